@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/time.h"
+
+namespace gemward::net {
+
+// The backend's word, which any rooms host with the same key can check, that its bearer is this player.
+// It is a secret of that player.
+std::string SignTicket(std::string_view userId, Time expiry, std::string_view key);
+// The user id; empty when the ticket is forged, damaged or out of date.
+std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::string_view key);
+
+std::string NewTicketKey();
+
+}  // namespace gemward::net

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/message.h"
+#include "net/time.h"
+
+namespace gemward::server {
+
+struct Settings;
+
+// Never used twice by one server.
+using ConnectionId = uint64_t;
+
+// What a service may ask of the server. No call comes back into the service before it returns.
+class ServiceHost {
+ public:
+  virtual ~ServiceHost() = default;
+
+  // A reply or a push. Dropped when the connection has ended.
+  virtual void Send(ConnectionId connection, const net::Message& message) = 0;
+  // Ends the connection after what was sent to it; the service's Close follows.
+  virtual void Disconnect(ConnectionId connection) = 0;
+  // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the
+  // service's own. Other messages, and the end of the connection, may come between.
+  virtual void RunSlow(std::function<void()> work, std::function<void(net::Time now)> then) = 0;
+};
+
+// The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The
+// backend's come on a thread of its own, where it may wait for the disk without delaying any room.
+// Messages have passed the bounds on size, depth and rate; everything else in them is unchecked.
+// An exception out of Receive is logged as an error and ends that connection.
+class Service {
+ public:
+  virtual ~Service() = default;
+
+  // `peer` is the client's IP address, without the port.
+  virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
+  virtual void Receive(ConnectionId connection, const net::Message& message, net::Time now) = 0;
+  virtual void Close(ConnectionId connection, net::Time now) = 0;
+  // Several times a second.
+  virtual void Tick(net::Time now) {}
+};
+
+// Both arguments outlive the service. It throws when the service cannot start.
+using ServiceFactory = std::function<std::unique_ptr<Service>(ServiceHost& host, const Settings& settings)>;
+
+}  // namespace gemward::server
