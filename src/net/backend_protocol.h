@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The words that the backend and its client share. docs/protocol.md gives the body of each message.
+namespace gemward::net::backend {
+
+// Requests.
+inline constexpr std::string_view kDeviceSignIn = "deviceSignIn";
+inline constexpr std::string_view kPasswordSignIn = "passwordSignIn";
+inline constexpr std::string_view kProviderSignIn = "providerSignIn";
+inline constexpr std::string_view kResume = "resume";
+inline constexpr std::string_view kSignOut = "signOut";
+inline constexpr std::string_view kChangeDetails = "changeDetails";
+inline constexpr std::string_view kRegisterPush = "registerPush";
+inline constexpr std::string_view kRoomTicket = "roomTicket";
+inline constexpr std::string_view kProperty = "property";
+inline constexpr std::string_view kEvent = "event";
+
+// From the server.
+inline constexpr std::string_view kReply = "reply";
+inline constexpr std::string_view kRefusal = "refusal";
+inline constexpr std::string_view kPush = "push";
+
+// Values of "error" that the client library knows.
+inline constexpr std::string_view kTimeout = "timeout";
+inline constexpr std::string_view kNotSignedIn = "not signed in";
+
+// A player signs in by password under this followed by the in-game id.
+inline constexpr std::string_view kUserNamePrefix = "username-";
+
+// A token or a device id: too long to guess, so a fast digest hides it.
+std::string NewSecret();
+// Stands for a secret wherever it only has to be recognised.
+std::string Digest(std::string_view secret);
+
+}  // namespace gemward::net::backend

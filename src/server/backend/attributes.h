@@ -1,0 +1,31 @@
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "base/json.h"
+
+namespace gemward::server {
+
+// The fields of a request. Asking for one that is missing, of another kind or out of bounds refuses it.
+class Attributes {
+ public:
+  static constexpr size_t kMaxTextBytes = 256;
+
+  explicit Attributes(JsonView fields) : fields_(fields) {}
+
+  bool Has(std::string_view key) const { return fields_.Has(key); }
+  int Int(std::string_view key, int least = std::numeric_limits<int>::min(),
+          int most = std::numeric_limits<int>::max()) const;
+  std::string Text(std::string_view key, size_t maxBytes = kMaxTextBytes) const;
+  // One line, not blank, for other players to read.
+  std::string Name(std::string_view key, size_t maxCharacters) const;
+  std::vector<std::string> Texts(std::string_view key, size_t maxCount) const;
+
+  [[noreturn]] static void Refuse(std::string_view key);
+
+ private:
+  JsonView fields_;
+};
+
+}  // namespace gemward::server

@@ -1,0 +1,189 @@
+#include "server/backend/backend.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "base/log.h"
+#include "net/backend_protocol.h"
+#include "net/ticket.h"
+#include "server/backend/events/events.h"
+#include "server/backend/store/database.h"
+#include "server/settings.h"
+
+namespace gemward::server {
+namespace {
+
+namespace protocol = net::backend;
+
+constexpr int kPasswordAttemptsPerName = 5;
+constexpr int kPasswordAttemptsPerPeer = 20;
+constexpr net::Duration kPasswordAttemptPeriod = std::chrono::minutes(1);
+// Long enough to rejoin a room while the backend is away.
+constexpr net::Duration kTicketLife = std::chrono::hours(2);
+constexpr size_t kMaxPushIdBytes = 1024;
+
+Json LoadContent(const Path& bundleFolder) {
+  const Path file = bundleFolder / "server.json";
+  std::optional<Json> content = ParseJson(ReadFile(file).value_or(""));
+  if (!content) throw std::runtime_error(fmt::format("{} is missing or damaged", file.string()));
+  return std::move(*content);
+}
+
+}  // namespace
+
+Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions options)
+    : host_(host),
+      settings_(settings),
+      options_(std::move(options)),
+      content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
+      rules_(content_, settings.isBuiltIn),
+      database_(std::make_unique<Database>(settings.dataFolder)),
+      accounts_(*database_),
+      matches_(*database_),
+      ids_(options_.idSeed.value_or(std::random_device()())),
+      attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
+      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod) {}
+
+Backend::~Backend() = default;
+
+ServiceFactory Backend::Factory(BackendOptions options) {
+  return [options = std::move(options)](ServiceHost& host, const Settings& settings) {
+    return std::make_unique<Backend>(host, settings, options);
+  };
+}
+
+void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) {
+  sessions_[connection].peer = peer;
+}
+
+void Backend::Receive(ConnectionId connection, const net::Message& message, net::Time now) {
+  Answer(connection, message.id, now, [&](Request& request) { return Dispatch(request, message); });
+}
+
+void Backend::Close(ConnectionId connection, net::Time now) {
+  const auto session = sessions_.extract(connection);
+  if (!session || !session.mapped().account) return;
+  try {
+    std::optional<Account> account = accounts_.Find(*session.mapped().account);
+    if (!account) return;
+    account->logoutTime = now.time_since_epoch().count();
+    accounts_.Save(*account);
+  } catch (const SQLite::Exception& failure) {
+    LogWarning("The time of a logout cannot be stored: {}", failure.what());
+  }
+}
+
+void Backend::Tick(net::Time now) {
+  attemptsByName_.Prune(now);
+  attemptsByPeer_.Prune(now);
+}
+
+Account Backend::AccountOf(const std::string& userId) {
+  return accounts_.Find(accounts_.FindByUserId(userId).value()).value();
+}
+
+void Backend::EditAccount(const std::string& userId, const std::function<void(Account&)>& edit) {
+  Account account = AccountOf(userId);
+  edit(account);
+  accounts_.Save(account);
+}
+
+void Backend::Configure(std::string_view pointer, Json value) {
+  content_.at_pointer(pointer) = std::move(value);
+  rules_ = Rules(content_, settings_.isBuiltIn);
+}
+
+void Backend::AnnounceFriendMatch(const std::string& userId) {
+  const Account account = AccountOf(userId);
+  if (account.wantsFriendMatchNotices) Push(account.id, {{"type", "FriendMatch"}});
+}
+
+void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const Step& step) {
+  if (!sessions_.contains(connection)) return;
+  Request request{.connection = connection, .id = id, .now = now, .session = sessions_[connection]};
+  Outcome outcome;
+  try {
+    SQLite::Transaction transaction(database_->connection());
+    outcome = step(request);
+    transaction.commit();
+  } catch (const Refusal& refusal) {
+    return host_.Send(connection, {std::string(protocol::kRefusal), id, refusal.record});
+  } catch (const SQLite::Exception& failure) {
+    LogError("The database failed a request: {}", failure.what());
+    return host_.Send(connection, {std::string(protocol::kRefusal), id, Refusal("server fault").record});
+  }
+  if (!outcome) return;
+  sessions_[connection] = request.session;
+  host_.Send(connection, {std::string(protocol::kReply), id, std::move(*outcome)});
+  if (request.push) Push(*request.session.account, *request.push);
+}
+
+Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
+  host_.RunSlow(std::move(work), [this, connection = request.connection, id = request.id,
+                                  step = std::move(step)](net::Time now) { Answer(connection, id, now, step); });
+  return std::nullopt;
+}
+
+Backend::Outcome Backend::Dispatch(Request& request, const net::Message& message) {
+  const Attributes fields(message.body);
+  if (message.op == protocol::kEvent) return RunEvent(request, message.body);
+  if (message.op == protocol::kProperty) return ReadProperty(request, fields);
+  if (message.op == protocol::kDeviceSignIn) return SignInByDevice(request, fields);
+  if (message.op == protocol::kPasswordSignIn) return SignInByPassword(request, fields);
+  if (message.op == protocol::kProviderSignIn) return SignInByProvider(request, message.body);
+  if (message.op == protocol::kResume) return Resume(request, fields);
+  if (message.op == protocol::kSignOut) return SignOut(request);
+  if (message.op == protocol::kChangeDetails) return ChangeDetails(request, fields);
+  if (message.op == protocol::kRegisterPush) return RegisterPush(request, fields);
+  if (message.op == protocol::kRoomTicket) return IssueRoomTicket(request);
+  throw Refusal("unknown request");
+}
+
+Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
+  const std::string key = Attributes(body).Text("key");
+  const Attributes attributes(body["attributes"]);
+  if (key == "SetupUsernamePassword") return SetUpPassword(request, attributes);
+
+  const EventEntry* entry = FindEvent(key);
+  const Account before = SignedIn(request, entry && entry->admitsBanned);
+  if (!entry) throw Refusal("unknown event");
+
+  Account account = before;
+  EventContext context{rules_, accounts_, matches_, account, request.session.tokenDigest, attributes, request.now};
+  JsonObject reply = entry->run(context);
+  if (account != before) accounts_.Save(account);
+  request.push = std::move(context.push);
+  return reply;
+}
+
+Account Backend::SignedIn(const Request& request, bool admitBanned) {
+  std::optional<Account> account;
+  if (request.session.account) account = accounts_.Find(*request.session.account);
+  if (!account) throw Refusal(protocol::kNotSignedIn);
+  if (account->isBanned && !admitBanned) throw Refusal("banned", "Menu/AccountError_text");
+  return std::move(*account);
+}
+
+void Backend::Push(int account, const JsonObject& data) {
+  for (const auto& [connection, session] : sessions_)
+    if (session.account == account) host_.Send(connection, {std::string(protocol::kPush), 0, data});
+}
+
+JsonObject Backend::ReadProperty(const Request& request, const Attributes& fields) {
+  SignedIn(request, /*admitBanned=*/true);
+  const Json* property = rules_.properties.if_contains(fields.Text("code"));
+  if (!property || !property->is_object()) throw Refusal("unknown property");
+  return property->get_object();
+}
+
+JsonObject Backend::IssueRoomTicket(const Request& request) {
+  return {{"ticket", net::SignTicket(SignedIn(request).userId, request.now + kTicketLife, settings_.ticketKey)}};
+}
+
+JsonObject Backend::RegisterPush(const Request& request, const Attributes& fields) {
+  Account account = SignedIn(request);
+  account.pushId = fields.Text("pushId", kMaxPushIdBytes);
+  accounts_.Save(account);
+  return {};
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "server/backend/password.h"
+#include "server/backend/rules.h"
+#include "server/backend/store/account_store.h"
+#include "server/backend/store/match_store.h"
+#include "server/backend/throttle.h"
+#include "server/service.h"
+
+namespace gemward::server {
+
+class Attributes;
+
+// Asks a provider ("FB", "GY" or "GC") whose credential this is. It gives the provider's id of that person,
+// or nothing. It may wait for the network, and is called on any thread.
+using SignInVerifier = std::function<std::optional<std::string>(const std::string& provider, JsonView credential)>;
+
+struct BackendOptions {
+  // In place of server.json in the bundle folder.
+  std::optional<Json> content;
+  PasswordCost passwordCost = PasswordCost::Interactive();
+  // Makes the ids of new accounts repeatable. Secrets never depend on it.
+  std::optional<uint64_t> idSeed;
+  // Without one, signing in through a provider is refused as not available.
+  SignInVerifier verifier;
+};
+
+// The service that keeps the accounts and decides what players gain and pay. Each request is one
+// transaction, committed before its reply.
+class Backend final : public Service {
+ public:
+  // Throws when the content or the database is unusable.
+  Backend(ServiceHost& host, const Settings& settings, BackendOptions options = {});
+  ~Backend() override;
+
+  static ServiceFactory Factory(BackendOptions options = {});
+
+  void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
+  void Receive(ConnectionId connection, const net::Message& message, net::Time now) override;
+  void Close(ConnectionId connection, net::Time now) override;
+  void Tick(net::Time now) override;
+
+  // The rest is for whoever holds the server, on the backend's thread.
+
+  // Throws when nobody has that user id.
+  Account AccountOf(const std::string& userId);
+  void EditAccount(const std::string& userId, const std::function<void(Account&)>& edit);
+  // Replaces the value of the content that a JSON pointer names, and throws when there is none:
+  //   backend.Configure("/notices/properties/EnterGameCheck/minVer", 2);
+  void Configure(std::string_view pointer, Json value);
+  // Tells the player's connections that an invitation waits, unless the player has turned that off.
+  void AnnounceFriendMatch(const std::string& userId);
+
+ private:
+  struct Session {
+    std::string peer;
+    // Set while a player is signed in.
+    std::optional<int> account;
+    std::string tokenDigest;
+  };
+
+  // A request on its way to its one reply.
+  struct Request {
+    ConnectionId connection = 0;
+    int64_t id = 0;
+    net::Time now;
+    // A copy, which replaces the connection's once the transaction has been committed.
+    Session session;
+    // Pushed to the account's connections at that same moment.
+    std::optional<JsonObject> push;
+  };
+
+  // Empty when the reply is left to a later step.
+  using Outcome = std::optional<JsonObject>;
+  using Step = std::function<Outcome(Request&)>;
+
+  void Answer(ConnectionId connection, int64_t id, net::Time now, const Step& step);
+  // Runs `work` off the backend's thread, and then answers with `step`, in a transaction of its own.
+  Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
+  Outcome Dispatch(Request& request, const net::Message& message);
+  Outcome RunEvent(Request& request, JsonView body);
+  Account SignedIn(const Request& request, bool admitBanned = false);
+  void Push(int account, const JsonObject& data);
+
+  JsonObject ReadProperty(const Request& request, const Attributes& fields);
+  JsonObject IssueRoomTicket(const Request& request);
+  JsonObject RegisterPush(const Request& request, const Attributes& fields);
+
+  // sign_in.cpp
+  JsonObject SignInByDevice(Request& request, const Attributes& fields);
+  Outcome SignInByPassword(const Request& request, const Attributes& fields);
+  Outcome SignInByProvider(const Request& request, JsonView body);
+  JsonObject ConnectIdentity(Request& request, const std::string& provider, const std::string& digest, JsonView body);
+  JsonObject Resume(Request& request, const Attributes& fields);
+  JsonObject SignOut(Request& request);
+  JsonObject ChangeDetails(const Request& request, const Attributes& fields);
+  Outcome SetUpPassword(const Request& request, const Attributes& attributes);
+  int CreateAccount(const Request& request, const Attributes& fields);
+  JsonObject Admit(Request& request, int id, bool isNew);
+  void CountPasswordAttempt(const Request& request, const std::string& subject);
+
+  ServiceHost& host_;
+  const Settings& settings_;
+  BackendOptions options_;
+  Json content_;
+  Rules rules_;
+  std::unique_ptr<Database> database_;
+  AccountStore accounts_;
+  MatchStore matches_;
+  std::mt19937_64 ids_;
+  Throttle attemptsByName_;
+  Throttle attemptsByPeer_;
+  std::map<ConnectionId, Session> sessions_;
+};
+
+}  // namespace gemward::server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "net/time.h"
+#include "server/backend/attributes.h"
+#include "server/backend/refusal.h"
+#include "server/backend/rules.h"
+#include "server/backend/store/account_store.h"
+#include "server/backend/store/match_store.h"
+
+namespace gemward::server {
+
+// Since 1970.
+int64_t Seconds(net::Time time);
+
+// What one event of a signed-in player works with.
+struct EventContext {
+  const Rules& rules;
+  AccountStore& accounts;
+  MatchStore& matches;
+  // Saved after the event, unless it is refused.
+  Account& account;
+  const std::string& tokenDigest;
+  const Attributes& attributes;
+  net::Time now;
+  // For every connection of the account.
+  std::optional<JsonObject> push;
+};
+
+struct EventEntry {
+  std::string_view key;
+  // Returns the reply, or throws a Refusal.
+  JsonObject (*run)(EventContext&);
+  // A banned player gets as far as learning of the ban.
+  bool admitsBanned = false;
+};
+
+// Null for an unknown key.
+const EventEntry* FindEvent(std::string_view key);
+
+// One family to a file.
+std::span<const EventEntry> AccountEvents();
+std::span<const EventEntry> ContentEvents();
+std::span<const EventEntry> DeckEvents();
+std::span<const EventEntry> MatchEvents();
+std::span<const EventEntry> StoryEvents();
+
+}  // namespace gemward::server

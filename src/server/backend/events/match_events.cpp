@@ -1,0 +1,127 @@
+// The start and the result of a match, its snapshot, and the ranked season.
+
+#include <algorithm>
+
+#include "net/message.h"
+#include "server/backend/events/settlement.h"
+
+namespace gemward::server {
+namespace {
+
+enum class Result { NotWon = 0, Won = 1, Suspended = 2 };
+
+constexpr std::string_view kOfflineGamePrefix = "SinglePlay_";
+constexpr std::string_view kUnknownMatch = "unknown match";
+constexpr int kWholePercent = 100;
+
+template <class Enum>
+Enum ReadEnum(const Attributes& attributes, std::string_view key, Enum first, Enum last) {
+  return static_cast<Enum>(attributes.Int(key, static_cast<int>(first), static_cast<int>(last)));
+}
+
+// Announcing a running match again changes nothing. After its result, the same name starts a new match.
+JsonObject StartMatch(EventContext& event) {
+  const Match match{.account = event.account.id,
+                    .gameId = event.attributes.Text("gameID"),
+                    .mode = ReadEnum(event.attributes, "battleMode", BattleMode::Casual, BattleMode::Single),
+                    .enemy = event.attributes.Int("enemyID")};
+  const std::optional<Match> known = event.matches.Find(match.account, match.gameId);
+  if (!known || !known->reply.empty()) event.matches.Start(match);
+  return {};
+}
+
+std::optional<Match> FindReported(const EventContext& event, const std::string& gameId) {
+  if (std::optional<Match> match = event.matches.Find(event.account.id, gameId)) return match;
+  // An offline match may be named after the clock, which has moved on between announcing and starting it.
+  std::optional<Match> latest = event.matches.Latest(event.account.id);
+  const bool isRenamed = latest && latest->reply.empty() && latest->gameId.starts_with(kOfflineGamePrefix) &&
+                         gameId.starts_with(kOfflineGamePrefix);
+  return isRenamed ? latest : std::nullopt;
+}
+
+JsonObject SettleMatch(EventContext& event, BattleMode mode, Result result) {
+  const Rules& rules = event.rules;
+  Account& account = event.account;
+  const bool isWin = result == Result::Won;
+  const bool isRanked = mode == BattleMode::Ranking;
+  int& streak = isRanked ? account.rankWinStreak : account.winStreak;
+  const int streakBefore = streak;
+
+  Earnings earnings;
+  // Friends could hand each other wins.
+  if (result != Result::Suspended && mode != BattleMode::FriendMatch) {
+    ++account.battleCount;
+    if (isWin) ++account.winCount;
+    streak = isWin ? streak + 1 : 0;
+    earnings.payout = isWin ? rules.win : rules.loss;
+    if (streak >= rules.streakLength) earnings.payout.rankPoints += rules.streakBonus;
+    if (!isRanked) earnings.payout.rankPoints = 0;
+    earnings.silverCoins = std::clamp(event.attributes.Int("silverCoin"), 0, rules.maxSilverPerMatch);
+  }
+  JsonObject reply = Settle(event, std::move(earnings));
+  reply["winStreakTemp"] = streakBefore;
+  reply["latestWinStreak"] = streak;
+  return reply;
+}
+
+// The match pays by the mode that it was started in. A repeated report gets the first one's reply.
+JsonObject ReportMatch(EventContext& event) {
+  const std::string gameId = event.attributes.Text("gameID");
+  const Result result = ReadEnum(event.attributes, "isWin", Result::NotWon, Result::Suspended);
+  const std::optional<Match> match = FindReported(event, gameId);
+  // A match can be called off before it has been announced.
+  if (!match && result == Result::Suspended) return Settle(event, {});
+  if (!match) throw Refusal(kUnknownMatch);
+  if (!match->reply.empty()) return ParseJson(match->reply).value().as_object();
+
+  JsonObject reply = SettleMatch(event, match->mode, result);
+  event.matches.Settle(*match, gameId, ToText(reply));
+  return reply;
+}
+
+Match MatchInRoom(const EventContext& event) {
+  std::optional<Match> match = event.matches.Find(event.account.id, event.attributes.Text("roomID"));
+  if (!match) throw Refusal(kUnknownMatch);
+  return std::move(*match);
+}
+
+JsonObject SaveSnapshot(EventContext& event) {
+  event.matches.SaveSnapshot(MatchInRoom(event), event.attributes.Text("snapshotJson", net::kMaxFrameBytes));
+  return {};
+}
+
+JsonObject GetSnapshot(EventContext& event) {
+  const std::optional<std::string> snapshot = event.matches.FindSnapshot(MatchInRoom(event));
+  if (!snapshot) throw Refusal("no snapshot");
+  return {{"snapshotJson", *snapshot}};
+}
+
+// A player's score is carried into a new season when the player first asks after it.
+JsonObject GetSeason(EventContext& event) {
+  const Season season = event.rules.SeasonAt(Seconds(event.now));
+  JsonObject reply;
+  reply["rankSeasonData"] = JsonObject{
+      {"season", season.number}, {"start", season.start}, {"expire", season.expire}, {"link", event.rules.seasonLink}};
+
+  Account& account = event.account;
+  if (account.season >= season.number) return reply;
+  account.season = season.number;
+  account.rankScore = static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
+  account.highestRankScore = account.rankScore;
+  account.rankWinStreak = 0;
+  reply["seasonEnd"] = true;
+  reply["rankScore"] = account.rankScore;
+  return reply;
+}
+
+constexpr EventEntry kEvents[] = {
+    {"UpdatePlayerBeforeBattle", StartMatch}, {"UpdatePlayerAfterBattle_2", ReportMatch},
+    {"SaveMatchSnapshot", SaveSnapshot},      {"GetMatchSnapshot", GetSnapshot},
+    {"GET_RANK_SEASON_DATA", GetSeason},
+};
+
+}  // namespace
+
+std::span<const EventEntry> MatchEvents() { return kEvents; }
+
+}  // namespace gemward::server

@@ -1,0 +1,56 @@
+#include "server/backend/events/settlement.h"
+
+#include <algorithm>
+
+#include "server/backend/rewards.h"
+
+namespace gemward::server {
+namespace {
+
+int AddRankPoints(const Rules& rules, Account& account, int points) {
+  const int before = account.rankScore;
+  account.rankScore = std::max(before + points, rules.RankFloor(before));
+  account.highestRankScore = std::max(account.highestRankScore, account.rankScore);
+  return account.rankScore - before;
+}
+
+JsonArray GrantAll(EventContext& event, const std::vector<Reward>& rewards) {
+  JsonArray records;
+  for (const Reward& reward : rewards) {
+    const int quantity = Grant(event.rules, event.accounts, event.account, reward);
+    if (quantity == 0) continue;
+    records.push_back(JsonObject{{"id", records.size()},
+                                 {"itemtype", static_cast<int>(reward.type)},
+                                 {"itemID", reward.itemId},
+                                 {"itemInfo", reward.cardId},
+                                 {"quantity", quantity}});
+  }
+  return records;
+}
+
+}  // namespace
+
+JsonObject Settle(EventContext& event, Earnings earnings) {
+  const Rules& rules = event.rules;
+  Account& account = event.account;
+  const int levelBefore = rules.LevelAt(account.exp);
+
+  JsonObject reply;
+  reply["addEXP"] = AddUpTo(account.exp, earnings.payout.exp);
+  reply["addGoldCoin"] = AddUpTo(account.coins, earnings.payout.coins);
+  reply["addRankScore"] = AddRankPoints(rules, account, earnings.payout.rankPoints);
+  AddUpTo(account.silverCoins, earnings.silverCoins);
+  reply["latestEXP"] = account.exp;
+  reply["latestGoldCoin"] = account.coins;
+  reply["latestRankScore"] = account.rankScore;
+  reply["latestSilverCoin"] = account.silverCoins;
+  reply["battleCount"] = account.battleCount;
+  reply["winCount"] = account.winCount;
+
+  for (int level = levelBefore; level < rules.LevelAt(account.exp); ++level)
+    earnings.rewards.push_back(rules.levels[level].reward);
+  reply["rewards"] = GrantAll(event, earnings.rewards);
+  return reply;
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,192 @@
+#include "server/backend/rules.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/log.h"
+#include "net/backend_protocol.h"
+
+namespace gemward::server {
+namespace {
+
+constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+// Tells a client that a deck's natures have not been counted.
+constexpr int kUncountedDeck = -1;
+
+constexpr std::pair<std::string_view, ItemType> kItemTypeNames[] = {
+    {"Diamond", ItemType::Diamond}, {"Gold", ItemType::Gold},           {"Ticket", ItemType::Ticket},
+    {"Card", ItemType::Card},       {"CardBack", ItemType::CardBack},   {"Emoji", ItemType::Emoji},
+    {"Icon", ItemType::Icon},       {"HomeSpine", ItemType::HomeSpine}, {"Dust", ItemType::Dust},
+    {"Alias", ItemType::Alias},     {"SilverCoin", ItemType::SilverCoin},
+};
+
+[[noreturn]] void Fail(std::string_view what, std::string_view name) {
+  throw std::runtime_error(fmt::format("The server's content has {} '{}'", what, name));
+}
+
+int Amount(JsonView record, std::string_view key, int least = 0) {
+  const std::optional<int> amount = record[key].AsInt();
+  if (!amount || *amount < least) Fail("a missing or too small", key);
+  return *amount;
+}
+
+JsonView Record(JsonView parent, std::string_view key) {
+  if (!parent[key].IsObject()) Fail("no record", key);
+  return parent[key];
+}
+
+Reward ReadReward(JsonView record) {
+  const std::string name = record["itemType"].String();
+  const auto* type = std::ranges::find(kItemTypeNames, name, [](const auto& entry) { return entry.first; });
+  if (type == std::end(kItemTypeNames)) Fail("the unknown item type", name);
+  return {type->second, record["itemID"].Int(), record["itemInfo"].String(), Amount(record, "quantity", 1)};
+}
+
+void CheckKnown(const std::set<std::string>& known, const std::string& id) {
+  if (!known.contains(id)) LogError("The server's content names '{}', which is no card or champion", id);
+}
+
+std::vector<Reward> ReadRewards(const Rules& rules, JsonView list) {
+  std::vector<Reward> rewards;
+  for (const JsonView record : list.Items()) {
+    const Reward& reward = rewards.emplace_back(ReadReward(record));
+    if (reward.type == ItemType::Card) CheckKnown(rules.cardIds, reward.cardId);
+  }
+  return rewards;
+}
+
+void ReadBattle(Rules& rules, JsonView battle, bool isBuiltIn) {
+  const JsonView shared = Record(battle, "shared");
+  rules.battleConfig = shared.json().as_object();
+  rules.battleConfig["waitBotTime"] = Amount(battle["waitBotTime"], isBuiltIn ? "builtIn" : "hosted");
+  rules.win = {Amount(shared, "winEXP"), Amount(shared, "winCoin"), Amount(shared, "winPoint")};
+  rules.loss = {Amount(shared, "loseEXP"), Amount(shared, "loseCoin"), -Amount(shared, "losePoint")};
+  rules.maxSilverPerMatch = Amount(shared, "gameMaxSilverCoin");
+  rules.dustLimit = Amount(shared, "dustLimit");
+  rules.secondsPerStamina = Amount(shared, "staminaRecoverTime_InSecond", 1);
+  rules.refillCrystals = Amount(shared, "refillStaminaDiamond");
+  for (std::string& id : shared["disableStoryList"].Strings()) rules.disabledStories.insert(std::move(id));
+
+  rules.streakLength = Amount(battle["streak"], "length", 1);
+  rules.streakBonus = Amount(battle["streak"], "bonus");
+  rules.maxStamina = Amount(battle["stamina"], "max", 1);
+  rules.advertStamina = Amount(battle["stamina"], "advertRefill");
+  rules.advertPauseSeconds = Amount(battle["stamina"], "advertPauseSeconds");
+}
+
+void ReadLevels(Rules& rules, JsonView levels) {
+  for (const JsonView row : levels["levels"].Items()) {
+    const Level& level = rules.levels.emplace_back(
+        Level{Amount(row, "expNeed"), row.Has("reward") ? ReadReward(row["reward"]) : Reward{}});
+    rules.expTable.push_back(JsonObject{{"lv", rules.levels.size()},
+                                        {"expNeed", level.expNeed},
+                                        {"rewardType", static_cast<int>(level.reward.type)},
+                                        {"rewardID", level.reward.itemId},
+                                        {"quantity", level.reward.quantity}});
+  }
+  if (rules.levels.empty()) Fail("no list", "levels");
+}
+
+void ReadRanks(Rules& rules, JsonView ranks) {
+  for (const JsonView row : ranks["ranks"].Items()) {
+    const Rank& rank = rules.ranks.emplace_back(Rank{Amount(row, "expNeed"), row["isBorder"].Bool()});
+    rules.rankTable.push_back(JsonObject{{"rank", rules.ranks.size()},
+                                         {"expNeed", rank.score},
+                                         {"tier", Amount(row, "tier")},
+                                         {"division", Amount(row, "division")},
+                                         {"isBorder", rank.isBorder}});
+  }
+  if (rules.ranks.empty()) Fail("no list", "ranks");
+
+  const JsonView seasons = Record(ranks, "seasons");
+  rules.firstSeasonStart = seasons["firstStart"].Long();
+  rules.seasonSeconds = Amount(seasons, "days", 1) * kSecondsPerDay;
+  rules.seasonKeepPercent = Amount(seasons, "keepPercent");
+  rules.seasonLink = seasons["link"].String();
+}
+
+void ReadAccounts(Rules& rules, JsonView accounts) {
+  rules.maxCopies = Amount(accounts, "maxCopies", 1);
+  rules.maxDecks = Amount(accounts, "maxDecks");
+  rules.deckSize = Amount(accounts, "deckSize", 1);
+  rules.aliases = Record(accounts, "aliases").json().as_object();
+  const JsonView start = Record(accounts, "newAccount");
+  rules.startTutorialState = Amount(start, "tutorialState");
+  rules.startEmotes = start["emotes"].Ints();
+  rules.startRewards = ReadRewards(rules, start["owns"]);
+}
+
+void ReadSampleDecks(Rules& rules, JsonView decks) {
+  std::map<std::string, int> needed;
+  for (const JsonView deck : decks.Items()) {
+    JsonArray cards;
+    for (const auto& [key, count] : deck["cards"].Entries()) {
+      const std::string id(key);
+      const int copies = Amount(deck["cards"], id, 1);
+      CheckKnown(rules.cardIds, id);
+      needed[id] = std::max(needed[id], copies);
+      cards.insert(cards.end(), copies, Json(id));
+    }
+    CheckKnown(rules.championIds, deck["champId"].String());
+    rules.sampleDecks.push_back(JsonObject{{"dataVersion", kUncountedDeck},
+                                           {"deckId", deck["deckId"].String()},
+                                           {"champId", deck["champId"].String()},
+                                           {"deckName", deck["deckName"].String()},
+                                           {"deckCardsId", std::move(cards)},
+                                           {"isSampleDeck", true}});
+  }
+  for (const auto& [id, copies] : needed) rules.startRewards.push_back({ItemType::Card, 0, id, copies});
+}
+
+void ReadStory(Rules& rules, JsonView levels) {
+  for (const JsonView row : levels.Items()) {
+    StoryLevel level{.stamina = Amount(row, "stamina"),
+                     .winExp = row["winExp"].Int(),
+                     .firstRewards = ReadRewards(rules, row["firstRewards"]),
+                     .winRewards = ReadRewards(rules, row["winRewards"]),
+                     .loseRewards = ReadRewards(rules, row["loseRewards"])};
+    for (const auto& [id, number] : row["requiredStoriesIds"].Entries())
+      level.requiredStories.emplace(id, number.Int());
+    const std::string id = row["id"].String();
+    if (!rules.story.try_emplace({id, Amount(row, "level")}, std::move(level)).second)
+      Fail("a level twice in the story", id);
+  }
+}
+
+}  // namespace
+
+Rules::Rules(const Json& content, bool isBuiltIn) {
+  const JsonView files(content);
+  for (const JsonView card : files["cards"].Items()) cardIds.insert(card["cardId"].String());
+  for (const JsonView champion : files["champions"].Items()) championIds.insert(champion["id"].String());
+  cardDataHash = net::backend::Digest(ToText(files["cards"].json()));
+  properties = Record(files["notices"], "properties").json().as_object();
+  announcement = Record(files["notices"], "announcement").json().as_object();
+  ReadBattle(*this, files["battle"], isBuiltIn);
+  ReadLevels(*this, files["levels"]);
+  ReadRanks(*this, files["ranks"]);
+  ReadAccounts(*this, files["accounts"]);
+  ReadSampleDecks(*this, files["sample_decks"]["decks"]);
+  ReadStory(*this, files["story"]["levels"]);
+}
+
+int Rules::LevelAt(int exp) const {
+  size_t level = 1;
+  while (level < levels.size() && exp >= levels[level].expNeed) exp -= levels[level++].expNeed;
+  return static_cast<int>(level);
+}
+
+int Rules::RankFloor(int score) const {
+  int floor = 0;
+  for (const Rank& rank : ranks)
+    if (rank.isBorder && rank.score <= score) floor = rank.score;
+  return floor;
+}
+
+Season Rules::SeasonAt(int64_t now) const {
+  const int64_t finished = std::max<int64_t>(now - firstSeasonStart, 0) / seasonSeconds;
+  const int64_t start = firstSeasonStart + finished * seasonSeconds;
+  return {static_cast<int>(finished) + 1, start, start + seasonSeconds};
+}
+
+}  // namespace gemward::server

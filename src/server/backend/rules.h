@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+
+namespace gemward::server {
+
+// The numbers are those of the wire and the database.
+enum class ItemType {
+  None = 0,
+  Diamond = 1,
+  Gold = 2,
+  Ticket = 3,
+  Card = 4,
+  CardBack = 6,
+  Emoji = 7,
+  Icon = 9,
+  HomeSpine = 10,
+  Dust = 11,
+  Alias = 12,
+  SilverCoin = 13,
+};
+
+struct Reward {
+  ItemType type = ItemType::None;
+  // Names anything but a card or a currency.
+  int itemId = 0;
+  std::string cardId;
+  int quantity = 0;
+};
+
+struct Level {
+  // From the level below.
+  int expNeed = 0;
+  Reward reward;
+};
+
+struct Rank {
+  int score = 0;
+  // No defeat takes a player below a border.
+  bool isBorder = false;
+};
+
+// What a match is worth.
+struct Payout {
+  int exp = 0;
+  int coins = 0;
+  int rankPoints = 0;
+};
+
+struct StoryLevel {
+  int stamina = 0;
+  int winExp = 0;
+  // Story ids and levels; a win of any one opens this level.
+  std::map<std::string, int> requiredStories;
+  std::vector<Reward> firstRewards;
+  std::vector<Reward> winRewards;
+  std::vector<Reward> loseRewards;
+};
+
+struct Season {
+  // From 1.
+  int number = 0;
+  int64_t start = 0;
+  int64_t expire = 0;
+};
+
+// Every amount, price and limit that the backend decides by, read from the packed content/server/.
+// Moments are in seconds since 1970.
+struct Rules {
+  // Throws, naming the key, when the content lacks something.
+  Rules(const Json& content, bool isBuiltIn);
+
+  int LevelAt(int exp) const;
+  // The least that defeats can bring this score down to.
+  int RankFloor(int score) const;
+  Season SeasonAt(int64_t now) const;
+
+  // Handed to clients as they stand.
+  JsonObject properties;
+  JsonObject battleConfig;
+  JsonObject announcement;
+  JsonObject aliases;
+  JsonArray rankTable;
+  JsonArray expTable;
+  JsonArray sampleDecks;
+
+  // Both from the lowest.
+  std::vector<Level> levels;
+  std::vector<Rank> ranks;
+
+  Payout win;
+  Payout loss;
+  int streakLength = 0;
+  int streakBonus = 0;
+  int maxSilverPerMatch = 0;
+  int dustLimit = 0;
+
+  int64_t firstSeasonStart = 0;
+  int64_t seasonSeconds = 0;
+  int seasonKeepPercent = 0;
+  std::string seasonLink;
+
+  int maxStamina = 0;
+  int secondsPerStamina = 0;
+  int refillCrystals = 0;
+  int advertStamina = 0;
+  int advertPauseSeconds = 0;
+  std::map<std::pair<std::string, int>, StoryLevel> story;
+  std::set<std::string> disabledStories;
+
+  std::set<std::string> cardIds;
+  std::set<std::string> championIds;
+  // The digest of the packed card list as compact JSON.
+  std::string cardDataHash;
+  int maxCopies = 0;
+  int maxDecks = 0;
+  int deckSize = 0;
+
+  int startTutorialState = 0;
+  std::vector<int> startEmotes;
+  // Includes the cards of the sample decks.
+  std::vector<Reward> startRewards;
+};
+
+}  // namespace gemward::server

@@ -1,0 +1,174 @@
+// How a connection comes to speak for an account.
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "net/backend_protocol.h"
+#include "server/backend/backend.h"
+#include "server/backend/events/events.h"
+#include "server/backend/rewards.h"
+
+namespace gemward::server {
+namespace {
+
+namespace protocol = net::backend;
+
+constexpr size_t kMaxDisplayNameCharacters = 15;
+constexpr size_t kMaxUserNameCharacters = 32;
+// A shorter device id could be guessed.
+constexpr size_t kMinDeviceIdBytes = 32;
+constexpr int kLowestId = 1'000'000;
+constexpr int kHighestId = 999'999'999;
+constexpr std::string_view kProviders[] = {"FB", "GY", "GC"};
+// One answer for an unknown name and a wrong password.
+constexpr std::string_view kUnrecognised = "unrecognised";
+
+std::string UserNameOf(const Account& account) { return fmt::format("{}{}", protocol::kUserNamePrefix, account.id); }
+
+}  // namespace
+
+JsonObject Backend::SignInByDevice(Request& request, const Attributes& fields) {
+  const std::string deviceId = fields.Text("deviceId");
+  if (deviceId.size() < kMinDeviceIdBytes) Attributes::Refuse("deviceId");
+  const std::string digest = protocol::Digest(deviceId);
+  if (const std::optional<int> known = accounts_.FindByIdentity(AccountStore::kDevice, digest))
+    return Admit(request, *known, /*isNew=*/false);
+
+  const int id = CreateAccount(request, fields);
+  accounts_.AddIdentity(id, AccountStore::kDevice, digest);
+  return Admit(request, id, /*isNew=*/true);
+}
+
+Backend::Outcome Backend::SignInByPassword(const Request& request, const Attributes& fields) {
+  const std::string userName = fields.Text("userName");
+  const std::string password = fields.Text("password");
+  CountPasswordAttempt(request, userName);
+  const std::optional<int> id = accounts_.FindByUserName(userName);
+  if (!id) throw Refusal(kUnrecognised);
+
+  const std::string hash = accounts_.Find(*id)->passwordHash;
+  const auto matches = std::make_shared<bool>();
+  return AnswerAfter(
+      request, [=] { *matches = MatchesHash(password, hash); },
+      [=, this](Request& later) {
+        // The password may have been changed while it was being checked.
+        const std::optional<Account> account = accounts_.Find(*id);
+        if (!*matches || !account || account->passwordHash != hash) throw Refusal(kUnrecognised);
+        return Admit(later, *id, /*isNew=*/false);
+      });
+}
+
+Backend::Outcome Backend::SignInByProvider(const Request& request, JsonView body) {
+  const std::string provider = Attributes(body).Text("provider");
+  if (std::ranges::count(kProviders, provider) == 0) Attributes::Refuse("provider");
+  if (!options_.verifier) throw Refusal("not available");
+
+  const Json fields = body.json();
+  const auto externalId = std::make_shared<std::optional<std::string>>();
+  return AnswerAfter(
+      request, [=, verify = options_.verifier] { *externalId = verify(provider, JsonView(fields)["credential"]); },
+      [=, this](Request& later) {
+        if (!*externalId) throw Refusal(kUnrecognised);
+        return ConnectIdentity(later, provider, protocol::Digest(**externalId), fields);
+      });
+}
+
+// Signs in with the identity or, when a player is signed in already, binds it to that account.
+JsonObject Backend::ConnectIdentity(Request& request, const std::string& provider, const std::string& digest,
+                                    JsonView body) {
+  const std::optional<int> current = request.session.account;
+  if (const std::optional<int> owner = accounts_.FindByIdentity(provider, digest)) {
+    if (!current || current == owner) return Admit(request, *owner, /*isNew=*/false);
+    Refusal refusal("bound to another account");
+    refusal.record["errorOnSwitch"] = "ACCOUNT_SWITCH";
+    throw refusal;
+  }
+  if (!current && body["doNotCreateNewPlayer"].Bool()) throw Refusal(protocol::kNotSignedIn);
+
+  const int id = current ? SignedIn(request).id : CreateAccount(request, Attributes(JsonView()));
+  if (std::ranges::count(accounts_.ProvidersOf(id), provider) > 0) throw Refusal("provider already bound");
+  accounts_.AddIdentity(id, provider, digest);
+  return Admit(request, id, /*isNew=*/!current);
+}
+
+JsonObject Backend::Resume(Request& request, const Attributes& fields) {
+  request.session.tokenDigest = protocol::Digest(fields.Text("authToken"));
+  request.session.account = accounts_.FindByToken(request.session.tokenDigest);
+  return {{"userId", SignedIn(request, /*admitBanned=*/true).userId}};
+}
+
+JsonObject Backend::SignOut(Request& request) {
+  accounts_.RemoveToken(request.session.tokenDigest);
+  request.session = {.peer = request.session.peer};
+  return {};
+}
+
+JsonObject Backend::ChangeDetails(const Request& request, const Attributes& fields) {
+  Account account = SignedIn(request);
+  if (!fields.Has("userName") || fields.Has("displayName"))
+    account.displayName = fields.Name("displayName", kMaxDisplayNameCharacters);
+  if (fields.Has("userName")) {
+    const std::string name = fields.Name("userName", kMaxUserNameCharacters);
+    const bool isReserved = name.starts_with(protocol::kUserNamePrefix) && name != UserNameOf(account);
+    if (isReserved || accounts_.FindByUserName(name).value_or(account.id) != account.id) throw Refusal("name taken");
+    account.userName = name;
+  }
+  accounts_.Save(account);
+  return {};
+}
+
+Backend::Outcome Backend::SetUpPassword(const Request& request, const Attributes& attributes) {
+  const int id = SignedIn(request).id;
+  const std::string password = attributes.Text("password");
+  if (!IsValidPassword(password)) Attributes::Refuse("password");
+  CountPasswordAttempt(request, request.session.tokenDigest);
+
+  const auto hash = std::make_shared<std::optional<std::string>>();
+  return AnswerAfter(
+      request, [=, cost = options_.passwordCost] { *hash = HashPassword(password, cost); },
+      [=, this](Request& later) {
+        Account account = SignedIn(later);
+        if (account.id != id) throw Refusal(protocol::kNotSignedIn);
+        if (!*hash) throw Refusal("server fault");
+        account.userName = UserNameOf(account);
+        account.passwordHash = **hash;
+        accounts_.Save(account);
+        return JsonObject();
+      });
+}
+
+int Backend::CreateAccount(const Request& request, const Attributes& fields) {
+  Account account;
+  do {
+    account.id = std::uniform_int_distribution(kLowestId, kHighestId)(ids_);
+    account.userId = fmt::format("{:016x}", ids_());
+  } while (accounts_.Find(account.id) || accounts_.FindByUserId(account.userId));
+  if (fields.Has("displayName")) account.displayName = fields.Name("displayName", kMaxDisplayNameCharacters);
+  account.tutorialState = rules_.startTutorialState;
+  account.season = rules_.SeasonAt(Seconds(request.now)).number;
+  accounts_.Save(account);
+
+  for (const Reward& reward : rules_.startRewards) Grant(rules_, accounts_, account, reward);
+  accounts_.Save(account);
+  LogDebug("Account {} was created", account.id);
+  return account.id;
+}
+
+JsonObject Backend::Admit(Request& request, int id, bool isNew) {
+  const std::string token = protocol::NewSecret();
+  // The client keeps only its newest token.
+  accounts_.RemoveToken(request.session.tokenDigest);
+  request.session.account = id;
+  request.session.tokenDigest = protocol::Digest(token);
+  accounts_.AddToken(id, request.session.tokenDigest);
+  const Account account = SignedIn(request, /*admitBanned=*/true);
+  return {{"authToken", token}, {"userId", account.userId}, {"displayName", account.displayName}, {"newPlayer", isNew}};
+}
+
+// Limits both the guessing of one password and the hashing that one address can cause.
+void Backend::CountPasswordAttempt(const Request& request, const std::string& subject) {
+  if (!attemptsByPeer_.Allow(request.session.peer, request.now) || !attemptsByName_.Allow(subject, request.now))
+    throw Refusal("too many attempts");
+}
+
+}  // namespace gemward::server

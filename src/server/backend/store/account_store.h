@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/backend/rules.h"
+#include "server/backend/store/account.h"
+
+namespace gemward::server {
+
+class Database;
+
+struct Holding {
+  ItemType type = ItemType::None;
+  // A card id, or an item id in decimal.
+  std::string item;
+  int quantity = 0;
+};
+
+struct StoryRecord {
+  std::string storyId;
+  int level = 0;
+  int plays = 0;
+  int wins = 0;
+};
+
+// The accounts, the ways into them and what they own. It is given secrets only as digests.
+class AccountStore {
+ public:
+  // Stands as the provider of a guest's device.
+  static constexpr const char* kDevice = "device";
+
+  explicit AccountStore(Database& database) : database_(database) {}
+
+  std::optional<Account> Find(int id);
+  std::optional<int> FindByUserId(const std::string& userId);
+  std::optional<int> FindByUserName(const std::string& userName);
+  // Adds the account when its id is new.
+  void Save(const Account& account);
+
+  std::optional<int> FindByIdentity(const std::string& provider, const std::string& digest);
+  void AddIdentity(int account, const std::string& provider, const std::string& digest);
+  // In the order in which they were bound, without the device.
+  std::vector<std::string> ProvidersOf(int account);
+
+  std::optional<int> FindByToken(const std::string& digest);
+  // An account's oldest tokens lapse.
+  void AddToken(int account, const std::string& digest);
+  void RemoveToken(const std::string& digest);
+
+  std::vector<Holding> HoldingsOf(int account);
+  int QuantityOf(int account, ItemType type, const std::string& item);
+  void SetHolding(int account, const Holding& holding);
+
+  std::vector<StoryRecord> StoryRecordsOf(int account);
+  bool HasWon(int account, const std::string& storyId, int level);
+  // Adds its plays and wins to those recorded.
+  void AddToStoryRecord(int account, const StoryRecord& record);
+
+ private:
+  Database& database_;
+};
+
+}  // namespace gemward::server

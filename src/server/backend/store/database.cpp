@@ -1,0 +1,91 @@
+#include "server/backend/store/database.h"
+
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace gemward::server {
+namespace {
+
+constexpr int kBusyMilliseconds = 5000;
+
+// Entry n leads from schema n to schema n + 1. One that has been released never changes: add another.
+constexpr const char* kMigrations[] = {R"(
+  CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE, display_name TEXT, user_name TEXT, password_hash TEXT,
+    is_banned INTEGER, coins INTEGER, crystals INTEGER, silver_coins INTEGER, dust INTEGER,
+    exp INTEGER, rank_score INTEGER, highest_rank_score INTEGER, season INTEGER,
+    win_streak INTEGER, rank_win_streak INTEGER, battle_count INTEGER, win_count INTEGER,
+    tutorial_state INTEGER, stamina_full_at INTEGER, next_advert_refill_at INTEGER,
+    story_id TEXT, story_level INTEGER, story_reply TEXT,
+    decks TEXT, language TEXT, has_rated_app INTEGER, wants_friend_match_notices INTEGER, push_id TEXT,
+    entered_token TEXT, entered_device TEXT, last_seen INTEGER, logout_time INTEGER
+  ) STRICT;
+  CREATE UNIQUE INDEX accounts_by_user_name ON accounts (user_name) WHERE user_name <> '';
+
+  CREATE TABLE identities (
+    provider TEXT, digest TEXT, account INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
+    PRIMARY KEY (provider, digest), UNIQUE (account, provider)
+  ) STRICT;
+
+  CREATE TABLE tokens (
+    serial INTEGER PRIMARY KEY, digest TEXT NOT NULL UNIQUE,
+    account INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE
+  ) STRICT;
+  CREATE INDEX tokens_by_account ON tokens (account);
+
+  CREATE TABLE holdings (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, item_type INTEGER, item TEXT, quantity INTEGER NOT NULL,
+    PRIMARY KEY (account, item_type, item)
+  ) STRICT, WITHOUT ROWID;
+
+  CREATE TABLE story_records (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, story_id TEXT, level INTEGER,
+    plays INTEGER NOT NULL, wins INTEGER NOT NULL,
+    PRIMARY KEY (account, story_id, level)
+  ) STRICT, WITHOUT ROWID;
+
+  CREATE TABLE matches (
+    serial INTEGER PRIMARY KEY, account INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
+    game_id TEXT NOT NULL, mode INTEGER NOT NULL, enemy INTEGER NOT NULL, reply TEXT NOT NULL,
+    UNIQUE (account, game_id)
+  ) STRICT;
+
+  CREATE TABLE snapshots (
+    low_player INTEGER, high_player INTEGER, game_id TEXT, snapshot TEXT NOT NULL,
+    PRIMARY KEY (low_player, high_player, game_id)
+  ) STRICT;
+  CREATE INDEX snapshots_by_high_player ON snapshots (high_player);
+)"};
+
+// The file is made here because SQLite would let everyone read it. Its journal inherits the access.
+std::string PrepareFile(const Path& folder) {
+  if (folder.empty()) return ":memory:";
+  const Path file = folder / "accounts.db";
+  if (!std::filesystem::exists(file) && !WriteFile(file, "", FileAccess::OwnerOnly))
+    throw std::runtime_error(fmt::format("{} cannot be created", file.string()));
+  return file.string();
+}
+
+}  // namespace
+
+Database::Database(const Path& folder)
+    : connection_(PrepareFile(folder), SQLite::OPEN_READWRITE, kBusyMilliseconds) {
+  connection_.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+  Migrate();
+}
+
+void Database::Migrate() {
+  SQLite::Transaction transaction(connection_);
+  const int schema = connection_.execAndGet("PRAGMA user_version").getInt();
+  const int newest = std::ssize(kMigrations);
+  if (schema > newest) throw std::runtime_error("The accounts were written by a newer server");
+  for (int step = schema; step < newest; ++step) {
+    connection_.exec(kMigrations[step]);
+    connection_.exec(fmt::format("PRAGMA user_version = {}", step + 1));
+  }
+  transaction.commit();
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,131 @@
+#include "services/backend/backend_client.h"
+
+#include "base/log.h"
+#include "net/backend_protocol.h"
+
+namespace gemward {
+
+namespace protocol = net::backend;
+
+BackendClient::BackendClient(net::Connector& connector, Path loginFile)
+    : connector_(connector), login_(std::move(loginFile)) {}
+
+void BackendClient::Poll(net::Time now) {
+  if (state_ == State::Disconnected && now >= connectAt_) Connect(now);
+
+  // Everything is taken in before anything is handled, so that a request made by a callback is answered on a
+  // later frame however quick the server is.
+  std::vector<net::Message> arrived;
+  while (channel_) {
+    std::optional<net::Message> message = channel_->Receive(now);
+    if (!message) break;
+    arrived.push_back(std::move(*message));
+  }
+  for (net::Message& message : arrived) Handle(std::move(message), now);
+
+  if (channel_ && (channel_->state() == net::LinkState::Closed || (!available() && now >= handshakeDeadline_)))
+    Drop(now);
+  if (state_ == State::Connecting && channel_->state() == net::LinkState::Open) {
+    state_ = State::Resuming;
+    resumeId_ = ++lastId_;
+    if (authToken().empty())
+      BecomeAvailable();
+    else
+      channel_->Send({std::string(protocol::kResume), resumeId_, JsonObject{{"authToken", authToken()}}});
+  }
+  Expire(now);
+}
+
+void BackendClient::Reconnect() { connectAt_ = {}; }
+
+void BackendClient::Reset() {
+  if (!authToken().empty()) Send(protocol::kSignOut, {}, nullptr);
+  login_.Forget();
+}
+
+void BackendClient::Send(std::string_view op, JsonObject body, Callback callback) {
+  const int64_t id = ++lastId_;
+  Request& request = requests_[id];
+  request.unsent = net::Message{std::string(op), id, std::move(body)};
+  request.callback = std::move(callback);
+  if (available()) Transmit(request);
+}
+
+void BackendClient::SendEvent(std::string_view key, JsonObject attributes, Callback callback) {
+  Send(protocol::kEvent, {{"key", key}, {"attributes", std::move(attributes)}}, std::move(callback));
+}
+
+void BackendClient::RequestRoomTicket(std::function<void(std::optional<std::string>)> callback) {
+  Send(protocol::kRoomTicket, {}, [callback = std::move(callback)](const BackendReply& reply) {
+    callback(JsonView(reply.data)["ticket"].AsString());
+  });
+}
+
+void BackendClient::Connect(net::Time now) {
+  channel_.emplace(connector_.Connect(net::Endpoint::Backend, {}), kRequestTimeout);
+  state_ = State::Connecting;
+  handshakeDeadline_ = now + kRequestTimeout;
+}
+
+void BackendClient::Handle(net::Message message, net::Time now) {
+  if (message.op == protocol::kPush) {
+    if (onMessage) onMessage(message.body);
+    return;
+  }
+  const BackendReply reply{message.op == protocol::kReply, std::move(message.body)};
+  if (state_ == State::Resuming && message.id == resumeId_) return FinishResume(reply, now);
+
+  // Also after the request has timed out: the server now takes this connection for that player.
+  const JsonView data(reply.data);
+  if (reply.success && data.Has("authToken")) login_.Remember(data["authToken"].String(), data["userId"].String());
+  Complete(message.id, reply);
+}
+
+void BackendClient::FinishResume(const BackendReply& reply, net::Time now) {
+  if (!reply.success) {
+    // Only a server that says so costs the player the login; one in trouble is tried again.
+    if (JsonView(reply.data)["error"].String() != protocol::kNotSignedIn) return Drop(now);
+    LogInfo("The backend no longer knows the stored login");
+    login_.Forget();
+  }
+  BecomeAvailable();
+}
+
+void BackendClient::BecomeAvailable() {
+  state_ = State::Available;
+  for (auto& [id, request] : requests_)
+    if (request.unsent) Transmit(request);
+  if (onAvailable) onAvailable(true);
+}
+
+void BackendClient::Drop(net::Time now) {
+  const bool wasAvailable = available();
+  channel_.reset();
+  state_ = State::Disconnected;
+  connectAt_ = now + kReconnectPause;
+  // No reply can come any more to what went over that connection.
+  for (auto& [id, request] : requests_)
+    if (!request.unsent) request.deadline = now;
+  if (wasAvailable && onAvailable) onAvailable(false);
+}
+
+void BackendClient::Transmit(Request& request) {
+  channel_->Send(*request.unsent);
+  request.unsent.reset();
+}
+
+void BackendClient::Expire(net::Time now) {
+  std::vector<int64_t> expired;
+  for (auto& [id, request] : requests_) {
+    if (!request.deadline) request.deadline = now + kRequestTimeout;
+    if (now >= *request.deadline) expired.push_back(id);
+  }
+  for (const int64_t id : expired) Complete(id, {false, JsonObject{{"error", protocol::kTimeout}}});
+}
+
+void BackendClient::Complete(int64_t id, const BackendReply& reply) {
+  const auto request = requests_.extract(id);
+  if (request && request.mapped().callback) request.mapped().callback(reply);
+}
+
+}  // namespace gemward

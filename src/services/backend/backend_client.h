@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/json.h"
+#include "net/channel.h"
+#include "services/backend/login_file.h"
+
+namespace gemward {
+
+struct BackendReply {
+  bool success = false;
+  // The result, or the error record of a failure.
+  Json data;
+};
+
+// The game's connection to the backend. It connects by itself, signs in again with the stored token, and
+// answers every request exactly once, from a later Poll: with the server's reply or with the "timeout" error.
+// It never sends a request twice, so one that timed out may or may not have taken effect.
+class BackendClient {
+ public:
+  using Callback = std::function<void(const BackendReply&)>;
+
+  static constexpr net::Duration kRequestTimeout = std::chrono::seconds(10);
+  static constexpr net::Duration kReconnectPause = std::chrono::seconds(2);
+
+  // The connector must outlive the client.
+  BackendClient(net::Connector& connector, Path loginFile);
+
+  // Once a frame. Every callback comes from here.
+  void Poll(net::Time now);
+
+  // Connected, and the stored token has been accepted or cleared.
+  bool available() const { return state_ == State::Available; }
+  // Cuts short the pause before the next attempt to connect.
+  void Reconnect();
+  // Signs out and drops the stored login.
+  void Reset();
+
+  // Both are empty while nobody is signed in.
+  const std::string& authToken() const { return login_.authToken(); }
+  const std::string& userId() const { return login_.userId(); }
+  // A secret: it signs this device's guest in.
+  const std::string& deviceId() const { return login_.deviceId(); }
+
+  // `op` is a request of net/backend_protocol.h. While the backend is unavailable the request waits for it.
+  void Send(std::string_view op, JsonObject body, Callback callback);
+  void SendEvent(std::string_view key, JsonObject attributes, Callback callback);
+  // What a rooms host asks for as proof of who this player is; empty on a failure.
+  void RequestRoomTicket(std::function<void(std::optional<std::string> ticket)> callback);
+
+  std::function<void(bool available)> onAvailable;
+  std::function<void(JsonView data)> onMessage;
+
+ private:
+  enum class State { Disconnected, Connecting, Resuming, Available };
+
+  struct Request {
+    // Empty once it has been sent.
+    std::optional<net::Message> unsent;
+    Callback callback;
+    // Counted from the first Poll that sees the request.
+    std::optional<net::Time> deadline;
+  };
+
+  void Connect(net::Time now);
+  void Handle(net::Message message, net::Time now);
+  void FinishResume(const BackendReply& reply, net::Time now);
+  void BecomeAvailable();
+  void Drop(net::Time now);
+  void Transmit(Request& request);
+  void Expire(net::Time now);
+  void Complete(int64_t id, const BackendReply& reply);
+
+  net::Connector& connector_;
+  LoginFile login_;
+  std::optional<net::Channel> channel_;
+  State state_ = State::Disconnected;
+  net::Time connectAt_{};
+  net::Time handshakeDeadline_{};
+  int64_t lastId_ = 0;
+  int64_t resumeId_ = 0;
+  std::map<int64_t, Request> requests_;
+};
+
+}  // namespace gemward
