@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/time.h"
+
 // The words that the backend and its client share. docs/protocol.md gives the body of each message.
 namespace gemward::net::backend {
 
@@ -14,7 +16,7 @@ inline constexpr std::string_view kResume = "resume";
 inline constexpr std::string_view kSignOut = "signOut";
 inline constexpr std::string_view kChangeDetails = "changeDetails";
 inline constexpr std::string_view kRegisterPush = "registerPush";
-inline constexpr std::string_view kRoomTicket = "roomTicket";
+inline constexpr std::string_view kRenewTicket = "renewTicket";
 inline constexpr std::string_view kProperty = "property";
 inline constexpr std::string_view kEvent = "event";
 
@@ -29,6 +31,9 @@ inline constexpr std::string_view kNotSignedIn = "not signed in";
 
 // A player signs in by password under this followed by the in-game id.
 inline constexpr std::string_view kUserNamePrefix = "username-";
+
+// How long the room ticket that comes with a sign-in is good for.
+inline constexpr Duration kTicketLife = std::chrono::hours(2);
 
 // A token or a device id: too long to guess, so a fast digest hides it.
 std::string NewSecret();

@@ -4,7 +4,6 @@
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
-#include "net/ticket.h"
 #include "server/backend/events/events.h"
 #include "server/backend/store/database.h"
 #include "server/settings.h"
@@ -17,8 +16,6 @@ namespace protocol = net::backend;
 constexpr int kPasswordAttemptsPerName = 5;
 constexpr int kPasswordAttemptsPerPeer = 20;
 constexpr net::Duration kPasswordAttemptPeriod = std::chrono::minutes(1);
-// Long enough to rejoin a room while the backend is away.
-constexpr net::Duration kTicketLife = std::chrono::hours(2);
 constexpr size_t kMaxPushIdBytes = 1024;
 
 Json LoadContent(const Path& bundleFolder) {
@@ -45,10 +42,8 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
 
 Backend::~Backend() = default;
 
-ServiceFactory Backend::Factory(BackendOptions options) {
-  return [options = std::move(options)](ServiceHost& host, const Settings& settings) {
-    return std::make_unique<Backend>(host, settings, options);
-  };
+std::unique_ptr<Service> MakeBackend(ServiceHost& host, const Settings& settings) {
+  return std::make_unique<Backend>(host, settings);
 }
 
 void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) {
@@ -118,8 +113,9 @@ void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const S
 }
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
-  host_.RunSlow(std::move(work), [this, connection = request.connection, id = request.id,
-                                  step = std::move(step)](net::Time now) { Answer(connection, id, now, step); });
+  host_.RunSlow(std::move(work),
+                [this, connection = request.connection, id = request.id,
+                 step = std::move(step)](net::Time now) { Answer(connection, id, now, step); });
   return std::nullopt;
 }
 
@@ -134,7 +130,7 @@ Backend::Outcome Backend::Dispatch(Request& request, const net::Message& message
   if (message.op == protocol::kSignOut) return SignOut(request);
   if (message.op == protocol::kChangeDetails) return ChangeDetails(request, fields);
   if (message.op == protocol::kRegisterPush) return RegisterPush(request, fields);
-  if (message.op == protocol::kRoomTicket) return IssueRoomTicket(request);
+  if (message.op == protocol::kRenewTicket) return DescribeLogin(request);
   throw Refusal("unknown request");
 }
 
@@ -148,7 +144,8 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   if (!entry) throw Refusal("unknown event");
 
   Account account = before;
-  EventContext context{rules_, accounts_, matches_, account, request.session.tokenDigest, attributes, request.now};
+  EventContext context{rules_,     accounts_,  matches_, account, request.session.tokenDigest,
+                       attributes, request.now};
   JsonObject reply = entry->run(context);
   if (account != before) accounts_.Save(account);
   request.push = std::move(context.push);
@@ -173,10 +170,6 @@ JsonObject Backend::ReadProperty(const Request& request, const Attributes& field
   const Json* property = rules_.properties.if_contains(fields.Text("code"));
   if (!property || !property->is_object()) throw Refusal("unknown property");
   return property->get_object();
-}
-
-JsonObject Backend::IssueRoomTicket(const Request& request) {
-  return {{"ticket", net::SignTicket(SignedIn(request).userId, request.now + kTicketLife, settings_.ticketKey)}};
 }
 
 JsonObject Backend::RegisterPush(const Request& request, const Attributes& fields) {

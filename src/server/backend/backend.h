@@ -20,7 +20,8 @@ class Attributes;
 
 // Asks a provider ("FB", "GY" or "GC") whose credential this is. It gives the provider's id of that person,
 // or nothing. It may wait for the network, and is called on any thread.
-using SignInVerifier = std::function<std::optional<std::string>(const std::string& provider, JsonView credential)>;
+using SignInVerifier =
+    std::function<std::optional<std::string>(const std::string& provider, JsonView credential)>;
 
 struct BackendOptions {
   // In place of server.json in the bundle folder.
@@ -39,8 +40,6 @@ class Backend final : public Service {
   // Throws when the content or the database is unusable.
   Backend(ServiceHost& host, const Settings& settings, BackendOptions options = {});
   ~Backend() override;
-
-  static ServiceFactory Factory(BackendOptions options = {});
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
   void Receive(ConnectionId connection, const net::Message& message, net::Time now) override;
@@ -90,15 +89,16 @@ class Backend final : public Service {
   void Push(int account, const JsonObject& data);
 
   JsonObject ReadProperty(const Request& request, const Attributes& fields);
-  JsonObject IssueRoomTicket(const Request& request);
   JsonObject RegisterPush(const Request& request, const Attributes& fields);
 
   // sign_in.cpp
   JsonObject SignInByDevice(Request& request, const Attributes& fields);
   Outcome SignInByPassword(const Request& request, const Attributes& fields);
   Outcome SignInByProvider(const Request& request, JsonView body);
-  JsonObject ConnectIdentity(Request& request, const std::string& provider, const std::string& digest, JsonView body);
+  JsonObject ConnectIdentity(Request& request, const std::string& provider, const std::string& digest,
+                             JsonView body);
   JsonObject Resume(Request& request, const Attributes& fields);
+  JsonObject DescribeLogin(const Request& request);
   JsonObject SignOut(Request& request);
   JsonObject ChangeDetails(const Request& request, const Attributes& fields);
   Outcome SetUpPassword(const Request& request, const Attributes& attributes);
@@ -119,5 +119,8 @@ class Backend final : public Service {
   Throttle attemptsByPeer_;
   std::map<ConnectionId, Session> sessions_;
 };
+
+// The ServiceFactory of a real server.
+std::unique_ptr<Service> MakeBackend(ServiceHost& host, const Settings& settings);
 
 }  // namespace gemward::server

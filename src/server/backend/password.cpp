@@ -35,7 +35,8 @@ std::optional<std::string> HashPassword(const std::string& password, PasswordCos
 }
 
 bool MatchesHash(const std::string& password, const std::string& hash) {
-  return sodium_init() >= 0 && crypto_pwhash_argon2id_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+  return sodium_init() >= 0 &&
+         crypto_pwhash_argon2id_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
 }  // namespace gemward::server

@@ -14,10 +14,17 @@ constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 constexpr int kUncountedDeck = -1;
 
 constexpr std::pair<std::string_view, ItemType> kItemTypeNames[] = {
-    {"Diamond", ItemType::Diamond}, {"Gold", ItemType::Gold},           {"Ticket", ItemType::Ticket},
-    {"Card", ItemType::Card},       {"CardBack", ItemType::CardBack},   {"Emoji", ItemType::Emoji},
-    {"Icon", ItemType::Icon},       {"HomeSpine", ItemType::HomeSpine}, {"Dust", ItemType::Dust},
-    {"Alias", ItemType::Alias},     {"SilverCoin", ItemType::SilverCoin},
+    {"Diamond", ItemType::Diamond},
+    {"Gold", ItemType::Gold},
+    {"Ticket", ItemType::Ticket},
+    {"Card", ItemType::Card},
+    {"CardBack", ItemType::CardBack},
+    {"Emoji", ItemType::Emoji},
+    {"Icon", ItemType::Icon},
+    {"HomeSpine", ItemType::HomeSpine},
+    {"Dust", ItemType::Dust},
+    {"Alias", ItemType::Alias},
+    {"SilverCoin", ItemType::SilverCoin},
 };
 
 [[noreturn]] void Fail(std::string_view what, std::string_view name) {

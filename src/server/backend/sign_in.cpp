@@ -4,9 +4,11 @@
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
+#include "net/ticket.h"
 #include "server/backend/backend.h"
 #include "server/backend/events/events.h"
 #include "server/backend/rewards.h"
+#include "server/settings.h"
 
 namespace gemward::server {
 namespace {
@@ -23,7 +25,9 @@ constexpr std::string_view kProviders[] = {"FB", "GY", "GC"};
 // One answer for an unknown name and a wrong password.
 constexpr std::string_view kUnrecognised = "unrecognised";
 
-std::string UserNameOf(const Account& account) { return fmt::format("{}{}", protocol::kUserNamePrefix, account.id); }
+std::string UserNameOf(const Account& account) {
+  return fmt::format("{}{}", protocol::kUserNamePrefix, account.id);
+}
 
 }  // namespace
 
@@ -66,7 +70,8 @@ Backend::Outcome Backend::SignInByProvider(const Request& request, JsonView body
   const Json fields = body.json();
   const auto externalId = std::make_shared<std::optional<std::string>>();
   return AnswerAfter(
-      request, [=, verify = options_.verifier] { *externalId = verify(provider, JsonView(fields)["credential"]); },
+      request,
+      [=, verify = options_.verifier] { *externalId = verify(provider, JsonView(fields)["credential"]); },
       [=, this](Request& later) {
         if (!*externalId) throw Refusal(kUnrecognised);
         return ConnectIdentity(later, provider, protocol::Digest(**externalId), fields);
@@ -94,7 +99,17 @@ JsonObject Backend::ConnectIdentity(Request& request, const std::string& provide
 JsonObject Backend::Resume(Request& request, const Attributes& fields) {
   request.session.tokenDigest = protocol::Digest(fields.Text("authToken"));
   request.session.account = accounts_.FindByToken(request.session.tokenDigest);
-  return {{"userId", SignedIn(request, /*admitBanned=*/true).userId}};
+  return DescribeLogin(request);
+}
+
+// A banned player may sign in, to be told so, but gets no ticket to the rooms.
+JsonObject Backend::DescribeLogin(const Request& request) {
+  const Account account = SignedIn(request, /*admitBanned=*/true);
+  const std::string ticket =
+      account.isBanned
+          ? ""
+          : net::SignTicket(account.userId, request.now + protocol::kTicketLife, settings_.ticketKey);
+  return {{"userId", account.userId}, {"displayName", account.displayName}, {"roomTicket", ticket}};
 }
 
 JsonObject Backend::SignOut(Request& request) {
@@ -110,7 +125,8 @@ JsonObject Backend::ChangeDetails(const Request& request, const Attributes& fiel
   if (fields.Has("userName")) {
     const std::string name = fields.Name("userName", kMaxUserNameCharacters);
     const bool isReserved = name.starts_with(protocol::kUserNamePrefix) && name != UserNameOf(account);
-    if (isReserved || accounts_.FindByUserName(name).value_or(account.id) != account.id) throw Refusal("name taken");
+    if (isReserved || accounts_.FindByUserName(name).value_or(account.id) != account.id)
+      throw Refusal("name taken");
     account.userName = name;
   }
   accounts_.Save(account);
@@ -161,13 +177,16 @@ JsonObject Backend::Admit(Request& request, int id, bool isNew) {
   request.session.account = id;
   request.session.tokenDigest = protocol::Digest(token);
   accounts_.AddToken(id, request.session.tokenDigest);
-  const Account account = SignedIn(request, /*admitBanned=*/true);
-  return {{"authToken", token}, {"userId", account.userId}, {"displayName", account.displayName}, {"newPlayer", isNew}};
+  JsonObject login = DescribeLogin(request);
+  login["authToken"] = token;
+  login["newPlayer"] = isNew;
+  return login;
 }
 
 // Limits both the guessing of one password and the hashing that one address can cause.
 void Backend::CountPasswordAttempt(const Request& request, const std::string& subject) {
-  if (!attemptsByPeer_.Allow(request.session.peer, request.now) || !attemptsByName_.Allow(subject, request.now))
+  if (!attemptsByPeer_.Allow(request.session.peer, request.now) ||
+      !attemptsByName_.Allow(subject, request.now))
     throw Refusal("too many attempts");
 }
 

@@ -4,8 +4,13 @@
 #include "net/backend_protocol.h"
 
 namespace gemward {
+namespace {
 
 namespace protocol = net::backend;
+
+constexpr net::Duration kTicketRenewal = protocol::kTicketLife / 4;
+
+}  // namespace
 
 BackendClient::BackendClient(net::Connector& connector, Path loginFile)
     : connector_(connector), login_(std::move(loginFile)) {}
@@ -23,7 +28,8 @@ void BackendClient::Poll(net::Time now) {
   }
   for (net::Message& message : arrived) Handle(std::move(message), now);
 
-  if (channel_ && (channel_->state() == net::LinkState::Closed || (!available() && now >= handshakeDeadline_)))
+  if (channel_ &&
+      (channel_->state() == net::LinkState::Closed || (!available() && now >= handshakeDeadline_)))
     Drop(now);
   if (state_ == State::Connecting && channel_->state() == net::LinkState::Open) {
     state_ = State::Resuming;
@@ -33,6 +39,10 @@ void BackendClient::Poll(net::Time now) {
     else
       channel_->Send({std::string(protocol::kResume), resumeId_, JsonObject{{"authToken", authToken()}}});
   }
+  if (available() && !authToken().empty() && now >= renewTicketAt_) {
+    renewTicketAt_ = now + kTicketRenewal;
+    Send(protocol::kRenewTicket, {}, nullptr);
+  }
   Expire(now);
 }
 
@@ -41,6 +51,7 @@ void BackendClient::Reconnect() { connectAt_ = {}; }
 void BackendClient::Reset() {
   if (!authToken().empty()) Send(protocol::kSignOut, {}, nullptr);
   login_.Forget();
+  roomTicket_.clear();
 }
 
 void BackendClient::Send(std::string_view op, JsonObject body, Callback callback) {
@@ -55,12 +66,6 @@ void BackendClient::SendEvent(std::string_view key, JsonObject attributes, Callb
   Send(protocol::kEvent, {{"key", key}, {"attributes", std::move(attributes)}}, std::move(callback));
 }
 
-void BackendClient::RequestRoomTicket(std::function<void(std::optional<std::string>)> callback) {
-  Send(protocol::kRoomTicket, {}, [callback = std::move(callback)](const BackendReply& reply) {
-    callback(JsonView(reply.data)["ticket"].AsString());
-  });
-}
-
 void BackendClient::Connect(net::Time now) {
   channel_.emplace(connector_.Connect(net::Endpoint::Backend, {}), kRequestTimeout);
   state_ = State::Connecting;
@@ -73,12 +78,17 @@ void BackendClient::Handle(net::Message message, net::Time now) {
     return;
   }
   const BackendReply reply{message.op == protocol::kReply, std::move(message.body)};
-  if (state_ == State::Resuming && message.id == resumeId_) return FinishResume(reply, now);
-
   // Also after the request has timed out: the server now takes this connection for that player.
-  const JsonView data(reply.data);
-  if (reply.success && data.Has("authToken")) login_.Remember(data["authToken"].String(), data["userId"].String());
+  if (reply.success) KeepLogin(reply.data, now);
+  if (state_ == State::Resuming && message.id == resumeId_) return FinishResume(reply, now);
   Complete(message.id, reply);
+}
+
+void BackendClient::KeepLogin(JsonView reply, net::Time now) {
+  if (reply.Has("authToken")) login_.Remember(reply["authToken"].String(), reply["userId"].String());
+  if (!reply.Has("roomTicket") || authToken().empty()) return;
+  roomTicket_ = reply["roomTicket"].String();
+  renewTicketAt_ = now + kTicketRenewal;
 }
 
 void BackendClient::FinishResume(const BackendReply& reply, net::Time now) {
@@ -87,6 +97,7 @@ void BackendClient::FinishResume(const BackendReply& reply, net::Time now) {
     if (JsonView(reply.data)["error"].String() != protocol::kNotSignedIn) return Drop(now);
     LogInfo("The backend no longer knows the stored login");
     login_.Forget();
+    roomTicket_.clear();
   }
   BecomeAvailable();
 }

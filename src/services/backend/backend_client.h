@@ -44,14 +44,14 @@ class BackendClient {
   // Both are empty while nobody is signed in.
   const std::string& authToken() const { return login_.authToken(); }
   const std::string& userId() const { return login_.userId(); }
+  // What a rooms host takes as proof of who this player is. It is renewed long before it runs out.
+  const std::string& roomTicket() const { return roomTicket_; }
   // A secret: it signs this device's guest in.
   const std::string& deviceId() const { return login_.deviceId(); }
 
   // `op` is a request of net/backend_protocol.h. While the backend is unavailable the request waits for it.
   void Send(std::string_view op, JsonObject body, Callback callback);
   void SendEvent(std::string_view key, JsonObject attributes, Callback callback);
-  // What a rooms host asks for as proof of who this player is; empty on a failure.
-  void RequestRoomTicket(std::function<void(std::optional<std::string> ticket)> callback);
 
   std::function<void(bool available)> onAvailable;
   std::function<void(JsonView data)> onMessage;
@@ -69,6 +69,7 @@ class BackendClient {
 
   void Connect(net::Time now);
   void Handle(net::Message message, net::Time now);
+  void KeepLogin(JsonView reply, net::Time now);
   void FinishResume(const BackendReply& reply, net::Time now);
   void BecomeAvailable();
   void Drop(net::Time now);
@@ -82,6 +83,8 @@ class BackendClient {
   State state_ = State::Disconnected;
   net::Time connectAt_{};
   net::Time handshakeDeadline_{};
+  std::string roomTicket_;
+  net::Time renewTicketAt_{};
   int64_t lastId_ = 0;
   int64_t resumeId_ = 0;
   std::map<int64_t, Request> requests_;

@@ -15,7 +15,9 @@ constexpr int kFirstHomeCharacter = 1;
 constexpr int kFirstCardBack = 0;
 constexpr std::string_view kNoAlias = "S_0";
 
-std::string DeviceDigest(const EventContext& event) { return net::backend::Digest(event.attributes.Text("deviceID")); }
+std::string DeviceDigest(const EventContext& event) {
+  return net::backend::Digest(event.attributes.Text("deviceID"));
+}
 
 // The token is the connection's own, whatever the request says. Both values sign a player in, so the other
 // logins get only their digests.
@@ -24,8 +26,9 @@ JsonObject EnterGame(EventContext& event) {
   account.enteredToken = event.tokenDigest;
   account.enteredDevice = DeviceDigest(event);
   account.lastSeen = event.now.time_since_epoch().count();
-  event.push = JsonObject{
-      {"type", "EnterGame"}, {"latestAuthToken", account.enteredToken}, {"latestDeviceID", account.enteredDevice}};
+  event.push = JsonObject{{"type", "EnterGame"},
+                          {"latestAuthToken", account.enteredToken},
+                          {"latestDeviceID", account.enteredDevice}};
   return {};
 }
 
@@ -40,7 +43,8 @@ JsonObject ConfirmBinding(EventContext& event) {
   const std::string provider = event.attributes.Text("authPlatform");
   if (std::ranges::count(event.accounts.ProvidersOf(event.account.id), provider) == 0)
     Attributes::Refuse("authPlatform");
-  if (net::backend::Digest(event.attributes.Text("newToken")) != event.tokenDigest) Attributes::Refuse("newToken");
+  if (net::backend::Digest(event.attributes.Text("newToken")) != event.tokenDigest)
+    Attributes::Refuse("newToken");
   event.account.enteredToken = event.tokenDigest;
   return {};
 }

@@ -30,8 +30,8 @@ JsonObject CheckCardData(EventContext& event) {
 }
 
 constexpr EventEntry kEvents[] = {
-    {"GetRankData", GetRanks},      {"GetEXPData", GetLevels},    {"GetBattleConfigData", GetBattleConfig},
-    {"GET_ALIAS_DATA", GetAliases}, {"CONFIG", GetAnnouncement},  {"GetConfigData", GetConfig},
+    {"GetRankData", GetRanks},        {"GetEXPData", GetLevels},   {"GetBattleConfigData", GetBattleConfig},
+    {"GET_ALIAS_DATA", GetAliases},   {"CONFIG", GetAnnouncement}, {"GetConfigData", GetConfig},
     {"CheckCardData", CheckCardData},
 };
 

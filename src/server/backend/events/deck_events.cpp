@@ -9,8 +9,9 @@ namespace {
 
 constexpr size_t kMaxDeckNameCharacters = 40;
 constexpr size_t kMaxDeckDepth = 2;
-constexpr std::string_view kCountKeys[] = {"dataVersion",     "redCardCount",    "blueCardCount", "greenCardCount",
-                                           "yellowCardCount", "violetCardCount", "whiteCardCount"};
+constexpr std::string_view kCountKeys[] = {"dataVersion",    "redCardCount",    "blueCardCount",
+                                           "greenCardCount", "yellowCardCount", "violetCardCount",
+                                           "whiteCardCount"};
 
 JsonObject Numbered(const JsonArray& decks, std::string_view prefix, int first) {
   JsonObject reply;
@@ -29,7 +30,8 @@ JsonObject CheckedDeck(const EventContext& event, const std::string& text) {
   std::map<std::string, int> copies;
   for (const std::string& id : cards) ++copies[id];
   for (const auto& [id, count] : copies)
-    if (count > event.accounts.QuantityOf(event.account.id, ItemType::Card, id)) throw Refusal("card not owned");
+    if (count > event.accounts.QuantityOf(event.account.id, ItemType::Card, id))
+      throw Refusal("card not owned");
 
   JsonObject deck{{"deckId", fields.Text("deckId")},
                   {"champId", champion},

@@ -100,13 +100,16 @@ JsonObject GetSnapshot(EventContext& event) {
 JsonObject GetSeason(EventContext& event) {
   const Season season = event.rules.SeasonAt(Seconds(event.now));
   JsonObject reply;
-  reply["rankSeasonData"] = JsonObject{
-      {"season", season.number}, {"start", season.start}, {"expire", season.expire}, {"link", event.rules.seasonLink}};
+  reply["rankSeasonData"] = JsonObject{{"season", season.number},
+                                       {"start", season.start},
+                                       {"expire", season.expire},
+                                       {"link", event.rules.seasonLink}};
 
   Account& account = event.account;
   if (account.season >= season.number) return reply;
   account.season = season.number;
-  account.rankScore = static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
+  account.rankScore =
+      static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
   account.highestRankScore = account.rankScore;
   account.rankWinStreak = 0;
   reply["seasonEnd"] = true;

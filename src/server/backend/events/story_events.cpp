@@ -10,7 +10,9 @@ namespace {
 // What a tutorial that was started from the menu, with no level behind it, reports.
 constexpr int kNoLevel = -1;
 
-int64_t RecoverySeconds(const Rules& rules, int stamina) { return int64_t{stamina} * rules.secondsPerStamina; }
+int64_t RecoverySeconds(const Rules& rules, int stamina) {
+  return int64_t{stamina} * rules.secondsPerStamina;
+}
 
 void SpendStamina(EventContext& event, int stamina) {
   if (stamina == 0) return;
@@ -22,7 +24,8 @@ void SpendStamina(EventContext& event, int stamina) {
 }
 
 void RefuseWhenFull(const EventContext& event) {
-  if (event.account.staminaFullAt <= Seconds(event.now)) throw Refusal("stamina is full", "Story/Story_FullStamina_Text");
+  if (event.account.staminaFullAt <= Seconds(event.now))
+    throw Refusal("stamina is full", "Story/Story_FullStamina_Text");
 }
 
 const StoryLevel& FindLevel(const Rules& rules, const std::string& id, int number) {
@@ -32,7 +35,8 @@ const StoryLevel& FindLevel(const Rules& rules, const std::string& id, int numbe
 }
 
 bool IsOpen(const EventContext& event, const StoryLevel& level) {
-  return level.requiredStories.empty() || std::ranges::any_of(level.requiredStories, [&](const auto& required) {
+  return level.requiredStories.empty() ||
+         std::ranges::any_of(level.requiredStories, [&](const auto& required) {
            return event.accounts.HasWon(event.account.id, required.first, required.second);
          });
 }
@@ -44,11 +48,13 @@ JsonObject GetRecord(EventContext& event) {
   JsonObject stories;
   for (const StoryRecord& record : event.accounts.StoryRecordsOf(account.id)) {
     Json& levels = stories.emplace(record.storyId, JsonObject()).first->value();
-    levels.get_object()[std::to_string(record.level)] = JsonObject{{"win", record.wins}, {"count", record.plays}};
+    levels.get_object()[std::to_string(record.level)] =
+        JsonObject{{"win", record.wins}, {"count", record.plays}};
   }
   JsonObject reply;
   reply["record"] = std::move(stories);
-  if (IsResultDue(account)) reply["currentStory"] = JsonObject{{"id", account.storyId}, {"level", account.storyLevel}};
+  if (IsResultDue(account))
+    reply["currentStory"] = JsonObject{{"id", account.storyId}, {"level", account.storyLevel}};
   return reply;
 }
 
@@ -58,7 +64,8 @@ JsonObject StartLevel(EventContext& event) {
   const std::string id = event.attributes.Text("ID");
   const int number = event.attributes.Int("level");
   const StoryLevel& level = FindLevel(event.rules, id, number);
-  if (event.rules.disabledStories.contains(id)) throw Refusal("level under maintenance", "Menu/UnderMain_text");
+  if (event.rules.disabledStories.contains(id))
+    throw Refusal("level under maintenance", "Menu/UnderMain_text");
   if (!IsOpen(event, level)) throw Refusal("level is locked");
 
   if (!IsResultDue(account) || account.storyId != id || account.storyLevel != number) {
@@ -74,9 +81,11 @@ JsonObject StartLevel(EventContext& event) {
 Earnings RecordWin(EventContext& event, const StoryLevel& level) {
   const Account& account = event.account;
   Earnings earnings{.payout = {.exp = level.winExp}};
-  if (!event.accounts.HasWon(account.id, account.storyId, account.storyLevel)) earnings.rewards = level.firstRewards;
+  if (!event.accounts.HasWon(account.id, account.storyId, account.storyLevel))
+    earnings.rewards = level.firstRewards;
   earnings.rewards.insert(earnings.rewards.end(), level.winRewards.begin(), level.winRewards.end());
-  event.accounts.AddToStoryRecord(account.id, {.storyId = account.storyId, .level = account.storyLevel, .wins = 1});
+  event.accounts.AddToStoryRecord(account.id,
+                                  {.storyId = account.storyId, .level = account.storyLevel, .wins = 1});
   return earnings;
 }
 

@@ -87,7 +87,8 @@ std::optional<int> AccountStore::FindByUserId(const std::string& userId) {
 }
 
 std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
-  return FirstNumber(database_.Query("SELECT id FROM accounts WHERE user_name = ? AND user_name <> ''", userName));
+  return FirstNumber(
+      database_.Query("SELECT id FROM accounts WHERE user_name = ? AND user_name <> ''", userName));
 }
 
 void AccountStore::Save(const Account& account) {
@@ -143,14 +144,15 @@ std::vector<Holding> AccountStore::HoldingsOf(int account) {
 }
 
 int AccountStore::QuantityOf(int account, ItemType type, const std::string& item) {
-  return FirstNumber(database_.Query("SELECT quantity FROM holdings WHERE account = ? AND item_type = ? AND item = ?",
-                                     account, static_cast<int>(type), item))
+  return FirstNumber(
+             database_.Query("SELECT quantity FROM holdings WHERE account = ? AND item_type = ? AND item = ?",
+                             account, static_cast<int>(type), item))
       .value_or(0);
 }
 
 void AccountStore::SetHolding(int account, const Holding& holding) {
-  database_.Run("REPLACE INTO holdings VALUES (?, ?, ?, ?)", account, static_cast<int>(holding.type), holding.item,
-                holding.quantity);
+  database_.Run("REPLACE INTO holdings VALUES (?, ?, ?, ?)", account, static_cast<int>(holding.type),
+                holding.item, holding.quantity);
 }
 
 std::vector<StoryRecord> AccountStore::StoryRecordsOf(int account) {
@@ -164,8 +166,8 @@ std::vector<StoryRecord> AccountStore::StoryRecordsOf(int account) {
 
 bool AccountStore::HasWon(int account, const std::string& storyId, int level) {
   return database_
-      .Query("SELECT 1 FROM story_records WHERE account = ? AND story_id = ? AND level = ? AND wins > 0", account,
-             storyId, level)
+      .Query("SELECT 1 FROM story_records WHERE account = ? AND story_id = ? AND level = ? AND wins > 0",
+             account, storyId, level)
       .executeStep();
 }
 

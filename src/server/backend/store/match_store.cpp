@@ -17,37 +17,40 @@ std::optional<Match> FirstMatch(SQLite::Statement query) {
 }  // namespace
 
 void MatchStore::Start(const Match& match) {
-  database_.Run("REPLACE INTO matches (account, game_id, mode, enemy, reply) VALUES (?, ?, ?, ?, '')", match.account,
-                match.gameId, static_cast<int>(match.mode), match.enemy);
+  database_.Run("REPLACE INTO matches (account, game_id, mode, enemy, reply) VALUES (?, ?, ?, ?, '')",
+                match.account, match.gameId, static_cast<int>(match.mode), match.enemy);
   database_.Run(
       "DELETE FROM matches WHERE serial IN "
       "(SELECT serial FROM matches WHERE account = ? ORDER BY serial DESC LIMIT -1 OFFSET ?)",
       match.account, kMatchesKept);
-  database_.Run("DELETE FROM snapshots WHERE (low_player = ?1 OR high_player = ?1) AND game_id <> ?2", match.account,
-                match.gameId);
-}
-
-std::optional<Match> MatchStore::Find(int account, const std::string& gameId) {
-  return FirstMatch(database_.Query("SELECT * FROM matches WHERE account = ? AND game_id = ?", account, gameId));
-}
-
-std::optional<Match> MatchStore::Latest(int account) {
-  return FirstMatch(database_.Query("SELECT * FROM matches WHERE account = ? ORDER BY serial DESC LIMIT 1", account));
-}
-
-void MatchStore::Settle(const Match& match, const std::string& reportedId, const std::string& reply) {
-  database_.Run("UPDATE matches SET game_id = ?, reply = ? WHERE account = ? AND game_id = ?", reportedId, reply,
+  database_.Run("DELETE FROM snapshots WHERE (low_player = ?1 OR high_player = ?1) AND game_id <> ?2",
                 match.account, match.gameId);
 }
 
+std::optional<Match> MatchStore::Find(int account, const std::string& gameId) {
+  return FirstMatch(
+      database_.Query("SELECT * FROM matches WHERE account = ? AND game_id = ?", account, gameId));
+}
+
+std::optional<Match> MatchStore::Latest(int account) {
+  return FirstMatch(
+      database_.Query("SELECT * FROM matches WHERE account = ? ORDER BY serial DESC LIMIT 1", account));
+}
+
+void MatchStore::Settle(const Match& match, const std::string& reportedId, const std::string& reply) {
+  database_.Run("UPDATE matches SET game_id = ?, reply = ? WHERE account = ? AND game_id = ?", reportedId,
+                reply, match.account, match.gameId);
+}
+
 void MatchStore::SaveSnapshot(const Match& match, const std::string& snapshot) {
-  database_.Run("REPLACE INTO snapshots VALUES (min(?1, ?2), max(?1, ?2), ?3, ?4)", match.account, match.enemy,
-                match.gameId, snapshot);
+  database_.Run("REPLACE INTO snapshots VALUES (min(?1, ?2), max(?1, ?2), ?3, ?4)", match.account,
+                match.enemy, match.gameId, snapshot);
 }
 
 std::optional<std::string> MatchStore::FindSnapshot(const Match& match) {
   SQLite::Statement query = database_.Query(
-      "SELECT snapshot FROM snapshots WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2) AND game_id = ?3",
+      "SELECT snapshot FROM snapshots WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2) AND "
+      "game_id = ?3",
       match.account, match.enemy, match.gameId);
   if (!query.executeStep()) return std::nullopt;
   return query.getColumn(0).getString();
