@@ -1,19 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "net/message.h"
+#include "net/responder.h"
 #include "net/time.h"
 
 namespace gemward::server {
 
 struct Settings;
 
-// Never used twice by one server.
-using ConnectionId = uint64_t;
+using net::ConnectionId;
 
 // What a service may ask of the server. No call comes back into the service before it returns.
 class ServiceHost {

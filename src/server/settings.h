@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "base/files.h"
+#include "net/rooms/region.h"
 #include "net/ticket.h"
-#include "net/time.h"
 
 namespace gemward::server {
 
 // A place to play, served by one rooms host.
 struct Region {
-  std::string name;
+  net::RegionCode code = net::kDefaultRegion;
   // Such as "wss://eu.example.org:7443". Empty means this server.
   std::string address;
 };
@@ -26,7 +26,8 @@ struct Settings {
   bool isBuiltIn = false;
   // Signs and checks room tickets. The hosts of all regions share it.
   std::string ticketKey = net::NewTicketKey();
-  std::vector<Region> regions = {{.name = "home"}};
+  // Never empty. The first serves the players whose choice is not among them.
+  std::vector<Region> regions = {Region()};
 };
 
 }  // namespace gemward::server

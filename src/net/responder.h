@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/files.h"
+#include "net/message.h"
+#include "net/time.h"
+
+namespace gemward::net {
+
+// Never used twice by one server.
+using ConnectionId = uint64_t;
+
+struct Outgoing {
+  ConnectionId connection = 0;
+  // Without a frame, the order to close the connection once the frames before it have gone out.
+  std::optional<std::string> frame;
+};
+
+// A server as the sockets, or the in-memory network, drive it: frames and a time go in, frames come out.
+// Calls about a connection that has ended are ignored.
+class Responder {
+ public:
+  virtual ~Responder() = default;
+
+  virtual ConnectionId Open(Endpoint endpoint, const std::string& peer, Time now) = 0;
+  virtual void Receive(ConnectionId connection, std::string_view frame, Time now) = 0;
+  virtual void Close(ConnectionId connection, Time now) = 0;
+  virtual void Tick(Time now) = 0;
+  virtual std::vector<Outgoing> TakeOutput() = 0;
+
+  // The file that an HTTP target stands for, which need not exist.
+  virtual std::optional<Path> FileAt(std::string_view target) const = 0;
+};
+
+}  // namespace gemward::net

@@ -1,0 +1,182 @@
+#include "server/rooms/room.h"
+
+#include <algorithm>
+
+namespace gemward::server {
+namespace {
+
+namespace op = net::room_op;
+using net::Time;
+
+constexpr size_t kMaxPropertyCount = 256;
+constexpr size_t kMaxPropertyBytes = 16 * 1024;
+constexpr net::Duration kMaxTtl = std::chrono::minutes(5);
+
+net::Duration BoundTtl(net::Duration ttl) { return std::clamp(ttl, net::Duration::zero(), kMaxTtl); }
+
+}  // namespace
+
+bool IsWithinBounds(const net::Properties& properties) {
+  size_t bytes = 0;
+  for (const auto& [key, value] : properties.values()) {
+    const auto* text = std::get_if<std::string>(&value);
+    bytes += key.size() + (text ? text->size() : 0);
+  }
+  return properties.values().size() <= kMaxPropertyCount && bytes <= kMaxPropertyBytes;
+}
+
+Room::Room(ServiceHost& host, std::string name, std::string creator, int maxPlayers,
+           const net::Properties& properties, Time now)
+    : host_(host),
+      name_(std::move(name)),
+      creator_(std::move(creator)),
+      maxPlayers_(maxPlayers),
+      createdAt_(now),
+      emptySince_(now) {
+  properties_.Apply(properties);
+}
+
+void Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
+                 Time now) {
+  auto place =
+      std::find_if(places_.begin(), places_.end(), [&](const Place& p) { return p.player.userId == userId; });
+  if (place == places_.end()) {
+    place = places_.insert(place, {.player = {.actorNumber = ++lastActorNumber_, .userId = userId}});
+  }
+  place->connection = connection;
+  place->player.isInactive = false;
+  place->player.properties = {};
+  place->player.properties.Apply(properties);
+  KeepMasterActive();
+
+  host_.Send(connection, {.op = op::kJoined, .body = Describe(*place, now)});
+  const JsonObject notice{{"player", place->player.ToJson()}, {"master", masterActorNumber_}};
+  Broadcast({.op = op::kPlayerEntered, .body = notice}, connection);
+}
+
+void Room::Drop(ConnectionId connection, Time now) {
+  Place& place = *PlaceOf(connection);
+  place.connection.reset();
+  place.player.isInactive = true;
+  place.droppedAt = now;
+  AnnounceDeparture(place.player.actorNumber, true);
+}
+
+void Room::Leave(ConnectionId connection, Time now) { Free(PlaceOf(connection), now); }
+
+bool Room::FreeLapsedPlaces(Time now) {
+  const size_t before = places_.size();
+  for (auto place = places_.begin(); place != places_.end();) {
+    const bool hasLapsed = !place->connection && now - place->droppedAt >= playerTtl_;
+    place = hasLapsed ? Free(place, now) : place + 1;
+  }
+  return places_.size() != before;
+}
+
+void Room::Configure(const net::RoomSettings& settings) {
+  isOpen_ = settings.isOpen.value_or(isOpen_);
+  isVisible_ = settings.isVisible.value_or(isVisible_);
+  playerTtl_ = BoundTtl(settings.playerTtl.value_or(playerTtl_));
+  emptyRoomTtl_ = BoundTtl(settings.emptyRoomTtl.value_or(emptyRoomTtl_));
+}
+
+void Room::PassEvents(ConnectionId sender, const Json& events) {
+  JsonObject body;
+  body["actor"] = PlaceOf(sender)->player.actorNumber;
+  body["events"] = events;
+  Broadcast({.op = op::kEvents, .body = std::move(body)}, sender);
+}
+
+bool Room::SetRoomProperties(ConnectionId sender, const net::Properties& changes) {
+  return Change(properties_, op::kRoomProperties, PlaceOf(sender)->player.actorNumber, changes);
+}
+
+bool Room::SetPlayerProperties(ConnectionId sender, const net::Properties& changes) {
+  net::RoomPlayer& player = PlaceOf(sender)->player;
+  return Change(player.properties, op::kPlayerProperties, player.actorNumber, changes);
+}
+
+net::RoomInfo Room::Info() const { return {name_, static_cast<int>(places_.size()), maxPlayers_, isOpen_}; }
+
+std::optional<ConnectionId> Room::ConnectionOf(const std::string& userId) const {
+  for (const Place& place : places_) {
+    if (place.player.userId == userId) return place.connection;
+  }
+  return std::nullopt;
+}
+
+bool Room::KeepsPlaceFor(const std::string& userId) const {
+  return std::any_of(places_.begin(), places_.end(),
+                     [&](const Place& p) { return p.player.userId == userId; });
+}
+
+bool Room::IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFilter& filter) const {
+  // A room that has once been full holds a match that no stranger can take over.
+  const bool isWaiting = lastActorNumber_ < maxPlayers_ && masterActorNumber_ != 0;
+  if (!isWaiting || !isOpen_ || !isVisible_ || maxPlayers != maxPlayers_ || KeepsPlaceFor(userId))
+    return false;
+  FilterValues values;
+  std::transform(kFilterColumns.begin(), kFilterColumns.end(), values.begin(),
+                 [&](std::string_view column) { return properties_.Get<int32_t>(column); });
+  return filter.Accepts(values);
+}
+
+bool Room::IsOver(Time now) const { return places_.empty() && now - emptySince_ >= emptyRoomTtl_; }
+
+Room::Places::iterator Room::PlaceOf(ConnectionId connection) {
+  return std::find_if(places_.begin(), places_.end(),
+                      [&](const Place& p) { return p.connection == connection; });
+}
+
+Room::Places::iterator Room::Free(Places::iterator place, Time now) {
+  const int actorNumber = place->player.actorNumber;
+  const auto next = places_.erase(place);
+  if (places_.empty()) emptySince_ = now;
+  AnnounceDeparture(actorNumber, false);
+  return next;
+}
+
+void Room::AnnounceDeparture(int actorNumber, bool isInactive) {
+  KeepMasterActive();
+  const JsonObject notice{{"actor", actorNumber}, {"isInactive", isInactive}, {"master", masterActorNumber_}};
+  Broadcast({.op = op::kPlayerLeft, .body = notice});
+}
+
+void Room::KeepMasterActive() {
+  int firstActive = 0;
+  for (const Place& place : places_) {
+    if (!place.connection) continue;
+    if (place.player.actorNumber == masterActorNumber_) return;
+    if (firstActive == 0) firstActive = place.player.actorNumber;
+  }
+  masterActorNumber_ = firstActive;
+}
+
+bool Room::Change(net::Properties& table, const char* op, int actorNumber, const net::Properties& changes) {
+  net::Properties changed = table;
+  changed.Apply(changes);
+  if (!IsWithinBounds(changed)) return false;
+  table = std::move(changed);
+  Broadcast({.op = op, .body = JsonObject{{"actor", actorNumber}, {"changes", changes.ToJson()}}});
+  return true;
+}
+
+void Room::Broadcast(const net::Message& message, std::optional<ConnectionId> except) {
+  for (const Place& place : places_) {
+    if (place.connection && place.connection != except) host_.Send(*place.connection, message);
+  }
+}
+
+JsonObject Room::Describe(const Place& own, Time now) const {
+  JsonArray players;
+  for (const Place& place : places_) players.push_back(place.player.ToJson());
+  return {{"name", name_},
+          {"actor", own.player.actorNumber},
+          {"master", masterActorNumber_},
+          // From 1, because clients store it where 0 means absent.
+          {"time", (now - createdAt_).count() + 1},
+          {"players", std::move(players)},
+          {"properties", properties_.ToJson()}};
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/rooms/protocol.h"
+#include "server/rooms/lobby_filter.h"
+#include "server/service.h"
+
+namespace gemward::server {
+
+// Whether a room or a player may hold this much.
+bool IsWithinBounds(const net::Properties& properties);
+
+// A few players' places, the properties they share and the messages between them.
+// A connection passed to it, other than to enter, is that of one of its active players.
+class Room {
+ public:
+  Room(ServiceHost& host, std::string name, std::string creator, int maxPlayers,
+       const net::Properties& properties, net::Time now);
+
+  // Gives the player the place kept for it, which must be inactive, or else a new place.
+  void Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
+             net::Time now);
+  // Keeps the player's place for the time-to-live.
+  void Drop(ConnectionId connection, net::Time now);
+  void Leave(ConnectionId connection, net::Time now);
+  // Frees the places that have been kept long enough. True when there were any.
+  bool FreeLapsedPlaces(net::Time now);
+
+  void Configure(const net::RoomSettings& settings);
+  void PassEvents(ConnectionId sender, const Json& events);
+  // False, changing nothing, when the table would outgrow its bounds.
+  bool SetRoomProperties(ConnectionId sender, const net::Properties& changes);
+  bool SetPlayerProperties(ConnectionId sender, const net::Properties& changes);
+
+  const std::string& name() const { return name_; }
+  bool isVisible() const { return isVisible_; }
+  net::RoomInfo Info() const;
+  const std::string& creator() const { return creator_; }
+  // Empty unless the player is active here.
+  std::optional<ConnectionId> ConnectionOf(const std::string& userId) const;
+  bool KeepsPlaceFor(const std::string& userId) const;
+  // Whether matchmaking may send this player here.
+  bool IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFilter& filter) const;
+  bool IsOver(net::Time now) const;
+
+ private:
+  struct Place {
+    net::RoomPlayer player;
+    // Empty while the player is inactive.
+    std::optional<ConnectionId> connection;
+    net::Time droppedAt;
+  };
+  using Places = std::vector<Place>;
+
+  Places::iterator PlaceOf(ConnectionId connection);
+  Places::iterator Free(Places::iterator place, net::Time now);
+  void AnnounceDeparture(int actorNumber, bool isInactive);
+  void KeepMasterActive();
+  bool Change(net::Properties& table, const char* op, int actorNumber, const net::Properties& changes);
+  void Broadcast(const net::Message& message, std::optional<ConnectionId> except = std::nullopt);
+  JsonObject Describe(const Place& own, net::Time now) const;
+
+  ServiceHost& host_;
+  std::string name_;
+  std::string creator_;
+  int maxPlayers_;
+  net::Properties properties_;
+  net::Time createdAt_;
+  net::Time emptySince_;
+  bool isOpen_ = true;
+  bool isVisible_ = true;
+  net::Duration playerTtl_{};
+  net::Duration emptyRoomTtl_{};
+  Places places_;
+  int lastActorNumber_ = 0;
+  // 0 while no player is active.
+  int masterActorNumber_ = 0;
+};
+
+}  // namespace gemward::server

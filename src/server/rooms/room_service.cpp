@@ -1,0 +1,267 @@
+#include "server/rooms/room_service.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "net/ticket.h"
+#include "server/settings.h"
+
+namespace gemward::server {
+namespace {
+
+namespace op = net::room_op;
+using net::RoomError;
+using net::Time;
+
+constexpr size_t kMaxNameLength = 64;
+constexpr int kMaxPlayers = 8;
+constexpr size_t kMaxRooms = 20'000;
+constexpr size_t kMaxRoomsPerCreator = 32;
+
+std::optional<std::string> ReadName(JsonView json) {
+  std::optional<std::string> name = json.AsString();
+  if (name && name->size() > kMaxNameLength) return std::nullopt;
+  return name;
+}
+
+std::optional<net::Properties> ReadProperties(JsonView json) {
+  std::optional<net::Properties> properties = net::Properties::FromJson(json);
+  if (properties && !IsWithinBounds(*properties)) return std::nullopt;
+  return properties;
+}
+
+// A one-byte code, alone or with a text.
+bool IsEvent(const Json& event) {
+  const JsonArray* fields = event.if_array();
+  if (!fields || fields->empty() || fields->size() > 2) return false;
+  const int64_t* code = fields->front().if_int64();
+  return code && *code >= 0 && *code <= std::numeric_limits<uint8_t>::max() &&
+         (fields->size() == 1 || fields->back().is_string());
+}
+
+}  // namespace
+
+void RoomService::Open(ConnectionId connection, const std::string&, Time) {
+  sessions_[connection].connection = connection;
+}
+
+void RoomService::Receive(ConnectionId connection, const net::Message& message, Time now) {
+  Session& session = sessions_.at(connection);
+  if (session.stage == Stage::Closing) return;
+
+  const Outcome error = Dispatch(message.op, {session, message.body, now});
+  if (!error) return;
+  const JsonObject failure{{"op", message.op.size() <= kMaxNameLength ? message.op : ""},
+                           {"code", static_cast<int>(*error)}};
+  host_.Send(connection, {.op = op::kFailed, .body = failure});
+  if (error == RoomError::BadRequest || error == RoomError::BadTicket) End(session, now);
+}
+
+void RoomService::Close(ConnectionId connection, Time now) {
+  Detach(sessions_.at(connection), now);
+  sessions_.erase(connection);
+}
+
+void RoomService::Tick(Time now) {
+  for (auto& [key, lobby] : lobbies_) lobby.Tick(now);
+  std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
+}
+
+RoomService::Outcome RoomService::Dispatch(const std::string& op, const Request& request) {
+  struct Route {
+    std::string_view op;
+    Stage stage;
+    Outcome (RoomService::*handle)(const Request&);
+  };
+  static constexpr Route kRoutes[] = {
+      {op::kEvents, Stage::InRoom, &RoomService::PassEvents},
+      {op::kRoomProperties, Stage::InRoom, &RoomService::SetRoomProperties},
+      {op::kPlayerProperties, Stage::InRoom, &RoomService::SetPlayerProperties},
+      {op::kConfigure, Stage::InRoom, &RoomService::Configure},
+      {op::kLeave, Stage::InRoom, &RoomService::Leave},
+      {op::kJoinLobby, Stage::OutsideRoom, &RoomService::JoinLobby},
+      {op::kJoinRandom, Stage::OutsideRoom, &RoomService::JoinRandom},
+      {op::kCreate, Stage::OutsideRoom, &RoomService::Create},
+      {op::kRejoin, Stage::OutsideRoom, &RoomService::Rejoin},
+      {op::kHello, Stage::Anonymous, &RoomService::Hello},
+      {op::kRegions, Stage::Anonymous, &RoomService::ListRegions},
+  };
+  for (const Route& route : kRoutes) {
+    if (route.op == op && route.stage == request.session.stage) return (this->*route.handle)(request);
+  }
+  return RoomError::BadRequest;
+}
+
+RoomService::Outcome RoomService::ListRegions(const Request& request) {
+  JsonObject addresses;
+  for (const Region& region : settings_.regions) addresses[net::RegionName(region.code)] = region.address;
+  host_.Send(request.session.connection, {.op = op::kRegions, .body = std::move(addresses)});
+  return {};
+}
+
+RoomService::Outcome RoomService::Hello(const Request& request) {
+  Session& session = request.session;
+  const auto userId = net::VerifyTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
+  const auto version = ReadName(request.body["version"]);
+  if (!userId) return RoomError::BadTicket;
+  if (!version) return RoomError::BadRequest;
+
+  // A client that has been redirected names no region, so it is never sent on again.
+  if (const std::optional<std::string> wanted = request.body["region"].AsString()) {
+    const auto offered =
+        std::find_if(settings_.regions.begin(), settings_.regions.end(),
+                     [&](const Region& region) { return net::RegionName(region.code) == *wanted; });
+    const Region& region = offered == settings_.regions.end() ? settings_.regions.at(0) : *offered;
+    if (!region.address.empty()) {
+      host_.Send(session.connection, {.op = op::kRedirect, .body = JsonObject{{"address", region.address}}});
+      return {};
+    }
+  }
+  session.stage = Stage::OutsideRoom;
+  session.userId = *userId;
+  session.version = *version;
+  host_.Send(session.connection, {.op = op::kWelcome, .body = JsonObject{{"userId", *userId}}});
+  return {};
+}
+
+RoomService::Outcome RoomService::JoinLobby(const Request& request) {
+  Lobby* lobby = NamedLobby(request);
+  if (!lobby) return RoomError::BadRequest;
+  Session& session = request.session;
+  Detach(session, request.now);
+  session.lobby = lobby;
+  lobby->Watch(session.connection);
+  host_.Send(session.connection, {.op = op::kLobbyJoined});
+  return {};
+}
+
+RoomService::Outcome RoomService::JoinRandom(const Request& request) {
+  Lobby* lobby = NamedLobby(request);
+  if (!lobby) return RoomError::BadRequest;
+  std::optional<LobbyFilter> filter = LobbyFilter::Parse(request.body["filter"].String());
+  if (!filter) return RoomError::BadFilter;
+
+  const int maxPlayers = request.body["maxPlayers"].Int();
+  if (Room* room = lobby->Match(request.session.userId, maxPlayers, *filter))
+    return Enter(request, *lobby, *room);
+  request.session.failedSearch = Search{maxPlayers, std::move(*filter)};
+  return RoomError::NoMatchFound;
+}
+
+RoomService::Outcome RoomService::Create(const Request& request) {
+  Lobby* lobby = NamedLobby(request);
+  const int maxPlayers = request.body["maxPlayers"].Int();
+  const std::optional<net::Properties> properties = ReadProperties(request.body["properties"]);
+  if (!lobby || !properties || maxPlayers < 1 || maxPlayers > kMaxPlayers) return RoomError::BadRequest;
+
+  // Two players who search at the same moment both find nothing, and would wait in two rooms for ever.
+  const Session& session = request.session;
+  if (const std::optional<Search>& search = session.failedSearch) {
+    if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
+      return Enter(request, *lobby, *room);
+  }
+  if (!MayCreateRoom(session.userId)) return RoomError::TooManyRooms;
+
+  // The backend files matches under this name, so it must differ across restarts and regions too.
+  std::string name = fmt::format("{:x}-{:x}-{:04x}", request.now.time_since_epoch().count(), ++roomsCreated_,
+                                 static_cast<uint16_t>(std::hash<std::string>()(session.userId)));
+  Room& room = lobby->Add(Room(host_, std::move(name), session.userId, maxPlayers, *properties, request.now));
+  room.Configure(net::RoomSettings::FromJson(request.body["settings"]));
+  return Enter(request, *lobby, room);
+}
+
+RoomService::Outcome RoomService::Rejoin(const Request& request) {
+  const std::string name = request.body["name"].String();
+  for (auto& [key, lobby] : lobbies_) {
+    Room* room = key.first == request.session.version ? lobby.Find(name) : nullptr;
+    if (!room) continue;
+    if (!room->KeepsPlaceFor(request.session.userId)) return RoomError::NoPlaceKept;
+    return Enter(request, lobby, *room);
+  }
+  return RoomError::RoomGone;
+}
+
+RoomService::Outcome RoomService::Leave(const Request& request) {
+  Session& session = request.session;
+  session.room->Leave(session.connection, request.now);
+  session.lobby->Relist(*session.room);
+  session.stage = Stage::OutsideRoom;
+  session.room = nullptr;
+  session.lobby = nullptr;
+  host_.Send(session.connection, {.op = op::kLeft});
+  return {};
+}
+
+RoomService::Outcome RoomService::Configure(const Request& request) {
+  request.session.room->Configure(net::RoomSettings::FromJson(request.body));
+  request.session.lobby->Relist(*request.session.room);
+  return {};
+}
+
+RoomService::Outcome RoomService::PassEvents(const Request& request) {
+  const JsonArray* events = request.body.json().if_array();
+  if (!events || !std::all_of(events->begin(), events->end(), IsEvent)) return RoomError::BadRequest;
+  request.session.room->PassEvents(request.session.connection, request.body.json());
+  return {};
+}
+
+RoomService::Outcome RoomService::SetRoomProperties(const Request& request) {
+  const std::optional<net::Properties> changes = ReadProperties(request.body);
+  if (changes && request.session.room->SetRoomProperties(request.session.connection, *changes)) return {};
+  return RoomError::BadRequest;
+}
+
+RoomService::Outcome RoomService::SetPlayerProperties(const Request& request) {
+  const std::optional<net::Properties> changes = ReadProperties(request.body);
+  if (changes && request.session.room->SetPlayerProperties(request.session.connection, *changes)) return {};
+  return RoomError::BadRequest;
+}
+
+Lobby* RoomService::NamedLobby(const Request& request) {
+  const std::optional<std::string> name = ReadName(request.body["lobby"]);
+  return name ? &lobbies_.try_emplace({request.session.version, *name}, host_).first->second : nullptr;
+}
+
+RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Room& room) {
+  const std::optional<net::Properties> properties = ReadProperties(request.body["player"]);
+  if (!properties) return RoomError::BadRequest;
+  Session& session = request.session;
+  Detach(session, request.now);
+  // The player may notice before we do that its old connection is dead.
+  if (const std::optional<ConnectionId> stale = room.ConnectionOf(session.userId))
+    End(sessions_.at(*stale), request.now);
+  session.stage = Stage::InRoom;
+  session.lobby = &lobby;
+  session.room = &room;
+  session.failedSearch.reset();
+  room.Enter(session.connection, session.userId, *properties, request.now);
+  lobby.Relist(room);
+  return {};
+}
+
+void RoomService::Detach(Session& session, Time now) {
+  if (session.room) session.room->Drop(session.connection, now);
+  if (session.lobby) session.lobby->Unwatch(session.connection);
+  session.room = nullptr;
+  session.lobby = nullptr;
+}
+
+void RoomService::End(Session& session, Time now) {
+  Detach(session, now);
+  session.stage = Stage::Closing;
+  host_.Disconnect(session.connection);
+}
+
+bool RoomService::MayCreateRoom(const std::string& userId) const {
+  size_t rooms = 0;
+  size_t own = 0;
+  for (const auto& [key, lobby] : lobbies_) {
+    rooms += lobby.rooms().size();
+    for (const Room& room : lobby.rooms()) own += room.creator() == userId;
+  }
+  return rooms < kMaxRooms && own < kMaxRoomsPerCreator;
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "server/rooms/lobby.h"
+#include "server/service.h"
+
+namespace gemward::server {
+
+// The rooms' side of their protocol: who is connected, and which lobby or room each message is for.
+// A request that no sound client makes gets an error and ends its connection.
+class RoomService : public Service {
+ public:
+  RoomService(ServiceHost& host, const Settings& settings) : host_(host), settings_(settings) {}
+
+  void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
+  void Receive(ConnectionId connection, const net::Message& message, net::Time now) override;
+  void Close(ConnectionId connection, net::Time now) override;
+  void Tick(net::Time now) override;
+
+ private:
+  // A game version and a lobby's name.
+  using LobbyKey = std::pair<std::string, std::string>;
+  using Outcome = std::optional<net::RoomError>;
+
+  enum class Stage { Anonymous, OutsideRoom, InRoom, Closing };
+
+  struct Search {
+    int maxPlayers;
+    LobbyFilter filter;
+  };
+
+  struct Session {
+    ConnectionId connection = 0;
+    Stage stage = Stage::Anonymous;
+    std::string userId;
+    std::string version;
+    // The lobby that it watches, or that its room is in.
+    Lobby* lobby = nullptr;
+    Room* room = nullptr;
+    std::optional<Search> failedSearch;
+  };
+
+  struct Request {
+    Session& session;
+    JsonView body;
+    net::Time now;
+  };
+
+  Outcome Dispatch(const std::string& op, const Request& request);
+  Outcome ListRegions(const Request& request);
+  Outcome Hello(const Request& request);
+  Outcome JoinLobby(const Request& request);
+  Outcome JoinRandom(const Request& request);
+  Outcome Create(const Request& request);
+  Outcome Rejoin(const Request& request);
+  Outcome Leave(const Request& request);
+  Outcome Configure(const Request& request);
+  Outcome PassEvents(const Request& request);
+  Outcome SetRoomProperties(const Request& request);
+  Outcome SetPlayerProperties(const Request& request);
+
+  Lobby* NamedLobby(const Request& request);
+  Outcome Enter(const Request& request, Lobby& lobby, Room& room);
+  // Takes the session out of its lobby, or drops it from its room.
+  void Detach(Session& session, net::Time now);
+  void End(Session& session, net::Time now);
+  bool MayCreateRoom(const std::string& userId) const;
+
+  ServiceHost& host_;
+  const Settings& settings_;
+  std::unordered_map<ConnectionId, Session> sessions_;
+  std::map<LobbyKey, Lobby> lobbies_;
+  uint64_t roomsCreated_ = 0;
+};
+
+}  // namespace gemward::server

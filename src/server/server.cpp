@@ -1,0 +1,182 @@
+#include "server/server.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/log.h"
+#include "server/rooms/room_service.h"
+#include "server/storage/bundle_files.h"
+
+namespace gemward::server {
+namespace {
+
+using namespace std::chrono_literals;
+using net::Time;
+
+// What one connection to an endpoint is allowed.
+struct Terms {
+  Lane lane;
+  Rate messages;
+  net::Duration silence;
+};
+
+constexpr Terms kBackendTerms{Lane::Backend, {.perSecond = 20, .burst = 100}, 60s};
+constexpr Terms kRoomTerms{Lane::Main, {.perSecond = 200, .burst = 1000}, 10s};
+constexpr Rate kByteRate{.perSecond = 2 * net::kMaxFrameBytes, .burst = 16 * net::kMaxFrameBytes};
+constexpr size_t kMaxBacklogBytes = 16 * net::kMaxFrameBytes;
+
+constexpr net::Duration kTickInterval = 100ms;
+// A longer gap between ticks is the server's own absence, such as a sleeping laptop, and no client's silence.
+constexpr net::Duration kLongestTick = 1s;
+
+std::unique_ptr<Service> MakeRooms(ServiceHost& host, const Settings& settings) {
+  return std::make_unique<RoomService>(host, settings);
+}
+
+}  // namespace
+
+// A service on its lane.
+class Server::Mount : public ServiceHost {
+ public:
+  Mount(Server& server, const Terms& terms, const ServiceFactory& makeService)
+      : terms(terms), server_(server), service_(makeService(*this, server.settings_)) {}
+
+  // Calls the service on its lane. A fault in it ends the connection concerned, not the server.
+  template <class Function>
+  void Call(std::optional<ConnectionId> id, Time now, Function function) {
+    if (terms.lane == Lane::Main) return Guard(id, [&] { function(*service_, now); });
+    server_.workers_.Post(terms.lane, [this, id, function = std::move(function)](Time then) {
+      Guard(id, [&] { function(*service_, then); });
+    });
+  }
+
+  void Deliver(ConnectionId id, net::Message message, size_t bytes, Time now) {
+    Call(id, now, [this, id, bytes, message = std::move(message)](Service& service, Time then) {
+      service.Receive(id, message, then);
+      OnMainLane([this, id, bytes] {
+        const auto found = server_.connections_.find(id);
+        if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;
+      });
+    });
+  }
+
+  void Send(ConnectionId id, const net::Message& message) override {
+    OnMainLane([this, id, frame = net::Encode(message)]() mutable { server_.Send(id, std::move(frame)); });
+  }
+
+  void Disconnect(ConnectionId id) override {
+    server_.workers_.Post(Lane::Main, [this, id](Time now) { server_.Disconnect(id, now); });
+  }
+
+  void RunSlow(std::function<void()> work, std::function<void(Time)> then) override {
+    server_.workers_.Post(Lane::Slow, [this, work = std::move(work), then = std::move(then)](Time) {
+      Guard(std::nullopt, [&] {
+        work();
+        server_.workers_.Post(terms.lane,
+                              [this, then](Time now) { Guard(std::nullopt, [&] { then(now); }); });
+      });
+    });
+  }
+
+  const Terms terms;
+
+ private:
+  template <class Function>
+  void Guard(std::optional<ConnectionId> id, const Function& function) {
+    try {
+      function();
+    } catch (const std::exception& error) {
+      LogError("[Server] A service failed: {}", error.what());
+      if (id) Disconnect(*id);
+    }
+  }
+
+  template <class Function>
+  void OnMainLane(Function function) {
+    if (terms.lane == Lane::Main) return function();
+    server_.workers_.Post(Lane::Main, [function = std::move(function)](Time) mutable { function(); });
+  }
+
+  Server& server_;
+  std::unique_ptr<Service> service_;
+};
+
+Server::Server(Settings settings, const ServiceFactory& makeBackend, Workers& workers)
+    : settings_(std::move(settings)),
+      bundleFolder_(settings_.bundleFolder),
+      workers_(workers),
+      backend_(std::make_unique<Mount>(*this, kBackendTerms, makeBackend)),
+      rooms_(std::make_unique<Mount>(*this, kRoomTerms, MakeRooms)) {}
+
+Server::~Server() = default;
+
+ConnectionId Server::Open(net::Endpoint endpoint, const std::string& peer, Time now) {
+  const ConnectionId id = ++lastId_;
+  Mount& mount = endpoint == net::Endpoint::Backend ? *backend_ : *rooms_;
+  connections_.emplace(id, Connection{&mount, peer, {mount.terms.messages, now}, {kByteRate, now}});
+  mount.Call(id, now, [id, peer](Service& service, Time then) { service.Open(id, peer, then); });
+  return id;
+}
+
+void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
+  const auto found = connections_.find(id);
+  if (found == connections_.end()) return;
+  Connection& connection = found->second;
+  connection.silence = {};
+
+  if (frame.size() > net::kMaxFrameBytes) return Expel(id, "an oversized frame", now);
+  if (!connection.messages.Take(1, now) || !connection.bytes.Take(frame.size(), now) ||
+      connection.backlogBytes > kMaxBacklogBytes) {
+    return Expel(id, "flooding", now);
+  }
+  std::optional<net::Message> message = net::Decode(frame);
+  if (!message) return Expel(id, "a malformed frame", now);
+  if (message->op == net::kPing) return Send(id, net::Encode({.op = std::string(net::kPong)}));
+
+  connection.backlogBytes += frame.size();
+  connection.mount->Deliver(id, std::move(*message), frame.size(), now);
+}
+
+void Server::Close(ConnectionId id, Time now) {
+  const auto closed = connections_.extract(id);
+  if (!closed) return;
+  closed.mapped().mount->Call(id, now, [id](Service& service, Time then) { service.Close(id, then); });
+}
+
+void Server::Tick(Time now) {
+  if (tickedAt_ && now - *tickedAt_ < kTickInterval) return;
+  const net::Duration elapsed = std::min(now - std::exchange(tickedAt_, now).value_or(now), kLongestTick);
+
+  std::vector<ConnectionId> silent;
+  for (auto& [id, connection] : connections_) {
+    connection.silence += elapsed;
+    if (connection.silence >= connection.mount->terms.silence) silent.push_back(id);
+  }
+  for (const ConnectionId id : silent) Disconnect(id, now);
+
+  for (Mount* mount : {backend_.get(), rooms_.get()}) {
+    mount->Call(std::nullopt, now, [](Service& service, Time then) { service.Tick(then); });
+  }
+}
+
+std::vector<net::Outgoing> Server::TakeOutput() { return std::exchange(output_, {}); }
+
+std::optional<Path> Server::FileAt(std::string_view target) const {
+  return BundleFileAt(bundleFolder_, target);
+}
+
+void Server::Send(ConnectionId id, std::string frame) {
+  if (connections_.contains(id)) output_.push_back({id, std::move(frame)});
+}
+
+void Server::Expel(ConnectionId id, std::string_view reason, Time now) {
+  LogWarning("[Server] Closing a connection from {} for {}", connections_.at(id).peer, reason);
+  Disconnect(id, now);
+}
+
+void Server::Disconnect(ConnectionId id, Time now) {
+  if (connections_.contains(id)) output_.push_back({id, std::nullopt});
+  Close(id, now);
+}
+
+}  // namespace gemward::server

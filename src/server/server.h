@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "net/responder.h"
+#include "server/rate_limit.h"
+#include "server/service.h"
+#include "server/settings.h"
+#include "server/workers.h"
+
+namespace gemward::server {
+
+// All that a server does, without sockets, threads or a clock. It holds every connection to the bounds on
+// size, depth, rate and silence, and hands its messages to the backend or the rooms.
+// Call it from the main lane only, and run no job of its workers once it is destroyed.
+class Server : public net::Responder {
+ public:
+  Server(Settings settings, const ServiceFactory& makeBackend, Workers& workers);
+  ~Server() override;
+
+  ConnectionId Open(net::Endpoint endpoint, const std::string& peer, net::Time now) override;
+  void Receive(ConnectionId id, std::string_view frame, net::Time now) override;
+  void Close(ConnectionId id, net::Time now) override;
+  void Tick(net::Time now) override;
+  std::vector<net::Outgoing> TakeOutput() override;
+  std::optional<Path> FileAt(std::string_view target) const override;
+
+  // Changes what storage serves; the backend keeps the data that it started with.
+  void ServeBundlesFrom(Path folder) { bundleFolder_ = std::move(folder); }
+
+ private:
+  class Mount;
+
+  struct Connection {
+    Mount* mount;
+    std::string peer;
+    RateLimit messages;
+    RateLimit bytes;
+    net::Duration silence{};
+    // Of the messages that wait for their service's lane.
+    size_t backlogBytes = 0;
+  };
+
+  void Send(ConnectionId id, std::string frame);
+  void Expel(ConnectionId id, std::string_view reason, net::Time now);
+  void Disconnect(ConnectionId id, net::Time now);
+
+  const Settings settings_;
+  Path bundleFolder_;
+  Workers& workers_;
+  std::map<ConnectionId, Connection> connections_;
+  ConnectionId lastId_ = 0;
+  std::optional<net::Time> tickedAt_;
+  std::vector<net::Outgoing> output_;
+  std::unique_ptr<Mount> backend_;
+  std::unique_ptr<Mount> rooms_;
+};
+
+}  // namespace gemward::server
