@@ -31,6 +31,8 @@ JsonArray ToJsonArray(const Range& values) {
 //   int slot = JsonView(move)["pawnIndex"].Int(-1);
 class JsonView {
  public:
+  using IsView = void;  // keeps it out of the parameters of routines
+
   JsonView() = default;
   JsonView(const Json& json) : json_(&json) {}
   JsonView(Json&&) = delete;

@@ -1,0 +1,7 @@
+#include "engine/core/event.h"
+
+namespace gemward {
+
+template class Event<>;
+
+}  // namespace gemward
