@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace gemward::packer {
+
+// BLAKE2b-256, in lower-case hex.
+std::string Digest(std::string_view bytes);
+
+}  // namespace gemward::packer
