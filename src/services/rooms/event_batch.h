@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "net/message.h"
+#include "net/time.h"
+
+namespace gemward {
+
+// Raised events on their way out. A client raises one every frame, and a message for each would cost the
+// server three times as much.
+class EventBatch {
+ public:
+  void Add(uint8_t code, const std::optional<std::string>& content);
+
+  bool IsEmpty() const { return events_.empty(); }
+  bool IsFull() const;
+  // An event after a quiet spell is due at once.
+  bool IsDue(net::Time now) const;
+  net::Message Take(net::Time now);
+
+ private:
+  JsonArray events_;
+  size_t bytes_ = 0;
+  std::optional<net::Time> takenAt_;
+};
+
+}  // namespace gemward
