@@ -8,7 +8,7 @@ namespace gemward {
 
 // Plays clips on the nodes around it, passing from state to state as its parameters change.
 // docs/content.md shows how states, tracks, events and transitions are written. When it is enabled each
-// layer starts in its first state; deactivating its node also clears the parameters.
+// layer starts in its first state, unless another was played meanwhile. Deactivation clears the parameters.
 class Animator : public Component {
  public:
   Animator();

@@ -1,0 +1,172 @@
+#include "desktop/window.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/mixer.h"
+#include "desktop/renderer.h"
+#include "engine/core/device.h"
+
+namespace gemward {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Duration = std::chrono::duration<double>;
+
+constexpr int kSmallestWidth = 640, kSmallestHeight = 360;
+constexpr auto kBatteryInterval = std::chrono::seconds(30);
+
+SDL_Window* OpenWindow(const SdlSystem& video, const std::string& title, Vec2 size, Window::Kind kind) {
+  const std::string_view driver = video.started() ? SDL_GetCurrentVideoDriver() : "dummy";
+  const bool visible = kind == Window::Kind::Visible;
+  if (visible && (driver == "offscreen" || driver == "dummy")) {
+    throw std::runtime_error("there is no display to open a window on");
+  }
+  if (SDL_Rect usable; visible && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    size *= std::min({1.f, static_cast<float>(usable.w) / size.x, static_cast<float>(usable.h) / size.y});
+  }
+  SDL_Window* const window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              static_cast<int>(size.x), static_cast<int>(size.y),
+                                              visible ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
+  if (!window) throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
+  if (visible) SDL_SetWindowMinimumSize(window, kSmallestWidth, kSmallestHeight);
+  return window;
+}
+
+float BatteryLevel() {
+  int percent = -1;
+  SDL_GetPowerInfo(nullptr, &percent);
+  return percent < 0 ? -1 : static_cast<float>(percent) / 100;
+}
+
+void ReportKey(const SDL_KeyboardEvent& key) {
+  Input& input = Input::Get();
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      if (!key.repeat) input.Back();
+      break;
+    case SDLK_BACKSPACE: input.Type("\b"); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: input.Type("\n"); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+struct Window::Parts {
+  Parts(const std::string& title, Vec2 size, Kind kind)
+      : window(OpenWindow(video, title, size, kind)), renderer(window.get()) {}
+
+  // Window coordinates run down from the top, and are coarser than pixels on a dense display.
+  Vec2 ScreenPoint(int x, int y) const {
+    int width = 1, height = 1;
+    SDL_GetWindowSize(window.get(), &width, &height);
+    return Vec2(x, height - y) / Vec2(width, height) * renderer.pixelSize();
+  }
+
+  // SDL reports the first finger as the mouse.
+  void Report(const SDL_Event& event, App& app) const {
+    Input& input = Input::Get();
+    switch (event.type) {
+      case SDL_QUIT: app.Quit(); break;
+      case SDL_APP_WILLENTERBACKGROUND: app.SetPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: app.SetPaused(false); break;
+      case SDL_MOUSEMOTION: input.Move(ScreenPoint(event.motion.x, event.motion.y)); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) input.Press(ScreenPoint(event.button.x, event.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          input.Release(ScreenPoint(event.button.x, event.button.y));
+        break;
+      case SDL_MOUSEWHEEL: input.Scroll(event.wheel.preciseY - event.wheel.preciseX); break;
+      case SDL_TEXTINPUT: input.Type(event.text.text); break;
+      case SDL_KEYDOWN: ReportKey(event.key); break;
+      default: break;
+    }
+  }
+
+  void Follow(const Screen& screen) {
+    if (std::exchange(fullScreen, screen.fullScreen) != screen.fullScreen) {
+      SDL_SetWindowFullscreen(window.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (screen.wantsText && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!screen.wantsText && SDL_IsTextInputActive()) SDL_StopTextInput();
+  }
+
+  void Draw() {
+    DrawScenes(drawList);
+    renderer.Draw(drawList);
+  }
+
+  SdlSystem video{SDL_INIT_VIDEO};
+  SdlPtr<SDL_Window, SDL_DestroyWindow> window;
+  Renderer renderer;
+  std::optional<Mixer> mixer;
+  DrawList drawList;
+  bool fullScreen = false;
+};
+
+Window::Window(const std::string& title, Vec2 size, Kind kind) {
+  if (kind == Kind::Offscreen)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen,dummy", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, kind == Kind::Offscreen ? "1" : "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  parts_ = std::make_unique<Parts>(title, size, kind);
+  if (kind == Kind::Visible) parts_->mixer.emplace();
+}
+
+Window::~Window() {
+  parts_.reset();
+  SDL_Quit();
+}
+
+void Window::Connect(App& app) {
+  const App::Scope scope(app);
+  Screen::Get().size = parts_->renderer.pixelSize();
+  if (parts_->mixer) Audio::Get().SetOutput(&*parts_->mixer);
+}
+
+void Window::Run(App& app) {
+  const App::Scope scope(app);
+  Screen& screen = Screen::Get();
+  auto lastFrame = SteadyClock::now();
+  auto nextBatteryCheck = lastFrame;
+  while (!app.hasQuit()) {
+    const auto now = SteadyClock::now();
+    for (SDL_Event event; SDL_PollEvent(&event);) parts_->Report(event, app);
+    screen.size = parts_->renderer.pixelSize();
+    if (now >= nextBatteryCheck) {
+      screen.batteryLevel = BatteryLevel();
+      nextBatteryCheck = now + kBatteryInterval;
+    }
+
+    app.Step(Duration(now - std::exchange(lastFrame, now)).count());
+
+    parts_->Follow(screen);
+    if (!(SDL_GetWindowFlags(parts_->window.get()) & SDL_WINDOW_MINIMIZED)) {
+      parts_->Draw();
+      parts_->renderer.Present();
+    }
+    std::this_thread::sleep_until(now + Duration(1.0 / std::max(screen.targetFrameRate, 1)));
+  }
+}
+
+bool Window::SaveScreenshot(const Path& file) {
+  parts_->Draw();
+  return parts_->renderer.SavePng(file);
+}
+
+std::string SystemLocale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  return "en";
+}
+
+}  // namespace gemward

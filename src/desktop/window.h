@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/files.h"
+#include "engine/core/app.h"
+#include "engine/core/math.h"
+
+namespace gemward {
+
+// The game's window, with its input and sound.
+class Window {
+ public:
+  enum class Kind { Visible, Offscreen };
+
+  // Throws when there is no display; an offscreen one needs none.
+  Window(const std::string& title, Vec2 size, Kind kind);
+  ~Window();
+
+  // Gives the client this window's size and loudspeaker. It must not outlive the window.
+  void Connect(App& app);
+  // Steps and shows the client at its target frame rate, until it quits.
+  void Run(App& app);
+  // Draws the current client as it stands.
+  [[nodiscard]] bool SaveScreenshot(const Path& file);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+// The user's language, such as "zh_TW".
+std::string SystemLocale();
+
+}  // namespace gemward
