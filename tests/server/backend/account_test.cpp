@@ -1,0 +1,83 @@
+#include <fmt/format.h>
+
+#include "server/backend/backend_bench.h"
+
+namespace gemward::server {
+namespace {
+
+std::string Deck(std::string_view cards, std::string_view champion = "champ_0") {
+  return fmt::format(R"({{"deckId": "d", "deckName": "Mine", "champId": "{}", "deckCardsId": [{}], "redCardCount": 2}})",
+                     champion, cards);
+}
+
+TEST_F(BackendTest, ANewAccountOwnsWhatItsSampleDecksNeed) {
+  EXPECT_TRUE(Holds(Record(ann), R"({"playerOwnedCards": {"r_1": 3, "r_2": 2}, "ownedItem": {"7": {"1": 1}},
+                                     "crystal": 70, "player_displayname": "", "IsBindedAc": false})"));
+  EXPECT_TRUE(Holds(Event(ann, "GetSampleDecks").at("sampleDeck1"),
+                    R"({"deckId": "a", "deckCardsId": ["r_1", "r_1", "r_2", "r_2"], "isSampleDeck": true})"));
+}
+
+TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
+  const auto save = [&](JsonArray decks) { return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", decks}})); };
+  const std::string good = Deck(R"("r_2", "r_2")");
+  ASSERT_EQ(save({Json(good)}), "");
+  EXPECT_EQ(save({Json(Deck("")), Json(Deck(R"("r_2", "r_2", "r_2")"))}), "card not owned");
+  EXPECT_EQ(save({Json(Deck("", "champ_9"))}), "bad request");
+  EXPECT_EQ(save({Json("not a deck")}), "bad request");
+  EXPECT_EQ(save({Json(good), Json(good), Json(good)}), "bad request");
+
+  const Json decks = Event(ann, "GetPlayerDecks", {{"needClearDeck", 1}});
+  EXPECT_EQ(decks.as_object().size(), 1u);
+  EXPECT_TRUE(Holds(decks.at("deck0"), R"({"deckCardsId": ["r_2", "r_2"], "redCardCount": 2})"));
+  EXPECT_EQ(Event(Guest(), "GetPlayerDecks"), JsonObject());
+}
+
+TEST_F(BackendTest, SettingsAreKeptAndTheTutorialNeverGoesBack) {
+  Event(ann, "SET_LANGUAGE", {{"langCode", "zh-TW"}});
+  Event(ann, "SetIsRatedApp");
+  Event(ann, "SetTutorialState", {{"state", 3}});
+  Event(ann, "SetTutorialState", {{"state", 1}});
+  EXPECT_TRUE(Holds(Record(ann), R"({"lang": "zh-TW", "IsRatedApp": true, "tutorialState": 3})"));
+
+  backend.AnnounceFriendMatch(ann.userId);
+  Event(ann, "SET_NOTIFICATION_SETTING", {{"fdMatch", 0}});
+  backend.AnnounceFriendMatch(ann.userId);
+  EXPECT_TRUE(Holds(Event(ann, "GET_NOTIFICATION_SETTING"), R"({"notiSetting": {"fdMatch": 0}})"));
+  EXPECT_EQ(pushes[ann.connection].size(), 1u);
+}
+
+TEST_F(BackendTest, ClientsSeeTheServersCurrentSettings) {
+  backend.Configure("/notices/properties/EnterGameCheck/minVer", 7);
+  backend.Configure("/battle/shared/assetBundleSuffix", "b");
+  EXPECT_TRUE(Holds(Ask(ann, protocol::kProperty, JsonObject{{"code", "EnterGameCheck"}}), R"({"minVer": 7})"));
+  EXPECT_TRUE(Holds(Event(ann, "GetConfigData", {{"paramList", JsonArray()}}),
+                    R"({"assetBundleSuffix": "b", "snapshotVersion": 1})"));
+  EXPECT_TRUE(Holds(Event(ann, "GetBattleConfigData"), R"({"waitBotTime": 60})"));
+  EXPECT_EQ(Rules(*SmallOptions().content, /*isBuiltIn=*/true).battleConfig.at("waitBotTime"), 10);
+  EXPECT_THROW(backend.Configure("/battle/shared/staminaRecoverTime_InSecond", 0), std::runtime_error);
+}
+
+TEST_F(BackendTest, WhatIsUnknownUnauthenticatedOrMisshapenIsRefusedAndChangesNothing) {
+  const Account before = backend.AccountOf(ann.userId);
+  EXPECT_EQ(ErrorOf(Event(ann, "Gacha")), "unknown event");
+  EXPECT_EQ(ErrorOf(Ask(ann, "dance", nullptr)), "unknown request");
+  EXPECT_EQ(ErrorOf(Event(Connect(), "GetRankData")), "not signed in");
+
+  for (const Json& junk : JsonArray{nullptr, 1e30, -5, "\n", JsonArray{1, 2, 3}}) {
+    for (const std::string_view op : {protocol::kDeviceSignIn, protocol::kPasswordSignIn, protocol::kProviderSignIn,
+                                      protocol::kResume, protocol::kChangeDetails, protocol::kEvent})
+      EXPECT_NE(ErrorOf(Ask(ann, op, junk)), "") << op;
+    for (const auto& [event, key] : {std::pair{"SetTutorialState", "state"},
+                                     {"CONSUME_STAMINA", "AMOUNT"},
+                                     {"SET_LANGUAGE", "langCode"},
+                                     {"SaveDeckList", "deckList"},
+                                     {"GetMatchSnapshot", "roomID"},
+                                     {"CheckCardData", "dataHash"}})
+      EXPECT_NE(ErrorOf(Event(ann, event, {{key, junk}})), "") << event;
+  }
+  EXPECT_TRUE(backend.AccountOf(ann.userId) == before);
+  EXPECT_EQ(Record(ann).at("ingameID"), ann.id);
+}
+
+}  // namespace
+}  // namespace gemward::server

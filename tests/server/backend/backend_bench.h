@@ -1,0 +1,106 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "net/backend_protocol.h"
+#include "server/backend/small_content.h"
+#include "server/settings.h"
+
+namespace gemward::server {
+
+namespace protocol = net::backend;
+
+// A backend with the small content, fed directly with messages.
+class BackendBench : public ServiceHost {
+ public:
+  // One connection.
+  struct Player {
+    ConnectionId connection = 0;
+    std::string deviceId = protocol::NewSecret();
+    std::string token;
+    std::string userId;
+    int id = 0;
+  };
+
+  explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions())
+      : settings{.dataFolder = std::move(dataFolder)}, backend(*this, settings, std::move(options)) {}
+
+  Player Connect() {
+    backend.Open(++lastConnection_, "127.0.0.1", now);
+    return {lastConnection_};
+  }
+
+  Player Guest(std::string deviceId = protocol::NewSecret()) {
+    Player player = Connect();
+    player.deviceId = std::move(deviceId);
+    SignIn(player, protocol::kDeviceSignIn, {{"deviceId", player.deviceId}});
+    return player;
+  }
+
+  Json SignIn(Player& player, std::string_view op, JsonObject body) {
+    Json reply = Ask(player, op, std::move(body));
+    if (!JsonView(reply).Has("authToken")) return reply;
+    player.token = JsonView(reply)["authToken"].String();
+    player.userId = JsonView(reply)["userId"].String();
+    player.id = backend.AccountOf(player.userId).id;
+    return reply;
+  }
+
+  // The body of the one reply or refusal.
+  Json Ask(const Player& player, std::string_view op, Json body) {
+    replies_.clear();
+    backend.Receive(player.connection, {std::string(op), 1, std::move(body)}, now);
+    for (const auto& then : std::exchange(slow_, {})) then(now);
+    EXPECT_EQ(replies_.size(), 1u);
+    const net::Message& reply = replies_.at(0);
+    EXPECT_EQ(reply.op == protocol::kRefusal, JsonView(reply.body).Has("error"));
+    return reply.body;
+  }
+
+  Json Event(const Player& player, std::string_view key, JsonObject attributes = {}) {
+    return Ask(player, protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}});
+  }
+
+  Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
+
+  void Send(ConnectionId connection, const net::Message& message) override {
+    if (message.op == protocol::kPush)
+      pushes[connection].push_back(message.body);
+    else
+      replies_.push_back(message);
+  }
+  void Disconnect(ConnectionId) override { ADD_FAILURE() << "The backend closed a connection"; }
+  void RunSlow(std::function<void()> work, std::function<void(net::Time)> then) override {
+    work();
+    slow_.push_back(std::move(then));
+  }
+
+  net::Time now{std::chrono::seconds(kSmallContentStart)};
+  std::map<ConnectionId, std::vector<Json>> pushes;
+  Settings settings;
+  Backend backend;
+
+ private:
+  ConnectionId lastConnection_ = 0;
+  std::vector<net::Message> replies_;
+  std::vector<std::function<void(net::Time)>> slow_;
+};
+
+// Empty for a success.
+inline std::string ErrorOf(const Json& reply) { return JsonView(reply)["error"].String(); }
+
+// Whether the record has each key of the expected JSON object, with that value.
+inline testing::AssertionResult Holds(const Json& record, std::string_view expected) {
+  const Json wanted = ParseJson(expected).value();
+  for (const auto& [key, value] : JsonView(wanted).Entries())
+    if (JsonView(record)[key].json() != value.json())
+      return testing::AssertionFailure() << key << " differs in " << ToText(record);
+  return testing::AssertionSuccess();
+}
+
+class BackendTest : public testing::Test, public BackendBench {
+ protected:
+  Player ann = Guest();
+};
+
+}  // namespace gemward::server

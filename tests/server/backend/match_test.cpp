@@ -1,0 +1,173 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "server/backend/backend_bench.h"
+#include "server/backend/store/database.h"
+
+namespace gemward::server {
+namespace {
+
+using namespace std::chrono_literals;
+using Player = BackendBench::Player;
+
+constexpr int kLost = 0, kWon = 1, kSuspended = 2;
+
+void Start(BackendBench& bench, const Player& player, BattleMode mode, const std::string& game, int enemy = 0) {
+  bench.Event(player, "UpdatePlayerBeforeBattle",
+              {{"battleMode", static_cast<int>(mode)}, {"gameID", game}, {"enemyID", enemy}});
+}
+
+// It always claims to be ranked: the start decides.
+Json Report(BackendBench& bench, const Player& player, const std::string& game, int result, int silver = 0) {
+  return bench.Event(player, "UpdatePlayerAfterBattle_2",
+                     {{"battleMode", 2}, {"gameID", game}, {"isWin", result}, {"silverCoin", silver}});
+}
+
+Json Play(BackendBench& bench, const Player& player, BattleMode mode, int result, int silver = 0) {
+  Start(bench, player, mode, "room");
+  return Report(bench, player, "room", result, silver);
+}
+
+TEST_F(BackendTest, AMatchPaysByItsModeAndResult) {
+  const struct {
+    BattleMode mode;
+    int result;
+    int silver;
+    const char* reply;
+  } cases[] = {
+      {BattleMode::Ranking, kWon, 7,
+       R"({"addEXP": 60, "addGoldCoin": 10, "addRankScore": 30, "latestSilverCoin": 7, "winStreakTemp": 0,
+           "latestWinStreak": 1, "battleCount": 1, "winCount": 1})"},
+      {BattleMode::Ranking, kLost, -9,
+       R"({"addEXP": 20, "addGoldCoin": 2, "addRankScore": 0, "latestSilverCoin": 0, "winCount": 0})"},
+      {BattleMode::Casual, kWon, 5000, R"({"addEXP": 60, "addRankScore": 0, "latestSilverCoin": 100})"},
+      {BattleMode::FriendMatch, kWon, 7, R"({"latestEXP": 0, "latestSilverCoin": 0, "battleCount": 0})"},
+      {BattleMode::Ranking, kSuspended, 7, R"({"latestEXP": 0, "latestSilverCoin": 0, "battleCount": 0})"},
+  };
+  for (const auto& [mode, result, silver, reply] : cases)
+    EXPECT_TRUE(Holds(Play(*this, Guest(), mode, result, silver), reply));
+}
+
+TEST_F(BackendTest, AStreakEarnsABonusAndDefeatsStopAtABorder) {
+  std::vector<int> gains;
+  for (const int result : {kWon, kWon, kWon, kLost, kLost, kLost, kLost, kWon}) {
+    const Json reply = Play(*this, ann, BattleMode::Ranking, result);
+    gains.push_back(JsonView(reply)["addRankScore"].Int());
+  }
+  EXPECT_EQ(gains, (std::vector{30, 30, 35, -20, -20, -5, 0, 30}));
+  EXPECT_TRUE(Holds(Record(ann), R"({"rankScore": 80, "highestRankScore": 95, "rankWinStreak": 1, "winStreak": 0})"));
+}
+
+TEST_F(BackendTest, ALevelsRewardIsListedAndLeftOutOfTheTotals) {
+  EXPECT_TRUE(Holds(Play(*this, ann, BattleMode::Casual, kWon), R"({"rewards": []})"));
+  const Json reply = Play(*this, ann, BattleMode::Casual, kWon);
+  EXPECT_TRUE(Holds(reply, R"({"latestEXP": 120, "latestGoldCoin": 20})"));
+  EXPECT_TRUE(Holds(reply.at("rewards").at(0), R"({"itemtype": 2, "quantity": 500})"));
+  EXPECT_TRUE(Holds(Record(ann), R"({"coin": 520})"));
+}
+
+TEST_F(BackendTest, EachStartedMatchIsSettledOnceForEachPlayer) {
+  const Player bob = Guest();
+  EXPECT_EQ(ErrorOf(Report(*this, ann, "SinglePlay_5", kWon)), "unknown match");
+  EXPECT_EQ(ErrorOf(Report(*this, ann, "SinglePlay_5", kSuspended)), "");
+
+  for (const Player& player : {ann, ann, bob}) Start(*this, player, BattleMode::Casual, "SinglePlay_5");
+  const Json first = Report(*this, ann, "SinglePlay_5", kLost);
+  EXPECT_EQ(Report(*this, ann, "SinglePlay_5", kWon), first);
+  EXPECT_TRUE(Holds(Record(ann), R"({"exp": 20, "battleCount": 1})"));
+
+  // Bob's match took its name from a clock that had moved on.
+  for (int tries = 0; tries < 2; ++tries)
+    EXPECT_TRUE(Holds(Report(*this, bob, "SinglePlay_6", kWon), R"({"latestEXP": 60})"));
+  EXPECT_EQ(ErrorOf(Report(*this, bob, "SinglePlay_7", kWon)), "unknown match");
+}
+
+TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
+  const Player bob = Guest(), eve = Guest();
+  const auto save = [&](const Player& player, const char* text) {
+    return ErrorOf(Event(player, "SaveMatchSnapshot", {{"roomID", "room"}, {"snapshotJson", text}}));
+  };
+  const auto get = [&](const Player& player) { return Event(player, "GetMatchSnapshot", {{"roomID", "room"}}); };
+  Start(*this, ann, BattleMode::Casual, "room", bob.id);
+  Start(*this, bob, BattleMode::Casual, "room", ann.id);
+  save(ann, "turn 1");
+  save(ann, "turn 2");
+  EXPECT_EQ(ErrorOf(get(eve)), "unknown match");
+  EXPECT_EQ(save(eve, "forged"), "unknown match");
+
+  Start(*this, eve, BattleMode::Casual, "room", ann.id);
+  EXPECT_EQ(ErrorOf(get(eve)), "no snapshot");
+  save(eve, "forged");
+  Start(*this, eve, BattleMode::Casual, "another", ann.id);
+  for (const Player& player : {ann, bob}) EXPECT_EQ(get(player).at("snapshotJson"), "turn 2");
+}
+
+TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
+  backend.EditAccount(ann.userId, [](Account& account) { account.rankScore = account.highestRankScore = 300; });
+  EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": null, "rankScore": null,
+      "rankSeasonData": {"season": 1, "start": 1000000000, "expire": 1000864000, "link": ""}})"));
+  now += std::chrono::days(10);
+  EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": true, "rankScore": 150})"));
+  EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": null, "rankScore": null})"));
+  EXPECT_TRUE(Holds(Record(ann), R"({"rankScore": 150, "highestRankScore": 150})"));
+}
+
+// Plays and loses matches in another process until that is killed, `delay` after its first report has been
+// answered. Returns how many had been answered by then.
+int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chrono::microseconds delay) {
+  int answered[2];
+  if (pipe(answered) != 0) throw std::runtime_error("no pipe");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("no process");
+  if (child == 0) {
+    BackendBench bench(folder);
+    const Player player = bench.Guest(deviceId);
+    while (ErrorOf(Play(bench, player, BattleMode::Casual, kLost, 1)).empty() && write(answered[1], "+", 1) == 1)
+      if (delay == 0us) raise(SIGKILL);
+    _exit(1);
+  }
+  close(answered[1]);
+  char mark;
+  int count = static_cast<int>(read(answered[0], &mark, 1));
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  while (read(answered[0], &mark, 1) == 1) ++count;
+  close(answered[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  return count;
+}
+
+TEST(DurabilityTest, AKillKeepsEveryAnsweredReportAndLeavesNoneHalfDone) {
+  const TemporaryFolder folder;
+  const std::string deviceId = protocol::NewSecret();
+  int settled = 0;
+  for (auto delay = 0us; delay < 12ms; delay += 700us) {
+    const int answered = settled + ReportUntilKilled(folder.path(), deviceId, delay);
+    BackendBench bench(folder.path());
+    const Player player = bench.Guest(deviceId);
+    const int kept = bench.backend.AccountOf(player.userId).battleCount;
+    EXPECT_TRUE(kept == answered || kept == answered + 1) << kept << " of " << answered;
+
+    // The client sends its last report again: that pays at most the one match that was under way.
+    Report(bench, player, "room", kLost, 1);
+    const Account account = bench.backend.AccountOf(player.userId);
+    settled = account.battleCount;
+    EXPECT_LE(settled, answered + 1);
+    EXPECT_EQ(account.exp, settled * 20);
+    EXPECT_EQ(account.silverCoins, settled);
+  }
+}
+
+TEST(DurabilityTest, AccountsWrittenByANewerServerAreLeftAlone) {
+  const TemporaryFolder folder;
+  Database(folder.path()).Run("PRAGMA user_version = 1000");
+  EXPECT_THROW(Database{folder.path()}, std::runtime_error);
+}
+
+}  // namespace
+}  // namespace gemward::server

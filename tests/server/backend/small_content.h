@@ -1,0 +1,44 @@
+#pragma once
+
+#include "server/backend/backend.h"
+
+namespace gemward::server {
+
+// Rules with numbers that are easy to work out by hand.
+inline constexpr std::string_view kSmallContent = R"({
+  "cards": [{"cardId": "r_1"}, {"cardId": "r_2"}, {"cardId": "r_3"}],
+  "champions": [{"id": "champ_0"}],
+  "notices": {"properties": {"EnterGameCheck": {"minVer": 1}}, "announcement": {"link": "page:News"}},
+  "battle": {
+    "shared": {"winEXP": 60, "loseEXP": 20, "winCoin": 10, "loseCoin": 2, "winPoint": 30, "losePoint": 20,
+               "gameMaxSilverCoin": 100, "dustLimit": 50, "staminaRecoverTime_InSecond": 10,
+               "refillStaminaDiamond": 50, "disableStoryList": [], "assetBundleSuffix": "", "snapshotVersion": 1},
+    "waitBotTime": {"builtIn": 10, "hosted": 60},
+    "streak": {"length": 3, "bonus": 5},
+    "stamina": {"max": 100, "advertRefill": 50, "advertPauseSeconds": 60}},
+  "levels": {"levels": [{"expNeed": 0}, {"expNeed": 100, "reward": {"itemType": "Gold", "quantity": 500}},
+                        {"expNeed": 1000}]},
+  "ranks": {"seasons": {"firstStart": 1000000000, "days": 10, "keepPercent": 50, "link": ""},
+            "ranks": [{"expNeed": 0, "tier": 0, "division": 1},
+                      {"expNeed": 50, "tier": 1, "division": 1, "isBorder": true}]},
+  "accounts": {"maxCopies": 3, "deckSize": 4, "maxDecks": 2, "aliases": {},
+               "newAccount": {"tutorialState": 0, "emotes": [1],
+                              "owns": [{"itemType": "Diamond", "quantity": 70},
+                                       {"itemType": "Emoji", "itemID": 1, "quantity": 1}]}},
+  "sample_decks": {"decks": [{"deckId": "a", "deckName": "A", "champId": "champ_0", "cards": {"r_1": 2, "r_2": 2}},
+                             {"deckId": "b", "deckName": "B", "champId": "champ_0", "cards": {"r_1": 3, "r_2": 1}}]},
+  "story": {"levels": [
+    {"id": "Cave", "level": 1, "stamina": 40, "winExp": 5,
+     "firstRewards": [{"itemType": "Card", "itemInfo": "r_2", "quantity": 3}],
+     "winRewards": [{"itemType": "Dust", "quantity": 30}], "loseRewards": [{"itemType": "Gold", "quantity": 1}]},
+    {"id": "Peak", "level": 1, "stamina": 10, "requiredStoriesIds": {"Cave": 1}}]}
+})";
+
+// The start of the small content's first season.
+inline constexpr int64_t kSmallContentStart = 1'000'000'000;
+
+inline BackendOptions SmallOptions() {
+  return {.content = ParseJson(kSmallContent), .passwordCost = PasswordCost::Cheapest(), .idSeed = 1};
+}
+
+}  // namespace gemward::server
