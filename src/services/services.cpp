@@ -4,6 +4,8 @@
 #include "engine/core/clock.h"
 #include "net/backend_protocol.h"
 #include "services/backend/backend_client.h"
+#include "services/rooms/room_client.h"
+#include "services/storage/storage_client.h"
 
 namespace gemward {
 namespace {
@@ -30,7 +32,9 @@ Services& Services::Get() {
 }
 
 Services::Services(net::Connector& connector, Path loginFile)
-    : backend_(std::make_unique<BackendClient>(connector, std::move(loginFile))) {
+    : backend_(std::make_unique<BackendClient>(connector, std::move(loginFile))),
+      rooms_(std::make_unique<RoomClient>(connector, [this] { return backend_->roomTicket(); })),
+      storage_(std::make_unique<StorageClient>(connector)) {
   backend_->onAvailable = [this](bool available) { onBackendAvailable(available); };
   backend_->onMessage = [this](JsonView data) { onBackendMessage(data); };
   App::Get().on(FramePhase::Services).Add(this, &Services::Poll);
@@ -41,6 +45,8 @@ Services::~Services() = default;
 void Services::Poll() {
   const net::Time now{net::Duration(Clock::Get().UnixMillis())};
   backend_->Poll(now);
+  Guarded("a room listener", this, [&] { rooms_->Poll(now); });
+  storage_->Poll(now);
   advert.Poll(now);
   push.Poll();
   facebook.Poll();

@@ -18,6 +18,8 @@ namespace net {
 class Connector;
 }
 class BackendClient;
+class RoomClient;
+class StorageClient;
 
 // Everything outside the device that one running client calls. The App polls it once a frame.
 class Services : public Object {
@@ -31,6 +33,8 @@ class Services : public Object {
   ~Services() override;
 
   BackendClient& backend() const { return *backend_; }
+  RoomClient& rooms() const { return *rooms_; }
+  StorageClient& storage() const { return *storage_; }
 
   // The backend has become available, or has been lost.
   Event<bool> onBackendAvailable;
@@ -50,6 +54,8 @@ class Services : public Object {
   void Poll();
 
   std::unique_ptr<BackendClient> backend_;
+  std::unique_ptr<RoomClient> rooms_;
+  std::unique_ptr<StorageClient> storage_;
 };
 
 }  // namespace gemward

@@ -29,6 +29,11 @@ class Localization {
   Language language_;
 };
 
+// "en" or "zh-TW".
+constexpr std::string_view LanguageCode(Language language) {
+  return language == Language::English ? "en" : "zh-TW";
+}
+
 // For a locale such as "zh_TW.UTF-8".
 Language LanguageOfLocale(std::string_view locale);
 

@@ -62,10 +62,6 @@ void BackendClient::Send(std::string_view op, JsonObject body, Callback callback
   if (available()) Transmit(request);
 }
 
-void BackendClient::SendEvent(std::string_view key, JsonObject attributes, Callback callback) {
-  Send(protocol::kEvent, {{"key", key}, {"attributes", std::move(attributes)}}, std::move(callback));
-}
-
 void BackendClient::Connect(net::Time now) {
   channel_.emplace(connector_.Connect(net::Endpoint::Backend, {}), kRequestTimeout);
   state_ = State::Connecting;

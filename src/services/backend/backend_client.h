@@ -51,7 +51,6 @@ class BackendClient {
 
   // `op` is a request of net/backend_protocol.h. While the backend is unavailable the request waits for it.
   void Send(std::string_view op, JsonObject body, Callback callback);
-  void SendEvent(std::string_view key, JsonObject attributes, Callback callback);
 
   std::function<void(bool available)> onAvailable;
   std::function<void(JsonView data)> onMessage;

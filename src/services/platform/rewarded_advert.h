@@ -7,8 +7,8 @@
 
 namespace gemward {
 
-// Stands in for an advertising network. Its advert is a countdown, which the game shows in a panel of its own;
-// waiting it out earns the reward.
+// Stands in for an advertising network. Its advert is a countdown, which the game shows in a panel of its
+// own; waiting it out earns the reward.
 class RewardedAdvert {
  public:
   static constexpr std::chrono::seconds kLength{5};

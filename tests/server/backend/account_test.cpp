@@ -6,8 +6,9 @@ namespace gemward::server {
 namespace {
 
 std::string Deck(std::string_view cards, std::string_view champion = "champ_0") {
-  return fmt::format(R"({{"deckId": "d", "deckName": "Mine", "champId": "{}", "deckCardsId": [{}], "redCardCount": 2}})",
-                     champion, cards);
+  return fmt::format(
+      R"({{"deckId": "d", "deckName": "Mine", "champId": "{}", "deckCardsId": [{}], "redCardCount": 2}})",
+      champion, cards);
 }
 
 TEST_F(BackendTest, ANewAccountOwnsWhatItsSampleDecksNeed) {
@@ -18,7 +19,9 @@ TEST_F(BackendTest, ANewAccountOwnsWhatItsSampleDecksNeed) {
 }
 
 TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
-  const auto save = [&](JsonArray decks) { return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", decks}})); };
+  const auto save = [&](JsonArray decks) {
+    return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", decks}}));
+  };
   const std::string good = Deck(R"("r_2", "r_2")");
   ASSERT_EQ(save({Json(good)}), "");
   EXPECT_EQ(save({Json(Deck("")), Json(Deck(R"("r_2", "r_2", "r_2")"))}), "card not owned");
@@ -49,7 +52,8 @@ TEST_F(BackendTest, SettingsAreKeptAndTheTutorialNeverGoesBack) {
 TEST_F(BackendTest, ClientsSeeTheServersCurrentSettings) {
   backend.Configure("/notices/properties/EnterGameCheck/minVer", 7);
   backend.Configure("/battle/shared/assetBundleSuffix", "b");
-  EXPECT_TRUE(Holds(Ask(ann, protocol::kProperty, JsonObject{{"code", "EnterGameCheck"}}), R"({"minVer": 7})"));
+  EXPECT_TRUE(
+      Holds(Ask(ann, protocol::kProperty, JsonObject{{"code", "EnterGameCheck"}}), R"({"minVer": 7})"));
   EXPECT_TRUE(Holds(Event(ann, "GetConfigData", {{"paramList", JsonArray()}}),
                     R"({"assetBundleSuffix": "b", "snapshotVersion": 1})"));
   EXPECT_TRUE(Holds(Event(ann, "GetBattleConfigData"), R"({"waitBotTime": 60})"));
@@ -64,8 +68,9 @@ TEST_F(BackendTest, WhatIsUnknownUnauthenticatedOrMisshapenIsRefusedAndChangesNo
   EXPECT_EQ(ErrorOf(Event(Connect(), "GetRankData")), "not signed in");
 
   for (const Json& junk : JsonArray{nullptr, 1e30, -5, "\n", JsonArray{1, 2, 3}}) {
-    for (const std::string_view op : {protocol::kDeviceSignIn, protocol::kPasswordSignIn, protocol::kProviderSignIn,
-                                      protocol::kResume, protocol::kChangeDetails, protocol::kEvent})
+    for (const std::string_view op :
+         {protocol::kDeviceSignIn, protocol::kPasswordSignIn, protocol::kProviderSignIn, protocol::kResume,
+          protocol::kChangeDetails, protocol::kEvent})
       EXPECT_NE(ErrorOf(Ask(ann, op, junk)), "") << op;
     for (const auto& [event, key] : {std::pair{"SetTutorialState", "state"},
                                      {"CONSUME_STAMINA", "AMOUNT"},

@@ -15,7 +15,8 @@ using Player = BackendBench::Player;
 
 constexpr int kLost = 0, kWon = 1, kSuspended = 2;
 
-void Start(BackendBench& bench, const Player& player, BattleMode mode, const std::string& game, int enemy = 0) {
+void Start(BackendBench& bench, const Player& player, BattleMode mode, const std::string& game,
+           int enemy = 0) {
   bench.Event(player, "UpdatePlayerBeforeBattle",
               {{"battleMode", static_cast<int>(mode)}, {"gameID", game}, {"enemyID", enemy}});
 }
@@ -58,7 +59,8 @@ TEST_F(BackendTest, AStreakEarnsABonusAndDefeatsStopAtABorder) {
     gains.push_back(JsonView(reply)["addRankScore"].Int());
   }
   EXPECT_EQ(gains, (std::vector{30, 30, 35, -20, -20, -5, 0, 30}));
-  EXPECT_TRUE(Holds(Record(ann), R"({"rankScore": 80, "highestRankScore": 95, "rankWinStreak": 1, "winStreak": 0})"));
+  EXPECT_TRUE(
+      Holds(Record(ann), R"({"rankScore": 80, "highestRankScore": 95, "rankWinStreak": 1, "winStreak": 0})"));
 }
 
 TEST_F(BackendTest, ALevelsRewardIsListedAndLeftOutOfTheTotals) {
@@ -90,7 +92,9 @@ TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
   const auto save = [&](const Player& player, const char* text) {
     return ErrorOf(Event(player, "SaveMatchSnapshot", {{"roomID", "room"}, {"snapshotJson", text}}));
   };
-  const auto get = [&](const Player& player) { return Event(player, "GetMatchSnapshot", {{"roomID", "room"}}); };
+  const auto get = [&](const Player& player) {
+    return Event(player, "GetMatchSnapshot", {{"roomID", "room"}});
+  };
   Start(*this, ann, BattleMode::Casual, "room", bob.id);
   Start(*this, bob, BattleMode::Casual, "room", ann.id);
   save(ann, "turn 1");
@@ -106,7 +110,8 @@ TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
 }
 
 TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
-  backend.EditAccount(ann.userId, [](Account& account) { account.rankScore = account.highestRankScore = 300; });
+  backend.EditAccount(ann.userId,
+                      [](Account& account) { account.rankScore = account.highestRankScore = 300; });
   EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": null, "rankScore": null,
       "rankSeasonData": {"season": 1, "start": 1000000000, "expire": 1000864000, "link": ""}})"));
   now += std::chrono::days(10);
@@ -125,7 +130,8 @@ int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chro
   if (child == 0) {
     BackendBench bench(folder);
     const Player player = bench.Guest(deviceId);
-    while (ErrorOf(Play(bench, player, BattleMode::Casual, kLost, 1)).empty() && write(answered[1], "+", 1) == 1)
+    while (ErrorOf(Play(bench, player, BattleMode::Casual, kLost, 1)).empty() &&
+           write(answered[1], "+", 1) == 1)
       if (delay == 0us) raise(SIGKILL);
     _exit(1);
   }

@@ -24,13 +24,16 @@ BackendOptions WithVerifier() {
 }
 
 JsonObject Provider(std::string_view token, bool isBinding) {
-  return {{"provider", "FB"}, {"credential", JsonObject{{"accessToken", token}}}, {"doNotCreateNewPlayer", isBinding}};
+  return {{"provider", "FB"},
+          {"credential", JsonObject{{"accessToken", token}}},
+          {"doNotCreateNewPlayer", isBinding}};
 }
 
 TEST_F(BackendTest, ADeviceKeepsItsGuestAndAnotherGetsItsOwn) {
   EXPECT_EQ(Guest(ann.deviceId).id, ann.id);
   EXPECT_NE(Guest().id, ann.id);
-  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kDeviceSignIn, JsonObject{{"deviceId", "short"}})), "bad request");
+  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kDeviceSignIn, JsonObject{{"deviceId", "short"}})),
+            "bad request");
 }
 
 TEST_F(BackendTest, ATokenResumesUntilItsPlayerSignsOut) {
@@ -39,7 +42,8 @@ TEST_F(BackendTest, ATokenResumesUntilItsPlayerSignsOut) {
 
   Ask(ann, protocol::kSignOut, JsonObject());
   EXPECT_EQ(ErrorOf(Event(ann, "GetPlayerInfo")), "not signed in");
-  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kResume, JsonObject{{"authToken", ann.token}})), "not signed in");
+  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kResume, JsonObject{{"authToken", ann.token}})),
+            "not signed in");
 }
 
 TEST_F(BackendTest, APasswordSignsInElsewhereAndGuessingIsThrottled) {
@@ -50,7 +54,8 @@ TEST_F(BackendTest, APasswordSignsInElsewhereAndGuessingIsThrottled) {
 
   Player other = Connect();
   for (int guess = 0; guess < 5; ++guess)
-    EXPECT_EQ(ErrorOf(SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann, "Wrong1234"))), "unrecognised");
+    EXPECT_EQ(ErrorOf(SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann, "Wrong1234"))),
+              "unrecognised");
   EXPECT_EQ(ErrorOf(SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann))), "too many attempts");
   EXPECT_EQ(ErrorOf(Event(other, "GetPlayerInfo")), "not signed in");
 
@@ -74,8 +79,9 @@ TEST_F(BackendTest, NamesAreOneShortLineAndNobodyTakesAnothersUserName) {
   EXPECT_EQ(change("userName", "bob"), "name taken");
   EXPECT_EQ(change("userName", fmt::format("username-{}", bob.id)), "name taken");
   // A name without a password opens nothing.
-  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kPasswordSignIn, JsonObject{{"userName", "bob"}, {"password", ""}})),
-            "unrecognised");
+  EXPECT_EQ(
+      ErrorOf(Ask(Connect(), protocol::kPasswordSignIn, JsonObject{{"userName", "bob"}, {"password", ""}})),
+      "unrecognised");
 }
 
 TEST_F(BackendTest, AProviderIsNotAvailableWithoutAVerifier) {
@@ -87,8 +93,11 @@ TEST(ProviderTest, AnIdentityBindsToOneAccountAndThenSignsItIn) {
   auto ann = bench.Guest(), bob = bench.Guest(), tablet = bench.Connect(), stranger = bench.Connect();
   EXPECT_EQ(ErrorOf(bench.SignIn(ann, protocol::kProviderSignIn, Provider("forged", true))), "unrecognised");
   bench.SignIn(ann, protocol::kProviderSignIn, Provider("good-ann", true));
-  EXPECT_EQ(ErrorOf(bench.Event(ann, "OnExternalAuthSuccess", {{"newToken", ann.token}, {"authPlatform", "FB"}})), "");
-  EXPECT_TRUE(Holds(bench.Event(ann, "GetBindedState"), R"({"externalIds": {"FB": true}, "isSetupPassword": false})"));
+  EXPECT_EQ(
+      ErrorOf(bench.Event(ann, "OnExternalAuthSuccess", {{"newToken", ann.token}, {"authPlatform", "FB"}})),
+      "");
+  EXPECT_TRUE(Holds(bench.Event(ann, "GetBindedState"),
+                    R"({"externalIds": {"FB": true}, "isSetupPassword": false})"));
 
   EXPECT_TRUE(Holds(bench.SignIn(bob, protocol::kProviderSignIn, Provider("good-ann", true)),
                     R"({"errorOnSwitch": "ACCOUNT_SWITCH"})"));
@@ -112,22 +121,25 @@ TEST_F(BackendTest, EnteringElsewhereIsPushedAsDigestsToThatAccountOnly) {
   EXPECT_FALSE(isElsewhere(ann));
 
   Event(tablet, "OnPlayerEnterGame", {{"deviceID", tablet.deviceId}});
-  EXPECT_EQ(pushes[ann.connection].back(), (JsonObject{{"type", "EnterGame"},
-                                                       {"latestAuthToken", protocol::Digest(tablet.token)},
-                                                       {"latestDeviceID", protocol::Digest(tablet.deviceId)}}));
+  EXPECT_EQ(pushes[ann.connection].back(),
+            (JsonObject{{"type", "EnterGame"},
+                        {"latestAuthToken", protocol::Digest(tablet.token)},
+                        {"latestDeviceID", protocol::Digest(tablet.deviceId)}}));
   EXPECT_TRUE(pushes[bob.connection].empty());
   EXPECT_TRUE(isElsewhere(ann));
   EXPECT_FALSE(isElsewhere(tablet));
 
   // A digest signs nobody in.
-  EXPECT_EQ(ErrorOf(Ask(Connect(), protocol::kResume, JsonObject{{"authToken", protocol::Digest(tablet.token)}})),
-            "not signed in");
+  EXPECT_EQ(
+      ErrorOf(Ask(Connect(), protocol::kResume, JsonObject{{"authToken", protocol::Digest(tablet.token)}})),
+      "not signed in");
 }
 
 TEST_F(BackendTest, ABannedPlayerLearnsOfItAndGetsNothingElse) {
   EXPECT_FALSE(Record(ann).as_object().contains("isBanned"));
   backend.EditAccount(ann.userId, [](Account& account) { account.isBanned = true; });
-  EXPECT_TRUE(Holds(Ask(ann, protocol::kResume, JsonObject{{"authToken", ann.token}}), R"({"roomTicket": ""})"));
+  EXPECT_TRUE(
+      Holds(Ask(ann, protocol::kResume, JsonObject{{"authToken", ann.token}}), R"({"roomTicket": ""})"));
   EXPECT_TRUE(Holds(Record(ann), R"({"isBanned": true})"));
   EXPECT_EQ(ErrorOf(Event(ann, "GetPlayerDecks")), "banned");
 }
@@ -152,7 +164,8 @@ TEST(SecretsTest, NoneCanBeReadInTheDataFolderOrTheLog) {
     readable += ReadFile(file).value();
     EXPECT_EQ(file.status().permissions() & (perms::group_all | perms::others_all), perms::none) << file;
   }
-  ASSERT_TRUE(readable.find(ann.userId) != std::string::npos && readable.find("$argon2id$") != std::string::npos);
+  ASSERT_TRUE(readable.find(ann.userId) != std::string::npos &&
+              readable.find("$argon2id$") != std::string::npos);
   for (const std::string_view secret : std::vector<std::string_view>{
            kPassword, "Mistyped1Horse", "annsprofile", ann.deviceId, firstToken, ann.token, tablet.token})
     EXPECT_EQ(readable.find(secret), std::string::npos) << secret;

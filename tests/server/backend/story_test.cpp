@@ -8,7 +8,9 @@ using namespace std::chrono_literals;
 // A point of stamina takes 10 seconds, and the cave costs 40.
 class StoryRulesTest : public BackendTest {
  protected:
-  Json Start(std::string_view id) { return Event(ann, "UpdatePlayerBeforeStory", {{"ID", id}, {"level", 1}}); }
+  Json Start(std::string_view id) {
+    return Event(ann, "UpdatePlayerBeforeStory", {{"ID", id}, {"level", 1}});
+  }
   Json Report(std::string_view id, bool isWin, int level = 1) {
     return Event(ann, "UpdatePlayerAfterStory",
                  {{"ID", id}, {"level", level}, {"isWin", isWin ? 1 : 0}, {"silverCoin", 50}});
@@ -29,7 +31,8 @@ TEST_F(StoryRulesTest, AWinPaysWhatThePlayerCanHoldAndOpensTheNextLevel) {
 
   EXPECT_TRUE(Holds(Play("Cave", true).at("rewards").at(0), R"({"itemtype": 11, "quantity": 20})"));
   EXPECT_TRUE(Holds(Record(ann), R"({"dust": 50, "playerOwnedCards": {"r_1": 3, "r_2": 3}})"));
-  EXPECT_TRUE(Holds(Progress(), R"({"record": {"Cave": {"1": {"win": 2, "count": 2}}}, "currentStory": null})"));
+  EXPECT_TRUE(
+      Holds(Progress(), R"({"record": {"Cave": {"1": {"win": 2, "count": 2}}}, "currentStory": null})"));
 
   EXPECT_EQ(ErrorOf(Start("Peak")), "");
   backend.Configure("/battle/shared/disableStoryList", JsonArray{Json("Peak")});
@@ -38,7 +41,8 @@ TEST_F(StoryRulesTest, AWinPaysWhatThePlayerCanHoldAndOpensTheNextLevel) {
 
 TEST_F(StoryRulesTest, OneChargedStartPaysOneResult) {
   EXPECT_EQ(ErrorOf(Report("Cave", true)), "level not started");
-  for (int tries = 0; tries < 2; ++tries) EXPECT_EQ(Start("Cave").at("recoverTime"), kSmallContentStart + 400);
+  for (int tries = 0; tries < 2; ++tries)
+    EXPECT_EQ(Start("Cave").at("recoverTime"), kSmallContentStart + 400);
   EXPECT_TRUE(Holds(Report("", true, -1), R"({"latestEXP": 0, "rewards": []})"));
   EXPECT_TRUE(Holds(Progress(), R"({"currentStory": {"id": "Cave", "level": 1}})"));
 

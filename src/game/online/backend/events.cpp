@@ -16,11 +16,13 @@ void GameSparksManager::SetupPassword(const std::string& password, FlagDone done
   Send("SetupUsernamePassword", {{"password", password}}, FlagOnly(done));
 }
 
-void GameSparksManager::OnExternalAuthSuccess(const std::string& authToken, const std::string& platformCode, DataDone done) {
+void GameSparksManager::OnExternalAuthSuccess(const std::string& authToken, const std::string& platformCode,
+                                              DataDone done) {
   Send("OnExternalAuthSuccess", {{"newToken", authToken}, {"authPlatform", platformCode}}, done);
 }
 
-void GameSparksManager::OnPlayerEnterGame(const std::string& authToken, const std::string& deviceID, DataDone done) {
+void GameSparksManager::OnPlayerEnterGame(const std::string& authToken, const std::string& deviceID,
+                                          DataDone done) {
   Send("OnPlayerEnterGame", {{"playerToken", authToken}, {"deviceID", deviceID}}, done);
 }
 
@@ -36,9 +38,7 @@ void GameSparksManager::SetIsRatedApp(DataDone done) {
   Send("SetIsRatedApp", {}, done, kHidesErrors | kHidesResult);
 }
 
-void GameSparksManager::GetNotificationSetting(DataDone done) {
-  Send("GET_NOTIFICATION_SETTING", {}, done);
-}
+void GameSparksManager::GetNotificationSetting(DataDone done) { Send("GET_NOTIFICATION_SETTING", {}, done); }
 
 void GameSparksManager::UpdateReadTutorialState(int state, DataDone done) {
   Send("SetTutorialState", {{"state", state}}, done);
@@ -46,17 +46,11 @@ void GameSparksManager::UpdateReadTutorialState(int state, DataDone done) {
 
 // Tables and configuration.
 
-void GameSparksManager::GetSampleDecks(DataDone done) {
-  Send("GetSampleDecks", {}, done, kHidesErrors);
-}
+void GameSparksManager::GetSampleDecks(DataDone done) { Send("GetSampleDecks", {}, done, kHidesErrors); }
 
-void GameSparksManager::GetRankData(DataDone done) {
-  Send("GetRankData", {}, done, kHidesErrors);
-}
+void GameSparksManager::GetRankData(DataDone done) { Send("GetRankData", {}, done, kHidesErrors); }
 
-void GameSparksManager::GetEXPData(DataDone done) {
-  Send("GetEXPData", {}, done, kHidesErrors);
-}
+void GameSparksManager::GetEXPData(DataDone done) { Send("GetEXPData", {}, done, kHidesErrors); }
 
 void GameSparksManager::GetBattleConfigData(DataDone done) {
   Send("GetBattleConfigData", {}, done, kHidesErrors);
@@ -66,13 +60,9 @@ void GameSparksManager::GetServerConfigData(const std::vector<std::string>& para
   Send("GetConfigData", {{"paramList", ToJsonArray(paramList)}}, done);
 }
 
-void GameSparksManager::GetAliasDict(DataDone done) {
-  Send("GET_ALIAS_DATA", {}, done);
-}
+void GameSparksManager::GetAliasDict(DataDone done) { Send("GET_ALIAS_DATA", {}, done); }
 
-void GameSparksManager::GetAnnouncementUrl(DataDone done) {
-  Send("CONFIG", {}, done, kBlocks);
-}
+void GameSparksManager::GetAnnouncementUrl(DataDone done) { Send("CONFIG", {}, done, kBlocks); }
 
 void GameSparksManager::CheckCardData(const std::string& hash, DataDone done) {
   Send("CheckCardData", {{"dataHash", hash}, {"playerPlatform", kPlatformName}}, done);
@@ -80,15 +70,47 @@ void GameSparksManager::CheckCardData(const std::string& hash, DataDone done) {
 
 // Matches, snapshots and the story.
 
-void GameSparksManager::UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID, const std::string& myDeckColor, const std::string& enemyChampID, const std::string& enemyDeckColor, int enemyID, const std::string& enemyName, const std::string& gameID, DataDone done) {
-  Send("UpdatePlayerBeforeBattle", {{"battleMode", static_cast<int>(battleMode)}, {"myChampID", myChampID}, {"myDeckColor", myDeckColor}, {"enemyChampID", enemyChampID}, {"enemyDeckColor", enemyDeckColor}, {"enemyID", enemyID}, {"enemyName", enemyName}, {"gameID", gameID}}, done, kBlocks | kHidesErrors);
+void GameSparksManager::UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID,
+                                                 const std::string& myDeckColor,
+                                                 const std::string& enemyChampID,
+                                                 const std::string& enemyDeckColor, int enemyID,
+                                                 const std::string& enemyName, const std::string& gameID,
+                                                 DataDone done) {
+  Send("UpdatePlayerBeforeBattle",
+       {{"battleMode", static_cast<int>(battleMode)},
+        {"myChampID", myChampID},
+        {"myDeckColor", myDeckColor},
+        {"enemyChampID", enemyChampID},
+        {"enemyDeckColor", enemyDeckColor},
+        {"enemyID", enemyID},
+        {"enemyName", enemyName},
+        {"gameID", gameID}},
+       done, kBlocks | kHidesErrors);
 }
 
-void GameSparksManager::UpdatePlayerAfterBattle(BattleMode battleMode, int winResult, const std::string& myChampID, const std::string& myDeckColor, const std::string& enemyChampID, const std::string& enemyDeckColor, int enemyID, const std::string& enemyName, int64_t gameLength, const std::string& gameID, int silverCoin, DataDone done) {
-  Send("UpdatePlayerAfterBattle_2", {{"battleMode", static_cast<int>(battleMode)}, {"isWin", winResult}, {"myChampID", myChampID}, {"myDeckColor", myDeckColor}, {"enemyChampID", enemyChampID}, {"enemyDeckColor", enemyDeckColor}, {"enemyID", enemyID}, {"enemyName", enemyName}, {"gameLength", gameLength}, {"gameID", gameID}, {"silverCoin", silverCoin}}, done);
+void GameSparksManager::UpdatePlayerAfterBattle(BattleMode battleMode, int winResult,
+                                                const std::string& myChampID, const std::string& myDeckColor,
+                                                const std::string& enemyChampID,
+                                                const std::string& enemyDeckColor, int enemyID,
+                                                const std::string& enemyName, int64_t gameLength,
+                                                const std::string& gameID, int silverCoin, DataDone done) {
+  Send("UpdatePlayerAfterBattle_2",
+       {{"battleMode", static_cast<int>(battleMode)},
+        {"isWin", winResult},
+        {"myChampID", myChampID},
+        {"myDeckColor", myDeckColor},
+        {"enemyChampID", enemyChampID},
+        {"enemyDeckColor", enemyDeckColor},
+        {"enemyID", enemyID},
+        {"enemyName", enemyName},
+        {"gameLength", gameLength},
+        {"gameID", gameID},
+        {"silverCoin", silverCoin}},
+       done);
 }
 
-void GameSparksManager::SaveMatchSnapshot(const std::string& roomID, const std::string& snapshotJson, DataDone done) {
+void GameSparksManager::SaveMatchSnapshot(const std::string& roomID, const std::string& snapshotJson,
+                                          DataDone done) {
   Send("SaveMatchSnapshot", {{"roomID", roomID}, {"snapshotJson", snapshotJson}}, done, kHidesErrors);
 }
 
@@ -104,8 +126,10 @@ void GameSparksManager::UpdatePlayerBeforeStory(const std::string& id, int level
   Send("UpdatePlayerBeforeStory", {{"ID", id}, {"level", level}}, done);
 }
 
-void GameSparksManager::UpdatePlayerAfterStory(const std::string& id, int level, bool isWin, int silverCoin, DataDone done) {
-  Send("UpdatePlayerAfterStory", {{"ID", id}, {"isWin", int{isWin}}, {"silverCoin", silverCoin}, {"level", level}}, done, kUnblocks);
+void GameSparksManager::UpdatePlayerAfterStory(const std::string& id, int level, bool isWin, int silverCoin,
+                                               DataDone done) {
+  Send("UpdatePlayerAfterStory",
+       {{"ID", id}, {"isWin", int{isWin}}, {"silverCoin", silverCoin}, {"level", level}}, done, kUnblocks);
 }
 
 void GameSparksManager::ConsumeStamina(int amount, DataDone done) {
@@ -130,8 +154,15 @@ void GameSparksManager::CraftCardByDust(const std::string& cardId, int cardRarit
   Send("CraftCardByDust", {{"targetCardId", cardId}, {"targetCardRarity", cardRarity}}, done);
 }
 
-void GameSparksManager::GetGachaResult(int purchaseType, int amount, int drawCount, float paidCurrency, int poolID, DataDone done) {
-  Send("Gacha", {{"purchaseType", purchaseType}, {"drawCount", drawCount}, {"amount", amount}, {"paidCurrency", fmt::to_string(paidCurrency)}, {"id", poolID}}, done);
+void GameSparksManager::GetGachaResult(int purchaseType, int amount, int drawCount, float paidCurrency,
+                                       int poolID, DataDone done) {
+  Send("Gacha",
+       {{"purchaseType", purchaseType},
+        {"drawCount", drawCount},
+        {"amount", amount},
+        {"paidCurrency", fmt::to_string(paidCurrency)},
+        {"id", poolID}},
+       done);
 }
 
 void GameSparksManager::GetCardPackDetails(DataDone done) {
@@ -142,51 +173,57 @@ void GameSparksManager::GetSilverCardPackDetails(DataDone done) {
   Send("GetSilverCoinPool", {}, done, kHidesErrors);
 }
 
-void GameSparksManager::GetCardReward(const std::string& cardId, int rewardCountNum, const std::string& poolID, int rarity, DataDone done) {
-  Send("GetCardReward", {{"cardId", cardId}, {"rewardNum", rewardCountNum}, {"poolID", poolID}, {"rarity", rarity}}, done, kHidesErrors);
+void GameSparksManager::GetCardReward(const std::string& cardId, int rewardCountNum,
+                                      const std::string& poolID, int rarity, DataDone done) {
+  Send("GetCardReward",
+       {{"cardId", cardId}, {"rewardNum", rewardCountNum}, {"poolID", poolID}, {"rarity", rarity}}, done,
+       kHidesErrors);
 }
 
 void GameSparksManager::GetShopList(const std::vector<std::string>& ids, DataDone done) {
   Send("SHOP_GET_DATA", {{"shopIDs", ToJsonArray(ids)}}, done);
 }
 
-void GameSparksManager::ShopProductPurchase(const std::string& shopID, const std::string& recordID, int productID, bool isFree, CurrencyType currencyType, const std::string& discountCode, DataDone done) {
-  Send("SHOP_PRODUCT_PURCHASE", {{"shopID", shopID}, {"recordID", recordID}, {"productID", productID}, {"isFree", int{isFree}}, {"currencyType", static_cast<int>(currencyType)}, {"discountCode", discountCode}}, done, kBlocks);
+void GameSparksManager::ShopProductPurchase(const std::string& shopID, const std::string& recordID,
+                                            int productID, bool isFree, CurrencyType currencyType,
+                                            const std::string& discountCode, DataDone done) {
+  Send("SHOP_PRODUCT_PURCHASE",
+       {{"shopID", shopID},
+        {"recordID", recordID},
+        {"productID", productID},
+        {"isFree", int{isFree}},
+        {"currencyType", static_cast<int>(currencyType)},
+        {"discountCode", discountCode}},
+       done, kBlocks);
 }
 
-void GameSparksManager::ShopRefresh(const std::string& id, const std::string& recordID, bool rewardAD, DataDone done) {
-  Send("SHOP_REFRESH_V2", {{"shopID", id}, {"recordID", recordID}, {"rewardAD", int{rewardAD}}}, done, kBlocks);
+void GameSparksManager::ShopRefresh(const std::string& id, const std::string& recordID, bool rewardAD,
+                                    DataDone done) {
+  Send("SHOP_REFRESH_V2", {{"shopID", id}, {"recordID", recordID}, {"rewardAD", int{rewardAD}}}, done,
+       kBlocks);
 }
 
 // Gifts, login rewards, missions and seasons.
 
-void GameSparksManager::GetGiftList(DataDone done) {
-  Send("GET_GIFT", {}, done, kBlocks);
+void GameSparksManager::GetGiftList(DataDone done) { Send("GET_GIFT", {}, done, kBlocks); }
+
+void GameSparksManager::ClearGift(DataDone done) { Send("CLEAR_GIFT", {}, done, kBlocks); }
+
+void GameSparksManager::ClaimGiftList(const std::vector<int>& idList, const std::vector<int>& userGiftIdList,
+                                      DataDone done) {
+  Send("CLAIM_GIFT_AND_USERGIFT_V2",
+       {{"GIFTIDLIST", ToJsonArray(idList)}, {"USERGIFTIDLIST", ToJsonArray(userGiftIdList)}}, done, kBlocks);
 }
 
-void GameSparksManager::ClearGift(DataDone done) {
-  Send("CLEAR_GIFT", {}, done, kBlocks);
-}
-
-void GameSparksManager::ClaimGiftList(const std::vector<int>& idList, const std::vector<int>& userGiftIdList, DataDone done) {
-  Send("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", ToJsonArray(idList)}, {"USERGIFTIDLIST", ToJsonArray(userGiftIdList)}}, done, kBlocks);
-}
-
-void GameSparksManager::ClaimLogin(DataDone done) {
-  Send("CLAIM_LOGIN", {}, done, kBlocks);
-}
+void GameSparksManager::ClaimLogin(DataDone done) { Send("CLAIM_LOGIN", {}, done, kBlocks); }
 
 void GameSparksManager::CheckFirstLoginInDay(DataDone done) {
   Send("CHECK_NEW_DATE_LOGIN", {}, done, kBlocks);
 }
 
-void GameSparksManager::GetBonusLoginData(DataDone done) {
-  Send("GetBonusLoginData", {}, done);
-}
+void GameSparksManager::GetBonusLoginData(DataDone done) { Send("GetBonusLoginData", {}, done); }
 
-void GameSparksManager::GetMilestoneData(DataDone done) {
-  Send("GET_MILESTONE_DATA", {}, done, kBlocks);
-}
+void GameSparksManager::GetMilestoneData(DataDone done) { Send("GET_MILESTONE_DATA", {}, done, kBlocks); }
 
 void GameSparksManager::ClaimMilestone_PlayerLevel(const std::vector<int>& idList, DataDone done) {
   Send("CLAIM_MILESTONE_PLAYERLEVEL", {{"IDLIST", ToJsonArray(idList)}}, done, kBlocks);
@@ -220,13 +257,13 @@ void GameSparksManager::ClaimRuntimeMission(const std::vector<int>& idList, Data
   Send("CLAIM_RUNTIME_MISSION", {{"IDLIST", ToJsonArray(idList)}}, done, kBlocks);
 }
 
-void GameSparksManager::ClaimRuntimeAndDailyMission(const std::vector<int>& dailyIdList, const std::vector<int>& runTimeIdList, DataDone done) {
-  Send("CLAIM_RUNTIME_AND_DAILY_MISSION", {{"IDLIST", ToJsonArray(dailyIdList)}, {"RUNTIMEIDLIST", ToJsonArray(runTimeIdList)}}, done, kBlocks);
+void GameSparksManager::ClaimRuntimeAndDailyMission(const std::vector<int>& dailyIdList,
+                                                    const std::vector<int>& runTimeIdList, DataDone done) {
+  Send("CLAIM_RUNTIME_AND_DAILY_MISSION",
+       {{"IDLIST", ToJsonArray(dailyIdList)}, {"RUNTIMEIDLIST", ToJsonArray(runTimeIdList)}}, done, kBlocks);
 }
 
-void GameSparksManager::GetExpRewardSeason(DataDone done) {
-  Send("Get_Exp_Reward_Season", {}, done);
-}
+void GameSparksManager::GetExpRewardSeason(DataDone done) { Send("Get_Exp_Reward_Season", {}, done); }
 
 void GameSparksManager::ClaimExpReward(int season, int rewardID, DataDone done) {
   Send("Claim_Exp_Reward", {{"season", season}, {"rewardID", rewardID}}, done, kBlocks);
@@ -236,9 +273,7 @@ void GameSparksManager::ResetExpRewardSeason(int season, DataDone done) {
   Send("Reset_Exp_Reward_Season", {{"season", season}}, done, kBlocks);
 }
 
-void GameSparksManager::GetRankSeasonData(DataDone done) {
-  Send("GET_RANK_SEASON_DATA", {}, done);
-}
+void GameSparksManager::GetRankSeasonData(DataDone done) { Send("GET_RANK_SEASON_DATA", {}, done); }
 
 // Friends and cosmetics.
 
@@ -274,9 +309,7 @@ void GameSparksManager::CheckFrinedRequestAndMatch(DataDone done) {
   Send("FRIEND_CHECK_REQUEST", {}, done, kBlocks);
 }
 
-void GameSparksManager::GetFrinedMatch(DataDone done) {
-  Send("FRIEND_MATCH_GET", {}, done, kBlocks);
-}
+void GameSparksManager::GetFrinedMatch(DataDone done) { Send("FRIEND_MATCH_GET", {}, done, kBlocks); }
 
 void GameSparksManager::SendFrinedMatch(int playerID, DataDone done) {
   Send("FRIEND_MATCH_REQUEST", {{"inGameID", playerID}}, done, kBlocks);
@@ -286,15 +319,14 @@ void GameSparksManager::AcceptFrinedMatch(int playerID, DataDone done) {
   Send("FRIEND_MATCH_ACCEPT", {{"inGameID", playerID}}, done, kBlocks);
 }
 
-void GameSparksManager::CancelFrinedMatch(DataDone done) {
-  Send("FRIEND_MATCH_CANCEL", {}, done, kBlocks);
-}
+void GameSparksManager::CancelFrinedMatch(DataDone done) { Send("FRIEND_MATCH_CANCEL", {}, done, kBlocks); }
 
 void GameSparksManager::StartFrinedMatch(int playerID, DataDone done) {
   Send("FRIEND_MATCH_START", {{"inGameID", playerID}}, done, kBlocks);
 }
 
-void GameSparksManager::SetPlayerAlias(const std::string& id1, const std::string& id2, const std::string& id3, FlagDone done) {
+void GameSparksManager::SetPlayerAlias(const std::string& id1, const std::string& id2, const std::string& id3,
+                                       FlagDone done) {
   Send("SET_PLAYER_ALIAS", {{"id1", id1}, {"id2", id2}, {"id3", id3}}, FlagOnly(done), kBlocks);
 }
 
@@ -306,8 +338,14 @@ void GameSparksManager::SetIcon(int iconID, int spineID, FlagDone done) {
   Send("SET_ICON_HOMESPINE", {{"iconID", iconID}, {"spineID", spineID}}, FlagOnly(done));
 }
 
-void GameSparksManager::SetSelectedInventoryItem(int iconID, int spineID, const std::vector<int>& emoteIdList, int cardBackId, DataDone done) {
-  Send("SetSelectedInventoryItem", {{"iconID", iconID}, {"spineID", spineID}, {"emoteIdList", ToJsonArray(emoteIdList)}, {"cardBackId", cardBackId}}, done);
+void GameSparksManager::SetSelectedInventoryItem(int iconID, int spineID, const std::vector<int>& emoteIdList,
+                                                 int cardBackId, DataDone done) {
+  Send("SetSelectedInventoryItem",
+       {{"iconID", iconID},
+        {"spineID", spineID},
+        {"emoteIdList", ToJsonArray(emoteIdList)},
+        {"cardBackId", cardBackId}},
+       done);
 }
 
 }  // namespace gemward

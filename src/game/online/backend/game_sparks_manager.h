@@ -57,12 +57,17 @@ class GameSparksManager : public Component {
   void CreateUnregisterPlayer(AuthDone done);
   void CreateUnregisterPlayer(const std::string& name, AuthDone done);
   void LoginByIDPassword(const std::string& ingameId, const std::string& password, AuthDone done);
-  void LoginOrBindFacebook(const std::string& fbID, const std::string& accessToken, bool doNotCreateNewAccount, AuthDone done);
-  void LoginOrBindGooglePlay(const std::string& accessToken, const std::string& userID, bool doNotCreateNewAccount, AuthDone done, const std::string& userName);
-  void LoginOrBindGameCenter(const std::string& userID, JsonView gameCenterData, bool doNotCreateNewAccount, AuthDone done, const std::string& userName);
+  void LoginOrBindFacebook(const std::string& fbID, const std::string& accessToken,
+                           bool doNotCreateNewAccount, AuthDone done);
+  void LoginOrBindGooglePlay(const std::string& accessToken, const std::string& userID,
+                             bool doNotCreateNewAccount, AuthDone done, const std::string& userName);
+  void LoginOrBindGameCenter(const std::string& userID, JsonView gameCenterData, bool doNotCreateNewAccount,
+                             AuthDone done, const std::string& userName);
   // Neither of these is offered: both fail at once, with a reason.
-  void LoginOrBindAppleSignIn(bool doNotCreateNewAccount, AuthDone done, Completion<const std::string&> onFailed);
-  void LoginOrBindSteamSignIn(bool doNotCreateNewAccount, AuthDone done, Completion<const std::string&> onFailed);
+  void LoginOrBindAppleSignIn(bool doNotCreateNewAccount, AuthDone done,
+                              Completion<const std::string&> onFailed);
+  void LoginOrBindSteamSignIn(bool doNotCreateNewAccount, AuthDone done,
+                              Completion<const std::string&> onFailed);
   // With the name that was asked for.
   void ChangeDisplayName(const std::string& name, Completion<bool, const std::string&> done);
   void ChangeUserName(const std::string& name, FlagDone done);
@@ -96,9 +101,15 @@ class GameSparksManager : public Component {
   void CheckCardData(const std::string& hash, DataDone done);
 
   // Matches, snapshots and the story.
-  void UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID, const std::string& myDeckColor, const std::string& enemyChampID, const std::string& enemyDeckColor, int enemyID, const std::string& enemyName, const std::string& gameID, DataDone done);
+  void UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID,
+                                const std::string& myDeckColor, const std::string& enemyChampID,
+                                const std::string& enemyDeckColor, int enemyID, const std::string& enemyName,
+                                const std::string& gameID, DataDone done);
   // `winResult` is 1 for a win, 2 for a suspended match, and 0 otherwise.
-  void UpdatePlayerAfterBattle(BattleMode battleMode, int winResult, const std::string& myChampID, const std::string& myDeckColor, const std::string& enemyChampID, const std::string& enemyDeckColor, int enemyID, const std::string& enemyName, int64_t gameLength, const std::string& gameID, int silverCoin, DataDone done);
+  void UpdatePlayerAfterBattle(BattleMode battleMode, int winResult, const std::string& myChampID,
+                               const std::string& myDeckColor, const std::string& enemyChampID,
+                               const std::string& enemyDeckColor, int enemyID, const std::string& enemyName,
+                               int64_t gameLength, const std::string& gameID, int silverCoin, DataDone done);
   void SaveMatchSnapshot(const std::string& roomID, const std::string& snapshotJson, DataDone done);
   void GetMatchSnapshot(const std::string& roomID, DataDone done);
   void GetStoryRecord(DataDone done);
@@ -114,12 +125,15 @@ class GameSparksManager : public Component {
   void CheckShopNewContent(FlagDone done);
   void SaveDeckList(const std::vector<std::string>& deckList, DataDone done);
   void CraftCardByDust(const std::string& cardId, int cardRarity, DataDone done);
-  void GetGachaResult(int purchaseType, int amount, int drawCount, float paidCurrency, int poolID, DataDone done);
+  void GetGachaResult(int purchaseType, int amount, int drawCount, float paidCurrency, int poolID,
+                      DataDone done);
   void GetCardPackDetails(DataDone done);
   void GetSilverCardPackDetails(DataDone done);
-  void GetCardReward(const std::string& cardId, int rewardCountNum, const std::string& poolID, int rarity, DataDone done);
+  void GetCardReward(const std::string& cardId, int rewardCountNum, const std::string& poolID, int rarity,
+                     DataDone done);
   void GetShopList(const std::vector<std::string>& ids, DataDone done);
-  void ShopProductPurchase(const std::string& shopID, const std::string& recordID, int productID, bool isFree, CurrencyType currencyType, const std::string& discountCode, DataDone done);
+  void ShopProductPurchase(const std::string& shopID, const std::string& recordID, int productID, bool isFree,
+                           CurrencyType currencyType, const std::string& discountCode, DataDone done);
   void ShopRefresh(const std::string& id, const std::string& recordID, bool rewardAD, DataDone done);
 
   // Gifts, login rewards, missions and seasons.
@@ -138,7 +152,8 @@ class GameSparksManager : public Component {
   void ClaimAchievement(const std::vector<int>& idList, DataDone done);
   void ClaimDailyMission(const std::vector<int>& idList, DataDone done);
   void ClaimRuntimeMission(const std::vector<int>& idList, DataDone done);
-  void ClaimRuntimeAndDailyMission(const std::vector<int>& dailyIdList, const std::vector<int>& runTimeIdList, DataDone done);
+  void ClaimRuntimeAndDailyMission(const std::vector<int>& dailyIdList, const std::vector<int>& runTimeIdList,
+                                   DataDone done);
   void GetExpRewardSeason(DataDone done);
   void ClaimExpReward(int season, int rewardID, DataDone done);
   void ResetExpRewardSeason(int season, DataDone done);
@@ -161,7 +176,8 @@ class GameSparksManager : public Component {
   void SetPlayerAlias(const std::string& id1, const std::string& id2, const std::string& id3, FlagDone done);
   void SetEmojiSetting(const std::vector<int>& idList, FlagDone done);
   void SetIcon(int iconID, int spineID, FlagDone done);
-  void SetSelectedInventoryItem(int iconID, int spineID, const std::vector<int>& emoteIdList, int cardBackId, DataDone done);
+  void SetSelectedInventoryItem(int iconID, int spineID, const std::vector<int>& emoteIdList, int cardBackId,
+                                DataDone done);
 
  private:
   // How a request differs from the plain one.
@@ -174,7 +190,6 @@ class GameSparksManager : public Component {
   };
 
   void Awake() override;
-  void Start() override;
 
   void GetMessages(JsonView message);
   void Send(std::string_view eventCode, JsonObject attributes, DataDone done, unsigned manner = kPlain);

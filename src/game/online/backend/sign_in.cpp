@@ -15,9 +15,11 @@ void GameSparksManager::CreateUnregisterPlayer(const std::string& name, AuthDone
   Authenticate(protocol::kDeviceSignIn, {{"deviceId", deviceId()}, {"displayName", name}}, done);
 }
 
-void GameSparksManager::LoginByIDPassword(const std::string& ingameId, const std::string& password, AuthDone done) {
+void GameSparksManager::LoginByIDPassword(const std::string& ingameId, const std::string& password,
+                                          AuthDone done) {
   Authenticate(protocol::kPasswordSignIn,
-               {{"userName", std::string(protocol::kUserNamePrefix) + ingameId}, {"password", password}}, done);
+               {{"userName", std::string(protocol::kUserNamePrefix) + ingameId}, {"password", password}},
+               done);
 }
 
 void GameSparksManager::LoginOrBindFacebook(const std::string&, const std::string& accessToken,
@@ -26,13 +28,16 @@ void GameSparksManager::LoginOrBindFacebook(const std::string&, const std::strin
 }
 
 void GameSparksManager::LoginOrBindGooglePlay(const std::string& accessToken, const std::string&,
-                                              bool doNotCreateNewAccount, AuthDone done, const std::string& userName) {
+                                              bool doNotCreateNewAccount, AuthDone done,
+                                              const std::string& userName) {
   Connect("GY", {{"code", accessToken}, {"displayName", userName}}, doNotCreateNewAccount, done);
 }
 
 void GameSparksManager::LoginOrBindGameCenter(const std::string& userID, JsonView gameCenterData,
-                                              bool doNotCreateNewAccount, AuthDone done, const std::string& userName) {
-  if (!gameCenterData["timestamp"].AsLong()) return done(false, {.errors = JsonObject{{"error", "no timestamp"}}});
+                                              bool doNotCreateNewAccount, AuthDone done,
+                                              const std::string& userName) {
+  if (!gameCenterData["timestamp"].AsLong())
+    return done(false, {.errors = JsonObject{{"error", "no timestamp"}}});
   JsonObject credential{{"displayName", userName}, {"externalPlayerId", userID}};
   for (const std::string_view key : {"publicKeyUrl", "timestamp", "signature", "salt"})
     credential[key] = gameCenterData[key].json();
@@ -47,7 +52,8 @@ void GameSparksManager::LoginOrBindSteamSignIn(bool, AuthDone, Completion<const 
   onFailed("Not Steam Platform");
 }
 
-void GameSparksManager::ChangeDisplayName(const std::string& name, Completion<bool, const std::string&> done) {
+void GameSparksManager::ChangeDisplayName(const std::string& name,
+                                          Completion<bool, const std::string&> done) {
   Request(protocol::kChangeDetails, {{"displayName", name}},
           {this, [name, done](bool success, JsonView) { done(success, name); }});
 }
@@ -80,7 +86,9 @@ void GameSparksManager::Authenticate(std::string_view op, JsonObject body, AuthD
 void GameSparksManager::Connect(std::string_view provider, JsonObject credential, bool doNotCreateNewAccount,
                                 AuthDone done) {
   Authenticate(protocol::kProviderSignIn,
-               {{"provider", provider}, {"credential", std::move(credential)}, {"doNotCreateNewPlayer", doNotCreateNewAccount}},
+               {{"provider", provider},
+                {"credential", std::move(credential)},
+                {"doNotCreateNewPlayer", doNotCreateNewAccount}},
                done);
 }
 

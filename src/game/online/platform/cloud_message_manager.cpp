@@ -10,7 +10,8 @@ REGISTER_TYPE(CloudMessageManager);
 
 void CloudMessageManager::Awake() {
   if (!instance.ClaimPersistent(this)) return;
-  Services::Get().push.onToken = WhileAlive(this, [this](const std::string& token) { OnTokenReceived(token); });
+  Services::Get().push.onToken =
+      WhileAlive(this, [this](const std::string& token) { OnTokenReceived(token); });
 }
 
 void CloudMessageManager::Update() {

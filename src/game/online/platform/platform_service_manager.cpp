@@ -4,7 +4,8 @@
 
 namespace gemward {
 
-void PlatformServiceManager::LoginGooglePlay(Completion<const SocialIdentity&> onSuccess, Completion<> onFail) {
+void PlatformServiceManager::LoginGooglePlay(Completion<const SocialIdentity&> onSuccess,
+                                             Completion<> onFail) {
   Services::Get().playGames.SignIn([onSuccess, onFail](const std::optional<SocialIdentity>& identity) {
     if (identity)
       onSuccess(*identity);
