@@ -16,7 +16,7 @@ namespace {
 using Samples = std::vector<float>;
 
 // Raise this when the same score should give other bytes, or cached ones will be used.
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 // Every sound's loudest moment of this length is brought to this root mean square, unless it would peak.
 constexpr double kMomentSeconds = 0.1;
 constexpr float kLoudness = 0.12f;
@@ -25,6 +25,9 @@ constexpr float kMaxPeak = 0.7f;
 constexpr float kReverbPeak = 0.25f;
 constexpr double kLoopRingSeconds = 4;
 constexpr double kFadeOutSeconds = 0.02;
+// The encoder errs differently at the two ends of a loop, so a loop needs a smaller error.
+constexpr int kQuality = 4;
+constexpr int kLoopQuality = 9;
 
 size_t SampleCount(double seconds) { return std::lround(seconds * Score::kSampleRate); }
 
@@ -106,6 +109,8 @@ Samples Score::Mix() const {
   return mix;
 }
 
-std::string Score::ToOgg() const { return Sox(RawFormat() + " - -t ogg -C 4 -", Mix()); }
+std::string Score::ToOgg() const {
+  return Sox(fmt::format("{} - -t ogg -C {} -", RawFormat(), loops ? kLoopQuality : kQuality), Mix());
+}
 
 }  // namespace gemward::packer
