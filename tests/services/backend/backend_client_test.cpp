@@ -1,0 +1,146 @@
+#include "services/backend/backend_client.h"
+
+#include <gtest/gtest.h>
+
+#include "net/backend_protocol.h"
+#include "server/backend/small_content.h"
+#include "server/memory_network.h"
+
+namespace gemward {
+namespace {
+
+using namespace std::chrono_literals;
+namespace protocol = net::backend;
+
+class BackendClientTest : public testing::Test {
+ protected:
+  BackendClientTest() { Launch(); }
+
+  // As a new run of the game would.
+  void Launch() {
+    client.emplace(connector, loginFile);
+    client->onAvailable = [this](bool available) { availability.push_back(available); };
+  }
+
+  void Run(net::Duration duration = 1s) {
+    constexpr net::Duration kFrame = 100ms;
+    for (const net::Time end = network.now() + duration; network.now() < end;) {
+      network.Advance(network.now() + kFrame);
+      client->Poll(network.now());
+    }
+  }
+
+  // Each answer adds its error, or "ok", to `outcomes`.
+  void Send(std::string_view op, JsonObject body) {
+    client->Send(op, std::move(body),
+                 [this](const BackendReply& reply) { outcomes.push_back(JsonView(reply.data)["error"].String("ok")); });
+  }
+  void AskForRecord() { Send(protocol::kEvent, {{"key", "GetPlayerInfo"}}); }
+  void SignIn() {
+    Send(protocol::kDeviceSignIn, {{"deviceId", client->deviceId()}});
+    Run();
+    ASSERT_EQ(std::exchange(outcomes, {}), Outcomes{"ok"});
+  }
+  bool HasGoodTicket() {
+    return net::VerifyTicket(client->roomTicket(), network.now(), network.settings().ticketKey) == client->userId();
+  }
+
+  using Outcomes = std::vector<std::string>;
+
+  TemporaryFolder folder;
+  Path loginFile = folder.path() / "login.json";
+  server::MemoryNetwork network{{.dataFolder = folder.path() / "server", .bundleFolder = folder.path()},
+                                [](server::ServiceHost& host, const server::Settings& settings) {
+                                  return std::make_unique<server::Backend>(host, settings, server::SmallOptions());
+                                },
+                                net::Time(std::chrono::seconds(server::kSmallContentStart))};
+  net::MemoryConnector& connector = network.NewClient();
+  std::optional<BackendClient> client;
+  std::vector<bool> availability;
+  Outcomes outcomes;
+};
+
+TEST_F(BackendClientTest, TheNextLaunchIsSignedInBeforeItsFirstRequest) {
+  SignIn();
+  const std::string userId = client->userId();
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(loginFile).permissions(), perms::owner_read | perms::owner_write);
+
+  Launch();
+  AskForRecord();
+  EXPECT_TRUE(outcomes.empty());
+  Run();
+  EXPECT_EQ(outcomes, Outcomes{"ok"});
+  EXPECT_EQ(client->userId(), userId);
+  EXPECT_TRUE(HasGoodTicket());
+}
+
+TEST_F(BackendClientTest, ItComesBackAfterARestartAndClearsATokenThatIsRefused) {
+  SignIn();
+  network.Restart();
+  Run(5s);
+  EXPECT_EQ(availability, (std::vector{true, false, true}));
+  EXPECT_TRUE(HasGoodTicket());
+
+  network.settings().dataFolder.clear();
+  network.Restart();
+  Run(5s);
+  EXPECT_TRUE(client->available());
+  EXPECT_EQ(client->roomTicket(), "");
+  Launch();
+  EXPECT_EQ(client->authToken(), "");
+}
+
+TEST_F(BackendClientTest, AResetSignsOutButTheGuestCanReturn) {
+  SignIn();
+  const std::string userId = client->userId();
+  client->Reset();
+  AskForRecord();
+  Run();
+  EXPECT_EQ(std::exchange(outcomes, {}), Outcomes{"not signed in"});
+
+  Launch();
+  EXPECT_EQ(client->userId(), "");
+  SignIn();
+  EXPECT_EQ(client->userId(), userId);
+}
+
+TEST_F(BackendClientTest, EveryRequestIsAnsweredOnceWhateverTheNetworkDoes) {
+  const std::function<void()> faults[] = {
+      [&] { connector.Lose([](auto, auto, const net::Message& message) { return message.op == protocol::kReply; }); },
+      [&] { connector.SetDelay(6s); },
+      [&] { connector.SetStalled(true); },
+      [&] { connector.DropAll(); },
+      [&] {
+        connector.SetRefused(true);
+        connector.DropAll();
+        Run();
+      },
+  };
+  SignIn();
+  for (const auto& fault : faults) {
+    fault();
+    AskForRecord();
+    Run(BackendClient::kRequestTimeout + 1s);
+    EXPECT_EQ(outcomes, Outcomes{"timeout"}) << &fault - faults;
+
+    connector.Lose(nullptr);
+    connector.SetDelay(0s);
+    connector.SetStalled(false);
+    connector.SetRefused(false);
+    Run(30s);
+    AskForRecord();
+    Run();
+    EXPECT_EQ(std::exchange(outcomes, {}), (Outcomes{"timeout", "ok"})) << &fault - faults;
+  }
+}
+
+TEST_F(BackendClientTest, TheRoomTicketOutlastsALongEvening) {
+  SignIn();
+  Run(protocol::kTicketLife + 1min);
+  EXPECT_EQ(availability, std::vector{true});
+  EXPECT_TRUE(HasGoodTicket());
+}
+
+}  // namespace
+}  // namespace gemward
