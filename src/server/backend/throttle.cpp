@@ -3,13 +3,15 @@
 namespace gemward::server {
 
 bool Throttle::Allow(const std::string& key, net::Time now) {
-  Usage& usage = usages_[key];
-  if (now >= usage.end) usage = {.end = now + period_};
-  return ++usage.attempts <= attempts_;
+  const Rate rate{.perSecond = attempts_ / std::chrono::duration<double>(period_).count(),
+                  .burst = attempts_};
+  Usage& usage = usages_.try_emplace(key, Usage{RateLimit(rate, now)}).first->second;
+  usage.lastAttempt = now;
+  return usage.limit.Take(1, now);
 }
 
 void Throttle::Prune(net::Time now) {
-  std::erase_if(usages_, [now](const auto& entry) { return now >= entry.second.end; });
+  std::erase_if(usages_, [&](const auto& entry) { return now >= entry.second.lastAttempt + period_; });
 }
 
 }  // namespace gemward::server

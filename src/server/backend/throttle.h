@@ -3,27 +3,27 @@
 #include <map>
 #include <string>
 
-#include "net/time.h"
+#include "server/rate_limit.h"
 
 namespace gemward::server {
 
-// Allows each key a number of attempts in a period that begins with its first.
+// A rate limit for each key: so many attempts at once, which come back over the period.
 class Throttle {
  public:
   Throttle(int attempts, net::Duration period) : attempts_(attempts), period_(period) {}
 
   // Counts an attempt, and says whether it may go ahead.
   bool Allow(const std::string& key, net::Time now);
-  // Frees the keys whose period is over.
+  // Frees the keys that have all their attempts back.
   void Prune(net::Time now);
 
  private:
   struct Usage {
-    net::Time end;
-    int attempts = 0;
+    RateLimit limit;
+    net::Time lastAttempt;
   };
 
-  int attempts_;
+  double attempts_;
   net::Duration period_;
   std::map<std::string, Usage> usages_;
 };

@@ -32,8 +32,9 @@ class BackendClientTest : public testing::Test {
 
   // Each answer adds its error, or "ok", to `outcomes`.
   void Send(std::string_view op, JsonObject body) {
-    client->Send(op, std::move(body),
-                 [this](const BackendReply& reply) { outcomes.push_back(JsonView(reply.data)["error"].String("ok")); });
+    client->Send(op, std::move(body), [this](const BackendReply& reply) {
+      outcomes.push_back(JsonView(reply.data)["error"].String("ok"));
+    });
   }
   void AskForRecord() { Send(protocol::kEvent, {{"key", "GetPlayerInfo"}}); }
   void SignIn() {
@@ -42,7 +43,8 @@ class BackendClientTest : public testing::Test {
     ASSERT_EQ(std::exchange(outcomes, {}), Outcomes{"ok"});
   }
   bool HasGoodTicket() {
-    return net::VerifyTicket(client->roomTicket(), network.now(), network.settings().ticketKey) == client->userId();
+    return net::VerifyTicket(client->roomTicket(), network.now(), network.settings().ticketKey) ==
+           client->userId();
   }
 
   using Outcomes = std::vector<std::string>;
@@ -51,7 +53,8 @@ class BackendClientTest : public testing::Test {
   Path loginFile = folder.path() / "login.json";
   server::MemoryNetwork network{{.dataFolder = folder.path() / "server", .bundleFolder = folder.path()},
                                 [](server::ServiceHost& host, const server::Settings& settings) {
-                                  return std::make_unique<server::Backend>(host, settings, server::SmallOptions());
+                                  return std::make_unique<server::Backend>(host, settings,
+                                                                           server::SmallOptions());
                                 },
                                 net::Time(std::chrono::seconds(server::kSmallContentStart))};
   net::MemoryConnector& connector = network.NewClient();
@@ -107,7 +110,10 @@ TEST_F(BackendClientTest, AResetSignsOutButTheGuestCanReturn) {
 
 TEST_F(BackendClientTest, EveryRequestIsAnsweredOnceWhateverTheNetworkDoes) {
   const std::function<void()> faults[] = {
-      [&] { connector.Lose([](auto, auto, const net::Message& message) { return message.op == protocol::kReply; }); },
+      [&] {
+        connector.Lose(
+            [](auto, auto, const net::Message& message) { return message.op == protocol::kReply; });
+      },
       [&] { connector.SetDelay(6s); },
       [&] { connector.SetStalled(true); },
       [&] { connector.DropAll(); },
