@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "game/match/side.h"
+
+namespace gemward {
+
+class Animator;
+class Text;
+
+// The card that a side draws from an empty deck. It hurts that side's champion.
+class FatigueCard : public Component {
+ public:
+  void Describe(Binder& binder) override;
+
+  // It deactivates itself when it has dealt the damage and gone.
+  void Show(Side side, int damage);
+  bool isShowing() const { return node().activeSelf(); }
+
+ private:
+  void SetDamageText(int damage);
+  void GetFatigueDamage();
+  void DisappearAnimationEnded() { node().SetActive(false); }
+
+  Ref<Text> damageText_;
+  Ref<Animator> anim_;
+  Side side_ = Side::Mine;
+  int damage_ = 0;
+};
+
+}  // namespace gemward

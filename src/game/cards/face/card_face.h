@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/assets/asset_types.h"
+#include "game/data/cards/card_data.h"
+
+namespace gemward {
+
+class Image;
+class Text;
+
+// The front of a card, alike in the battle and on the menus: picture, frame, words and numbers.
+class CardFace : public Component {
+ public:
+  // One layout of the three numbers.
+  struct StatsGroup {
+    void Describe(Binder& binder);
+
+    Ref<Node> mainObj;
+    Ref<Text> cardMana;
+    Ref<Image> hpIcon;
+    Ref<Text> cardHp;
+    Ref<Image> atkIcon;
+    Ref<Text> cardAtk;
+  };
+
+  void Describe(Binder& binder) override;
+
+  // Everything but the picture, with the printed numbers.
+  void Show(CardDataPtr data, bool showFlag);
+  void ShowValues(int cost, int attack, int health);
+  void ShowRule(int insightVal);
+
+  // These show the current card's picture when it has loaded, unless the face is another card's by then.
+  void LoadAndSetCardImage(Action onArrived = {});
+  void LoadAndSetCardFullsizeImage();
+  // The layered picture of a gold card, or else its plain one.
+  void LoadAndSetGoldCardLayerImage();
+
+  // The layout in use: on the nature's flag, or in the corners.
+  const StatsGroup& activeStats() const { return showFlag_ ? statsOnFlag : stats; }
+  bool showFlag() const { return showFlag_; }
+
+  Ref<Image> cardImg;
+  Ref<Image> cardFrame;
+  Ref<Image> cardManaIcon;
+  Ref<Image> cardFlag;
+  Ref<Image> cardRarityIcon;
+  Ref<Text> cardName;
+  Ref<Text> cardRace;
+  Ref<Text> cardDesc;
+  StatsGroup stats;
+  StatsGroup statsOnFlag;
+  Vec3 cardImgOffset{0};
+
+ private:
+  void UpdateCardFlag();
+  void UpdateCardFrame();
+  void ShowArt(Sprite art);
+  void Place(Node& art) const;
+
+  CardDataPtr data_;
+  bool showFlag_ = false;
+  Ref<Node> goldCardLayerImage_;
+};
+
+}  // namespace gemward
