@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/ui/popups/back_button_manager.h"
+
+namespace gemward {
+
+class MenuAnimation;
+
+// A modal dialog. Closing switches it off; opening and closing are ignored while it is doing either.
+class PopUpMenu : public Component, public IBackButtonFunction {
+ public:
+  void Describe(Binder& binder) override;
+
+  virtual void OpenMenu();
+  virtual void CloseMenu();
+  void SetToTop() { node().SetAsLastSibling(); }
+  void OnBackButtonClick() override;
+
+  // The sounds of the three kinds of button.
+  virtual void YesOnClick();
+  virtual void NoOnClick();
+  virtual void NormalBtnOnClick();
+
+  Ref<MenuAnimation> menuAnim;  // else the node's own
+  Ref<Node> titlePart;
+  Ref<Node> closeButton;
+  bool canBeClosedByBack = true;
+
+ private:
+  MenuAnimation& Animation();
+};
+
+}  // namespace gemward
