@@ -1,0 +1,335 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_types.h"
+#include "game/data/config/battle_mode.h"
+#include "game/match/match_hold.h"
+#include "game/match/side.h"
+#include "game/online/match/game_turn_mgr_listener.h"
+
+namespace gemward {
+
+class ActionLog;
+class Announcement;
+class BattleMusic;
+class BattleResultPage;
+class Board;
+class Button;
+class Camera;
+class CanvasGroup;
+class Card;
+class CardPreviewController;
+class ChampIntro;
+class Champion;
+class ConfirmPopup;
+class Deck;
+class DeckStack;
+class EndTurnButton;
+class FatigueCard;
+class HandsController;
+class Image;
+class InGameMainMenu;
+class ManaZone;
+class PlayerCardStatusBox;
+class PlayerController;
+class PlayerInfo;
+class PlayerProfile;
+class SelectCardPanel;
+class SwapCardPanel;
+class SystemSettingMenu;
+class TimerBar;
+struct SkillData;
+
+// The manager of the battle scene. It owns the state of the match, leads it from the opening through the
+// turns to its result, writes every move and applies every move. Its sources are in scene/ and zones/.
+class GameSceneMgr : public Component, public IGameTurnMgrListener {
+ public:
+  enum class GameState { None, StartingGame, DrawingCard, MyTurn = 4, EnemyTurn, EndGame };
+  enum class EndGameState { Win, Lose, Draw, Suspend };
+
+  struct ChampionVisualData {
+    Template championSkillObj;
+    Template battleCharacterObj;
+    Template cutinObj;
+  };
+
+  // What a skill came to, so that the opponent's client can repeat it without choosing anything.
+  struct SkillOutcome {
+    std::string cardId;
+    bool isMine = true;
+    std::string actionInfo;
+    // As target texts.
+    std::vector<std::string> targets;
+    // All that the player chose, including those that were filtered out since.
+    std::vector<std::string> chosenTargets;
+    std::string source;
+    bool isConditionMet = true;
+    int insightVal = -1;
+    Json extraData;
+  };
+
+  static inline Instance<GameSceneMgr> instance;
+
+  GameSceneMgr();
+  ~GameSceneMgr() override;
+  void Describe(Binder& binder) override;
+
+  // ---- The sides and the state of play (scene/queries.cpp)
+
+  Deck& deck(Side side) const { return *decks_[side]; }
+  DeckStack& deckStack(Side side) const { return *deckStacks_[side]; }
+  HandsController& hand(Side side) const { return *hands_[side]; }
+  PlayerInfo& info(Side side) const { return *infos_[side]; }
+  Champion& champion(Side side) const { return *champions_[side]; }
+  const PlayerProfile& profile(Side side) const;
+  Side turnOwner() const;
+  bool IsMyTurn() const { return IsMine(turnOwner()); }
+  int PlayerIdOf(Side side) const;
+  Side SideOfPlayer(int playerId) const;
+  bool IsSinglePlay() const;
+
+  // No action runs or waits, no move is replayed or waits to be replayed or raised, and nothing holds the
+  // match.
+  bool IsIdle() const;
+  // The side's turn has begun and is not ending, and the match is idle.
+  bool CanAct(Side side) const;
+  bool HasEnded() const override { return myGameState == GameState::EndGame; }
+  int GetRoundNum() const { return roundNum; }
+  BattleMode battleMode() const;
+  bool CanTakeSilverCoin() const;
+
+  // Marks the cards, the champion skill and the pawns that the turn's owner can use now.
+  void RefreshUsable();
+  void AddLog(std::string_view line);
+  void ShakeCamera();
+  void ShowCardStatusBoxes();
+  void HideCardStatusBoxes();
+
+  // ---- Sending and receiving moves (scene/move_table.cpp)
+
+  // As the computer's on its turn, else as the local player's.
+  void SendMove(EventCode code, const Json& move = nullptr);
+  // Whether the move was made on another client, and so has yet to happen here.
+  bool IsFromPeer(int senderId) const;
+  void OnMove(EventCode code, JsonView move, int senderId) override;
+
+  // ---- Set-up (scene/set_up.cpp)
+
+  void OnRoomPropertiesChanged(const net::Properties& changes) override;
+  // By value, since the routine outlives its caller.
+  Routine LoadChampionVisual(std::string championId);
+  void ShowCannotFindEnemy();
+  void OnPlayerNotInRoom();
+
+  // ---- The opening (scene/opening.cpp)
+
+  // Deals the local starting hand and offers to swap cards of it.
+  void InitialDraw();
+  // Deals the computer's starting hand and keeps it as it is.
+  void OpponentInitialDraw();
+  // Puts the card under the local deck and gives the one from its top.
+  std::string SwapCard(const std::string& cardId);
+  void ConfirmInitialCards(const std::vector<std::string>& cardIds) { ConfirmHand(Side::Mine, cardIds); }
+
+  // ---- Turns (scene/turns.cpp)
+
+  void StartTurn();
+  void EndTurnOnClick();
+  void Timeout();
+  void EndTurnTrigger();
+  void CheckGamePhase();
+
+  // ---- The main moves (scene/plays.cpp, scene/skill_moves.cpp). Each reports what the acting side has done.
+
+  void UseCard(int placeIndex, int cardUniqueId, int mana);
+  void EvolvePawn(const std::vector<int>& pawnIds, int cardUniqueId, int mana, bool isSpecial);
+  void PawnAttack(int attackerId, int targetId, bool isMainAction);
+  void PawnAttackChamp(int attackerId, bool isMainAction);
+  void ChampUseSkill(const Json& parameters);
+  void SendChampionSkillInfo(JsonObject info, bool sendAtOnce);
+  // The next skill that is reported carries this spell and its cost.
+  void SetUseSkillCard(int cardUniqueId, int mana) { usedSkillCard_ = {cardUniqueId, mana}; }
+  void UseSkill(const SkillData& skill, const SkillOutcome& outcome);
+  // Registers those of the card's skills that wait for a moment of the match.
+  void AddSkillTrigger(int pawnUniqueId, const std::string& cardId);
+
+  // ---- The end (scene/game_end.cpp, scene/results.cpp)
+
+  void ApplyConceal(bool isMine);
+  void OnConcealClicked();
+  void GameEnd(EndGameState result, bool isConceal);
+  // A champion's death animation is over.
+  void OnDeathAnimationEnded();
+  void LeaveGameScene();
+
+  // ---- The scene
+
+  Ref<Camera> mainCamera;
+  Ref<Board> board;
+  Ref<ManaZone> manazone;
+  Ref<CardPreviewController> previewController;
+  Ref<FatigueCard> fatigueCard;
+  Ref<SelectCardPanel> selectCardPanel;
+  Ref<PlayerController> playerController;
+  Ref<EndTurnButton> endTurnButton;
+  Ref<SwapCardPanel> swapCardPanel;
+  Ref<Node> overlayCanvas;
+  // Absent until they have loaded, and if they fail to.
+  Ref<TimerBar> timebar;
+  Ref<ChampIntro> champIntro;
+  std::map<std::string, ChampionVisualData> ChampionVisualDict;
+
+  // ---- The state of the match
+
+  GameState myGameState = GameState::None;
+  // The first turn is 1.
+  int roundNum = 0;
+  int nextHandCardId = 1;
+  int publicCoinAmount = 0;
+  bool isPlayerPlayFirst = false;
+  // The turn's owner may still put a card into the mana zone.
+  bool canAddMana = true;
+  // No more input is taken for this turn.
+  bool turnEnded = true;
+  // Whether each side's draw at the start of this turn has been applied.
+  PerSide<bool> isStartDrawn;
+  // Hand cards whose shield-trigger discount ends with their side's turn.
+  PerSide<std::vector<Ref<Card>>> cardWithTriggerList;
+  // This client has come back to a running match.
+  bool isRejoin = false;
+  // Names the match to the backend.
+  std::string roomName;
+  std::optional<EndGameState> finalResult;
+
+  Event<> onPrepareToStartTurn;
+  // The side's turn is ending. Raised only on the client that plays that side.
+  PerSide<Event<>> champSkillPrepareEndTurn;
+  Event<int> onGamePhaseChanged;
+
+ private:
+  using MoveHandler = void (GameSceneMgr::*)(JsonView move, int senderId);
+
+  struct UsedSkillCard {
+    int uniqueId = -1;
+    int mana = 0;
+  };
+  struct Gains {
+    int addEXP = 0;
+    int addGoldCoin = 0;
+    int addRankScore = 0;
+  };
+
+  static MoveHandler HandlerOf(EventCode code);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+  // Set-up.
+  Routine LoadSceneAsset();
+  Routine LoadBackground();
+  Routine LoadTimerBar();
+  Routine LoadAnnouncement();
+  Routine LoadChampIntro();
+  void ReportReady();
+  Routine PrepareStartGame();
+  Routine UpdatePlayerBeforeBattle();
+  void SetUpDecks();
+  void OnGameStart(JsonView move, int senderId);
+  Routine GameStart();
+  void LogStartGame();
+
+  // The opening.
+  void DecideWhoPlayFirst();
+  void OnReceiveWhoPlayFirst(JsonView move, int senderId);
+  void ShieldCardDraw(Side side);
+  Routine SetUpPlayers();
+  Routine PlayChampIntro();
+  std::vector<std::string> DrawStartingHand(Side side);
+  void ConfirmHand(Side side, const std::vector<std::string>& cardIds);
+  void OnConfirmInitialCards(JsonView move, int senderId);
+  Routine LayOutStartingHand(Side side, std::vector<std::string> cardIds, std::vector<int> uniqueIds);
+  void FinishInitialDraw();
+
+  // Turns.
+  void PrepareToStartTurn();
+  Routine DisplayTurn();
+  void BeginTurn();
+  void BeginEndTurn();
+  Routine AskToEndTurn();
+  Routine QueueWhenIdle(int actionType);
+  void OnEnemyEndTurnCheck(JsonView move, int senderId);
+  void OnEnemyEndTurnOnlineConfirm(JsonView move, int senderId);
+  void OnPrepareEndTurn(JsonView move, int senderId);
+  void OnNextTurn(JsonView move, int senderId);
+
+  // The main moves.
+  void OnCardUsed(JsonView move, int senderId);
+  Routine PlayEnemyMinion(Ref<Card> card, int placeIndex);
+  void OnEvolvePawn(JsonView move, int senderId);
+  void OnPawnAttack(JsonView move, int senderId);
+  void OnPawnAttackChampion(JsonView move, int senderId);
+  void OnChampUseSkill(JsonView move, int senderId);
+  void OnSendChampionSkillInfo(JsonView move, int senderId);
+  void OnSkillUsed(JsonView move, int senderId);
+  Routine PlayEnemySpell(Ref<Card> card, Json move);
+  void OnSkillTriggerAdded(JsonView move, int senderId);
+
+  // The end.
+  void OnConceal(JsonView move, int senderId);
+  void CloseBattleControls();
+  Routine PlayDeaths(EndGameState result);
+  void UpdateAfterGame();
+  void OnAddEXPFinished(bool success, JsonView data);
+  Routine ShowResult();
+  Routine LoadResultEffect(bool isVictory);
+  void OpenResultPage(bool isVictory);
+
+  PerSide<Ref<Deck>> decks_;
+  PerSide<Ref<DeckStack>> deckStacks_;
+  PerSide<Ref<HandsController>> hands_;
+  PerSide<Ref<PlayerInfo>> infos_;
+  PerSide<Ref<Champion>> champions_;
+  PerSide<Ref<PlayerCardStatusBox>> cardStatusBoxes_;
+  Ref<BattleMusic> music_;
+  Ref<Node> bgContainer_;
+  Ref<Node> battleResultEffectRT_;
+  Ref<CanvasGroup> overlayButtonCanvas_;
+  Ref<ActionLog> actionLog_;
+  Ref<InGameMainMenu> inGameMainMenu_;
+  Ref<SystemSettingMenu> systemSettingMenu_;
+  Ref<BattleResultPage> battleResultPage_;
+  Ref<ConfirmPopup> confirmPopup_;
+  Ref<Announcement> announcementPanel_;
+  std::string winBgmName_;
+  std::string loseBgmName_;
+
+  std::unique_ptr<PlayerProfile> enemyProfile_;
+  BattleMode storedBattleMode_ = BattleMode::Casual;
+  std::string storyId_;
+  int64_t gameStartMillis_ = 0;
+  int gameLength_ = 0;
+  int currentGamePhase_ = 0;
+  UsedSkillCard usedSkillCard_;
+  Gains gains_;
+  std::optional<bool> endTurnAnswer_;
+
+  // Each step of the opening and of the end takes effect once, however often it is set off.
+  bool isPrepareStartGameCalled_ = false;
+  bool isAllPlayerSceneReady_ = false;
+  bool isStartMoveApplied_ = false;
+  bool isChampsReady_ = false;
+  PerSide<bool> isHandConfirmed_;
+  PerSide<bool> initialDrawFinish_;
+  bool isOnEndingTurn_ = false;
+  bool isResultSaved_ = false;
+  bool deathAnimationPlayed_ = false;
+  bool isLeavingGameScene_ = false;
+};
+
+}  // namespace gemward

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "net/rooms/properties.h"
+
+// What an online match keeps in the properties of its room and players. The helpers work on the room that
+// the current client is in; outside one, readers give their default and writers do nothing.
+namespace gemward {
+
+namespace room_key {
+
+inline constexpr char kMode[] = "mode";
+inline constexpr char kRoundNum[] = "RoundNum";
+inline constexpr char kCurrentPlayerId[] = "CurrentPlayerId";
+inline constexpr char kTotalActionCount[] = "totalActionCount";
+
+std::string Ready(int playerId);
+std::string SnapshotReady(int playerId);
+std::string TurnStartTime(int turn);
+std::string TurnEnded(int turn);
+
+}  // namespace room_key
+
+namespace player_key {
+
+inline constexpr char kIsRejoining[] = "rj";
+inline constexpr char kCurrentScene[] = "currentScene";
+
+}  // namespace player_key
+
+// The preference that names the room of a match that has not ended.
+inline constexpr char kLastRoomPreference[] = "LastRoom";
+
+const net::Properties& RoomProperties();
+void SetRoomProperty(std::string key, net::PropertyValue value);
+
+// Which turn it is, and when the latest turns began and whether they are ending.
+struct TurnExtension {
+  // Stamps the turn with the server's time, and forgets an old one.
+  static void SetTurnStartTime(int turn, int currentPlayerId);
+  // In the server's milliseconds.
+  static float GetTurnStart(int turn);
+  static void SetCurrentTurnEnd();
+  static bool GetTurnEnded();
+  static int GetRoundNum();
+  static int GetCurrentPlayerId();
+};
+
+// How many counted moves have reached their receiver.
+struct ActionCountExtension {
+  // Replaces the count.
+  static void AddActionCount(int count);
+  static int GetActionCount();
+};
+
+}  // namespace gemward
