@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include "game/data/cards/card_data.h"
+
+namespace gemward {
+
+// One deck: the player's own, or a sample that everyone is offered.
+struct DeckInfo {
+  enum class DeckReadyState {
+    Ready,
+    DisableChampion,
+    InvalidAmount,
+    InvalidCardAmount,
+    DisableCardId,
+    InValidMainNature,
+    InValidNature,  // also for a champion or a card that is not known
+    InValidMaxNature,
+    ChampProphetDuplicateCard,
+  };
+
+  static constexpr int currDataVersion = 1;
+
+  // The form that the backend stores.
+  static DeckInfo FromJson(JsonView json);
+  JsonObject ToJson() const;
+
+  // Counts the cards of each nature, unless that has been done or the card data are not loaded.
+  void UpdateDataVersion(bool forceUpdate);
+  int CardCount(CardData::Nature nature) const { return cardCounts.at(static_cast<size_t>(nature)); }
+  // The first rule that it breaks.
+  DeckReadyState IsDeckReadyToPlay() const;
+
+  int dataVersion = -1;
+  std::string deckId;
+  std::string champId;
+  std::string deckName = "New Deck";
+  std::vector<std::string> deckCardsId;  // one entry for each copy
+  // By nature. Only to be trusted at the current data version.
+  std::array<int, CardData::kNatureCount> cardCounts = {-1, -1, -1, -1, -1, -1};
+  bool isSampleDeck = false;
+};
+
+// The lists and the screens share their records.
+using DeckInfoPtr = std::shared_ptr<DeckInfo>;
+
+}  // namespace gemward
