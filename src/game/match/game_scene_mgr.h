@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/assets/asset_types.h"
+#include "game/cards/card_overrides.h"
+#include "game/cards/deck/deck_position.h"
 #include "game/data/config/battle_mode.h"
 #include "game/match/match_hold.h"
 #include "game/match/side.h"
+#include "game/match/zones/card_picks.h"
 #include "game/online/match/game_turn_mgr_listener.h"
 
 namespace gemward {
@@ -34,6 +37,7 @@ class HandsController;
 class Image;
 class InGameMainMenu;
 class ManaZone;
+class Pawn;
 class PlayerCardStatusBox;
 class PlayerController;
 class PlayerInfo;
@@ -156,6 +160,65 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void UseSkill(const SkillData& skill, const SkillOutcome& outcome);
   // Registers those of the card's skills that wait for a moment of the match.
   void AddSkillTrigger(int pawnUniqueId, const std::string& cardId);
+
+  // ---- Moving cards between zones (zones/). Call these on the acting client only. Each makes its random
+  // choices and sends a move, which has been applied by the time it returns; what is shown holds the match.
+
+  std::vector<std::string> GetCardIdList(Side side, Zone zone) const;
+  int GenerateCardUniqueId() { return nextHandCardId++; }
+
+  void StartTurnDrawCard(Side side);
+  // An empty deck gives a fatigue card.
+  void DrawCardFromDeck(Side side, bool isStartTurnDraw = false);
+  // These two do nothing when the deck has no such card.
+  void DrawSpecificCardFromDeck(Side side, const std::string& cardId, bool isRandom);
+  void DrawSpellFromDeck(Side side);
+
+  // New cards. The effect "heroHunter" replaces the hand's own.
+  void AddSpecificCardToHandByID(Side receiver, const std::vector<std::string>& cardIds,
+                                 CardOverrides overrides = {}, const std::string& cardGenVfx = {});
+  void AddSpecificGraveyardCardToHandByID(Side receiver, const CardPicks& picks,
+                                          CardOverrides overrides = {});
+  void AddSpecificManaCardToHandByID(const CardPicks& picks, CardOverrides overrides = {});
+
+  void AddSpecificCardToDeckByID(Side receiver, const std::string& cardId, DeckPosition position);
+  void AddSpecificGraveyardCardToDeckByID(Side receiver, const CardPicks& picks, DeckPosition position);
+  // After the caller has reordered the deck.
+  void SyncDeckData(Side side, bool isProphetSkill);
+  // Shows a deck card to both players. `extraInfo` may hold "toHand", else "placeAt" (0 top, 1 bottom), and
+  // the "LostGuardianSkill" result.
+  void ReviewDeckCard(Side side, int deckIndex, const JsonObject& extraInfo);
+
+  // A random shield, unless an index is given.
+  void PutShieldToHand(Side side, bool isShieldExplode, std::optional<int> shieldIndex = {});
+  void DestroyShield(Side side);
+  void RandomExchangeShieldWithHand(Side side);
+  void DrawAndAddToShield(Side side);
+  void DrawAndAddToShieldByIndex(const CardPicks& picks);
+  void AddSpecificGraveyardCardToShieldByID(const CardPicks& picks);
+
+  // Summons at the right end of the side's row, for which the caller leaves room.
+  void SpecialSummon(Side side, const std::vector<std::string>& cardIds, std::optional<PawnStats> stats = {});
+  // From either deck, or from that side's own graveyard, mana or hand. Only a graveyard takes an effect.
+  void SpecialSummonFromZone(Side side, const CardPicks& picks, const std::string& summonVFXName = {});
+  // One picked card comes back as that many pawns.
+  void ReviveFromGraveyard(const CardPicks& pick, int copies, PawnStats stats, int deathCount,
+                           const std::string& summonVFXName);
+  void TurnPawn(const std::vector<Ref<Pawn>>& pawns, const std::string& cardId,
+                std::optional<PawnStats> stats, const std::string& turnVfxName);
+
+  // Reports a hand card that the local player has put into the mana zone, or puts in one of the computer's.
+  void AddMana(Side side, int cardUniqueId);
+  void AddManaByCardId(Side side, const std::string& cardId, bool isUsable);
+  void AddManaByCardIdFromGraveyard(Side side, const std::string& cardId, bool isUsable);
+  void DrawAndAddMana(Side side);
+  // If there is room, the spell being cast becomes a spent gem and AddToGraveyard leaves it alone.
+  void ManaCharger(Side side, const std::string& cardId);
+  void RemoveMultipleMana(const CardPicks& picks);
+
+  void DrawAndAddToGraveyard(Side side);
+  // A spell whose skills have resolved.
+  void AddToGraveyard(Side side, const std::string& cardId);
 
   // ---- The end (scene/game_end.cpp, scene/results.cpp)
 
@@ -280,6 +343,9 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Routine PlayEnemySpell(Ref<Card> card, Json move);
   void OnSkillTriggerAdded(JsonView move, int senderId);
 
+  // Zones. False for a code that is none of theirs.
+  bool OnZoneMove(EventCode code, JsonView move, int senderId);
+
   // The end.
   void OnConceal(JsonView move, int senderId);
   void CloseBattleControls();
@@ -318,6 +384,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   UsedSkillCard usedSkillCard_;
   Gains gains_;
   std::optional<bool> endTurnAnswer_;
+  bool isManaChargerValid_ = false;
 
   // Each step of the opening and of the end takes effect once, however often it is set off.
   bool isPrepareStartGameCalled_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/cards/deck/deck_position.h"
 #include "game/data/cards/card_data.h"
 
 namespace gemward {
@@ -11,7 +12,7 @@ class DeckStack;
 // the side's count and the other client in step. An index of -1 and an empty id stand for no card.
 class Deck : public Component {
  public:
-  enum class DeckPosition { Top, Bottom, Random };
+  using DeckPosition = gemward::DeckPosition;
 
   void Describe(Binder& binder) override;
 

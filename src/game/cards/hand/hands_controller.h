@@ -3,18 +3,12 @@
 #include <deque>
 
 #include "game/cards/card.h"
+#include "game/cards/card_overrides.h"
 #include "game/match/match_hold.h"
 
 namespace gemward {
 
 class SimpleObjectPooling;
-
-// Numbers in place of a new card's printed ones. They count only when all three are given.
-struct CardOverrides {
-  int attack = BaseCard::kUnchanged;
-  int health = BaseCard::kUnchanged;
-  int cost = BaseCard::kUnchanged;
-};
 
 // One side's hand, and the stage on which that side's cards are shown on their way elsewhere.
 //
