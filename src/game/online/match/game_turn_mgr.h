@@ -53,13 +53,10 @@ class GameTurnMgr : public RoomTurnMgr {
   class RoomWatcher;
 
   void Awake() override;
-  void Start() override;
   void LateUpdate() override;
   void OnDestroy() override;
   void OnEvent(EventCode code, const Content& content, int senderId) override;
 
-  // False for a move that was applied before a reconnection.
-  bool Count(int senderId);
   void Replay();
   void StartEvent(const EventContent& event);
   // False for a move that would take the turn from its owner.
@@ -69,6 +66,7 @@ class GameTurnMgr : public RoomTurnMgr {
   std::unique_ptr<RoomWatcher> roomWatcher_;
   int actionCount_ = 0;
   int lastActionCount_ = 0;
+  std::optional<int> countToPublish_;
   bool isFirstPlayerKnown_ = false;
   bool isReplaying_ = false;
 };

@@ -1,0 +1,53 @@
+#include <map>
+
+#include "base/log.h"
+#include "engine/core/enum_names.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/online/match/game_turn_mgr.h"
+
+namespace gemward {
+
+GameSceneMgr::MoveHandler GameSceneMgr::HandlerOf(EventCode code) {
+  using enum EventCode;
+  static const std::map<EventCode, MoveHandler> kHandlers = {
+      // The flow of the match.
+      {EvStartGame, &GameSceneMgr::OnGameStart},
+      {EvWhoPlayFirst, &GameSceneMgr::OnReceiveWhoPlayFirst},
+      {EvConfirmInitialCard, &GameSceneMgr::OnConfirmInitialCards},
+      {EvEndTurnOnlineCheck, &GameSceneMgr::OnEnemyEndTurnCheck},
+      {EvEndTurnOnlineConfirm, &GameSceneMgr::OnEnemyEndTurnOnlineConfirm},
+      {EvPrepareEndTurn, &GameSceneMgr::OnPrepareEndTurn},
+      {EvEndTurn, &GameSceneMgr::OnNextTurn},
+      {EvConceal, &GameSceneMgr::OnConceal},
+
+      // The main moves.
+      {EvUseCard, &GameSceneMgr::OnCardUsed},
+      {EvEvolvePawn, &GameSceneMgr::OnEvolvePawn},
+      {EvPawnAttack, &GameSceneMgr::OnPawnAttack},
+      {EvPwnAtkChamp, &GameSceneMgr::OnPawnAttackChampion},
+      {EvChampUseSkill, &GameSceneMgr::OnChampUseSkill},
+      {EvSendChampionSkillInfo, &GameSceneMgr::OnSendChampionSkillInfo},
+      {EvUseSkill, &GameSceneMgr::OnSkillUsed},
+      {EvAddSkillTrigger, &GameSceneMgr::OnSkillTriggerAdded},
+  };
+  const auto found = kHandlers.find(code);
+  return found == kHandlers.end() ? nullptr : found->second;
+}
+
+void GameSceneMgr::OnMove(EventCode code, JsonView move, int senderId) {
+  const MoveHandler handler = HandlerOf(code);
+  if (!handler) return LogWarning("[GameSceneMgr] Nothing handles the move {}", EnumName(code));
+  (this->*handler)(move, senderId);
+}
+
+void GameSceneMgr::SendMove(EventCode code, const Json& move) {
+  GameTurnMgr& turns = *GameTurnMgr::instance;
+  if (IsSinglePlay() && !IsMyTurn()) return turns.OpponentPlayerSendAction(code, move);
+  turns.SendAction(code, move);
+}
+
+bool GameSceneMgr::IsFromPeer(int senderId) const {
+  return !IsSinglePlay() && senderId == PlayerIdOf(Side::Enemy);
+}
+
+}  // namespace gemward
