@@ -31,12 +31,11 @@ void ReadAnchor(JsonView json, Node& node, BindContext& context) {
 }
 
 void ReadProperties(JsonView json, Node& node, BindContext& context) {
+  constexpr std::string_view kReadElsewhere[] = {"name",       "source",   "uses",   "bundle",
+                                                 "components", "children", "active", "margin"};
   for (const auto& [key, value] : json.Entries()) {
     context.field = key;
-    if (!value || key == "name" || key == "source" || key == "bundle" || key == "components" ||
-        key == "children" || key == "active" || key == "margin") {
-      continue;
-    }
+    if (!value || std::ranges::count(kReadElsewhere, key) > 0) continue;
     if (key == "at")
       ReadValue(value, node.anchoredPosition, context);
     else if (key == "size")

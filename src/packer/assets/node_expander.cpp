@@ -92,6 +92,7 @@ void NodeExpander::AddTemplateLayers(Layers& layers, JsonObject inherited) const
     Fields body = ApplyParams(found->second, layers, inherited);
     layers.insert(layers.begin(), std::move(body));
   }
+  if (!used.empty()) layers.back().Set("uses", ToJsonArray(used));
 }
 
 JsonObject NodeExpander::Expand(Layers layers, int depth) const {

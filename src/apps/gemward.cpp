@@ -1,0 +1,75 @@
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+#include <random>
+
+#include "base/log.h"
+#include "base/version.h"
+#include "desktop/window.h"
+#include "game/launch.h"
+#include "net/sockets/socket_connector.h"
+#include "server/backend/backend.h"
+#include "server/socket_host.h"
+
+namespace gemward {
+namespace {
+
+constexpr Vec2 kWindowSize{1600, 900};
+
+struct Flags {
+  Path profile = UserDataFolder();
+  std::string server;
+  Path authority;
+  bool develop = false;
+};
+
+void Play(const Flags& flags) {
+  if (flags.develop) SetLogLevel(LogLevel::Debug);
+  Window window("Gemward", kWindowSize, Window::Kind::Visible);
+
+  std::optional<server::SocketHost> builtInServer;
+  if (flags.server.empty()) {
+    builtInServer.emplace(server::Settings{.dataFolder = flags.profile / "server", .isBuiltIn = true},
+                          server::MakeBackend);
+  }
+  net::SocketConnector connector(builtInServer ? builtInServer->url() : flags.server, flags.authority);
+
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  App app({.profile = flags.profile,
+           .bundleCache = flags.profile / "bundles",
+           .locale = SystemLocale(),
+           .seed = std::random_device()(),
+           .unixMillis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
+           .develop = flags.develop});
+  app.MakeCurrent();
+  window.Connect(app);
+  PrepareGame(connector, flags.server);
+  LaunchGame();
+  window.Run(app);
+}
+
+}  // namespace
+}  // namespace gemward
+
+int main(int argc, char** argv) try {
+  gemward::Flags flags;
+  CLI::App cli("Gemward, a collectible card battle game", "gemward");
+  cli.set_version_flag("--version", std::string(gemward::Version()));
+  cli.add_option("--server", flags.server, "Play on this server (ws://... or wss://...) rather than alone")
+      ->type_name("URL");
+  cli.add_option("--trust", flags.authority,
+                 "Trust this certificate for the server, in place of the system's")
+      ->type_name("FILE");
+  cli.add_option("--profile", flags.profile, "Keep settings, login and downloads here")->type_name("DIR");
+  cli.add_flag("--develop", flags.develop, "Show and log what a developer wants to see");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return cli.exit(done);
+  }
+  gemward::Play(flags);
+  return 0;
+} catch (const std::exception& error) {
+  std::cerr << "gemward: " << error.what() << '\n';
+  return 1;
+}

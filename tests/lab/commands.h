@@ -1,0 +1,16 @@
+#pragma once
+
+#include <CLI/App.hpp>
+
+#include "support/world.h"
+
+namespace gemward {
+
+// Each adds one subcommand. A command that fails throws, which makes the program exit with an error.
+void AddDriveCommand(CLI::App& lab);
+void AddTourCommand(CLI::App& lab);
+
+// --language, --size and --seed.
+void AddWorldFlags(CLI::App& command, World::Options& options);
+
+}  // namespace gemward

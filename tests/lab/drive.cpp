@@ -1,0 +1,103 @@
+#include <iostream>
+#include <sstream>
+
+#include "engine/assets/assets.h"
+#include "lab/commands.h"
+#include "lab/photographer.h"
+#include "support/packed_content.h"
+
+namespace gemward {
+namespace {
+
+constexpr const char* kHelp =
+    R"(Commands, one to a line. A NODE is a path such as Popup/Yes, or a point X,Y of a screenshot.
+  wait NODE        tap NODE       hold NODE      drag NODE NODE    press NODE    move NODE    release
+  type TEXT        back           run SECONDS    shot FILE         tree          state
+  client N         switches to that client, launching new ones as needed
+  show TEMPLATE    puts a template on the screen; as the first command, without launching the game)";
+
+// Carries out the lines of a script on one world.
+class Driver {
+ public:
+  explicit Driver(const World::Options& options) : world_(options) {}
+
+  void Do(const std::string& line) {
+    std::istringstream words(line);
+    std::string verb, first, second;
+    words >> verb >> first >> second;
+    if (verb.empty() || verb.starts_with('#')) return;
+    const std::map<std::string, Action> verbs = {
+        {"wait", [&] { client().WaitFor(first); }},
+        {"tap", [&] { client().Tap(SpotOf(first)); }},
+        {"hold", [&] { client().Hold(SpotOf(first)); }},
+        {"drag", [&] { client().Drag(SpotOf(first), SpotOf(second)); }},
+        {"press", [&] { client().Press(SpotOf(first)); }},
+        {"move", [&] { client().MoveTo(SpotOf(first)); }},
+        {"release", [&] { client().Release(); }},
+        {"type", [&] { client().Type(line.substr(line.find(first, verb.size()))); }},
+        {"back", [&] { client().Back(); }},
+        {"run", [&] { client().world().Run(std::stod(first)); }},
+        {"client", [&] { current_ = std::stoul(first); }},
+        {"shot", [&] { Shoot(first); }},
+        {"tree", [&] { std::cout << client().Tree(); }},
+        {"state", [&] { std::cout << client().Describe(); }},
+        {"show", [&] { Show(first); }}};
+    const auto found = verbs.find(verb);
+    if (found == verbs.end()) throw HarnessError("there is no command " + verb);
+    found->second();
+  }
+
+ private:
+  Client& client() {
+    while (world_.clientCount() <= current_) world_.AddClient();
+    return world_.client(current_).Use();
+  }
+
+  Spot SpotOf(const std::string& word) const {
+    if (word.empty() || !std::isdigit(word[0])) return word;
+    return Vec2(std::stof(word), world_.options().screenSize.y - std::stof(word.substr(word.find(',') + 1)));
+  }
+
+  void Shoot(const Path& file) {
+    if (!photographer_) photographer_.emplace(world_.options().screenSize);
+    photographer_->Shoot(client(), file);
+    for (const std::string& flaw : client().TextFlaws()) std::cerr << flaw << '\n';
+  }
+
+  void Show(const std::string& id) {
+    if (world_.clientCount() == 0) world_.AddClient({.launch = false});
+    client();
+    MountPackedBundles();
+    Instantiate(Assets::Get().FindTemplate(id));
+    world_.Step();
+  }
+
+  World world_;
+  size_t current_ = 0;
+  std::optional<Photographer> photographer_;
+};
+
+}  // namespace
+
+void AddDriveCommand(CLI::App& lab) {
+  const auto options = std::make_shared<World::Options>();
+  CLI::App& command = *lab.add_subcommand("drive", "Plays the game by commands from standard input");
+  command.footer(kHelp);
+  AddWorldFlags(command, *options);
+  command.callback([options] {
+    Driver driver(*options);
+    bool failed = false;
+    // It goes on after a failure, so that a later shot or tree can show what went wrong.
+    for (std::string line; std::getline(std::cin, line);) {
+      try {
+        driver.Do(line);
+      } catch (const std::exception& error) {
+        std::cerr << line << ": " << error.what() << '\n';
+        failed = true;
+      }
+    }
+    if (failed) throw HarnessError("a command failed");
+  });
+}
+
+}  // namespace gemward

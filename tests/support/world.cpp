@@ -1,0 +1,108 @@
+#include "support/world.h"
+
+#include <iostream>
+
+#include "engine/core/enum_names.h"
+#include "game/launch.h"
+#include "support/packed_content.h"
+
+namespace gemward {
+namespace {
+
+constexpr int64_t kStartMillis = 1'781'524'800'000;  // noon on 15 June 2026, UTC
+
+// GEMWARD_LOG=1 shows every line of the game's log.
+bool IsVerbose() {
+  static const bool verbose = std::getenv("GEMWARD_LOG") != nullptr;
+  return verbose;
+}
+
+}  // namespace
+
+World::World(Options options)
+    : options_(std::move(options)),
+      capture_(std::bind_front(&World::Record, this)),
+      network_(ServerSettings(), std::bind_front(&World::MakeBackend, this),
+               net::Time(net::Duration(kStartMillis))) {
+  if (IsVerbose()) SetLogLevel(LogLevel::Debug);
+}
+
+World::~World() = default;
+
+server::Settings World::ServerSettings() const {
+  return {.dataFolder = options_.lastingAccounts ? folder() / "server" : Path(),
+          .bundleFolder = BundleFolder(),
+          .isBuiltIn = options_.builtInServer};
+}
+
+std::unique_ptr<server::Service> World::MakeBackend(server::ServiceHost& host,
+                                                    const server::Settings& settings) {
+  auto backend = std::make_unique<server::Backend>(
+      host, settings,
+      server::BackendOptions{.content = PackedServerContent(),
+                             .passwordCost = server::PasswordCost::Cheapest(),
+                             .idSeed = options_.seed,
+                             .verifier = options_.verifier});
+  backend_ = backend.get();
+  return backend;
+}
+
+void World::Record(LogLevel level, std::string_view line) {
+  if (IsVerbose()) std::cerr << fmt::format("{:7.2f} {} {}\n", seconds_, EnumName(level), line);
+  if (level == LogLevel::Warning) warnings_.emplace_back(line);
+  if (level != LogLevel::Error) return;
+  if (std::ranges::any_of(expected_,
+                          [line](const std::string& text) { return line.find(text) != line.npos; })) {
+    ++expectedErrorCount_;
+  } else {
+    errors_.emplace_back(line);
+  }
+}
+
+Client& World::AddClient(Client::Options options) {
+  return clients_.emplace_back(*this, static_cast<int>(clients_.size()), std::move(options));
+}
+
+int64_t World::unixMillis() const { return kStartMillis + static_cast<int64_t>(seconds_ * 1000); }
+
+void World::Step() {
+  seconds_ += options_.frameSeconds;
+  network_.Advance(net::Time(net::Duration(unixMillis())));
+  for (Client& client : clients_) {
+    if (client.running()) client.app().Step(options_.frameSeconds);
+  }
+  onStep();
+  if (!errors_.empty()) {
+    throw HarnessError(
+        fmt::format("logged at {:.2f} s:\n  {}", seconds_, fmt::join(std::exchange(errors_, {}), "\n  ")));
+  }
+}
+
+void World::Run(double seconds) {
+  for (const double end = seconds_ + seconds; seconds_ < end;) Step();
+}
+
+void World::RunUntil(const std::function<bool()>& condition, std::string_view what, double patience,
+                     std::source_location place) {
+  const double end = seconds_ + patience;
+  while (!condition()) {
+    if (seconds_ >= end) {
+      throw HarnessError(fmt::format("stalled at {}:{}, waiting for {}\n{}",
+                                     Path(place.file_name()).filename().string(), place.line(), what,
+                                     DescribeClients()));
+    }
+    Step();
+  }
+}
+
+std::string World::DescribeClients() {
+  constexpr size_t kWarningsShown = 5;
+  std::string text;
+  for (Client& client : clients_) text += client.Describe();
+  for (size_t i = warnings_.size() - std::min(warnings_.size(), kWarningsShown); i < warnings_.size(); ++i) {
+    text += "warned: " + warnings_[i] + "\n";
+  }
+  return text;
+}
+
+}  // namespace gemward

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <source_location>
+
+#include "base/log.h"
+#include "server/backend/backend.h"
+#include "server/memory_network.h"
+#include "support/client.h"
+
+namespace gemward {
+
+// What the harness throws for a logged error, a stall or input that cannot be given. It fails a test.
+struct HarnessError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A stepped clock, a server in memory and any number of real clients. A run repeats exactly for its seed.
+//
+//   World world;
+//   Client& player = world.AddClient();
+//   player.Tap("Training");
+//   player.WaitFor("DeckPicker");
+class World {
+ public:
+  struct Options {
+    uint64_t seed = 1;
+    double frameSeconds = 1.0 / 30;
+    Vec2 screenSize{1600, 900};
+    std::string locale = "en";
+    bool builtInServer = false;
+    // Keeps the accounts on disk, so that they outlast a restart of the server.
+    bool lastingAccounts = false;
+    server::SignInVerifier verifier;
+  };
+
+  // How long, in the game's seconds, a wait may take before it counts as a stall.
+  static constexpr double kPatience = 60;
+
+  World() : World(Options()) {}
+  explicit World(Options options);
+  ~World();
+
+  // A new device with the game launched on it. It becomes the current client.
+  Client& AddClient(Client::Options options = {});
+  Client& client(size_t index = 0) { return clients_.at(index); }
+  size_t clientCount() const { return clients_.size(); }
+
+  // One frame of the server and of every running client. Throws when an error has been logged.
+  void Step();
+  void Run(double seconds);
+  // Throws, saying what every client is waiting for, when the condition does not come to hold in time.
+  void RunUntil(const std::function<bool()>& condition, std::string_view what = "a condition",
+                double patience = kPatience, std::source_location place = std::source_location::current());
+  std::string DescribeClients();
+
+  // From now on errors that hold this text are expected, and are counted rather than thrown.
+  void ExpectErrors(std::string text) { expected_.push_back(std::move(text)); }
+  int expectedErrorCount() const { return expectedErrorCount_; }
+  // Every warning so far: bad outside input, and failures that were handled.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  const Options& options() const { return options_; }
+  double seconds() const { return seconds_; }
+  int64_t unixMillis() const;
+  const Path& folder() const { return folder_.path(); }
+  server::MemoryNetwork& network() { return network_; }
+  server::Backend& backend() { return *backend_; }
+
+  // Called after every frame.
+  Event<> onStep;
+
+ private:
+  server::Settings ServerSettings() const;
+  std::unique_ptr<server::Service> MakeBackend(server::ServiceHost& host, const server::Settings& settings);
+  void Record(LogLevel level, std::string_view line);
+
+  Options options_;
+  std::vector<std::string> errors_;
+  std::vector<std::string> warnings_;
+  std::vector<std::string> expected_;
+  int expectedErrorCount_ = 0;
+  double seconds_ = 0;
+  LogCapture capture_;
+  TemporaryFolder folder_;
+  server::Backend* backend_ = nullptr;
+  server::MemoryNetwork network_;
+  std::deque<Client> clients_;
+};
+
+}  // namespace gemward
