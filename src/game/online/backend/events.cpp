@@ -1,14 +1,10 @@
 // The events that need nothing but their code, their attributes and their manner.
 
 #include "engine/assets/localization.h"
+#include "game/data/bundles/asset_bundle_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 
 namespace gemward {
-namespace {
-
-constexpr std::string_view kPlatformName = "Android";
-
-}  // namespace
 
 // Entering the game, and the account's settings.
 
@@ -65,7 +61,8 @@ void GameSparksManager::GetAliasDict(DataDone done) { Send("GET_ALIAS_DATA", {},
 void GameSparksManager::GetAnnouncementUrl(DataDone done) { Send("CONFIG", {}, done, kBlocks); }
 
 void GameSparksManager::CheckCardData(const std::string& hash, DataDone done) {
-  Send("CheckCardData", {{"dataHash", hash}, {"playerPlatform", kPlatformName}}, done);
+  Send("CheckCardData", {{"dataHash", hash}, {"playerPlatform", AssetBundleManager::GetPlatformName()}},
+       done);
 }
 
 // Matches, snapshots and the story.

@@ -1,20 +1,17 @@
 // Whether the shop holds anything that this device has not seen.
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
 
 #include "engine/core/preferences.h"
+#include "game/data/util/text.h"
 #include "game/online/backend/game_sparks_manager.h"
 
 namespace gemward {
 namespace {
 
 std::vector<std::string> StoredList(std::string_view key) {
-  std::istringstream text(Preferences::Get().GetString(key));
-  std::vector<std::string> items;
-  for (std::string item; std::getline(text, item, ',');) items.push_back(item);
-  return items;
+  const std::string text = Preferences::Get().GetString(key);
+  return text.empty() ? std::vector<std::string>() : Split(text, ',');
 }
 
 bool HasNews(JsonView reply) {
@@ -32,7 +29,7 @@ void GameSparksManager::CheckShopNewContent(FlagDone done) {
   for (const std::string_view key : {"emoteCount", "iconCount", "cardBackCount"})
     seen[key] = Preferences::Get().GetInt(key);
   JsonArray& packs = seen["packList"].emplace_array();
-  for (const std::string& pack : StoredList("packList")) packs.emplace_back(std::atoi(pack.c_str()));
+  for (const std::string& pack : StoredList("packList")) packs.emplace_back(ParseInt(pack).value_or(0));
   for (const std::string_view key : {"crystalList", "bundleList"}) seen[key] = ToJsonArray(StoredList(key));
   Send("SHOP_NEW_CONTENT_CHECK", std::move(seen),
        {this, [done](bool success, JsonView reply) { done(success && HasNews(reply)); }});
