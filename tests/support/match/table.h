@@ -1,0 +1,61 @@
+#pragma once
+
+#include "game/match/side.h"
+#include "game/online/match/game_room_manager.h"
+#include "support/match/player.h"
+
+namespace gemward {
+
+class SinglePlayRoomData;
+
+// Who plays the seats `mine` and `enemy`.
+enum class DuelForm {
+  AgainstBot,  // a person and the computer
+  AsBot,       // the computer and a person
+  Online,      // two people, each on a client of their own
+};
+
+// The clients of one match and the players at its two seats. It goes straight into the battle scene, past
+// the title and the menus.
+class Table {
+ public:
+  struct Match {
+    // The ids and profiles are filled in.
+    PerSide<GameRoomManager::PlayerData> players;
+    Side first = Side::Mine;
+    // Offline, the bot that plays; without one the computer waits to be told.
+    std::shared_ptr<SinglePlayRoomData> bot;
+  };
+
+  // Adds the clients to the world, each signed in and with the start-up data loaded.
+  Table(World& world, DuelForm form);
+
+  // Plays the opening, keeping the hands as dealt, until the first turn can be played.
+  void Start(Match match);
+
+  DuelForm form() const { return form_; }
+  const std::vector<Client*>& clients() const { return clients_; }
+  // Makes the seat's client current.
+  Client& ClientOf(Side seat) const;
+  // Which side a seat is on a client.
+  Side SideOn(const Client& client, Side seat) const;
+  Player& PlayerOf(Side seat) const { return *players_[seat]; }
+
+  // The seat that can act now, on every client.
+  std::optional<Side> SeatToAct() const;
+  bool HasEnded() const;
+  // Waits for a seat that can act or for the end, and throws if the clients then differ.
+  void Settle();
+  // Empty when the clients agree.
+  std::string Difference() const;
+
+ private:
+  void MeetInRoom();
+
+  World& world_;
+  DuelForm form_;
+  std::vector<Client*> clients_;
+  PerSide<std::unique_ptr<Player>> players_;
+};
+
+}  // namespace gemward
