@@ -1,4 +1,5 @@
 option(GEMWARD_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(GEMWARD_FUZZ "Build gemward-fuzz, with the coverage that libFuzzer steers by (clang only)" OFF)
 
 # GCC 12 destroys the temporaries of a co_await expression twice.
 if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13) OR
@@ -20,6 +21,10 @@ endif()
 if(GEMWARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(GEMWARD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_program(CCACHE ccache)

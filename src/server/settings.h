@@ -12,8 +12,11 @@ namespace gemward::server {
 // A place to play, served by one rooms host.
 struct Region {
   net::RegionCode code = net::kDefaultRegion;
-  // Such as "wss://eu.example.org:7443". Empty means this server.
+  // Such as "wss://eu.example.org:7440". Empty means this server.
   std::string address;
+
+  // From "eu" or "eu=wss://eu.example.org:7440". Throws at anything else.
+  static Region Parse(std::string_view text);
 };
 
 // What an operator, the game or a test decides about a server.
@@ -29,5 +32,8 @@ struct Settings {
   // Never empty. The first serves the players whose choice is not among them.
   std::vector<Region> regions = {Region()};
 };
+
+// The key that the data folder holds, made on first use. Throws when it cannot be had.
+std::string LoadTicketKey(const Path& dataFolder);
 
 }  // namespace gemward::server

@@ -9,6 +9,7 @@ namespace gemward {
 // Each adds one subcommand. A command that fails throws, which makes the program exit with an error.
 void AddDriveCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
+void AddLoadCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

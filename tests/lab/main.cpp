@@ -25,6 +25,7 @@ int main(int argc, char** argv) try {
   lab.require_subcommand(1);
   AddDriveCommand(lab);
   AddTourCommand(lab);
+  AddLoadCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -1,0 +1,53 @@
+// The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT.
+
+#include <CLI/CLI.hpp>
+
+#include "base/log.h"
+#include "base/version.h"
+#include "server/backend/backend.h"
+#include "server/process.h"
+#include "server/socket_host.h"
+
+using namespace gemward;
+
+int main(int argc, char** argv) {
+  server::Settings settings{.dataFolder = UserDataFolder() / "hosted"};
+  net::ListenOptions options;
+  std::string listen = net::Address().HostAndPort();
+  std::vector<std::string> regions;
+
+  CLI::App app("Hosts Gemward's accounts, match rooms and content.");
+  app.option_defaults()->always_capture_default();
+  app.set_version_flag("--version", std::string(Version()));
+  app.add_option("--listen", listen, "Address and port; port 0 takes a free one");
+  app.add_option("--data", settings.dataFolder, "Folder of the accounts and the ticket key");
+  app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");
+  CLI::Option* key = app.add_option("--key", options.keyFile, "The certificate's private key (PEM)");
+  key->check(CLI::ExistingFile)
+      ->needs(app.add_option("--certificate", options.certificateFile, "Certificate chain for TLS (PEM)")
+                  ->check(CLI::ExistingFile)
+                  ->needs(key));
+  app.add_flag("--insecure", options.isInsecure, "Allow listening beyond loopback without TLS");
+  app.add_option("--region", regions, "NAME for this server or NAME=URL for another; repeat for each region");
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
+    if (!address) throw std::invalid_argument("--listen takes HOST:PORT");
+    options.address = *address;
+    if (!regions.empty()) settings.regions.clear();
+    for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
+    settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
+
+    server::RaiseOpenFileLimit();
+    const server::StopSignals signals;
+    const server::SocketHost host(settings, server::MakeBackend, options);
+    fmt::print("Listening on {}\n", host.url());
+    std::fflush(stdout);
+    signals.Wait();
+    LogInfo("Stopping");
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "gemward-server: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

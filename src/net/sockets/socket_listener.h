@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "base/files.h"
+#include "net/responder.h"
+#include "net/sockets/address.h"
+
+namespace gemward::net {
+
+struct ListenOptions {
+  // Port 0 takes any free port. TLS follows from the certificate, not from the address.
+  Address address{.port = 0};
+  // A PEM chain and its key. Without them it speaks no TLS.
+  Path certificateFile;
+  Path keyFile;
+  // Allows listening beyond loopback without TLS.
+  bool isInsecure = false;
+};
+
+// Puts a responder on one port: WebSocket for the endpoints and HTTP for its files.
+class SocketListener {
+ public:
+  // Throws when it cannot, or may not, listen.
+  explicit SocketListener(const ListenOptions& options);
+  ~SocketListener();
+
+  const Address& address() const;
+
+  // Serves on the calling thread, which is the only one to call the responder, until stopped.
+  void Run(Responder& responder);
+
+  // The rest is for any thread.
+
+  // Runs the job on the serving thread and sends what it made the responder put out.
+  void Post(std::function<void(Time now)> job);
+  // Closes every connection, and lets Run return once they have ended.
+  void Stop();
+  // The system's time, except that it runs on steadily when the system's is set back.
+  Time Now() const;
+
+ private:
+  class Loop;
+
+  std::unique_ptr<Loop> loop_;
+};
+
+}  // namespace gemward::net

@@ -1,0 +1,132 @@
+#include "net/sockets/web_socket.h"
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+
+#include "net/message.h"
+
+namespace gemward::net {
+namespace {
+
+namespace beast = boost::beast;
+
+constexpr Duration kCloseTime = std::chrono::seconds(2);
+// A server's frames, such as a long room list, may be larger than those it accepts.
+constexpr size_t kMaxServerFrameBytes = 16 * kMaxFrameBytes;
+constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
+constexpr size_t kIdleBufferBytes = 4096;
+
+class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
+ public:
+  BeastWebSocket(Stream stream, size_t maxFrameBytes, Callbacks callbacks)
+      : socket_(std::move(stream)), callbacks_(std::move(callbacks)) {
+    ErrorCode ignored;
+    Transport().socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    socket_.read_message_max(maxFrameBytes);
+    socket_.auto_fragment(false);
+  }
+
+  void StartAsServer(const HttpRequest& upgrade) {
+    socket_.async_accept(upgrade, Then(&BeastWebSocket::OnHandshake));
+  }
+
+  void StartAsClient(std::string_view host, std::string_view path) {
+    socket_.async_handshake(host, path, Then(&BeastWebSocket::OnHandshake));
+  }
+
+  void Send(std::string frame) override {
+    if (isClosing_) return;
+    unsentBytes_ += frame.size();
+    if (unsentBytes_ > kMaxUnsentBytes) return Transport().Abort();
+    unsent_.push_back(std::move(frame));
+    WriteNext();
+  }
+
+  void Close() override {
+    if (std::exchange(isClosing_, true)) return;
+    Transport().AbortAfter(kCloseTime);
+    WriteNext();
+  }
+
+ private:
+  // One handler type for every operation keeps the instantiations few.
+  struct Continuation {
+    void operator()(ErrorCode error, size_t = 0) const { error ? self->End() : ((*self).*next)(); }
+
+    std::shared_ptr<BeastWebSocket> self;
+    void (BeastWebSocket::*next)();
+  };
+
+  Continuation Then(void (BeastWebSocket::*next)()) { return {shared_from_this(), next}; }
+  Stream& Transport() { return socket_.next_layer(); }
+
+  void OnHandshake() {
+    if (!isClosing_) Transport().CancelDeadline();
+    isWritable_ = true;
+    WriteNext();
+    Read();
+    callbacks_.onOpen();
+  }
+
+  void Read() { socket_.async_read(received_, Then(&BeastWebSocket::OnRead)); }
+
+  void OnRead() {
+    if (hasEnded_) return;
+    callbacks_.onFrame({static_cast<const char*>(received_.data().data()), received_.size()});
+    received_.clear();
+    if (received_.capacity() > kIdleBufferBytes) received_.shrink_to_fit();
+    Read();
+  }
+
+  void WriteNext() {
+    if (!isWritable_ || hasEnded_ || (unsent_.empty() && !isClosing_)) return;
+    isWritable_ = false;
+    if (unsent_.empty())
+      return socket_.async_close(beast::websocket::close_code::normal, Then(&BeastWebSocket::End));
+    socket_.async_write(asio::buffer(unsent_.front()), Then(&BeastWebSocket::OnWritten));
+  }
+
+  void OnWritten() {
+    unsentBytes_ -= unsent_.front().size();
+    unsent_.pop_front();
+    isWritable_ = true;
+    WriteNext();
+  }
+
+  void End() {
+    if (std::exchange(hasEnded_, true)) return;
+    isClosing_ = true;
+    Transport().Abort();
+    std::exchange(callbacks_, {}).onClose();
+  }
+
+  beast::websocket::stream<Stream, /*deflateSupported=*/false> socket_;
+  Callbacks callbacks_;
+  beast::flat_buffer received_;
+  std::deque<std::string> unsent_;
+  size_t unsentBytes_ = 0;
+  bool isWritable_ = false;
+  bool isClosing_ = false;
+  bool hasEnded_ = false;
+};
+
+}  // namespace
+
+bool WebSocket::IsUpgrade(const HttpRequest& request) { return beast::websocket::is_upgrade(request); }
+
+std::shared_ptr<WebSocket> WebSocket::Accept(Stream stream, const HttpRequest& upgrade, Callbacks callbacks) {
+  auto socket = std::make_shared<BeastWebSocket>(std::move(stream), kMaxFrameBytes, std::move(callbacks));
+  socket->StartAsServer(upgrade);
+  return socket;
+}
+
+std::shared_ptr<WebSocket> WebSocket::Connect(Stream stream, std::string_view host, std::string_view path,
+                                              Callbacks callbacks) {
+  auto socket =
+      std::make_shared<BeastWebSocket>(std::move(stream), kMaxServerFrameBytes, std::move(callbacks));
+  socket->StartAsClient(host, path);
+  return socket;
+}
+
+}  // namespace gemward::net

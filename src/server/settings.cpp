@@ -1,0 +1,38 @@
+#include "server/settings.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "net/sockets/address.h"
+
+namespace gemward::server {
+namespace {
+
+constexpr size_t kShortestTicketKey = 32;
+
+}  // namespace
+
+Region Region::Parse(std::string_view text) {
+  const size_t equals = text.find('=');
+  const std::optional<net::RegionCode> code = net::RegionNamed(text.substr(0, equals));
+  const std::string_view address = equals == std::string_view::npos ? "" : text.substr(equals + 1);
+  if (!code || code == net::RegionCode::None || (!address.empty() && !net::Address::FromUrl(address))) {
+    throw std::invalid_argument(
+        fmt::format("\"{}\" is not a region, such as eu or us=wss://us.example.org:7440", text));
+  }
+  return {*code, std::string(address)};
+}
+
+std::string LoadTicketKey(const Path& dataFolder) {
+  const Path file = dataFolder / "ticket.key";
+  if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly)) {
+    throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
+  }
+  const std::string key = ReadFile(file).value_or("");
+  if (key.size() < kShortestTicketKey)
+    throw std::runtime_error(fmt::format("{} is unreadable or too short", file.string()));
+  return key;
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,70 @@
+#include "process/server_process.h"
+
+#include <fmt/format.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace gemward {
+namespace {
+
+std::string ReadLine(int file) {
+  std::string line;
+  for (char c = 0; read(file, &c, 1) == 1 && c != '\n';) line += c;
+  return line;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const Path& dataFolder) {
+  const Path program = ProgramFolder() / "gemward-server";
+  int output[2];
+  if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+  if (id_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(output[1], STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(), nullptr);
+    _exit(EXIT_FAILURE);
+  }
+  close(output[1]);
+  const std::string line = ReadLine(output[0]);
+  close(output[0]);
+  url_ = line.substr(line.rfind(' ') + 1);
+  if (!url_.empty()) return;
+  Stop(SIGKILL);
+  throw std::runtime_error(fmt::format("{} did not start", program.string()));
+}
+
+ServerProcess::~ServerProcess() { Stop(SIGKILL); }
+
+double ServerProcess::CpuSeconds() const {
+  clockid_t clock = 0;
+  timespec used{};
+  if (clock_getcpuclockid(id_, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+    throw std::runtime_error("The server has ended");
+  }
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+double ServerProcess::PeakMemoryMib() const {
+  std::ifstream status(fmt::format("/proc/{}/status", id_));
+  for (std::string word; status >> word;) {
+    if (double kib = 0; word == "VmHWM:" && status >> kib) return kib / 1024;
+  }
+  throw std::runtime_error("The server has ended");
+}
+
+bool ServerProcess::Stop(int signal) {
+  const pid_t id = std::exchange(id_, 0);
+  int status = 0;
+  return id > 0 && kill(id, signal) == 0 && waitpid(id, &status, 0) == id && WIFEXITED(status) &&
+         WEXITSTATUS(status) == EXIT_SUCCESS;
+}
+
+}  // namespace gemward

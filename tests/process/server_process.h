@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "base/files.h"
+
+namespace gemward {
+
+// A real gemward-server on a free port of loopback. It is killed with this, or with the program.
+class ServerProcess {
+ public:
+  // Returns once it listens, and throws when it does not start.
+  explicit ServerProcess(const Path& dataFolder);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  const std::string& url() const { return url_; }
+  double CpuSeconds() const;
+  double PeakMemoryMib() const;
+
+  // Sends the signal and waits for the end. True when it exited with success.
+  bool Stop(int signal);
+
+ private:
+  pid_t id_ = 0;
+  std::string url_;
+};
+
+}  // namespace gemward

@@ -1,0 +1,179 @@
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <csignal>
+#include <future>
+#include <thread>
+
+#include "net/backend_protocol.h"
+#include "net/sockets/socket_connector.h"
+#include "process/server_process.h"
+#include "server/socket_host.h"
+#include "services/backend/backend_client.h"
+#include "services/network_test.h"
+#include "services/storage/storage_client.h"
+
+namespace gemward {
+namespace {
+
+using testing::ElementsAre;
+
+// Polls the clients in real time until the condition holds. False when it takes absurdly long.
+bool Await(const std::function<bool()>& condition, auto&... clients) {
+  const auto deadline = std::chrono::system_clock::now() + 30s;
+  for (auto now = std::chrono::system_clock::now(); now < deadline; now = std::chrono::system_clock::now()) {
+    (clients.Poll(std::chrono::time_point_cast<net::Duration>(now)), ...);
+    if (condition()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+// Writes a self-signed certificate for the host name, and its key, into one file.
+Path WriteCertificate(const Path& file, const std::string& host) {
+  const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+      EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
+  const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
+  X509_NAME* name = X509_get_subject_name(certificate.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()),
+                             -1, -1, 0);
+  X509_set_issuer_name(certificate.get(), name);
+  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
+  X509_set_pubkey(certificate.get(), key.get());
+  X509_sign(certificate.get(), key.get(), nullptr);
+  const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new_file(file.c_str(), "w"), BIO_free);
+  PEM_write_bio_X509(out.get(), certificate.get());
+  PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+  return file;
+}
+
+class SocketsTest : public testing::Test {
+ protected:
+  // What a guest is told first.
+  std::string Greeting(net::Connector& connector) {
+    Guest guest(connector, "ann", settings.ticketKey);
+    guest.client.Connect("1");
+    EXPECT_TRUE(Await([&] { return !guest.notices.empty(); }, guest.client));
+    return guest.notices.at(0);
+  }
+
+  net::ListenOptions WithCertificateFor(const std::string& host, const std::string& fileName) {
+    const Path file = WriteCertificate(folder.path() / fileName, host);
+    return {.address = {.host = "localhost", .port = 0}, .certificateFile = file, .keyFile = file};
+  }
+
+  LogCapture log{[](LogLevel level, std::string_view line) { EXPECT_NE(level, LogLevel::Error) << line; }};
+  TemporaryFolder folder;
+  server::Settings settings{.bundleFolder = folder.path()};
+};
+
+TEST_F(SocketsTest, OnePortCarriesMessagesAndBundlesWithAndWithoutTls) {
+  const std::string bundle(1'000'003, 'x');
+  ASSERT_TRUE(WriteFile(folder.path() / "vfx", bundle));
+  for (const net::ListenOptions& options :
+       {net::ListenOptions(), WithCertificateFor("localhost", "own.pem")}) {
+    const server::SocketHost host(settings, EchoService::Make, options);
+    net::SocketConnector connector(host.url(), options.certificateFile);
+    EXPECT_EQ(Greeting(connector), "master");
+
+    const auto link = connector.Connect(net::Endpoint::Backend, {});
+    const std::string frame = net::Encode({"echo", 1, Json(std::string(200'000, 'y'))});
+    link->Send(frame);
+    EXPECT_TRUE(Await([&] { return link->Receive() == frame; }));
+    link->Send(std::string(net::kMaxFrameBytes + 1, ' '));
+    EXPECT_TRUE(Await([&] { return link->state() == net::LinkState::Closed; }));
+
+    StorageClient storage(connector);
+    const auto located = storage.Locate("Assetbundle/Android_1 b/vfx");
+    const auto missing = storage.Locate("Assetbundle/Android_1/none");
+    const auto download = storage.Download(located->address);
+    ASSERT_TRUE(Await([&] { return located->isDone && missing->isDone && download->isDone; }, storage));
+    EXPECT_EQ(located->sizeBytes, bundle.size());
+    EXPECT_EQ(missing->error, StorageError::NotFound);
+    EXPECT_TRUE(download->content == bundle);
+  }
+}
+
+TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
+  const net::ListenOptions own = WithCertificateFor("localhost", "own.pem");
+  const net::ListenOptions impostor = WithCertificateFor("localhost", "impostor.pem");
+  const net::ListenOptions misnamed = WithCertificateFor("example.org", "misnamed.pem");
+  const server::SocketHost plain(settings, EchoService::Make);
+  const std::tuple<net::ListenOptions, Path, std::string> cases[] = {{impostor, own.certificateFile, ""},
+                                                                     {own, Path(), ""},
+                                                                     {misnamed, misnamed.certificateFile, ""},
+                                                                     {own, own.certificateFile, plain.url()}};
+  for (const auto& [options, trusted, regionAddress] : cases) {
+    settings.regions[0].address = regionAddress;
+    const server::SocketHost host(settings, EchoService::Make, options);
+    net::SocketConnector connector(host.url(), trusted);
+    EXPECT_EQ(Greeting(connector), "disconnected 1") << options.certificateFile << trusted << regionAddress;
+  }
+}
+
+TEST_F(SocketsTest, BeyondLoopbackTheServerWantsTls) {
+  EXPECT_THROW(server::SocketHost(settings, EchoService::Make, {.address = {.host = "0.0.0.0", .port = 0}}),
+               std::invalid_argument);
+}
+
+TEST_F(SocketsTest, ARegionsRoomsAreOnItsOwnHost) {
+  const server::SocketHost abroad(settings, EchoService::Make);
+  settings.regions.push_back({net::RegionCode::Us, abroad.url()});
+  const server::SocketHost home(settings, EchoService::Make);
+  net::SocketConnector viaHome(home.url());
+  net::SocketConnector direct(abroad.url());
+  Guest ann(viaHome, "ann", settings.ticketKey);
+  Guest bob(direct, "bob", settings.ticketKey);
+  ann.client.Connect("1", net::RegionCode::Us);
+  bob.client.Connect("1");
+  ASSERT_TRUE(Await([&] { return ann.client.CreateRoom({}); }, ann.client));
+  ASSERT_TRUE(
+      Await([&] { return ann.client.isInRoom() && bob.client.JoinRandomRoom(""); }, ann.client, bob.client));
+  ASSERT_TRUE(Await([&] { return bob.client.RaiseEvent(3, "last"); }, bob.client));
+  bob.client.Disconnect();
+  ASSERT_TRUE(Await([&] { return ann.notices.size() >= 5; }, ann.client));
+  EXPECT_THAT(std::vector(ann.notices.begin(), ann.notices.begin() + 5),
+              ElementsAre("master", "joined 1", "entered 2", "2 raised 3 last", "dropped 2"));
+}
+
+TEST_F(SocketsTest, ABusyBackendDelaysNoRoom) {
+  struct Stuck : EchoService {
+    using EchoService::EchoService;
+    void Tick(net::Time) override { release.wait(); }
+    std::shared_future<void> release;
+  };
+  std::promise<void> release;
+  const server::SocketHost host(settings, [&](server::ServiceHost& serviceHost, const server::Settings&) {
+    auto stuck = std::make_unique<Stuck>(serviceHost);
+    stuck->release = release.get_future();
+    return stuck;
+  });
+  std::this_thread::sleep_for(200ms);
+  net::SocketConnector connector(host.url());
+  EXPECT_EQ(Greeting(connector), "master");
+  release.set_value();
+}
+
+TEST_F(SocketsTest, TheProgramKeepsAnAnsweredSignInThroughAKillAndStopsCleanlyOnSigterm) {
+  std::vector<std::string> userIds;
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    ServerProcess server(folder.path() / "data");
+    net::SocketConnector connector(server.url());
+    BackendClient backend(connector, folder.path() / "login");
+    if (userIds.empty()) {
+      backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
+                   [](const BackendReply&) {});
+    }
+    ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
+    userIds.push_back(backend.userId());
+    RoomClient rooms(connector, [&] { return backend.roomTicket(); });
+    rooms.Connect("1");
+    ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));
+    EXPECT_EQ(rooms.localPlayer().userId, userIds.front());
+    EXPECT_EQ(server.Stop(signal), signal == SIGTERM);
+  }
+}
+
+}  // namespace
+}  // namespace gemward
