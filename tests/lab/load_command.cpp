@@ -10,7 +10,8 @@ void AddLoadCommand(CLI::App& lab) {
   CLI::App* command = lab.add_subcommand("load", "Measures a real server process under many busy rooms");
   command->option_defaults()->always_capture_default();
   command->add_option("--rooms", options->rooms, "Of two players each")->check(CLI::PositiveNumber);
-  command->add_option("--rate", options->rate, "Events a second from each player")->check(CLI::PositiveNumber);
+  command->add_option("--rate", options->rate, "Events a second from each player")
+      ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
   command->callback([options] {
     if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");
