@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "net/responder.h"
@@ -50,7 +50,7 @@ class Server : public net::Responder {
   const Settings settings_;
   Path bundleFolder_;
   Workers& workers_;
-  std::map<ConnectionId, Connection> connections_;
+  std::unordered_map<ConnectionId, Connection> connections_;
   ConnectionId lastId_ = 0;
   std::optional<net::Time> tickedAt_;
   std::vector<net::Outgoing> output_;

@@ -7,14 +7,17 @@
 namespace gemward {
 namespace {
 
-// Every third frame at 60 frames a second.
-constexpr net::Duration kInterval{40};
+// Gathers three events at 60 frames a second.
+constexpr net::Duration kGatherTime{37};
+constexpr net::Duration kQuietSpell{100};
 constexpr size_t kFullBytes = net::kMaxFrameBytes / 8;
 constexpr size_t kBytesAroundAnEvent = 8;
 
 }  // namespace
 
-void EventBatch::Add(uint8_t code, const std::optional<std::string>& content) {
+void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, net::Time now) {
+  const bool followsAnother = takenAt_ && now - *takenAt_ < kQuietSpell;
+  if (IsEmpty()) dueAt_ = followsAnother ? now + kGatherTime : now;
   JsonArray event;
   event.push_back(static_cast<int>(code));
   if (content) event.emplace_back(*content);
@@ -23,8 +26,6 @@ void EventBatch::Add(uint8_t code, const std::optional<std::string>& content) {
 }
 
 bool EventBatch::IsFull() const { return bytes_ >= kFullBytes; }
-
-bool EventBatch::IsDue(net::Time now) const { return !takenAt_ || now - *takenAt_ >= kInterval; }
 
 net::Message EventBatch::Take(net::Time now) {
   takenAt_ = now;

@@ -13,17 +13,18 @@ namespace gemward {
 // server three times as much.
 class EventBatch {
  public:
-  void Add(uint8_t code, const std::optional<std::string>& content);
+  void Add(uint8_t code, const std::optional<std::string>& content, net::Time now);
 
   bool IsEmpty() const { return events_.empty(); }
   bool IsFull() const;
   // An event after a quiet spell is due at once.
-  bool IsDue(net::Time now) const;
+  bool IsDue(net::Time now) const { return now >= dueAt_; }
   net::Message Take(net::Time now);
 
  private:
   JsonArray events_;
   size_t bytes_ = 0;
+  net::Time dueAt_;
   std::optional<net::Time> takenAt_;
 };
 

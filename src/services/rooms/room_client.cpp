@@ -120,7 +120,7 @@ void RoomClient::SetPlayerProperties(const net::Properties& changes) {
 
 bool RoomClient::RaiseEvent(uint8_t code, const std::optional<std::string>& content) {
   if (!isInRoom()) return false;
-  batch_.Add(code, content);
+  batch_.Add(code, content, now_);
   if (batch_.IsFull()) FlushEvents();
   return true;
 }
