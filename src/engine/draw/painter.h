@@ -9,6 +9,12 @@ namespace gemward {
 class Stage;
 struct Placement;
 
+// The point, and the part, at fractions of a rectangle.
+inline Vec2 PointOf(const Rect& whole, Vec2 share) { return whole.min + whole.size() * share; }
+inline Rect PartOf(const Rect& whole, const Rect& share) {
+  return {PointOf(whole, share.min), PointOf(whole, share.max)};
+}
+
 // What a graphic draws with. It projects, tints, fades and clips shapes, and adds them to the draw list.
 // Shapes are in the graphic's own space, and plain white until a texture is chosen.
 class Painter {
@@ -42,11 +48,13 @@ class Painter {
   const Mat4& matrix() const;
   // How many pixels one of the graphic's own units covers.
   float pixelsPerUnit() const { return pixelsPerUnit_; }
-  // The shift that puts a point of the graphic on the corner of a pixel. None when the graphic is turned.
-  Vec2 SnapToPixel(Vec2 point) const;
+  // The nearest height that lies between two rows of pixels, unless the graphic is turned.
+  float SnapHeight(float y) const;
+  // False when nothing of that area can show, which spares the work of drawing it.
+  bool MayShow(const Rect& area) const;
 
  private:
-  // A corner in pixels from the top left.
+  // A corner at a screen point.
   struct Projected {
     Vec2 position;
     Color color;
@@ -55,6 +63,7 @@ class Painter {
 
   Vec2 Project(Vec3 world) const;
   Vec2 ProjectOwn(Vec3 point) const;
+  void FlatRectangle(const Rect& area, const Rect& uv, Color color);
   void Fill();
   void Clip(std::span<const Vec2> convex);
   void Emit();

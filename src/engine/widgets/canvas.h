@@ -6,6 +6,7 @@ namespace gemward {
 
 // A sorting group whose graphics take the pointer. A screen canvas keeps its node over the whole window at
 // z = 0, 1920 x 1080 or more along one axis, and is drawn flat. A world canvas is placed like any node.
+// A canvas inside another only sorts.
 class Canvas : public SortingGroup {
  public:
   static constexpr float kUnitsPerWorldUnit = 120;
@@ -20,10 +21,14 @@ class Canvas : public SortingGroup {
   bool world = false;
 
  private:
-  void Awake() override { CoverWindow(); }
+  void Awake() override;
   void Update() override { CoverWindow(); }
   void Influence(Placement& placement, Stage& stage) override;
   void CoverWindow();
+
+  Vec2 coveredScreen_{0};
+  Ref<Node> coveredParent_;
+  bool covers_ = false;
 };
 
 }  // namespace gemward

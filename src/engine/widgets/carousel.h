@@ -50,7 +50,8 @@ class Carousel : public ScrollView {
   int count_ = 0;
   std::map<int, Ref<Node>> shown_;
   std::vector<Ref<Node>> spare_;
-  Rect shownView_;
+  Vec2 shownOffset_{0};
+  Vec2 shownSize_{0};
   Tween scrolling_;
 };
 

@@ -13,6 +13,7 @@ class Control : public Widget, public PressHandler {
 
   // Enabled and interactable, and no canvas group forbids it.
   bool IsUsable() const;
+  bool Covers(Vec2 point) const override;
 
   void OnPointerDown(const PointerEvent& event) override { pressed_ = IsUsable(); }
   void OnPointerUp(const PointerEvent& event) override { pressed_ = false; }

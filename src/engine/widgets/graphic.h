@@ -21,8 +21,6 @@ class Graphic : public Widget, public Animatable {
 
   // Called only when the scene is drawn, and not while `color` is fully clear.
   virtual void Paint(Painter& painter) = 0;
-  // Whether a point of its own space is on it.
-  virtual bool Covers(Vec2 point) const { return node().rect().Contains(point); }
 
   Color color;
   // On a canvas it takes the pointer, however clear it is, and keeps it from what lies behind.

@@ -31,6 +31,11 @@ class Image : public Graphic {
   bool flipY = false;
   // Above 0, the pointer passes through the pixels that are less opaque than this.
   float hitAlpha = 0;
+
+ private:
+  // The part of the sprite that shows in the area.
+  Rect TextureArea(Vec2 size) const;
+  void PaintSliced(Painter& painter, const Rect& area) const;
 };
 
 }  // namespace gemward

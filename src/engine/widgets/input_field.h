@@ -29,7 +29,7 @@ class InputField : public Control {
   virtual bool ShowsPlaceholder() const { return text_.empty(); }
 
  private:
-  void Awake() override { ShowText(); }
+  void OnEnable() override { ShowText(); }
   void Update() override;
   void OnDisable() override;
   void Type(char32_t character);
@@ -37,6 +37,7 @@ class InputField : public Control {
 
   std::string text_;
   bool focused_ = false;
+  int64_t focusFrame_ = 0;
   Ref<Text> label_;  // left-aligned, in a masked parent
   Ref<Node> placeholder_;
   Ref<Node> caret_;  // a child of the label

@@ -13,11 +13,11 @@ class Arranger : public Component {
  protected:
   void OnEnable() override;
 
+  static size_t Digest(size_t digest, std::initializer_list<float> values);
+
  private:
   friend class Arrangers;
 
-  // Sizes pass down the tree first; then, from the leaves up, everything is measured and placed.
-  virtual void SizeChildren() {}
   virtual void Arrange() = 0;
   // A digest of all that the arrangement depends on.
   virtual size_t Fingerprint() const = 0;
@@ -47,7 +47,6 @@ class Layout : public Arranger {
   Vec2 cellSize{0};
 
  private:
-  void SizeChildren() override;
   void Arrange() override;
   size_t Fingerprint() const override;
 

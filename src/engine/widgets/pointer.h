@@ -62,7 +62,6 @@ class Pointer : public Object {
   Ref<Node> touched_;
   std::vector<Ref<Component>> pressed_;
   std::vector<Ref<Component>> dragged_;
-  bool dragging_ = false;
 };
 
 }  // namespace gemward

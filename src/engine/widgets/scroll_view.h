@@ -45,9 +45,12 @@ class ScrollView : public Widget, public DragHandler, public WheelHandler {
  private:
   void Enter(const Placement& placement, Stage& stage) override;
   Vec2 Axes() const { return Vec2(horizontal, vertical); }
+  // Where a drag has pulled the content to, with the resistance of the ends.
+  Vec2 Resist(Vec2 offset) const;
   void Coast(float seconds);
   void ShowOnScrollbar();
 
+  bool offsetIsSet_ = false;
   bool dragging_ = false;
   Vec2 dragStartOffset_{0};
   Vec2 lastOffset_{0};

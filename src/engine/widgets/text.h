@@ -4,6 +4,7 @@
 
 namespace gemward {
 
+enum class Language;
 struct TextLayout;
 
 enum class Font { Body, Bold, Title };
@@ -60,11 +61,13 @@ class Text : public Graphic, public TextStyle {
  private:
   struct Cache;
 
+  Cache& Cached() const;
   const TextLayout& Arranged() const;
 
   std::string term_;
   mutable std::string text_;
-  std::unique_ptr<Cache> cache_;
+  mutable std::optional<Language> translatedTo_;
+  mutable std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace gemward

@@ -18,7 +18,6 @@ class TextFitter : public Arranger {
   Vec2 max{0};  // 0 is no limit
 
  private:
-  void Awake() override;
   void Arrange() override;
   size_t Fingerprint() const override;
 };

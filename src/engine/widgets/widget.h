@@ -19,6 +19,10 @@ inline Vec2 AlignFraction(Align align) {
 // A component that shows, or that changes how its node and all below it show. Widgets do no work from frame
 // to frame: the stage reads their fields when it is drawn or pointed at, so those may be set at any time.
 class Widget : public Component {
+ public:
+  // Whether a point of its node's space is on it.
+  virtual bool Covers(Vec2 point) const { return node().rect().Contains(point); }
+
  private:
   friend class Stage;
 
