@@ -76,9 +76,9 @@ class Board : public Component {
   void TurnPawn(Pawn& pawn, const PawnSetup& setup, const std::string& turnVfxName = {});
   // The first target becomes the card and the others are consumed. The card is read at once, so the caller
   // may then take it out of the hand. A special evolve adds the target's stats to the card's.
-  void EvolvePawn(Card& card, const Nodes& targets, bool isEvolveSpecial);
+  void EvolvePawn(const Card& card, const Nodes& targets, bool isEvolveSpecial);
   // False, with a warning and no change, unless the ids name different pawns of the opponent.
-  bool EnemyEvolvePawn(Card& card, const std::vector<int>& uniqueIds, bool isEvolveSpecial);
+  bool EnemyEvolvePawn(const Card& card, const std::vector<int>& uniqueIds, bool isEvolveSpecial);
 
   // Fights. The board spends an action point only for a main action of the opponent. Ids that do not name
   // two pawns are refused with a warning, and an attack during another is dropped.
@@ -116,27 +116,33 @@ class Board : public Component {
  private:
   struct Death;
 
+  // Whether a skill of the owner with that reach concerns the side.
+  static bool Reaches(SkillData::Side reach, Side owner, Side side);
+
   void Awake() override { instance = this; }
 
   int GenerateCardUniqueId() { return nextPawnId_++; }
-  Pawn& CreatePawn(Side side, const PawnSetup& setup);
+  Pawn& CreatePawn(Side side, int slot, const PawnSetup& setup);
   Ref<Pawn> Summon(Side side, int slot, const PawnSetup& setup, PawnCallback onLanded,
                    const std::string& summonVFXName);
   void GiveAurasTo(Pawn& pawn);
-  void OnEvolveChangeCardEnd(Pawn& pawn, PawnSetup setup);
-  void OnEvolveEnd(Pawn& pawn);
+  void OnEvolveChangeCardEnd(Pawn& pawn, const PawnSetup& setup);
 
-  void BeginAttack(Pawn& attacker, bool isMainAction);
+  void BeginAttack(Pawn& attacker, const Creature& target, bool isMainAction);
   Routine PawnAtkAnim(Ref<Pawn> attacker, Ref<Pawn> defender);
   Routine PawnAtkChampAnim(Ref<Pawn> attacker, Ref<Champion> defender);
+  Routine EndFight();
   // Lunges, calls `onImpact` there, and slides back.
-  Routine Lunge(Ref<Pawn> attacker, Vec3 end, Action onImpact);
+  Routine Lunge(Ref<Pawn> attacker, Ref<Creature> target, Action onImpact);
   Pawns NeighboursOf(const Pawn& pawn) const;
 
+  // Removes the dead, and returns those that were killed.
   std::vector<Death> CheckHasPawnDied();
+  static void TriggerDeathEcho(const Death& death);
 
   int nextPawnId_ = 1;
   bool isAttacking_ = false;
+  RoutineHandle fight_;
   PerSide<Pawns> blockers_;
   PerSide<std::vector<StatusSourceContent>> sourceOfStatus_;
   PerSide<Pawns> sourceOfCardStatus_;
@@ -148,6 +154,7 @@ class Board : public Component {
   Curve returnCurve_;
   float attackDuration_ = 0.125f;
   float returnDuration_ = 0.3f;
+  float lungeGap_ = 0;  // how far short of its target a lunge stops
 };
 
 }  // namespace gemward

@@ -45,19 +45,23 @@ class Champion : public Creature {
   void QueueShieldExplosion() const;
   void FireDamageTriggers(int value);
   void CheckGamePhase() const;
+  void Shatter();
   void AnimationEnded();
 
   std::shared_ptr<const ChampionData> champData_;
 
   Ref<Animator> animator_;
+  Ref<Node> champMaskObj_;
   Ref<Image> portrait_;
   Ref<Image> frameSprite_;
   Ref<Image> background_;
   Ref<Text> nameText_;
   std::vector<Ref<Node>> iconsAndValues_;
   std::vector<Ref<Node>> shieldObjs_;
+  Ref<Text> shieldValue_;  // for a count beyond the shields that can be drawn
   Template shieldGenEffect_;
   Template shieldDestroyEffect_;
+  Template defeatEffect_;
 };
 
 }  // namespace gemward

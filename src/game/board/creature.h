@@ -43,6 +43,8 @@ class Creature : public Component {
   void RestoreHP(int amount);
   virtual void ReceiveDamage(int value, int attackerPid, bool playVfx = true,
                              const std::string& onHitVFXName = {}) = 0;
+  // The named skill effect, else the plain effect of that name, else the usual one.
+  void ShowHitEffect(const std::string& onHitVFXName);
   // Marks a pawn as leaving the game.
   virtual void Exterminate(bool isLightSeal) {}
 
@@ -123,7 +125,11 @@ class Creature : public Component {
   virtual void OnStatusChanged(StatusType type) {}
   void SetHighlight(HighlightState state);
   void UpdateLabels();
+  // Flashes and shakes, and shows the number.
   void ShowDamage(int value);
+  // These show nothing for an empty template. An attached effect moves and goes with the creature.
+  Ref<Node> AttachEffect(const Template& effect) const;
+  Ref<Node> LeaveEffect(const Template& effect) const;
   // Takes this creature off the target list of the aura that gave the status, if one did.
   void LeaveAuraOf(const Status& status);
 
@@ -137,10 +143,12 @@ class Creature : public Component {
   bool attacked_ = false;
   bool canBeTargeted_ = false;
   std::vector<StatusPtr> statusList_;
+  Ref<Node> shownNumber_;  // of the latest damage
 
  private:
-  // Lists and applies it, or merges it into a stack. Returns the status that is kept.
-  StatusPtr Accept(const StatusPtr& status, bool apply);
+  // Merges it into a stack and returns that, or else lists it.
+  StatusPtr Accept(const StatusPtr& status);
+  Ref<Node> ShowNumber(const Template& number, int value) const;
   void Announce(const Status& status);
   void RemoveStatuses(const std::function<bool(const Status&)>& matches, bool endEffect);
   Routine HandleStatusStackFullfill(StatusPtr stack);
@@ -150,10 +158,9 @@ class Creature : public Component {
   Ref<Text> atkText_;  // a champion has none
   Ref<Text> healthText_;
   Ref<Image> highlight_;
-  Ref<Text> dmgText_;
-  Ref<Animator> dmgAnimator_;
-  Ref<Text> healText_;
-  Ref<Animator> healAnimator_;
+  Ref<Animator> hitAnimator_;
+  Template damageNumber_;
+  Template healNumber_;
 };
 
 }  // namespace gemward

@@ -64,9 +64,13 @@ class Pawn : public Creature {
   void KillImmediate(int killer, DeadType type = DeadType::Normal);
   void Exterminate(bool isLightSeal) override;
   bool CheckIsDead();
+  // Whether it is marked for the graveyard, as opposed to leaving the game.
+  bool IsKilled() const { return deadType == DeadType::Normal || deadType == DeadType::Assassinated; }
 
-  // Leaving. `Dead` is the board's to call; without `destroy` the node stays to become another card.
-  void Dead(bool destroy);
+  // Leaving. `Dead` is the board's to call, for a pawn that is marked.
+  void Dead();
+  // Its card leaves the game, while the pawn stays to become another.
+  void GiveUpCard();
   // For a pawn that goes to another zone: no graveyard, coins or death echo.
   void RemoveWithoutSkillTrigger();
   void DetachFromBoard();
@@ -107,12 +111,12 @@ class Pawn : public Creature {
   void UpdateBlocking();
   void SetIsBlocking(bool blocking);
   void ResetData();
-  // Ends what ties it to others: its guard, the auras that it carries and those that it gives.
+  void DropGuard();
+  // Ends what ties it to others: its triggers, its guard, the auras that it carries and those that it gives.
   void ReleaseTies();
-  void UnregisterTriggers();
+  void EndAuras();
   void MarkDeadIfNoHealth(int killer);
-  bool SurvivesByGut(int healthBefore) const;
-  void ShowHit(const std::string& onHitVFXName);
+  bool SurvivesByGut() const;
   void GoToGraveyard();
   void PayKillCoins() const;
 

@@ -95,6 +95,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   int PlayerIdOf(Side side) const;
   Side SideOfPlayer(int playerId) const;
   bool IsSinglePlay() const;
+  // Whether this client fires the triggers and makes the random choices of the present turn.
+  bool IsActingClient() const { return IsMyTurn() || IsSinglePlay(); }
 
   // No action runs or waits, no move is replayed or waits to be replayed or raised, and nothing holds the
   // match.

@@ -6,6 +6,7 @@
 
 namespace gemward {
 
+class Champion;
 class Pawn;
 
 // The history of the match, turn by turn, and the two graveyards.
@@ -18,6 +19,13 @@ class BattleInfomationCanvas : public Component {
   void RecordUseMagicCard(Side side, CardDataPtr card, int insightVal);
   void RecordSummonPawn(Side side, const Pawn& pawn, bool isMainAction);
   void RecordSkillTrigger(Side side, CardDataPtr card, const SkillData& skill);
+  void RecordSpecialSummonPawn(Side side, const Pawn& pawn);
+  // The pawn is still the one that is being evolved from.
+  void RecordEvolvePawn(CardDataPtr card, const Pawn& pawn);
+  void RecordPawnAttacker(const Pawn& attacker, bool isMainAction);
+  void RecordPawnDeath(const Pawn& pawn);
+  void RecordPawnReceivedDamage(const Pawn& pawn, int damage);
+  void RecordChampReceivedDamage(const Champion& champion, int damage);
   void UpdateGraveyard(Side side);
 };
 
