@@ -18,23 +18,18 @@ namespace gemward {
 
 class ActionLog;
 class Announcement;
-class BattleMusic;
 class BattleResultPage;
 class Board;
-class Button;
-class Camera;
 class CanvasGroup;
 class Card;
 class CardPreviewController;
 class ChampIntro;
 class Champion;
-class ConfirmPopup;
 class Deck;
-class DeckStack;
 class EndTurnButton;
 class FatigueCard;
+class GameRoomManager;
 class HandsController;
-class Image;
 class InGameMainMenu;
 class ManaZone;
 class Pawn;
@@ -44,8 +39,8 @@ class PlayerInfo;
 class PlayerProfile;
 class SelectCardPanel;
 class SwapCardPanel;
-class SystemSettingMenu;
 class TimerBar;
+struct CardData;
 struct SkillData;
 
 // The manager of the battle scene. It owns the state of the match, leads it from the opening through the
@@ -85,7 +80,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // ---- The sides and the state of play (scene/queries.cpp)
 
   Deck& deck(Side side) const { return *decks_[side]; }
-  DeckStack& deckStack(Side side) const { return *deckStacks_[side]; }
   HandsController& hand(Side side) const { return *hands_[side]; }
   PlayerInfo& info(Side side) const { return *infos_[side]; }
   Champion& champion(Side side) const { return *champions_[side]; }
@@ -110,6 +104,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Marks the cards, the champion skill and the pawns that the turn's owner can use now.
   void RefreshUsable();
+  // The term's text, with the card's id for its {0}.
+  void AddLog(std::string_view term, const CardData& card);
   void AddLog(std::string_view line);
   void ShakeCamera();
   void ShowCardStatusBoxes();
@@ -126,7 +122,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // ---- Set-up (scene/set_up.cpp)
 
   void OnRoomPropertiesChanged(const net::Properties& changes) override;
-  // By value, since the routine outlives its caller.
   Routine LoadChampionVisual(std::string championId);
   void ShowCannotFindEnemy();
   void OnPlayerNotInRoom();
@@ -135,8 +130,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Deals the local starting hand and offers to swap cards of it.
   void InitialDraw();
-  // Deals the computer's starting hand and keeps it as it is.
-  void OpponentInitialDraw();
   // Puts the card under the local deck and gives the one from its top.
   std::string SwapCard(const std::string& cardId);
   void ConfirmInitialCards(const std::vector<std::string>& cardIds) { ConfirmHand(Side::Mine, cardIds); }
@@ -233,7 +226,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // ---- The scene
 
-  Ref<Camera> mainCamera;
   Ref<Board> board;
   Ref<ManaZone> manazone;
   Ref<CardPreviewController> previewController;
@@ -243,9 +235,12 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Ref<EndTurnButton> endTurnButton;
   Ref<SwapCardPanel> swapCardPanel;
   Ref<Node> overlayCanvas;
+  // The mana bars and the mana zone.
+  Ref<CanvasGroup> dynamicsCanvasCG;
   // Absent until they have loaded, and if they fail to.
   Ref<TimerBar> timebar;
   Ref<ChampIntro> champIntro;
+  Sprite champFrame;
   std::map<std::string, ChampionVisualData> ChampionVisualDict;
 
   // ---- The state of the match
@@ -262,8 +257,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool turnEnded = true;
   // Whether each side's draw at the start of this turn has been applied.
   PerSide<bool> isStartDrawn;
-  // Hand cards whose shield-trigger discount ends with their side's turn.
-  PerSide<std::vector<Ref<Card>>> cardWithTriggerList;
   // This client has come back to a running match.
   bool isRejoin = false;
   // Names the match to the backend.
@@ -274,6 +267,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // The side's turn is ending. Raised only on the client that plays that side.
   PerSide<Event<>> champSkillPrepareEndTurn;
   Event<int> onGamePhaseChanged;
+  // Whatever is open over the board closes.
+  Event<> onGameEnded;
 
  private:
   using MoveHandler = void (GameSceneMgr::*)(JsonView move, int senderId);
@@ -297,17 +292,14 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Set-up.
   Routine LoadSceneAsset();
-  Routine LoadBackground();
-  Routine LoadTimerBar();
-  Routine LoadAnnouncement();
-  Routine LoadChampIntro();
-  void ReportReady();
+  void SetUpScene(const Bundle& battleBundle);
+  Routine ReportReady();
+  Routine CountDownToStart();
   Routine PrepareStartGame();
   Routine UpdatePlayerBeforeBattle();
-  void SetUpDecks();
+  void SetUpDeck(Side side);
   void OnGameStart(JsonView move, int senderId);
   Routine GameStart();
-  void LogStartGame();
 
   // The opening.
   void DecideWhoPlayFirst();
@@ -315,19 +307,22 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void ShieldCardDraw(Side side);
   Routine SetUpPlayers();
   Routine PlayChampIntro();
+  bool SkipsSwap() const;
   std::vector<std::string> DrawStartingHand(Side side);
   void ConfirmHand(Side side, const std::vector<std::string>& cardIds);
   void OnConfirmInitialCards(JsonView move, int senderId);
-  Routine LayOutStartingHand(Side side, std::vector<std::string> cardIds, std::vector<int> uniqueIds);
+  Routine LayOutStartingHand(Side side, std::vector<std::string> cardIds);
+  std::vector<int> StartingHandIds(Side side, size_t cardCount) const;
   void FinishInitialDraw();
 
   // Turns.
   void PrepareToStartTurn();
   Routine DisplayTurn();
   void BeginTurn();
+  void TakeUpEnemyTurn();
   void BeginEndTurn();
+  Routine EndTurn();
   Routine AskToEndTurn();
-  Routine QueueWhenIdle(int actionType);
   void OnEnemyEndTurnCheck(JsonView move, int senderId);
   void OnEnemyEndTurnOnlineConfirm(JsonView move, int senderId);
   void OnPrepareEndTurn(JsonView move, int senderId);
@@ -342,6 +337,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnChampUseSkill(JsonView move, int senderId);
   void OnSendChampionSkillInfo(JsonView move, int senderId);
   void OnSkillUsed(JsonView move, int senderId);
+  void SpendEnemyActive(JsonView move);
   Routine PlayEnemySpell(Ref<Card> card, Json move);
   void OnSkillTriggerAdded(JsonView move, int senderId);
 
@@ -351,44 +347,41 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // The end.
   void OnConceal(JsonView move, int senderId);
   void CloseBattleControls();
-  Routine PlayDeaths(EndGameState result);
+  void CallOff(std::string_view reasonTerm, bool closeRoom);
+  Routine FinishMatch(EndGameState result);
   void UpdateAfterGame();
   void OnAddEXPFinished(bool success, JsonView data);
   Routine ShowResult();
   Routine LoadResultEffect(bool isVictory);
-  void OpenResultPage(bool isVictory);
 
   PerSide<Ref<Deck>> decks_;
-  PerSide<Ref<DeckStack>> deckStacks_;
   PerSide<Ref<HandsController>> hands_;
   PerSide<Ref<PlayerInfo>> infos_;
   PerSide<Ref<Champion>> champions_;
   PerSide<Ref<PlayerCardStatusBox>> cardStatusBoxes_;
-  Ref<BattleMusic> music_;
   Ref<Node> bgContainer_;
   Ref<Node> battleResultEffectRT_;
   Ref<CanvasGroup> overlayButtonCanvas_;
   Ref<ActionLog> actionLog_;
   Ref<InGameMainMenu> inGameMainMenu_;
-  Ref<SystemSettingMenu> systemSettingMenu_;
   Ref<BattleResultPage> battleResultPage_;
-  Ref<ConfirmPopup> confirmPopup_;
   Ref<Announcement> announcementPanel_;
   std::string winBgmName_;
   std::string loseBgmName_;
 
+  Ref<GameRoomManager> room_;
   std::unique_ptr<PlayerProfile> enemyProfile_;
-  BattleMode storedBattleMode_ = BattleMode::Casual;
-  std::string storyId_;
   int64_t gameStartMillis_ = 0;
   int gameLength_ = 0;
   int currentGamePhase_ = 0;
   UsedSkillCard usedSkillCard_;
   Gains gains_;
+  RoutineHandle endingTurn_;
   std::optional<bool> endTurnAnswer_;
   bool isManaChargerValid_ = false;
 
   // Each step of the opening and of the end takes effect once, however often it is set off.
+  bool isGameSceneAssetReady_ = false;
   bool isPrepareStartGameCalled_ = false;
   bool isAllPlayerSceneReady_ = false;
   bool isStartMoveApplied_ = false;

@@ -50,7 +50,6 @@ class PlayerInfo : public Component {
   int GetDeckCardCount() const { return cardCount_; }
   void SetDeckCardCount(int count);
   void ChangeCardCount(int amount) { SetDeckCardCount(cardCount_ + amount); }
-  void SetPlayerName(std::string_view name);
 
   // Shields. ChangeShieldCount changes what is shown, and goes with a change of the list.
   int GetShieldCount() const { return shieldCount_; }
@@ -103,9 +102,10 @@ class PlayerInfo : public Component {
   void ShowMana();
   void ShowGraveyard();
 
-  Ref<Text> playerName_;
   Ref<Text> cardCountText_;
+  Ref<Text> shieldText_;
   Ref<Text> manaText_;
+  std::string manaFormat_;
   ArcFlight shieldFlight_;
   Template shieldProjectile_;
   Template shieldHit_;

@@ -116,7 +116,7 @@ class ActionManager : public Component {
   ActionContent TakeNext();
   void StartAction(ActionContent action);
   void Dispatch(const ActionContent& action);
-  void UseSkill(const ActionContent& action, Side side);
+  void RunSkill(const ActionContent& action, Side side);
   void ActionFinish();
 
   std::deque<ActionContent> actionContentList_;

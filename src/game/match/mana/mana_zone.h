@@ -1,11 +1,9 @@
 #pragma once
 
 #include <map>
-#include <optional>
 
 #include "game/data/cards/card_data.h"
 #include "game/match/arc_flight.h"
-#include "game/match/match_hold.h"
 #include "game/match/side.h"
 
 namespace gemward {
@@ -40,17 +38,13 @@ class ManaZone : public Component {
   Ref<BoxCollider> collider;
 
  private:
-  void OnCloseBackHoleAfterAddMana();
-  void PlayAddCardParticle();
-  void Reveal(Side side, int index);
+  Routine Swallow(Side side);
 
   Ref<Animator> anim_;
   Template addCardParticle_;
   std::map<CardData::Nature, Template> bursts_;
   std::map<CardData::Nature, Template> projectiles_;
   ArcFlight flight_;
-  std::optional<MatchHold> closingHold_;
-  Side closingSide_ = Side::Mine;
 };
 
 }  // namespace gemward

@@ -35,9 +35,8 @@ GameSceneMgr::MoveHandler GameSceneMgr::HandlerOf(EventCode code) {
 }
 
 void GameSceneMgr::OnMove(EventCode code, JsonView move, int senderId) {
-  const MoveHandler handler = HandlerOf(code);
-  if (!handler) return LogWarning("[GameSceneMgr] Nothing handles the move {}", EnumName(code));
-  (this->*handler)(move, senderId);
+  if (const MoveHandler handler = HandlerOf(code)) return (this->*handler)(move, senderId);
+  if (!OnZoneMove(code, move, senderId)) LogWarning("[GameSceneMgr] Nothing handles {}", EnumName(code));
 }
 
 void GameSceneMgr::SendMove(EventCode code, const Json& move) {

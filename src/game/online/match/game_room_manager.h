@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "game/data/scenes/upcoming_match.h"
 #include "game/match/side.h"
 
 namespace gemward {
@@ -14,7 +14,7 @@ class PresetPlayerData;
 
 // What the coming or running match is: its mode, its players, its latest turns and what the local player is
 // allowed to do. Whoever starts a match fills it and then loads the battle scene; leaving that destroys it.
-class GameRoomManager : public Component {
+class GameRoomManager : public UpcomingMatch {
  public:
   enum class GameMode { Rank, Casual, SinglePlay, Tutorial, FriendMatch, Training, Story };
   // The first player is the one who decides: the room's master, or the local player offline.
@@ -66,6 +66,9 @@ class GameRoomManager : public Component {
   bool IsSinglePlayRoom() const;
   const PlayerData& player(Side side) const { return IsMine(side) ? myPlayerData : opponentPlayerData; }
 
+  std::vector<PlayerResources> Players() const override;
+  void Abandon(bool closeRoom) override;
+
   // Records the turn unless it is held already, and starts the turn timer.
   void BeginTurn(int turnNumber, int currentPlayerId);
   // Takes up the turn that the room is in.
@@ -103,7 +106,7 @@ class GameRoomManager : public Component {
   bool allowPlayerEmote = true;
 
  private:
-  void Awake() override { instance = this; }
+  void Awake() override;
   void KeepTurn(const TurnData& turn);
 
   // Newest first.

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "engine/assets/binder.h"
-#include "engine/core/preferences.h"
 #include "game/match/match_hold.h"
 #include "game/online/match/game_turn_mgr_listener.h"
 #include "game/online/match/room_properties.h"
@@ -141,15 +140,7 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
 void GameTurnMgr::LeaveRoom(bool closeRoom) {
   if (singlePlayMode) return;
   Reset();
-  Preferences::Get().SetString(kLastRoomPreference, "");
-  if (!Rooms().isInRoom()) return;
-  if (closeRoom) {
-    Rooms().ConfigureRoom({.isOpen = false,
-                           .isVisible = false,
-                           .playerTtl = net::Duration(0),
-                           .emptyRoomTtl = net::Duration(0)});
-  }
-  Rooms().LeaveRoom();
+  LeaveMatchRoom(closeRoom);
 }
 
 // Whose turn it is stays as it was, for the effects that are still playing out.

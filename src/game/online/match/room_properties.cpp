@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/preferences.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
@@ -21,6 +22,18 @@ std::string room_key::Ready(int playerId) { return fmt::format("{}_Ready", playe
 std::string room_key::SnapshotReady(int playerId) { return fmt::format("snapshotReady{}", playerId); }
 std::string room_key::TurnStartTime(int turn) { return fmt::format("TurnStartTime{}", turn); }
 std::string room_key::TurnEnded(int turn) { return fmt::format("TurnEnded{}", turn); }
+
+void LeaveMatchRoom(bool closeRoom) {
+  Preferences::Get().SetString(kLastRoomPreference, "");
+  if (!Rooms().isInRoom()) return;
+  if (closeRoom) {
+    Rooms().ConfigureRoom({.isOpen = false,
+                           .isVisible = false,
+                           .playerTtl = net::Duration(0),
+                           .emptyRoomTtl = net::Duration(0)});
+  }
+  Rooms().LeaveRoom();
+}
 
 const net::Properties& RoomProperties() {
   static const net::Properties kNone;

@@ -32,6 +32,9 @@ inline constexpr char kCurrentScene[] = "currentScene";
 // The preference that names the room of a match that has not ended.
 inline constexpr char kLastRoomPreference[] = "LastRoom";
 
+// For good, so that no rejoin is offered. A room that is closed takes nobody else back either.
+void LeaveMatchRoom(bool closeRoom);
+
 const net::Properties& RoomProperties();
 void SetRoomProperty(std::string key, net::PropertyValue value);
 

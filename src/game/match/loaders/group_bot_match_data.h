@@ -1,0 +1,25 @@
+#pragma once
+
+#include "game/ai/single_play_room_data.h"
+
+namespace gemward {
+
+// Rooms of computer opponents, one of which is drawn for a match.
+class GroupBotMatchData : public DataAsset {
+ public:
+  struct BotMatchDataOption {
+    void Describe(Binder& binder);
+
+    int value = 1;  // its weight
+    std::shared_ptr<SinglePlayRoomData> roomData;
+  };
+
+  void Describe(Binder& binder) override;
+
+  // Empty when there are no options.
+  std::shared_ptr<SinglePlayRoomData> GetBotMatchData() const;
+
+  std::vector<BotMatchDataOption> botMatchDataOptions;
+};
+
+}  // namespace gemward

@@ -1,0 +1,125 @@
+#include "base/log.h"
+#include "engine/assets/localization.h"
+#include "engine/core/clock.h"
+#include "engine/widgets/canvas_group.h"
+#include "game/board/champion.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/hud/end_turn_button.h"
+#include "game/match/hud/in_game_main_menu.h"
+#include "game/match/hud/timer_bar.h"
+#include "game/match/input/player_controller.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/game_room_manager.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "game/online/platform/flurry_manager.h"
+#include "game/skills/action_manager.h"
+#include "game/ui/popups/popup_manager.h"
+#include "game/ui/sound/sound_manager.h"
+
+namespace gemward {
+namespace {
+
+constexpr int64_t kMillisPerSecond = 1000;
+
+void LoadMainScene() { SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Short}); }
+
+}  // namespace
+
+void GameSceneMgr::ApplyConceal(bool isMine) {
+  if (HasEnded()) return;
+  FlurryManager::LogEvent(FlurryManager::KEY_CONCEAL);
+  GameTurnMgr::instance->SendNonRoomCacheAction(EventCode::EvConceal,
+                                                JsonObject{{"whoConceal", PlayerIdOf(SideOf(isMine))}});
+}
+
+void GameSceneMgr::OnConcealClicked() {
+  if (roundNum > 0 && !HasEnded()) inGameMainMenu_->ConcealOnClick();
+}
+
+void GameSceneMgr::OnConceal(JsonView move, int) {
+  const std::optional<int> id = move["whoConceal"].AsInt();
+  if (id != PlayerIdOf(Side::Mine) && id != PlayerIdOf(Side::Enemy)) {
+    return LogWarning("[GameSceneMgr] A concession names no player of this match");
+  }
+  GameEnd(IsMine(SideOfPlayer(*id)) ? EndGameState::Lose : EndGameState::Win, true);
+}
+
+void GameSceneMgr::GameEnd(EndGameState result, bool isConceal) {
+  if (HasEnded()) return;
+  finalResult = result;
+  CloseBattleControls();
+
+  if (gameStartMillis_ != 0) {
+    gameLength_ = static_cast<int>((Clock::Get().UnixMillis() - gameStartMillis_) / kMillisPerSecond);
+  }
+  FlurryManager::LogEvent(FlurryManager::KEY_GAME_LENGTH, {{"GameLength", std::to_string(gameLength_)}});
+  if (result == EndGameState::Win) {
+    FlurryManager::LogEvent(FlurryManager::KEY_WIN_GAME,
+                            {{"DeckID", profile(Side::Mine).currentChoosingDeckID},
+                             {"Condition", isConceal ? "Conceal" : "WinGame"}});
+  }
+  StartRoutine(FinishMatch(result));
+  UpdateAfterGame();
+}
+
+void GameSceneMgr::CloseBattleControls() {
+  myGameState = GameState::EndGame;
+  turnEnded = true;
+  endingTurn_.Stop();
+  ActionManager::instance->ClearActionContentList();
+  onGameEnded();
+
+  playerController->OnEndTurn();
+  playerController->inputLayer = PlayerController::InputLayer::Other;
+  Tween::KillAll(overlayButtonCanvas_);
+  overlayButtonCanvas_->alpha = 0;
+  overlayButtonCanvas_->SetTakesInput(false);
+  endTurnButton->SetHighLight(false);
+  endTurnButton->SetInteractable(false);
+  if (!timebar) return;
+  timebar->StopCountDown(false);
+  timebar->StopLoadingIcon();
+}
+
+Routine GameSceneMgr::FinishMatch(EndGameState result) {
+  // Whatever ended the match may still have to write the move from which the opponent learns of it.
+  co_await EndOfFrame();
+  GameTurnMgr::instance->RaiseCachedEvent();
+  GameTurnMgr::instance->LeaveRoom(true);
+  if (result == EndGameState::Suspend) co_return;
+
+  if (result == EndGameState::Win) co_await Until([this] { return !room_->pauseWinGameAnim; });
+  SoundManager::instance->PlaySFX("champExplode");
+  const PerSide<bool> hasFallen{.mine = result != EndGameState::Win, .enemy = result != EndGameState::Lose};
+  for (const Side side : kSides) {
+    if (!hasFallen[side]) continue;
+    champion(side).ResetHighlightState();
+    champion(side).PlayDefeat();
+  }
+}
+
+void GameSceneMgr::ShowCannotFindEnemy() { CallOff("GameScene/GameCantStart_text", true); }
+
+void GameSceneMgr::OnPlayerNotInRoom() { CallOff("GameScene/NotInRoom_Text", false); }
+
+// Ends the match without a result.
+void GameSceneMgr::CallOff(std::string_view reasonTerm, bool closeRoom) {
+  if (HasEnded()) return;
+  CloseBattleControls();
+  GameTurnMgr::instance->LeaveRoom(closeRoom);
+  PopupManager::instance->ShowNotice(Translate(reasonTerm), WhileAlive(this, [this] { LeaveGameScene(); }));
+}
+
+void GameSceneMgr::LeaveGameScene() {
+  if (std::exchange(isLeavingGameScene_, true)) return;
+  if (battleMode() == BattleMode::Training) return LoadMainScene();
+  const auto onRecord = [](bool success, JsonView record) {
+    if (success) GameSaveManager::instance->playerProfile.SetPlayerInfoByGSData(record, true);
+    LoadMainScene();
+  };
+  GameSparksManager::instance->GetPlayerInfo({this, onRecord});
+}
+
+}  // namespace gemward
