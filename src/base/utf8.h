@@ -9,4 +9,7 @@ namespace gemward {
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view characters);
 
+// Such a character, as most emoji are, takes two units of UTF-16.
+inline bool IsBeyondBasicPlane(char32_t character) { return character > 0xffff; }
+
 }  // namespace gemward

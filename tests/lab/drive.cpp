@@ -68,7 +68,7 @@ class Driver {
     if (world_.clientCount() == 0) world_.AddClient({.launch = false});
     client();
     MountPackedBundles();
-    Instantiate(Assets::Get().FindTemplate(id));
+    Instantiate(Assets::Get().FindTemplate(id)).SetActive(true);
     world_.Step();
   }
 

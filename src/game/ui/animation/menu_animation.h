@@ -7,6 +7,7 @@ namespace gemward {
 class CanvasGroup;
 
 // Opens a popup by growing and fading it in, and closes it by fading it out and switching its node off.
+// Meanwhile its controls do nothing.
 class MenuAnimation : public Component {
  public:
   void Describe(Binder& binder) override;
@@ -20,7 +21,8 @@ class MenuAnimation : public Component {
 
  private:
   void Awake() override;
-  void OnDisable() override { allowToOpen = allowToClose = true; }
+  void OnDisable() override { Settle(); }
+  void Settle();
   Routine Show();
   Routine Hide();
 

@@ -22,8 +22,6 @@ class NumberCounter : public Component {
 
   double desNum = 0;
   double curNum = 0;
-
- private:
   Tween counting_;
 };
 
@@ -37,9 +35,7 @@ class NumberAnimation : public NumberCounter {
   void AddToNum(double value) { SetNum(desNum + value); }
 
  private:
-  void Start() override;
-
-  bool counted_ = false;
+  void Awake() override;
 };
 
 // A counter that starts from what its own node's text shows, and never shows less than 0.

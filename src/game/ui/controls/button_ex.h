@@ -13,6 +13,8 @@ class ButtonExBase : public Button {
   void Describe(Binder& binder) override;
   void OnPointerClick(const PointerEvent& event) override;
 
+  // Whether it still ignores clicks after the last one.
+  bool IsBlocked() const;
   void ResetAllClickEvent(bool keepDefaultEvent);
   // The first text at or below the node.
   Ref<Text> Label();

@@ -12,6 +12,9 @@ class ButtonPressedAnimation : public Component, public PressHandler {
  public:
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
+
+ private:
+  bool shrunk_ = false;
 };
 
 // Lets the pointer through the clear pixels of the image on its button's node.

@@ -10,7 +10,7 @@ class ConfirmPopupMenu : public MessagePopup {
   void Describe(Binder& binder) override;
   void OnBackButtonClick() override;
 
-  // Takes the place of `confirmButtonClicked` until the dialog is next switched on.
+  // Takes the place of `confirmButtonClicked` until the dialog is switched off.
   void SetOKButtonAction(Action action) { SetAction(dialogueConfirmButton, std::move(action)); }
 
   Ref<Button> dialogueConfirmButton;
@@ -18,7 +18,7 @@ class ConfirmPopupMenu : public MessagePopup {
   bool backBtnIsConfirm = false;
 
  protected:
-  void OnEnable() override;
+  void BindButtons() override;
 
  private:
   void OnConfirmButtonClicked() { RaiseOrClose(confirmButtonClicked); }

@@ -25,13 +25,24 @@ class MessagePopup : public PopUpMenu {
   Event<> closeButtonClicked;
 
  protected:
-  void OnEnable() override;
+  void OnEnable() override { BindOnce(); }
+  void OnDisable() override { bound_ = false; }
+  // Gives the buttons the dialog's own handlers, for one opening.
+  virtual void BindButtons();
   virtual void OnBgButtonClicked() { bgButtonClicked(); }
   virtual void OnCloseButtonClicked() { RaiseOrClose(closeButtonClicked); }
 
   // Makes the action all that the button does, besides its own press feedback.
   void SetAction(const Ref<Button>& button, Action action);
+  void Bind(const Ref<Button>& button, Action handler);
   void RaiseOrClose(const Event<>& event);
+  // Clicks the button for the back key, unless the dialog is opening or closing.
+  void ClickForBack(const Ref<Button>& button);
+
+ private:
+  void BindOnce();
+
+  bool bound_ = false;
 };
 
 // A notice without buttons.

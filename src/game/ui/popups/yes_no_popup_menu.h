@@ -8,11 +8,12 @@ namespace gemward {
 class YesNoPopupMenu : public MessagePopup {
  public:
   void Describe(Binder& binder) override;
+  void OnBackButtonClick() override;
 
   // An empty one hides the title part.
   void SetHeader(std::string text) override;
 
-  // Each takes the place of the button's sound and event until the dialog is next switched on.
+  // Each takes the place of the button's sound and event until the dialog is switched off.
   void SetYesButtonAction(Action action) { SetAction(dialogueYesButton, std::move(action)); }
   void SetNoButtonAction(Action action) { SetAction(dialogueNoButton, std::move(action)); }
   void SetClosedButtonAction(Action action) { SetAction(dialogueCloseButton, std::move(action)); }
@@ -24,9 +25,10 @@ class YesNoPopupMenu : public MessagePopup {
   Ref<Text> noButtonText;
   Event<> yesButtonClicked;
   Event<> noButtonClicked;
+  bool backBtnIsNo = false;
 
  protected:
-  void OnEnable() override;
+  void BindButtons() override;
   void OnDisable() override;
 
  private:

@@ -38,7 +38,7 @@ class ObjectPositionAdjustByScreenRatio : public Component {
 class GUIExpander : public Component {
  public:
   void Describe(Binder& binder) override;
-  void SetReference(Ref<Node> node);
+  void SetReference(Ref<Node> other);
 
  private:
   void Start() override { SetReference(reference); }

@@ -54,6 +54,9 @@ class ViewController : public Component {
   static void EnableBlockLayer(Node& layer);
   static void DisableBlockLayer();
 
+  // Makes a view under a layer. By default it comes from the built-in template for its id.
+  std::function<Ref<View>(ViewIdentifier, Node& layer)> makeView = FromTemplate;
+
   Ref<Node> viewLayer_T;
   Ref<Node> staticViewLayer_T;
   Ref<Node> popupViewLayer_T;
@@ -64,11 +67,15 @@ class ViewController : public Component {
 
   void Awake() override { instance = this; }
 
+  static Ref<View> FromTemplate(ViewIdentifier id, Node& layer);
+  // Stretched over the layer, and parked out of sight.
+  Ref<View> Create(ViewIdentifier id, Node& layer);
   static Ref<View> Find(const Views& views, ViewIdentifier id);
   // Runs the view's steps up to LateSetup, and then `show`.
   void SetUp(Ref<View> view, std::any parameter, bool waitFrame, Action show);
   Ref<View> OpenPopup(ViewIdentifier id, std::any parameter, Node& layer);
   void StackPopup(Ref<View> view);
+  void ClosePopup(Ref<View> view);
   void OpenMain(ViewIdentifier id, std::any parameter, bool waitFrame);
   void Close(Ref<View> view, ViewIdentifier next = ViewIdentifier::Null, Action onClosed = {});
 
@@ -76,7 +83,9 @@ class ViewController : public Component {
   ViewIdentifier lastViewId = ViewIdentifier::None;
   Views popupViews;  // oldest first
   Views staticViews;
+  Views closing_;
   Ref<Node> backBlocker;
+  Ref<View> blockedFor_;
 };
 
 }  // namespace gemward

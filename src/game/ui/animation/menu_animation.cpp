@@ -1,0 +1,69 @@
+#include "game/ui/animation/menu_animation.h"
+
+#include "engine/assets/binder.h"
+#include "engine/widgets/canvas_group.h"
+#include "game/ui/effects/easing_curve_data_manager.h"
+
+namespace gemward {
+namespace {
+
+Curve ScalingCurve() {
+  const auto& curves = EasingCurveDataManager::instance;
+  return curves ? curves->GetCurve(EasingCurveDataManager::kPopupCurve) : Curve();
+}
+
+}  // namespace
+
+REGISTER_TYPE(MenuAnimation);
+
+void MenuAnimation::Describe(Binder& binder) {
+  OPTIONAL_FIELDS(scalingDuration, fadeInSpeed, fadeOutSpeed, menuBoxTransform, menuCanvasGroup);
+}
+
+void MenuAnimation::Awake() {
+  if (menuBoxTransform && menuCanvasGroup) return;
+  menuBoxTransform = node();
+  menuCanvasGroup = GetComponent<CanvasGroup>();
+}
+
+bool MenuAnimation::Open() {
+  if (!allowToOpen || !allowToClose) return false;
+  node().SetActive(true);
+  if (live()) StartRoutine(Show());
+  return true;
+}
+
+bool MenuAnimation::Close() {
+  if (!allowToOpen || !allowToClose || !node().activeSelf()) return false;
+  if (live())
+    StartRoutine(Hide());
+  else
+    node().SetActive(false);
+  return true;
+}
+
+Routine MenuAnimation::Show() {
+  allowToOpen = menuCanvasGroup->interactable = false;
+  menuBoxTransform->localScale = Vec3(0);
+  menuCanvasGroup->alpha = 0;
+  const Tween growing = menuBoxTransform->ScaleTo(1, scalingDuration).Ease(ScalingCurve());
+  co_await menuCanvasGroup->FadeTo(1, 1 / fadeInSpeed).Ease(Ease::Linear);
+  co_await growing;
+  Settle();
+}
+
+Routine MenuAnimation::Hide() {
+  allowToClose = menuCanvasGroup->interactable = false;
+  menuBoxTransform->localScale = Vec3(1);
+  menuCanvasGroup->alpha = 1;
+  co_await menuCanvasGroup->FadeTo(0, 1 / fadeOutSpeed).Ease(Ease::Linear);
+  node().SetActive(false);
+}
+
+void MenuAnimation::Settle() {
+  if (allowToOpen && allowToClose) return;
+  allowToOpen = allowToClose = true;
+  if (menuCanvasGroup) menuCanvasGroup->interactable = true;
+}
+
+}  // namespace gemward

@@ -1,0 +1,42 @@
+#include "game/ui/popups/back_button_manager.h"
+
+#include "engine/assets/binder.h"
+#include "engine/core/app.h"
+#include "engine/core/device.h"
+
+namespace gemward {
+
+REGISTER_TYPE(BackButtonManager);
+REGISTER_TYPE(QuitOnEscapeOrBack);
+
+void BackButtonManager::Describe(Binder& binder) { FIELDS(defualtBackButtonFunction); }
+
+void BackButtonManager::AddListenerToInstance(Ref<Component> handler) {
+  if (instance) instance->AddListener(std::move(handler));
+}
+
+void BackButtonManager::RemoveListenerToInstance(Ref<Component> handler) {
+  if (instance) instance->RemoveListener(std::move(handler));
+}
+
+void BackButtonManager::AddListener(Ref<Component> handler) {
+  if (std::ranges::count(backFunctionList, handler) == 0) backFunctionList.push_back(std::move(handler));
+}
+
+void BackButtonManager::OnBackButtonClicked() {
+  if (*isBlocked) return;
+  // A handler that was destroyed while open must not hold the key for ever.
+  std::erase(backFunctionList, nullptr);
+  if (backFunctionList.empty()) return defualtBackButtonFunction();
+  dynamic_cast<IBackButtonFunction&>(*backFunctionList.back()).OnBackButtonClick();
+}
+
+void BackButtonManager::Update() {
+  if (Input::Get().backPressed() && instance.get() == this) OnBackButtonClicked();
+}
+
+void QuitOnEscapeOrBack::Update() {
+  if (Input::Get().backPressed()) App::Get().Quit();
+}
+
+}  // namespace gemward

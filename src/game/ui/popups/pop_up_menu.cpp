@@ -1,0 +1,43 @@
+#include "game/ui/popups/pop_up_menu.h"
+
+#include "engine/assets/binder.h"
+#include "game/ui/animation/menu_animation.h"
+#include "game/ui/sound/ui_sound.h"
+
+namespace gemward {
+
+REGISTER_TYPE(PopUpMenu);
+
+void PopUpMenu::Describe(Binder& binder) {
+  OPTIONAL_FIELDS(menuAnim, titlePart, closeButton, canBeClosedByBack);
+  METHOD(OpenMenu);
+  METHOD(CloseMenu);
+  METHOD(YesOnClick);
+  METHOD(NoOnClick);
+  METHOD(NormalBtnOnClick);
+}
+
+MenuAnimation& PopUpMenu::Animation() { return *(menuAnim ? menuAnim : GetComponent<MenuAnimation>()); }
+
+void PopUpMenu::OpenMenu() {
+  if (Animation().Open()) BackButtonManager::AddListenerToInstance(this);
+}
+
+void PopUpMenu::CloseMenu() {
+  if (Animation().Close()) PlayUiSound("back");
+  if (Animation().allowToOpen) BackButtonManager::RemoveListenerToInstance(this);
+}
+
+void PopUpMenu::OnBackButtonClick() {
+  if (!canBeClosedByBack) return;
+  NormalBtnOnClick();
+  CloseMenu();
+}
+
+void PopUpMenu::YesOnClick() { PlayUiSound("confirm"); }
+
+void PopUpMenu::NoOnClick() { PlayUiSound("cancel"); }
+
+void PopUpMenu::NormalBtnOnClick() { PlayUiSound("press"); }
+
+}  // namespace gemward
