@@ -26,6 +26,8 @@ class Card : public BaseCard {
   void Describe(Binder& binder) override;
   void InitCard(CardDataPtr data, bool isCovered, bool showFlag, int cardBackId) override;
   void ResetCard() override;
+  // Sets it up as a card of that side, with that side's card back and no interaction.
+  void InitForSide(CardDataPtr data, Side side, bool isCovered);
 
   int cardUniqueId() const { return cardUniqueId_; }
   void SetCardUniqueId(int id);
@@ -61,6 +63,8 @@ class Card : public BaseCard {
   // Where a targeting line starts.
   Vec3 useCardPos() const;
 
+  // Covers the card with a light that swells and fades.
+  Tween Flash(float seconds);
   // Runs until the clip that the trigger starts has called DrawAnimationEnded.
   Routine PlayDrawAnimation(std::string trigger);
 
@@ -129,7 +133,6 @@ class Card : public BaseCard {
   float initialDragScale = 1;
   float finalDragScale = 1;
 
-  Ref<Image> overlayLight;
   Ref<BoxCollider> myBoxCollider;
 
  private:
@@ -145,6 +148,7 @@ class Card : public BaseCard {
   void ShowChange(const Text& number, int gain);
   void LeaveSourceOf(const CardStatus& status);
 
+  Ref<Image> overlayLight_;
   Ref<Node> insightVFX_;
   float liftedY_ = 0;  // the height in the world that a lifted card rises to, so that all of it shows
   int cardUniqueId_ = 0;

@@ -43,6 +43,7 @@ class DeckStack : public Component {
   // The top card is where content put it at `maxCard` cards, and nears `lastCardY` as they run out.
   int maxCard_ = 1;
   float lastCardY_ = 0;
+  float flyingCardScale_ = 1;
   Vec3 initPosition_{0};
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/component.h"
+#include "game/match/match_hold.h"
 #include "game/match/side.h"
 
 namespace gemward {
@@ -13,12 +16,12 @@ class FatigueCard : public Component {
  public:
   void Describe(Binder& binder) override;
 
-  // It deactivates itself when it has dealt the damage and gone.
+  // It holds the match until it has dealt the damage and gone.
   void Show(Side side, int damage);
   bool isShowing() const { return node().activeSelf(); }
 
  private:
-  void SetDamageText(int damage);
+  void OnDisable() override { hold_.reset(); }
   void GetFatigueDamage();
   void DisappearAnimationEnded() { node().SetActive(false); }
 
@@ -26,6 +29,7 @@ class FatigueCard : public Component {
   Ref<Animator> anim_;
   Side side_ = Side::Mine;
   int damage_ = 0;
+  std::optional<MatchHold> hold_;
 };
 
 }  // namespace gemward

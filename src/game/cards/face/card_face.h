@@ -33,7 +33,7 @@ class CardFace : public Component {
   // These show the current card's picture when it has loaded, unless the face is another card's by then.
   void LoadAndSetCardImage(Action onArrived = {});
   void LoadAndSetCardFullsizeImage();
-  // The layered picture of a gold card, or else its plain one.
+  // A gold card's own layered picture, or else its plain one under the layers that all gold cards share.
   void LoadAndSetGoldCardLayerImage();
 
   // The layout in use: on the nature's flag, or in the corners.
@@ -50,14 +50,16 @@ class CardFace : public Component {
   Ref<Text> cardDesc;
   StatsGroup stats;
   StatsGroup statsOnFlag;
-  Vec3 cardImgOffset{0};
 
  private:
   void UpdateCardFlag();
   void UpdateCardFrame();
+  Routine LoadFullsizeImage(CardDataPtr data);
   void ShowArt(Sprite art);
+  void ShowGoldLayer(const Template& layers);
   void Place(Node& art) const;
 
+  Template sharedGoldLayer_;
   CardDataPtr data_;
   bool showFlag_ = false;
   Ref<Node> goldCardLayerImage_;

@@ -18,9 +18,8 @@ class CardForUI : public Component {
 
   void InitCard(CardDataPtr cardData, ClickAction onClickAction = {});
   void SetAlpha(float alpha);
-  // Darkens everything shown by that factor.
+  // Darkens all of it by that factor.
   void SetColor(float applyColor);
-  void SetColor(Color color);
 
   Ref<CardFace> face;
   // Hidden until a screen shows them: the mark of a new card, and the dust that a spare copy gave.

@@ -8,6 +8,7 @@
 
 namespace gemward {
 
+class DeckStack;
 class SimpleObjectPooling;
 
 // One side's hand, and the stage on which that side's cards are shown on their way elsewhere.
@@ -17,9 +18,6 @@ class SimpleObjectPooling;
 class HandsController : public Component {
  public:
   using CardAction = std::function<void(Ref<Card>)>;
-
-  // Raised when a hand has nothing left to show.
-  static inline PerApp<Event<Ref<HandsController>>> OnAllCardAdded;
 
   void Describe(Binder& binder) override;
   Side side() const { return SideOf(isMine); }
@@ -47,8 +45,8 @@ class HandsController : public Component {
   void DestroyExtraCard(CardDataPtr data);
   void DestroyExtraCardFromShield(CardDataPtr data);
   void ReviewDeckCard(CardDataPtr data, float reviewTime, CardAction onReview);
-  // The callback gets the place where the card turned into a gem.
-  void DrawCardAndTurnToMana(CardDataPtr data, std::function<void(Vec3)> callback);
+  // The card flies on into the side's oldest hidden gem.
+  void DrawCardAndTurnToMana(CardDataPtr data);
   // Also queues the card's skills that a discard sets off.
   void DrawCardAndDiscard(CardDataPtr data);
 
@@ -88,26 +86,27 @@ class HandsController : public Component {
   void TurnOffAllCardHighlight();
 
   bool isMine = false;
-  int maxCard = 0;
   // Replaces the discard effect until the discards now waiting have been shown.
   Template overrideCardDiscardVFX;
 
  private:
-  enum class QueueType { Draw, Review, Shield, XZone, Position, Mana, Discard };
+  // How a card comes onto the stage, and where it goes from there.
+  enum class Entrance { Deck, Review, Shield, XZone, Position };
+  enum class Exit { Hand, Burn, Deck, Mana, Discard, DiscardWithTrigger };
 
   // A card that waits to be shown.
   struct QueueActionInfo {
-    QueueType queueType;
     CardDataPtr cardData;
-    Ref<Card> card;
-    // False for a card that is only passing, or that burns.
-    bool joinsHand = false;
+    Entrance entrance = Entrance::Deck;
+    Exit exit = Exit::Hand;
     Vec3 position{0};
     Template overrideVfxPrefab;
     float reviewTime = 0;
     CardAction onReview;
     Action onFitCardBegin;
     Action onFitCardFinish;
+    // Only a card of the hand has its object before its turn comes.
+    Ref<Card> card;
     MatchHold hold;
   };
 
@@ -117,23 +116,60 @@ class HandsController : public Component {
     float angle;
   };
 
+  void Start() override;
+
+  // What the hand holds (hands_controller.cpp).
   Ref<Card> TakeFromPool(CardDataPtr data, bool isCovered);
   void ReturnToPool(Card& card);
   Ref<Card> Join(CardDataPtr data, int uniqueId);
-  // Gives the card if the hand has room for it.
-  Ref<Card> Admit(QueueActionInfo info, int uniqueId);
-  void AddQueueAction(QueueActionInfo info);
+  void Admit(QueueActionInfo info, int uniqueId, CardOverrides overrides = {}, bool isShieldExplode = false);
+  void GiveAurasTo(Card& card) const;
+  void QueueSkills(const CardData& data, TriggerType trigger, Ref<Node> source) const;
+  void TakeOut(const Ref<Card>& card);
 
+  // The fan (layout.cpp).
   Slot SlotOf(int index, int count) const;
   void FitCardSetup(bool haveAnim);
-  Routine FitCards();
+  void Settle(Card& card);
 
-  Ref<Node> cardHolder_;
+  // The stage (stage.cpp).
+  void AddQueueAction(QueueActionInfo info);
+  Routine RunQueuedActions();
+  Routine Enter(QueueActionInfo info);
+  Routine EnterFromDeck(Ref<Card> card, Exit exit);
+  Routine EnterForReview(Ref<Card> card, float reviewTime, CardAction onReview);
+  Routine EnterFromShield(Ref<Card> card);
+  Routine Materialise(Ref<Card> card, Vec3 position, Template effect);
+  Routine Leave(Ref<Card> card, Entrance entrance, Exit exit);
+  Routine Reveal(Ref<Card> card, Vec3 position, float seconds);
+  Routine ShowPlayedCard(Ref<Card> card, Vec3 position, Action callback);
+  Routine ShowChargedCard(Ref<Card> card, Action callback);
+  Tween FlyTo(Card& card, Vec3 position, const Node& pose, float seconds) const;
+
+  Ref<Node> cardHolder_;  // the opponent's is turned over, so that its cards show their backs
   Ref<SimpleObjectPooling> cardPool_;
+  Ref<DeckStack> deckStack_;
+  // Each has the place, turn and size of a card that is shown there.
+  Ref<Node> showCardPosition_;
+  Ref<Node> drawCardPosition_;
+  Ref<Node> reviewDeckCardTrans_;
+  float gapOfEachCard_ = 0;
+  float LeftestCardX_ = 0;
+  float HandCardAreaLength_ = 0;
+  float maxCardRotation_ = 0;
+  float handCardScale_ = 1;
+  float timeToTravelInHand_ = 0;
+  Template cardShatter_;
+  Template cardDiscardVFX_;
+  Template cardDiscardTriggerVFX_;
+  Template cardToTokenVFX_;
+  Template genCardVFX_;
+
   std::vector<Ref<Card>> cards_;
+  // The first is being shown.
   std::deque<QueueActionInfo> queuingActionInfoList_;
   RoutineHandle presenter_;
-  RoutineHandle fitting_;
+  Tween fitting_;
 };
 
 }  // namespace gemward
