@@ -1,4 +1,5 @@
 #include <cmath>
+#include <glm/trigonometric.hpp>
 
 #include "engine/motion/smooth_damp.h"
 #include "engine/scene/box_collider.h"

@@ -113,7 +113,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // ---- Sending and receiving moves (scene/move_table.cpp)
 
-  // As the computer's on its turn, else as the local player's.
+  // The computer on its turn, else the local player.
+  Side sendingSide() const { return IsSinglePlay() ? turnOwner() : Side::Mine; }
   void SendMove(EventCode code, const Json& move = nullptr);
   // Whether the move was made on another client, and so has yet to happen here.
   bool IsFromPeer(int senderId) const;
@@ -267,6 +268,9 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // The side's turn is ending. Raised only on the client that plays that side.
   PerSide<Event<>> champSkillPrepareEndTurn;
   Event<int> onGamePhaseChanged;
+  // For the champion skills whose moves these are, on both clients. The second has the skill's result.
+  Event<Side> onProphetDeckSynced;
+  Event<Ref<Card>, int> onGuardianCardReviewed;
   // Whatever is open over the board closes.
   Event<> onGameEnded;
 

@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "engine/core/per_app.h"
+#include "engine/core/routine.h"
 
 namespace gemward {
 namespace {
@@ -14,6 +15,11 @@ const PerApp<std::vector<std::weak_ptr<const std::source_location>>> holds;
 
 MatchHold::MatchHold(std::source_location place) : place_(std::make_shared<std::source_location>(place)) {
   holds->push_back(place_);
+}
+
+Routine MatchHold::For(float seconds) {
+  const MatchHold hold;
+  co_await Seconds(seconds);
 }
 
 bool MatchHold::AnyHeld() {

@@ -7,6 +7,8 @@
 
 namespace gemward {
 
+class Routine;
+
 // Keeps the running battle action, or the move being replayed, from ending.
 //
 // Nothing ends an action or a move by hand. The action queue and the turn manager start a step, and end it
@@ -25,6 +27,9 @@ namespace gemward {
 class MatchHold {
  public:
   MatchHold(std::source_location place = std::source_location::current());
+
+  // Holds for that long, once it is started.
+  static Routine For(float seconds);
 
   static bool AnyHeld();
   // Where each hold was taken, to explain a stall.

@@ -62,10 +62,10 @@ int Deck::GetSpecificCardIndex(const std::string& cardId, bool isRandom) const {
 
 std::string Deck::GetCardIdByIndex(int index) const { return index == -1 ? "" : deckCardsIdList_.at(index); }
 
-int Deck::GetAddCardToDeckIndex(DeckPosition deckPosition) const {
+int Deck::GetAddCardToDeckIndex(DeckPosition deckPosition, int earlierCards) const {
   if (deckPosition == DeckPosition::Top) return 0;
-  if (deckPosition == DeckPosition::Bottom) return GetRemainingCardCount();
-  return Random::Rules().Index(deckCardsIdList_);
+  const int count = GetRemainingCardCount() + earlierCards;
+  return deckPosition == DeckPosition::Bottom ? count : Random::Rules().Range(0, count);
 }
 
 void Deck::AddCardToDeckByIndex(std::string cardId, int index, DeckPosition deckPosition) {

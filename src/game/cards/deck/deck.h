@@ -38,7 +38,8 @@ class Deck : public Component {
   // Also finds the card's gold or plain twin.
   int GetSpecificCardIndex(const std::string& cardId, bool isRandom) const;
   std::string GetCardIdByIndex(int index) const;
-  int GetAddCardToDeckIndex(DeckPosition deckPosition) const;
+  // For a card that follows that many others which are yet to be added.
+  int GetAddCardToDeckIndex(DeckPosition deckPosition, int earlierCards = 0) const;
 
   void AddCardToDeckByIndex(std::string cardId, int index, DeckPosition deckPosition);
   // Anywhere, unless to the bottom.

@@ -123,7 +123,7 @@ void HandsController::GiveAurasTo(Card& card) const {
   for (const Ref<Pawn>& pawn : Board::instance->GetSourceOfCardStatus(side())) {
     const auto& skills = pawn->GetCardData()->skillList;
     const auto aura = std::ranges::find(skills, SkillAction::SustainCardBuffAll, &SkillData::action);
-    if (aura == skills.end() || !SkillManager::IsTargetConditionFullfill(**aura, card.node(), side())) continue;
+    if (aura == skills.end() || !SkillManager::IsTargetConditionFullfill(**aura, card.node())) continue;
     const CardStatusPtr buff = pawn->buffCardContent->GetACopy();
     buff->source = pawn->node();
     buff->sourceId = pawn->buffCardContent->sourceId;
@@ -153,10 +153,10 @@ void HandsController::DestroyExtraCardFromShield(CardDataPtr data) {
   AddQueueAction({std::move(data), Entrance::Shield, Exit::Burn});
 }
 
-void HandsController::ReviewDeckCard(CardDataPtr data, float reviewTime, CardAction onReview) {
+void HandsController::ReviewDeckCard(CardDataPtr data, DeckPosition placeAt, float reviewTime, CardAction onReview) {
   AddQueueAction({.cardData = std::move(data),
                   .entrance = Entrance::Review,
-                  .exit = Exit::Deck,
+                  .exit = placeAt == DeckPosition::Top ? Exit::DeckTop : Exit::DeckBottom,
                   .reviewTime = reviewTime,
                   .onReview = std::move(onReview)});
 }
@@ -200,7 +200,7 @@ void HandsController::ExchangeCard(int cardUniqueId, CardDataPtr newCardData) {
   card->node().SetActive(isShowing);
   if (!card->isOutOfFan) Settle(*card);
   card->Flash(kExchangeSeconds);
-  After(kExchangeSeconds, [hold = MatchHold()] {});
+  StartRoutine(MatchHold::For(kExchangeSeconds));
 }
 
 std::vector<CardDataPtr> HandsController::GetAllCardData() const {

@@ -4,6 +4,7 @@
 
 #include "game/cards/card.h"
 #include "game/cards/card_overrides.h"
+#include "game/cards/deck/deck_position.h"
 #include "game/match/match_hold.h"
 
 namespace gemward {
@@ -44,7 +45,7 @@ class HandsController : public Component {
 
   void DestroyExtraCard(CardDataPtr data);
   void DestroyExtraCardFromShield(CardDataPtr data);
-  void ReviewDeckCard(CardDataPtr data, float reviewTime, CardAction onReview);
+  void ReviewDeckCard(CardDataPtr data, DeckPosition placeAt, float reviewTime, CardAction onReview);
   // The card flies on into the side's oldest hidden gem.
   void DrawCardAndTurnToMana(CardDataPtr data);
   // Also queues the card's skills that a discard sets off.
@@ -92,7 +93,7 @@ class HandsController : public Component {
  private:
   // How a card comes onto the stage, and where it goes from there.
   enum class Entrance { Deck, Review, Shield, XZone, Position };
-  enum class Exit { Hand, Burn, Deck, Mana, Discard, DiscardWithTrigger };
+  enum class Exit { Hand, Burn, DeckTop, DeckBottom, Mana, Discard, DiscardWithTrigger };
 
   // A card that waits to be shown.
   struct QueueActionInfo {

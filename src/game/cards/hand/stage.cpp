@@ -129,7 +129,9 @@ Routine HandsController::Leave(Ref<Card> card, Entrance entrance, Exit exit) {
       Instantiate(cardShatter_, card->node().position());
       Play("shieldBreak");
       break;
-    case Exit::Deck:
+    case Exit::DeckTop:
+    case Exit::DeckBottom:
+      if (exit == Exit::DeckBottom) card->SetupSortOrder(deckStack_->GetSortOrder(DeckPosition::Bottom));
       co_await FlyTo(*card, deckStack_->topCard->position(), *deckStack_->topCard, kReviewReturnSeconds);
       break;
     case Exit::Mana: {
@@ -144,7 +146,7 @@ Routine HandsController::Leave(Ref<Card> card, Entrance entrance, Exit exit) {
       const Template& plainEffect = overrideCardDiscardVFX ? overrideCardDiscardVFX : cardDiscardVFX_;
       Spawn(exit == Exit::Discard ? plainEffect : cardDiscardTriggerVFX_, card->node().position());
       Play(exit == Exit::Discard ? "discardCard" : "discardCardTrigger");
-      After(kAfterDiscardSeconds, [hold = MatchHold()] {});
+      StartRoutine(MatchHold::For(kAfterDiscardSeconds));
       break;
     }
   }

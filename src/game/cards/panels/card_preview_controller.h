@@ -34,7 +34,7 @@ class CardPreviewController : public Component {
   Ref<Node> skillPreviewContainer_;
   Template previewPrefab_;
   float noticeGap_ = 0;
-  std::vector<Ref<Node>> skillPreviewList_;  // oldest first
+  std::vector<Ref<Node>> skillPreviewList_;  // newest first
 };
 
 }  // namespace gemward

@@ -41,7 +41,7 @@ void GameSceneMgr::OnMove(EventCode code, JsonView move, int senderId) {
 
 void GameSceneMgr::SendMove(EventCode code, const Json& move) {
   GameTurnMgr& turns = *GameTurnMgr::instance;
-  if (IsSinglePlay() && !IsMyTurn()) return turns.OpponentPlayerSendAction(code, move);
+  if (sendingSide() == Side::Enemy) return turns.OpponentPlayerSendAction(code, move);
   turns.SendAction(code, move);
 }
 
