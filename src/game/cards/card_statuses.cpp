@@ -30,7 +30,8 @@ void Card::ChangeMana(int delta) {
 void Card::ShowChange(const Text& number, int gain) {
   UpdateText();
   if (!isMine || gain == 0) return;
-  const Template effect = VFXManager::instance->GetVFXTemplate(gain > 0 ? "Card_NumberBuff" : "Card_NumberDebuff");
+  const Template effect =
+      VFXManager::instance->GetVFXTemplate(gain > 0 ? "Card_NumberBuff" : "Card_NumberDebuff");
   if (effect) Instantiate(effect, number.node()).Destroy(kNumberEffectSeconds);
 }
 

@@ -39,7 +39,8 @@ void Deck::SetDeckCardBack(int cardBackId) {
 
 std::vector<CardDataPtr> Deck::GetDeckListAsCardDataList() const {
   std::vector<CardDataPtr> cards;
-  for (const std::string& id : deckCardsIdList_) cards.push_back(CardDataManager::instance->GetCardDataById(id));
+  for (const std::string& id : deckCardsIdList_)
+    cards.push_back(CardDataManager::instance->GetCardDataById(id));
   return cards;
 }
 

@@ -32,7 +32,9 @@ void DeckStack::SetCardBack(Sprite topCardSprite, Sprite cardStackSprite) {
   allCard_->GetInChildren<Image>()->sprite = std::move(cardStackSprite);
 }
 
-void DeckStack::SetSortingLayer(SortingLayer layer) { GroupOf(*topCard).layer = GroupOf(*allCard_).layer = layer; }
+void DeckStack::SetSortingLayer(SortingLayer layer) {
+  GroupOf(*topCard).layer = GroupOf(*allCard_).layer = layer;
+}
 
 void DeckStack::UpdateDeckPosition(int currentCardCount) {
   topCard->SetActive(currentCardCount > 0);

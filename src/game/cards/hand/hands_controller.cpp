@@ -23,10 +23,10 @@ constexpr float kExchangeSeconds = 1;
 REGISTER_TYPE(HandsController);
 
 void HandsController::Describe(Binder& binder) {
-  FIELDS(isMine, cardHolder_, cardPool_, deckStack_, showCardPosition_, drawCardPosition_, reviewDeckCardTrans_,
-         gapOfEachCard_, LeftestCardX_, HandCardAreaLength_, maxCardRotation_, handCardScale_,
-         timeToTravelInHand_, cardShatter_, cardDiscardVFX_, cardDiscardTriggerVFX_, cardToTokenVFX_,
-         genCardVFX_);
+  FIELDS(isMine, cardHolder_, cardPool_, deckStack_, showCardPosition_, drawCardPosition_,
+         reviewDeckCardTrans_, gapOfEachCard_, LeftestCardX_, HandCardAreaLength_, maxCardRotation_,
+         handCardScale_, timeToTravelInHand_, cardShatter_, cardDiscardVFX_, cardDiscardTriggerVFX_,
+         cardToTokenVFX_, genCardVFX_);
 }
 
 void HandsController::Start() {
@@ -100,7 +100,8 @@ void HandsController::ReviewDeckCardAndPutToHand(CardDataPtr data, int uniqueId,
         uniqueId);
 }
 
-void HandsController::Admit(QueueActionInfo info, int uniqueId, CardOverrides overrides, bool isShieldExplode) {
+void HandsController::Admit(QueueActionInfo info, int uniqueId, CardOverrides overrides,
+                            bool isShieldExplode) {
   if (totalCard() >= GameConfigData::Get().maxHandCardCount) {
     GameSceneMgr::instance->info(side()).AddToGraveyardIdList(info.cardData->cardId);
     info.exit = Exit::Burn;
@@ -153,7 +154,8 @@ void HandsController::DestroyExtraCardFromShield(CardDataPtr data) {
   AddQueueAction({std::move(data), Entrance::Shield, Exit::Burn});
 }
 
-void HandsController::ReviewDeckCard(CardDataPtr data, DeckPosition placeAt, float reviewTime, CardAction onReview) {
+void HandsController::ReviewDeckCard(CardDataPtr data, DeckPosition placeAt, float reviewTime,
+                                     CardAction onReview) {
   AddQueueAction({.cardData = std::move(data),
                   .entrance = Entrance::Review,
                   .exit = placeAt == DeckPosition::Top ? Exit::DeckTop : Exit::DeckBottom,
@@ -215,7 +217,9 @@ std::vector<std::string> HandsController::GetAllCardId() const {
   return ids;
 }
 
-bool HandsController::IsContainCard(const Ref<Card>& card) const { return std::ranges::count(cards_, card) > 0; }
+bool HandsController::IsContainCard(const Ref<Card>& card) const {
+  return std::ranges::count(cards_, card) > 0;
+}
 
 Ref<Card> HandsController::GetCardInHandByUniqueId(int uniqueId) const {
   const auto found = std::ranges::find(cards_, uniqueId, &Card::cardUniqueId);

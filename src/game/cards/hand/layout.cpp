@@ -22,8 +22,8 @@ float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 HandsController::Slot HandsController::SlotOf(int index, int count) const {
   const float along = count > 1 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0;
   const float halfRow = gapOfEachCard_ * static_cast<float>(count - 1) / 2;
-  const float x = -halfRow < LeftestCardX_ ? LeftestCardX_ + HandCardAreaLength_ * along
-                                           : Lerp(-halfRow, halfRow, along);
+  const float x =
+      -halfRow < LeftestCardX_ ? LeftestCardX_ + HandCardAreaLength_ * along : Lerp(-halfRow, halfRow, along);
   const float z = isMine ? kDepthPerCard * static_cast<float>(index) : 0;
   if (count <= kMostInFlatRow) return {{x, 0, z}, 0};
 

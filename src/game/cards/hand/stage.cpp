@@ -60,18 +60,13 @@ Routine HandsController::RunQueuedActions() {
 
 Routine HandsController::Enter(QueueActionInfo info) {
   switch (info.entrance) {
-    case Entrance::Deck:
-      return EnterFromDeck(info.card, info.exit);
-    case Entrance::Review:
-      return EnterForReview(info.card, info.reviewTime, info.onReview);
-    case Entrance::Shield:
-      return EnterFromShield(info.card);
+    case Entrance::Deck: return EnterFromDeck(info.card, info.exit);
+    case Entrance::Review: return EnterForReview(info.card, info.reviewTime, info.onReview);
+    case Entrance::Shield: return EnterFromShield(info.card);
     case Entrance::XZone:
       return Materialise(info.card, showCardPosition_->position(),
                          info.overrideVfxPrefab ? info.overrideVfxPrefab : genCardVFX_);
-    case Entrance::Position:
-      Play("drawCard");
-      return Materialise(info.card, info.position, genCardVFX_);
+    case Entrance::Position: Play("drawCard"); return Materialise(info.card, info.position, genCardVFX_);
   }
   throw std::logic_error("no such entrance");
 }
@@ -195,7 +190,8 @@ Routine HandsController::ShowChargedCard(Ref<Card> card, Action callback) {
   co_await Reveal(card, showCardPosition_->position(), kChargedRestSeconds);
   card->node().ScaleTo(0, kChargeFlightSeconds).Ease(Ease::InCubic);
   co_await card->node().MoveTo(GameSceneMgr::instance->manazone->node().position(), kChargeFlightSeconds);
-  GameSceneMgr::instance->previewController->ShowUseSkillNotice(card->myCardData, isMine, card->GetInsightVal());
+  GameSceneMgr::instance->previewController->ShowUseSkillNotice(card->myCardData, isMine,
+                                                                card->GetInsightVal());
   ReturnToPool(*card);
   if (callback) callback();
 }

@@ -19,7 +19,8 @@ constexpr float kNoticeLeaveSeconds = 0.5f;
 REGISTER_TYPE(CardPreviewController);
 
 void CardPreviewController::Describe(Binder& binder) {
-  FIELDS(staticPreview_, handPreview_, handPreviewOffset_, skillPreviewContainer_, previewPrefab_, noticeGap_);
+  FIELDS(staticPreview_, handPreview_, handPreviewOffset_, skillPreviewContainer_, previewPrefab_,
+         noticeGap_);
 }
 
 void CardPreviewController::PanelShowCardPreview(CardDataPtr data, int cardInsightVal) {
@@ -70,7 +71,8 @@ void CardPreviewController::ShowUseSkillNotice(CardDataPtr data, bool isMine, in
 Routine CardPreviewController::AddSkillNotice(Ref<Node> notice) {
   co_await Seconds(kNoticeStaySeconds);
   std::erase(skillPreviewList_, notice);
-  notice->AnchoredMoveTo({notice->size().x, notice->anchoredPosition.y}, kNoticeLeaveSeconds).Ease(Ease::InQuad);
+  notice->AnchoredMoveTo({notice->size().x, notice->anchoredPosition.y}, kNoticeLeaveSeconds)
+      .Ease(Ease::InQuad);
   co_await notice->Get<CanvasGroup>()->FadeTo(0, kNoticeLeaveSeconds);
   notice->Destroy();
 }

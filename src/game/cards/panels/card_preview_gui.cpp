@@ -13,8 +13,8 @@ namespace gemward {
 REGISTER_TYPE(CardPreviewGUI);
 
 void CardPreviewGUI::Describe(Binder& binder) {
-  FIELDS(cardName_, cardRace_, cardDesc_, charImage_, cardFlag_, cardMana_, cardAtk_, cardHp_, atkIcon_, hpIcon_,
-         skillDescBox_, skillDesc_, frames_, frameColor_);
+  FIELDS(cardName_, cardRace_, cardDesc_, charImage_, cardFlag_, cardMana_, cardAtk_, cardHp_, atkIcon_,
+         hpIcon_, skillDescBox_, skillDesc_, frames_, frameColor_);
 }
 
 void CardPreviewGUI::ShowCardPreview(CardDataPtr data, bool isStatic, bool isMine, int insightVal,

@@ -7,7 +7,8 @@ namespace gemward {
 
 class Card;
 
-// The picker's cards, side by side and largest in the middle. Dragged, the row coasts and then snaps to a card.
+// The picker's cards, side by side and largest in the middle. Dragged, the row coasts and then snaps to a
+// card.
 class CardRow : public Component {
  public:
   void Describe(Binder& binder) override;

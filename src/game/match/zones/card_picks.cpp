@@ -20,8 +20,9 @@ bool CardPicks::Pick(const std::string& cardId) {
 }
 
 bool CardPicks::PickAt(int index) {
-  const auto place =
-      zone_ == Zone::Hand ? std::ranges::find(remainingUniqueIds_, index) - remainingUniqueIds_.begin() : index;
+  const auto place = zone_ == Zone::Hand
+                         ? std::ranges::find(remainingUniqueIds_, index) - remainingUniqueIds_.begin()
+                         : index;
   if (place < 0 || place >= std::ssize(remaining_)) return false;
   cardIds_.push_back(remaining_[place]);
   indexes_.push_back(index);

@@ -43,7 +43,8 @@ void OnSpecificGraveyardCardAddedToDeckByIDWithoutShuffle(const Move& move) {
   Require(std::ssize(indexes) == picks.size(), "does not give each card a place");
   RequireRoom(move.match.deck(receiver), indexes);
   const std::vector<CardDataPtr> cards = TakeCards(picks);
-  for (size_t i = 0; i < cards.size(); ++i) PutIntoDeck(move.match, receiver, *cards[i], indexes[i], position);
+  for (size_t i = 0; i < cards.size(); ++i)
+    PutIntoDeck(move.match, receiver, *cards[i], indexes[i], position);
 }
 
 void OnSyncDeckData(const Move& move) {
@@ -88,7 +89,8 @@ void OnReviewDeckCard(const Move& move) {
 
 }  // namespace zones
 
-void GameSceneMgr::AddSpecificCardToDeckByID(Side receiver, const std::string& cardId, DeckPosition position) {
+void GameSceneMgr::AddSpecificCardToDeckByID(Side receiver, const std::string& cardId,
+                                             DeckPosition position) {
   if (cardId.empty()) return;
   SendMove(EventCode::EvAddSpecificCardToDeckByIdWithoutShuffle,
            JsonObject{{"cardId", cardId},

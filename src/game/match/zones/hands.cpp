@@ -16,7 +16,8 @@ JsonObject HandMove(GameSceneMgr& match, Side receiver, const std::vector<std::s
 
   JsonObject extra;
   const auto [attack, health, cost] = overrides;
-  if (attack != -1 || health != -1 || cost != -1) extra = {{"attack", attack}, {"health", health}, {"cost", cost}};
+  if (attack != -1 || health != -1 || cost != -1)
+    extra = {{"attack", attack}, {"health", health}, {"cost", cost}};
   if (!cardGenVfx.empty()) extra["cardGenVfx"] = cardGenVfx;
   if (!extra.empty()) body["extra"] = std::move(extra);
   return body;
@@ -27,7 +28,8 @@ void AddToHand(const Move& move, const std::optional<CardPicks>& source) {
   const Side receiver = move.Player("receiver");
   const std::vector<CardDataPtr> cards = move.Definitions();
   std::vector<int> uniqueIds;
-  for (const JsonView id : move.body["uniqueIdList"].Items()) uniqueIds.push_back(move.NewHandId(id, receiver));
+  for (const JsonView id : move.body["uniqueIdList"].Items())
+    uniqueIds.push_back(move.NewHandId(id, receiver));
   Require(uniqueIds.size() == cards.size() &&
               std::ranges::adjacent_find(uniqueIds, std::greater_equal()) == uniqueIds.end(),
           "does not give each card an id of its own");

@@ -49,7 +49,8 @@ void OnDrawAndManaAdded(const Move& move) {
   const CardDataPtr card = TakeCard(move.Pick(move.side, Zone::Deck, "deckIndex"));
   if (!card) return;
   HandsController& hand = move.match.hand(move.side);
-  if (move.match.manazone->AddManaByCard(*card, true, move.side, false)) return hand.DrawCardAndTurnToMana(card);
+  if (move.match.manazone->AddManaByCard(*card, true, move.side, false))
+    return hand.DrawCardAndTurnToMana(card);
   move.match.info(move.side).AddToGraveyardIdList(card->cardId);
   hand.DestroyExtraCard(card);
 }
@@ -66,7 +67,8 @@ void OnRemoveMultipleMana(const Move& move) {
   if (picks.size() == 0) return;
   PlayerInfo& info = move.match.info(picks.owner());
   for (const int index : picks.indexes()) {
-    VFXManager::instance->SpawnVfxAtPosition("Mana_Destroy", info.manaBar->GetManaObjectByIndex(index).position());
+    VFXManager::instance->SpawnVfxAtPosition("Mana_Destroy",
+                                             info.manaBar->GetManaObjectByIndex(index).position());
   }
   for (const CardDataPtr& card : TakeCards(picks)) info.AddToGraveyardIdList(card->cardId);
   move.match.StartRoutine(MatchHold::For(kManaDestroySeconds));
@@ -86,7 +88,8 @@ void GameSceneMgr::AddManaByCardId(Side side, const std::string& cardId, bool is
 
 void GameSceneMgr::AddManaByCardIdFromGraveyard(Side side, const std::string& cardId, bool isUsable) {
   const int index = info(side).IsManaFull() ? -1 : info(side).GetSpecificGraveyardIndex(cardId, true);
-  zones::SendFor(side, EventCode::EvAddManaByCardIdFromGraveyard, EventCode::EvAddEnemyManaByCardIdFromGraveyard,
+  zones::SendFor(side, EventCode::EvAddManaByCardIdFromGraveyard,
+                 EventCode::EvAddEnemyManaByCardIdFromGraveyard,
                  {{"cardId", cardId}, {"isUsable", isUsable}, {"graveyardIndex", index}});
 }
 

@@ -134,7 +134,8 @@ void GameSceneMgr::SpecialSummon(Side side, const std::vector<std::string>& card
   zones::SendFor(side, EventCode::EvSpecialSummon, EventCode::EvEnemySpecialSummon, body);
 }
 
-void GameSceneMgr::SpecialSummonFromZone(Side side, const CardPicks& picks, const std::string& summonVFXName) {
+void GameSceneMgr::SpecialSummonFromZone(Side side, const CardPicks& picks,
+                                         const std::string& summonVFXName) {
   const zones::SummonSource& source = zones::SourceOf(picks.zone());
   JsonObject body;
   zones::PutPicks(body, source.indexListKey, picks);

@@ -33,7 +33,8 @@ constexpr Route kRoutes[] = {
     {OnSpecificManaCardAddedToHandByID, EvAddSpecificManaCardToHandById},
 
     {OnSpecificCardAddedToDeckByIDWithoutShuffle, EvAddSpecificCardToDeckByIdWithoutShuffle},
-    {OnSpecificGraveyardCardAddedToDeckByIDWithoutShuffle, EvAddSpecificGraveyardCardToDeckByIdWithoutShuffle},
+    {OnSpecificGraveyardCardAddedToDeckByIDWithoutShuffle,
+     EvAddSpecificGraveyardCardToDeckByIdWithoutShuffle},
     {OnSyncDeckData, EvSyncDeckData},
     {OnReviewDeckCard, EvReviewDeckCard},
 
@@ -79,18 +80,11 @@ void TakeAt(Side owner, Zone zone, int index) {
   const GameSceneMgr& match = *GameSceneMgr::instance;
   PlayerInfo& info = match.info(owner);
   switch (zone) {
-    case Zone::Deck:
-      info.ChangeCardCount(-1);
-      return match.deck(owner).RemoveCardFromDeckByIndex(index);
-    case Zone::Hand:
-      return TakeFromHand(match.hand(owner), index);
-    case Zone::Graveyard:
-      return info.RemoveFromGraveyardIdListByIndex(index);
-    case Zone::Mana:
-      return info.RemoveMana(index);
-    case Zone::Shields:
-      info.ChangeShieldCount(-1, true);
-      return info.RemoveShieldCardIdAt(index);
+    case Zone::Deck: info.ChangeCardCount(-1); return match.deck(owner).RemoveCardFromDeckByIndex(index);
+    case Zone::Hand: return TakeFromHand(match.hand(owner), index);
+    case Zone::Graveyard: return info.RemoveFromGraveyardIdListByIndex(index);
+    case Zone::Mana: return info.RemoveMana(index);
+    case Zone::Shields: info.ChangeShieldCount(-1, true); return info.RemoveShieldCardIdAt(index);
   }
 }
 
@@ -152,7 +146,9 @@ void PutPicks(JsonObject& body, std::string_view indexListKey, const CardPicks& 
   PutList(body, "cardIdList", picks.cardIds());
 }
 
-CardDataPtr DefinitionOf(const std::string& cardId) { return CardDataManager::instance->GetCardDataById(cardId); }
+CardDataPtr DefinitionOf(const std::string& cardId) {
+  return CardDataManager::instance->GetCardDataById(cardId);
+}
 
 std::vector<CardDataPtr> TakeCards(const CardPicks& picks) {
   std::vector<CardDataPtr> cards;
@@ -169,16 +165,11 @@ CardDataPtr TakeCard(const CardPicks& pick) { return pick.size() == 0 ? nullptr 
 
 std::vector<std::string> GameSceneMgr::GetCardIdList(Side side, Zone zone) const {
   switch (zone) {
-    case Zone::Deck:
-      return deck(side).GetDeckCardsIdList();
-    case Zone::Hand:
-      return hand(side).GetAllCardId();
-    case Zone::Graveyard:
-      return info(side).GetGraveyardIdList();
-    case Zone::Mana:
-      return info(side).GetManaCardIdList();
-    case Zone::Shields:
-      return info(side).GetShieldCardIdList();
+    case Zone::Deck: return deck(side).GetDeckCardsIdList();
+    case Zone::Hand: return hand(side).GetAllCardId();
+    case Zone::Graveyard: return info(side).GetGraveyardIdList();
+    case Zone::Mana: return info(side).GetManaCardIdList();
+    case Zone::Shields: return info(side).GetShieldCardIdList();
   }
   return {};
 }
