@@ -31,7 +31,6 @@ REGISTER_TYPE(PlayerInfo);
 
 void PlayerInfo::Describe(Binder& binder) {
   FIELDS(side, manaBar, cardCountText_, manaText_, manaFormat_, shieldFlight_, shieldProjectile_, shieldHit_);
-  OPTIONAL_FIELDS(shieldText_);
 }
 
 void PlayerInfo::Start() { ShowMana(); }
@@ -129,7 +128,6 @@ int PlayerInfo::GetRandomShieldIndex() const {
 void PlayerInfo::SetShieldCardIdList(CardIds ids) {
   shieldCardIdList_ = std::move(ids);
   shieldCount_ = static_cast<int>(shieldCardIdList_.size());
-  ChangeShieldText();
 }
 
 void PlayerInfo::AddCardIdToShield(std::string cardId) {
@@ -147,21 +145,13 @@ void PlayerInfo::SetShieldInitCount(int amount, bool showDisplay) {
   if (!showDisplay) return;
   shieldCount_ = amount;
   GameSceneMgr::instance->champion(side).ChangeShieldDisplay(0, amount, false);
-  ChangeShieldText();
 }
 
 void PlayerInfo::ChangeShieldCount(int amount, bool showEffect) {
   GameSceneMgr& match = *GameSceneMgr::instance;
   match.champion(side).ChangeShieldDisplay(shieldCount_, amount, showEffect);
   shieldCount_ += amount;
-  ChangeShieldText();
   if (IsMine(side)) match.CheckGamePhase();
-}
-
-void PlayerInfo::ChangeShieldText() {
-  if (!shieldText_) return;
-  shieldText_->SetNumber(shieldCount_);
-  shieldText_->color = GameConfigData::Get().NumberColor(shieldCount_, shieldInitCount_);
 }
 
 Routine PlayerInfo::GenerateShieldFromPosCoroutine(Vec3 start, float delay, Action onBegin) {

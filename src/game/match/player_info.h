@@ -64,7 +64,6 @@ class PlayerInfo : public Component {
   void RemoveShieldCardIdAt(int shieldIndex);
   void SetShieldInitCount(int amount, bool showDisplay);
   void ChangeShieldCount(int amount, bool showEffect);
-  void ChangeShieldText();
   // Flies a shield from a world point to the champion. It holds the match until it ends.
   Routine GenerateShieldFromPosCoroutine(Vec3 start, float delay = 0, Action onBegin = {});
 
@@ -103,7 +102,6 @@ class PlayerInfo : public Component {
   void ShowGraveyard();
 
   Ref<Text> cardCountText_;
-  Ref<Text> shieldText_;
   Ref<Text> manaText_;
   std::string manaFormat_;
   ArcFlight shieldFlight_;
