@@ -7,11 +7,11 @@
 
 namespace gemward {
 
-REGISTER_TYPE(dragLine);
+REGISTER_TYPE(DragLine);
 
-void dragLine::Describe(Binder& binder) { FIELDS(arrow_); }
+void DragLine::Describe(Binder& binder) { FIELDS(arrow_); }
 
-void dragLine::Update() {
+void DragLine::Update() {
   const Input& input = Input::Get();
   const Vec3 point = Camera::ScreenToWorld(input.pointer());
   if (input.pressed()) {

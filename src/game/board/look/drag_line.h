@@ -7,7 +7,7 @@ namespace gemward {
 class DragArrow;
 
 // Draws an arrow from where the pointer was last pressed to where it has been dragged, in any scene.
-class dragLine : public Component {
+class DragLine : public Component {
  public:
   void Describe(Binder& binder) override;
 
