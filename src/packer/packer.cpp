@@ -10,7 +10,7 @@
 #include "packer/media/figures.h"
 #include "packer/output/bundles.h"
 #include "packer/output/contact_sheet.h"
-#include "packer/output/digest.h"
+#include "base/digest.h"
 
 namespace gemward::packer {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/json.h"
 #include "packer/media/bitmap.h"
-#include "packer/output/digest.h"
+#include "base/digest.h"
 
 namespace gemward::packer {
 namespace {

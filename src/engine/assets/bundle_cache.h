@@ -12,7 +12,7 @@ class BundleCache {
 
   explicit BundleCache(Path folder) : folder_(std::move(folder)) {}
 
-  // Empty for a name or a hash that could lead out of the folder.
+  // Empty without a folder, and for a name or a hash that could lead out of it.
   std::optional<Path> PathOf(std::string_view name, std::string_view hash) const;
   bool Has(std::string_view name, std::string_view hash) const;
   // Null when it is not there. A damaged file is logged and removed.

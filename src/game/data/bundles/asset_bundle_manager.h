@@ -5,7 +5,6 @@
 
 namespace gemward {
 
-struct PlayerResources;
 struct StorageRequest;
 
 // The way by which all downloaded content reaches the game. It takes a bundle from the cache when the
@@ -60,14 +59,11 @@ class AssetBundleManager : public Component {
  private:
   using Request = std::shared_ptr<BundleRequest>;
 
-  void Awake() override;
-  Routine Download(std::string name, Request request, std::function<BundlePtr(std::string bytes)> open);
-  Routine FetchManifest(Request request);
-  Routine LoadManifest(Request request);
+  void Awake() override { instance.ClaimPersistent(this); }
+  // With a hash it goes through the cache. Each of these ends its request.
+  Routine Fetch(std::string name, BundleManifest::Entry version, Request request);
+  Routine FetchManifest(Request request, std::function<void(BundleManifest)> take);
   Routine Load(std::string name, Request request);
-  Routine LoadAll(std::vector<std::string> names, Request outcome);
-  void LoadGameSceneResource();
-  void LoadPlayerGameResource(const PlayerResources& player, const Bundle& battleBundle);
 
   std::map<std::string, BundlePtr> loadedAssetBundleDict_;
   std::map<std::string, Request> downloadAssetBundleDict_;

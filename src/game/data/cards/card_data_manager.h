@@ -16,6 +16,10 @@ class CardDataManager : public Component {
   using CardsByNature = std::map<CardData::Nature, CardList>;
   using SpriteCallback = std::function<void(Sprite)>;
 
+  static constexpr char kImageBundle[] = "image_card_ingame";
+  static constexpr char kIconBundle[] = "image_card_icon";
+  static constexpr char kLayerBundle[] = "image_card_layer";
+
   static inline Instance<CardDataManager> instance;
 
   // Spells before minions, then by cost and by id.

@@ -1,6 +1,7 @@
 #include "game/data/champions/champ_data_manager.h"
 
 #include "engine/assets/binder.h"
+#include "game/data/util/lookup.h"
 
 namespace gemward {
 
@@ -26,8 +27,7 @@ void ChampDataManager::ReleaseResource() {
 }
 
 ChampionDataPtr ChampDataManager::GetChampionDataById(const std::string& id) const {
-  const auto entry = champDict_.find(id);
-  return entry == champDict_.end() ? nullptr : entry->second;
+  return ValueOr(champDict_, id);
 }
 
 }  // namespace gemward

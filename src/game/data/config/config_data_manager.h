@@ -100,15 +100,13 @@ class ConfigDataManager : public Component {
   int goldCardDustRate = 2;
   int craftCardDustRate = 4;
 
-  // The player has confirmed the return, and whatever is connected should let go.
-  Event<> onBackToTitle;
-
  private:
   void Awake() override { instance.ClaimPersistent(this); }
 
   Template confirmUpdatePopup_;
   Template yesNoPopup_;
   std::string storePage_;
+  Ref<Node> backTitlePopup_;
 };
 
 }  // namespace gemward

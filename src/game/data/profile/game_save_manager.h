@@ -38,8 +38,7 @@ class GameSaveManager : public Component {
   int GetMyGameID() const;
   std::string GetMyPlayerInGameIDString() const { return PlayerProfile::InGameIDString(GetMyGameID()); }
   void SaveMyGameID(int id);
-  // Also the nickname in rooms.
-  void SaveMyPlayerName(const std::string& name);
+  void SaveMyPlayerName(const std::string& name) { playerProfile.playerName = name; }
 
   // Builds the counts afresh from the profile: collectable cards only, and no more than may be owned.
   void SetOwnedCard();

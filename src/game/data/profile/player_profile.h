@@ -25,7 +25,7 @@ class PlayerProfile {
 
   // Fills it from the backend's player record. It derives the level but not the rank. False, with nothing
   // changed, when the record lacks a key that it must have.
-  bool SetPlayerInfoByGSData(JsonView record, bool isMine);
+  bool SetPlayerInfoByGSData(JsonView record, bool isLocal);
 
   // The short text that the two players of a match exchange.
   std::string OutputString() const;

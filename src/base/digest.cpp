@@ -1,11 +1,11 @@
-#include "packer/output/digest.h"
+#include "base/digest.h"
 
 #include <fmt/format.h>
 #include <sodium.h>
 
 #include <array>
 
-namespace gemward::packer {
+namespace gemward {
 
 std::string Digest(std::string_view bytes) {
   static const bool isReady = sodium_init() >= 0;
@@ -16,4 +16,4 @@ std::string Digest(std::string_view bytes) {
   return fmt::format("{:02x}", fmt::join(digest, ""));
 }
 
-}  // namespace gemward::packer
+}  // namespace gemward

@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace gemward::packer {
+namespace gemward {
 
 // BLAKE2b-256, in lower-case hex.
 std::string Digest(std::string_view bytes);
 
-}  // namespace gemward::packer
+}  // namespace gemward
