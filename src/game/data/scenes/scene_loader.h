@@ -43,6 +43,8 @@ class SceneLoader : public Component {
 
   // Ignored while another change runs.
   void LoadScene(const std::string& sceneName, SceneChange change = {});
+  // Stops the change that runs, and leaves on the screen whatever is there.
+  void GiveUp();
   // Gives up any change that runs, releases all downloaded content and loads the title.
   void ReturnToTitle();
 

@@ -11,6 +11,7 @@ class ParticleSystemSelfDestroy : public Component {
   Action onDestroy;
 
  private:
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
