@@ -90,7 +90,8 @@ struct Window::Parts {
     }
   }
 
-  void Follow(const Screen& screen) {
+  void Follow(Screen& screen) {
+    if (!screen.toClipboard.empty()) SDL_SetClipboardText(std::exchange(screen.toClipboard, {}).c_str());
     if (std::exchange(fullScreen, screen.fullScreen) != screen.fullScreen) {
       SDL_SetWindowFullscreen(window.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }

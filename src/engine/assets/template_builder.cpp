@@ -1,6 +1,8 @@
 #include "engine/assets/template_builder.h"
 
 #include "engine/assets/binder.h"
+#include "engine/assets/bundle.h"
+#include "engine/assets/stencil.h"
 #include "engine/scene/scenes.h"
 
 namespace gemward {
@@ -91,6 +93,8 @@ std::shared_ptr<Node> TemplateBuilder::BuildNode(JsonView json) {
       continue;
     }
     component->enabled_ = fields["enabled"].Bool(true);
+    if (auto* stencil = dynamic_cast<Stencil*>(component.get()))
+      stencil->source_ = std::make_shared<TemplateInfo>(TemplateInfo{{node->name, bundle_->shared_from_this()}, json});
     node->Attach(component);
     unbound_.push_back({component.get(), fields, json["source"]});
   }

@@ -22,6 +22,7 @@ struct Screen {
   bool fullScreen = false;
   int targetFrameRate = 60;
   bool wantsText = false;  // an input field has the focus
+  std::string toClipboard;  // the window takes it from here
 };
 
 // The one pointer, be it mouse or finger, and the keys, as they stand in this frame.

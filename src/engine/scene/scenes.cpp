@@ -72,8 +72,8 @@ void Scenes::Enter(const SceneLoad& load) {
   auto root = TemplateBuilder::Build(scene);
   if (load.mode == SceneMode::Single) {
     for (const auto& old : std::vector(roots_.begin() + 1, roots_.end())) old->DestroyImmediate();
-    active_ = root;
   }
+  active_ = root;
   AddRoot(std::move(root));
   onLoaded(load.name);
 }

@@ -25,8 +25,8 @@ class Scenes : public Object {
   static Scenes& Get();
   Scenes();
 
-  // The scene enters at the end of the first frame in which its activation is allowed. A Single one
-  // replaces all others and becomes the active scene.
+  // The scene enters at the end of the first frame in which its activation is allowed. It becomes the
+  // active scene, and a Single one replaces all others.
   std::shared_ptr<SceneLoad> Load(std::string name, SceneMode mode = SceneMode::Single);
   // At the end of the frame.
   void Unload(std::string_view name);

@@ -56,10 +56,10 @@ bool Pointer::IsOverUi() { return static_cast<bool>(NodeAt(Input::Get().pointer(
 
 void Pointer::Route() {
   const Input& input = Input::Get();
-  if (input.pressed()) Press();
+  if (input.pressed() && !blocked) Press();
   if (input.held() || input.released()) Move();
   if (input.released()) Release();
-  if (input.wheel() != 0)
+  if (input.wheel() != 0 && !blocked)
     Tell(FindHandlers<WheelHandler>(NodeAt(input.pointer())), &WheelHandler::OnWheel, input.wheel());
 }
 

@@ -51,6 +51,9 @@ class Pointer : public Object {
   static Ref<Node> PressTargetAt(Vec2 screenPoint);
   static bool IsOverUi();
 
+  // While it is set no press begins and the wheel does nothing.
+  bool blocked = false;
+
  private:
   void Route();
   void Press();

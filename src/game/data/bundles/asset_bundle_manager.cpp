@@ -17,6 +17,11 @@ std::string DamageError(const std::string& name) {
   return Translate("Download/Damaged_text");
 }
 
+void Fail(BundleRequest& request, const StorageRequest& cause) {
+  request.error = AssetBundleManager::ErrorOf(cause);
+  request.isUnreachable = cause.error == StorageError::Unreachable;
+}
+
 }  // namespace
 
 REGISTER_TYPE(AssetBundleManager);
@@ -96,14 +101,14 @@ Routine AssetBundleManager::Load(std::string name, Request request) {
 Routine AssetBundleManager::Fetch(std::string name, BundleManifest::Entry version, Request request) {
   const std::shared_ptr<StorageRequest> located = Locate(name);
   co_await Until([&located] { return located->isDone; });
-  request->error = ErrorOf(*located);
-  if (request->IsDone()) co_return;
+  if (located->error) co_return Fail(*request, *located);
 
   for (const std::string& dependency : version.dependencies) {
     const BundleRequestPtr needed = DownloadOrLoadAssetBundle(dependency);
     co_await needed;
-    request->error = needed->error;
-    if (request->IsDone()) co_return;
+    if (needed->bundle) continue;
+    *request = *needed;
+    co_return;
   }
 
   const BundleCache cache = BundleCache::Get();
@@ -114,8 +119,7 @@ Routine AssetBundleManager::Fetch(std::string name, BundleManifest::Entry versio
       request->progress = download->progress;
       co_await NextFrame();
     }
-    request->error = ErrorOf(*download);
-    if (request->IsDone()) co_return;
+    if (download->error) co_return Fail(*request, *download);
     std::string& bytes = download->content;
     request->bundle = version.hash.empty() ? Bundle::FromBytes(std::move(bytes)) : cache.Store(name, version.hash, std::move(bytes));
     if (!request->bundle) request->error = DamageError(name);

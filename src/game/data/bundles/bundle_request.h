@@ -10,6 +10,7 @@ struct BundleRequest {
 
   BundlePtr bundle;
   std::string error;  // fit to show to the player
+  bool isUnreachable = false;  // the error is that the server does not answer
   float progress = 0;
 };
 

@@ -49,18 +49,18 @@ Names BundlesOfScene(const std::string& sceneName) {
   return ValueOr(bundles, sceneName);
 }
 
-void LoadPlayerGameResource(const PlayerResources& player, const Bundle& battleBundle) {
+void LoadPlayerGameResource(const PlayerResources& player) {
   CardDataManager& cards = *CardDataManager::instance;
   for (const std::string& cardId : player.cardIds) {
     if (!cards.GetCardDataById(cardId)) LogDebug("Can not find CardData with cardId: {}", cardId);
   }
-  cards.LoadAndCacheCardbackImage(player.cardBackID, battleBundle);
+  cards.LoadAndCacheCardbackImage(player.cardBackID);
 }
 
 void LoadGameSceneResource(const Bundle& battleBundle) {
   BundleResourcesManager::instance->InitGameSceneAsset(battleBundle);
   if (!UpcomingMatch::current) return;
-  for (const PlayerResources& player : UpcomingMatch::current->Players()) LoadPlayerGameResource(player, battleBundle);
+  for (const PlayerResources& player : UpcomingMatch::current->Players()) LoadPlayerGameResource(player);
 }
 
 }  // namespace

@@ -135,12 +135,11 @@ void CardDataManager::LoadAndCacheGoldCardLayerImage(const CardData& card, Ref<O
   StartRoutine(LoadAndCache("card_" + card.ArtNumber(), kLayerBundle, owner, std::move(callback)));
 }
 
-void CardDataManager::LoadAndCacheCardbackImage(int cardBackId, const Bundle& battleBundle) {
+void CardDataManager::LoadAndCacheCardbackImage(int cardBackId) {
   const auto table = BundleResourcesManager::instance->BattleTable<CardBackData>();
   if (!table || table->cardBackDataDic.empty()) return;
   const auto& backs = table->cardBackDataDic;
-  const CardBackImageNames names = ValueOr(backs, cardBackId, backs.begin()->second);
-  cachedCardBackImageSprites[cardBackId] = {battleBundle.LoadSprite(names.cardBackSpriteName), battleBundle.LoadSprite(names.cardStackSpriteName)};
+  cachedCardBackImageSprites[cardBackId] = ValueOr(backs, cardBackId, backs.begin()->second);
 }
 
 void CardDataManager::ReleaseCachedSprite() {

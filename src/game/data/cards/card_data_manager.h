@@ -59,7 +59,7 @@ class CardDataManager : public Component {
   void LoadAndCacheGoldCardLayerImage(const CardData& card, Ref<Object> owner,
                                       std::function<void(Template)> callback);
   // An id that the table lacks gets the sprites of the first card back.
-  void LoadAndCacheCardbackImage(int cardBackId, const Bundle& battleBundle);
+  void LoadAndCacheCardbackImage(int cardBackId);
   void ReleaseCachedSprite();
 
   std::shared_ptr<CardVisualData> cardVisualData;

@@ -19,7 +19,7 @@ void InGameCardPosition::Describe(Binder& binder) {
 
 void InGameCardPositionData::Describe(Binder& binder) { FIELDS(positionList); }
 
-void CardBackImageNames::Describe(Binder& binder) { FIELDS(cardBackSpriteName, cardStackSpriteName); }
+void CardBackImageSprites::Describe(Binder& binder) { FIELDS(cardBackSprite, cardStackSprite); }
 
 void CardBackData::Describe(Binder& binder) { FIELDS(cardBackDataDic); }
 

@@ -42,24 +42,20 @@ class InGameCardPositionData : public DataAsset {
   std::vector<InGameCardPosition> positionList;
 };
 
-struct CardBackImageNames {
+// A card's back, and the same as the top of a deck.
+struct CardBackImageSprites {
   void Describe(Binder& binder);
 
-  std::string cardBackSpriteName;
-  std::string cardStackSpriteName;
-};
-
-struct CardBackImageSprites {
   Sprite cardBackSprite;
   Sprite cardStackSprite;
 };
 
-// The names of each card back's sprites in the battle bundle.
+// The card backs by id.
 class CardBackData : public DataAsset {
  public:
   void Describe(Binder& binder) override;
 
-  std::map<int, CardBackImageNames> cardBackDataDic;
+  std::map<int, CardBackImageSprites> cardBackDataDic;
 };
 
 }  // namespace gemward

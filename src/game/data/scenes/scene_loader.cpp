@@ -104,7 +104,7 @@ Routine SceneLoader::BreathingLoading() {
 }
 
 Routine SceneLoader::ShortLoading() {
-  co_await OpenLoadingScene();
+  co_await Scenes::Get().Load(kLoadingScene, SceneMode::Additive);
   Loading().SetLoadingText(change_.loadingText);
   // The picture may be slow to come, and the veil does not wait for it.
   if (change_.showLoadingImage) Loading().StartRoutine(Loading().LoadLoadingScreenImage());
@@ -116,12 +116,8 @@ Routine SceneLoader::ShortLoading() {
   co_await CloseLoadingScene();
 }
 
-Routine SceneLoader::OpenLoadingScene() {
-  co_await Scenes::Get().Load(kLoadingScene, SceneMode::Additive);
-}
-
 Routine SceneLoader::ShowLoadingScreen() {
-  co_await OpenLoadingScene();
+  co_await Scenes::Get().Load(kLoadingScene, SceneMode::Additive);
   Loading().StartRoutine(Loading().LoadAsset());
   co_await Loading().FadeOut(*Loading().inOutFadeImage);
   Loading().ShowLoadingScreen(true);

@@ -71,7 +71,6 @@ class SceneLoader : public Component {
   Routine BreathingLoading();
   Routine ShortLoading();
 
-  Routine OpenLoadingScene();
   Routine ShowLoadingScreen();
   Routine LeaveCurrentScene();
   // These two stop the change, behind a popup, when it cannot go on.
