@@ -6,11 +6,11 @@
 #include <set>
 #include <thread>
 
+#include "base/digest.h"
 #include "packer/assets/content.h"
 #include "packer/media/figures.h"
 #include "packer/output/bundles.h"
 #include "packer/output/contact_sheet.h"
-#include "base/digest.h"
 
 namespace gemward::packer {
 namespace {

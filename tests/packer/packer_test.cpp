@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include "base/digest.h"
 #include "base/json.h"
 #include "packer/media/bitmap.h"
-#include "base/digest.h"
 
 namespace gemward::packer {
 namespace {

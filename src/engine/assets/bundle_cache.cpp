@@ -19,7 +19,8 @@ bool IsOneStep(std::string_view name) {
 bool HasHash(const Path& file, std::string_view hash) {
   static std::set<std::tuple<Path, fs::file_time_type, uintmax_t, std::string>> verified;
   std::error_code error;
-  const std::tuple state(fs::canonical(file, error), fs::last_write_time(file, error), fs::file_size(file, error), std::string(hash));
+  const std::tuple state(fs::canonical(file, error), fs::last_write_time(file, error),
+                         fs::file_size(file, error), std::string(hash));
   if (verified.contains(state)) return true;
   if (Digest(ReadFile(file).value_or("")) != hash) return false;
   verified.insert(state);

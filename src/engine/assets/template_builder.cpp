@@ -94,7 +94,8 @@ std::shared_ptr<Node> TemplateBuilder::BuildNode(JsonView json) {
     }
     component->enabled_ = fields["enabled"].Bool(true);
     if (auto* stencil = dynamic_cast<Stencil*>(component.get()))
-      stencil->source_ = std::make_shared<TemplateInfo>(TemplateInfo{{node->name, bundle_->shared_from_this()}, json});
+      stencil->source_ =
+          std::make_shared<TemplateInfo>(TemplateInfo{{node->name, bundle_->shared_from_this()}, json});
     node->Attach(component);
     unbound_.push_back({component.get(), fields, json["source"]});
   }

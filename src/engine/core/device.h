@@ -21,7 +21,7 @@ struct Screen {
   // Followed by the window.
   bool fullScreen = false;
   int targetFrameRate = 60;
-  bool wantsText = false;  // an input field has the focus
+  bool wantsText = false;   // an input field has the focus
   std::string toClipboard;  // the window takes it from here
 };
 

@@ -28,18 +28,28 @@ std::optional<int> Balance(ItemType type, const PlayerProfile& profile) {
 std::string ItemName(ItemType type, int itemId, const std::string& itemInfo) {
   // With the item's id for the braces.
   static const std::map<ItemType, std::string> terms = {
-      {ItemType::Diamond, "Shop/Currency_Crystal_text"}, {ItemType::Gold, "Shop/Currency_Coin_text"}, {ItemType::Ticket, "Item/Ticket{}_name_text"},
-      {ItemType::Card, "Item/Item_card_text"}, {ItemType::CardBack, "Item/Item_cardBack_text"}, {ItemType::Emoji, "Item/Item_Emote_text"},
-      {ItemType::Icon, "Item/Item_icon_text"}, {ItemType::HomeSpine, "Item/Item_character_text"}, {ItemType::Dust, "Shop/Currency_Dust_text"},
-      {ItemType::Alias, "Item/Item_title_text"}, {ItemType::SilverCoin, "Shop/Currency_SilverCoin_text"}, {ItemType::Box, "Item/Box{}_Name_Text"},
+      {ItemType::Diamond, "Shop/Currency_Crystal_text"},
+      {ItemType::Gold, "Shop/Currency_Coin_text"},
+      {ItemType::Ticket, "Item/Ticket{}_name_text"},
+      {ItemType::Card, "Item/Item_card_text"},
+      {ItemType::CardBack, "Item/Item_cardBack_text"},
+      {ItemType::Emoji, "Item/Item_Emote_text"},
+      {ItemType::Icon, "Item/Item_icon_text"},
+      {ItemType::HomeSpine, "Item/Item_character_text"},
+      {ItemType::Dust, "Shop/Currency_Dust_text"},
+      {ItemType::Alias, "Item/Item_title_text"},
+      {ItemType::SilverCoin, "Shop/Currency_SilverCoin_text"},
+      {ItemType::Box, "Item/Box{}_Name_Text"},
   };
   if (!terms.contains(type)) return {};
   std::string name = Translate(fmt::format(fmt::runtime(terms.at(type)), itemId));
 
-  const CardDataPtr card = type == ItemType::Card ? CardDataManager::instance->GetCardDataById(itemInfo) : nullptr;
+  const CardDataPtr card =
+      type == ItemType::Card ? CardDataManager::instance->GetCardDataById(itemInfo) : nullptr;
   if (card) name += " \"" + Translate(card->NameTerm()) + "\"";
   const auto& aliases = GameSaveManager::instance->aliasKeyDict;
-  if (type == ItemType::Alias && aliases.contains(itemId)) name += " : " + Translate("Alias/" + aliases.at(itemId).key);
+  if (type == ItemType::Alias && aliases.contains(itemId))
+    name += " : " + Translate("Alias/" + aliases.at(itemId).key);
   return name;
 }
 
@@ -49,16 +59,21 @@ int64_t Common::GetCurrentTimestamp() {
   return chrono::floor<Span>(chrono::milliseconds(Clock::Get().UnixMillis())).count();
 }
 
-Common::Span Common::GetRemainTime(int64_t endTimestamp) { return std::max(-GetBeforeRemainTime(endTimestamp), Span(0)); }
+Common::Span Common::GetRemainTime(int64_t endTimestamp) {
+  return std::max(-GetBeforeRemainTime(endTimestamp), Span(0));
+}
 
 std::string Common::GetRemainTimeText(Span span, bool isFullDisplay) {
   const auto days = chrono::duration_cast<chrono::days>(span);
   const auto hours = chrono::duration_cast<chrono::hours>(span - days);
   const auto minutes = chrono::duration_cast<chrono::minutes>(span - days - hours);
-  const auto withUnit = [](int64_t count, const char* unitTerm) { return std::to_string(count) + Translate(unitTerm); };
+  const auto withUnit = [](int64_t count, const char* unitTerm) {
+    return std::to_string(count) + Translate(unitTerm);
+  };
 
   if (isFullDisplay) {
-    const std::string time = fmt::format("{:02}:{:02}:{:02}", hours.count(), minutes.count(), (span % chrono::minutes(1)).count());
+    const std::string time =
+        fmt::format("{:02}:{:02}:{:02}", hours.count(), minutes.count(), (span % chrono::minutes(1)).count());
     return days.count() > 0 ? withUnit(days.count(), "Other/Time_Days") + " " + time : time;
   }
   if (days.count() > 0) return withUnit(days.count(), "Other/Time_Days");
@@ -81,7 +96,8 @@ void Common::UpdateLocalData(const std::vector<RewardData>& rewards) {
 
 std::string Common::GetItemName(ItemType type, int itemId, const std::string& itemInfo, bool isUpperCase) {
   std::string name = ItemName(type, itemId, itemInfo);
-  if (isUpperCase) std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (isUpperCase)
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::toupper(c); });
   return name;
 }
 

@@ -1,7 +1,7 @@
 #include "packer/output/bundles.h"
 
-#include "packer/assets/content.h"
 #include "base/digest.h"
+#include "packer/assets/content.h"
 #include "packer/output/zip.h"
 
 namespace gemward::packer {

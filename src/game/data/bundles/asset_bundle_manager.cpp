@@ -27,11 +27,17 @@ void Fail(BundleRequest& request, const StorageRequest& cause) {
 REGISTER_TYPE(AssetBundleManager);
 
 std::string AssetBundleManager::GetAssetBundlePath() {
-  return fmt::format("Assetbundle/{}_{}{}/", GetPlatformName(), GameConfigData::Get().currentGameVersion, ConfigDataManager::instance->assetBundleSuffix);
+  return fmt::format("Assetbundle/{}_{}{}/", GetPlatformName(), GameConfigData::Get().currentGameVersion,
+                     ConfigDataManager::instance->assetBundleSuffix);
 }
 
 const std::vector<std::string>& AssetBundleManager::checkAssetBundleNames() {
-  static const std::vector<std::string> names = {"loading_scene", "localization_asset", "localization", "sprite_atlass", "vfx", "image_card_fullsize", "image_card_icon", "bg_asset", "item_asset", "image_card_ingame", "image_card_layer", "carddata", "champion_spine", "champions", "main_scene_asset", "shop_scene_asset", "game_battle", "audio_sfx", "audio_bgm", "banner", "asset_data", "shopbanner", "bot_card_data", "story_ingame", "story_scene_asset"};
+  static const std::vector<std::string> names = {
+      "loading_scene",       "localization_asset", "localization",   "sprite_atlass", "vfx",
+      "image_card_fullsize", "image_card_icon",    "bg_asset",       "item_asset",    "image_card_ingame",
+      "image_card_layer",    "carddata",           "champion_spine", "champions",     "main_scene_asset",
+      "shop_scene_asset",    "game_battle",        "audio_sfx",      "audio_bgm",     "banner",
+      "asset_data",          "shopbanner",         "bot_card_data",  "story_ingame",  "story_scene_asset"};
   return names;
 }
 
@@ -41,7 +47,8 @@ std::shared_ptr<StorageRequest> AssetBundleManager::Locate(const std::string& na
 
 std::string AssetBundleManager::ErrorOf(const StorageRequest& request) {
   if (!request.error) return {};
-  return Translate(*request.error == StorageError::NotFound ? "Download/NotFound_text" : "Download/Unreachable_text");
+  return Translate(*request.error == StorageError::NotFound ? "Download/NotFound_text"
+                                                            : "Download/Unreachable_text");
 }
 
 bool AssetBundleManager::ClearCache() {
@@ -64,7 +71,8 @@ Routine AssetBundleManager::CheckHasNewContentToDownload(std::function<void(bool
   bool hasNew = true;
   co_await FetchManifest(request, [&hasNew](const BundleManifest& fresh) {
     const BundleCache cache = BundleCache::Get();
-    hasNew = !std::ranges::all_of(checkAssetBundleNames(), [&](const std::string& name) { return cache.Has(name, fresh[name].hash); });
+    hasNew = !std::ranges::all_of(checkAssetBundleNames(),
+                                  [&](const std::string& name) { return cache.Has(name, fresh[name].hash); });
   });
   callback(hasNew, !request->error.empty());
 }
@@ -85,7 +93,9 @@ BundleRequestPtr AssetBundleManager::DownloadOrLoadAssetBundle(const std::string
   return request;
 }
 
-BundlePtr AssetBundleManager::GetLoadedAssetBundle(const std::string& name) const { return ValueOr(loadedAssetBundleDict_, name); }
+BundlePtr AssetBundleManager::GetLoadedAssetBundle(const std::string& name) const {
+  return ValueOr(loadedAssetBundleDict_, name);
+}
 
 Routine AssetBundleManager::Load(std::string name, Request request) {
   const BundleManifest::Entry version = manifest ? (*manifest)[name] : BundleManifest::Entry();
@@ -121,7 +131,8 @@ Routine AssetBundleManager::Fetch(std::string name, BundleManifest::Entry versio
     }
     if (download->error) co_return Fail(*request, *download);
     std::string& bytes = download->content;
-    request->bundle = version.hash.empty() ? Bundle::FromBytes(std::move(bytes)) : cache.Store(name, version.hash, std::move(bytes));
+    request->bundle = version.hash.empty() ? Bundle::FromBytes(std::move(bytes))
+                                           : cache.Store(name, version.hash, std::move(bytes));
     if (!request->bundle) request->error = DamageError(name);
   }
   request->progress = 1;

@@ -8,7 +8,8 @@ namespace gemward {
 REGISTER_TYPE(BattleThemeData);
 
 void BattleThemeAssetNames::Describe(Binder& binder) {
-  FIELDS(mainPageBgTemplate, championCharacterFrame, championCharacterBg, boardTemplate, timebarFrame, timeBarShowMark);
+  FIELDS(mainPageBgTemplate, championCharacterFrame, championCharacterBg, boardTemplate, timebarFrame,
+         timeBarShowMark);
 }
 
 void BattleThemeData::Describe(Binder& binder) { FIELDS(battleThemeAssetDataDic); }

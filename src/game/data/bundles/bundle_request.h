@@ -9,7 +9,7 @@ struct BundleRequest {
   bool IsDone() const { return bundle || !error.empty(); }
 
   BundlePtr bundle;
-  std::string error;  // fit to show to the player
+  std::string error;           // fit to show to the player
   bool isUnreachable = false;  // the error is that the server does not answer
   float progress = 0;
 };

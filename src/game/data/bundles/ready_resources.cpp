@@ -21,7 +21,8 @@ constexpr char kBattleBundle[] = "game_battle";
 class BundleSet {
  public:
   explicit BundleSet(const Names& names) {
-    for (const std::string& name : names) requests_[name] = AssetBundleManager::instance->DownloadOrLoadAssetBundle(name);
+    for (const std::string& name : names)
+      requests_[name] = AssetBundleManager::instance->DownloadOrLoadAssetBundle(name);
   }
 
   bool IsDone() const {
@@ -44,7 +45,9 @@ Names BundlesOfScene(const std::string& sceneName) {
       {kMainScene, {"main_scene_asset", "shop_scene_asset"}},
       {kShopScene, {"shop_scene_asset"}},
       // With these loaded, every card's pictures are at hand, whatever brings the card into the match.
-      {kGameScene, {kBattleBundle, CardDataManager::kImageBundle, CardDataManager::kIconBundle, CardDataManager::kLayerBundle}},
+      {kGameScene,
+       {kBattleBundle, CardDataManager::kImageBundle, CardDataManager::kIconBundle,
+        CardDataManager::kLayerBundle}},
   };
   return ValueOr(bundles, sceneName);
 }
@@ -78,7 +81,8 @@ Routine AssetBundleManager::ReadyResource(Done done) {
   SoundManager::instance->CreateSFXDict(bundles["audio_sfx"]->LoadData<SFXData>("SFXData"));
   VFXManager::instance->SetVfxData(bundles["vfx"]->LoadData<VFXData>("VFXData"));
   const Bundle& tables = *bundles["asset_data"];
-  CardDataManager::instance->cardInGamePositionData = tables.LoadData<InGameCardPositionData>("InGameCardPositionData");
+  CardDataManager::instance->cardInGamePositionData =
+      tables.LoadData<InGameCardPositionData>("InGameCardPositionData");
   BundleResourcesManager::instance->InitItemsAsset(*bundles["item_asset"]);
   BundleResourcesManager::instance->battleThemeData = tables.LoadData<BattleThemeData>("BattleThemeData");
   done({});
@@ -94,7 +98,10 @@ Routine AssetBundleManager::ReadySceneResource(std::string sceneName, Done done)
 void AssetBundleManager::UnloadLoadedResource() {
   CardDataManager::instance->ReleaseCachedSprite();
   BundleResourcesManager::instance->ReleaseResource();
-  for (const char* name : {"item_asset", "bg_asset", "banner", "shop_scene_asset", "main_scene_asset", "game_battle", "image_card_icon", "image_card_ingame", "image_card_layer", "champion_spine", "champions", "asset_data", "shopbanner", "bot_card_data", "story_scene_asset", "story_ingame"})
+  for (const char* name :
+       {"item_asset", "bg_asset", "banner", "shop_scene_asset", "main_scene_asset", "game_battle",
+        "image_card_icon", "image_card_ingame", "image_card_layer", "champion_spine", "champions",
+        "asset_data", "shopbanner", "bot_card_data", "story_scene_asset", "story_ingame"})
     UnloadAssetBundle(name);
 }
 

@@ -9,9 +9,14 @@ namespace gemward {
 namespace {
 
 constexpr std::string_view kTypes[] = {"Spell", "Minion"};
-constexpr std::string_view kRarities[] = {"Common", "Rare", "Super Rare", "Ultra Rare", "Legendary", "Mythic"};
+constexpr std::string_view kRarities[] = {"Common",     "Rare",      "Super Rare",
+                                          "Ultra Rare", "Legendary", "Mythic"};
 constexpr std::string_view kNatures[] = {"Red", "Blue", "Green", "Yellow", "Violet", "White"};
-constexpr std::string_view kKeywords[] = {"", "Summon-Trigger", "Death-Trigger", "Shield-Trigger", "Dash", "Blocker", "Mana-Charger", "Breaker", "LightSeal", "", "Assassin", "Active", "Evolve", "Insight", "Blank", "Burn", "EvolveSpecial", "Gut", "Stealth", "Discarded"};
+constexpr std::string_view kKeywords[] = {
+    "",         "Summon-Trigger", "Death-Trigger", "Shield-Trigger", "Dash",
+    "Blocker",  "Mana-Charger",   "Breaker",       "LightSeal",      "",
+    "Assassin", "Active",         "Evolve",        "Insight",        "Blank",
+    "Burn",     "EvolveSpecial",  "Gut",           "Stealth",        "Discarded"};
 
 template <class Test>
 int FindSkill(const CardData& card, Test test) {
@@ -45,11 +50,17 @@ std::string CardData::RaceToString(Race race) {
 
 CardData::Type CardData::StringToType(std::string_view text) { return ValueOf(text, kTypes, Type::None); }
 
-CardData::Rarity CardData::StringToRarity(std::string_view text) { return ValueOf(text, kRarities, Rarity::Common); }
+CardData::Rarity CardData::StringToRarity(std::string_view text) {
+  return ValueOf(text, kRarities, Rarity::Common);
+}
 
-CardData::Nature CardData::StringToNature(std::string_view text) { return ValueOf(text, kNatures, Nature::White); }
+CardData::Nature CardData::StringToNature(std::string_view text) {
+  return ValueOf(text, kNatures, Nature::White);
+}
 
-CardData::SkillKeyword CardData::StringToSkillKeyword(std::string_view text) { return ValueOf(text, kKeywords, SkillKeyword::None); }
+CardData::SkillKeyword CardData::StringToSkillKeyword(std::string_view text) {
+  return ValueOf(text, kKeywords, SkillKeyword::None);
+}
 
 CardData::Race CardData::StringToRace(std::string_view text) {
   // Cards spell it this way.
@@ -59,11 +70,14 @@ CardData::Race CardData::StringToRace(std::string_view text) {
 }
 
 std::string CardData::BaseId(std::string cardId) {
-  for (size_t at = 0; (at = cardId.find(kGoldSuffix, at)) != std::string::npos;) cardId.erase(at, kGoldSuffix.size());
+  for (size_t at = 0; (at = cardId.find(kGoldSuffix, at)) != std::string::npos;)
+    cardId.erase(at, kGoldSuffix.size());
   return cardId;
 }
 
-std::string CardData::KeywordTerm(SkillKeyword keyword) { return "SkillKeyword/keyword_" + EnumName(keyword); }
+std::string CardData::KeywordTerm(SkillKeyword keyword) {
+  return "SkillKeyword/keyword_" + EnumName(keyword);
+}
 std::string CardData::KeywordDescriptionTerm(SkillKeyword keyword) { return KeywordTerm(keyword) + "_desc"; }
 std::string CardData::NameTerm() const { return TermStem(*this) + "_Name"; }
 std::string CardData::SkillTerm() const { return TermStem(*this) + "_Skill"; }
@@ -88,12 +102,15 @@ bool CardData::ContainSkillTriggerType(TriggerType type) const {
 }
 
 SkillDataPtr CardData::GetChooseTargetSkill() const {
-  const int index = FindSkill(*this, [](const SkillData& skill) { return skill.selectMethod == SkillData::SelectMethod::Choose; });
+  const int index = FindSkill(
+      *this, [](const SkillData& skill) { return skill.selectMethod == SkillData::SelectMethod::Choose; });
   return index < 0 ? nullptr : skillList[index];
 }
 
 int CardData::GetSkillGroupMainIndex(std::string_view groupName) const {
-  return FindSkill(*this, [&](const SkillData& skill) { return skill.isSkillGroupMain && skill.skillGroupName == groupName; });
+  return FindSkill(*this, [&](const SkillData& skill) {
+    return skill.isSkillGroupMain && skill.skillGroupName == groupName;
+  });
 }
 
 CardData CardData::GetCopy() const {
@@ -103,7 +120,8 @@ CardData CardData::GetCopy() const {
 }
 
 std::string CardData::EncryptString() const {
-  JsonArray values = {cardId, EnumName(cardType), EnumName(race0), EnumName(race1), EnumName(nature), cost, power, health};
+  JsonArray values = {
+      cardId, EnumName(cardType), EnumName(race0), EnumName(race1), EnumName(nature), cost, power, health};
   for (const SkillKeyword keyword : skillKeywords) values.emplace_back(EnumName(keyword));
   for (const SkillDataPtr& skill : skillList) values.push_back(skill->GetEncryptObjectList());
   return Fingerprint(values);

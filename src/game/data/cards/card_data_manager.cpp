@@ -111,7 +111,8 @@ std::optional<InGameCardPosition> CardDataManager::GetPositionDataByCardID(int i
 }
 
 template <class Asset>
-Routine CardDataManager::LoadAndCache(std::string name, std::string bundleName, Ref<Object> owner, std::function<void(Asset)> callback) {
+Routine CardDataManager::LoadAndCache(std::string name, std::string bundleName, Ref<Object> owner,
+                                      std::function<void(Asset)> callback) {
   const std::pair key(bundleName, name);
   Asset asset = std::static_pointer_cast<typename Asset::element_type>(ValueOr(cachedArt_, key));
   if (!asset) {
@@ -123,7 +124,8 @@ Routine CardDataManager::LoadAndCache(std::string name, std::string bundleName, 
   if (owner && callback) callback(asset);
 }
 
-void CardDataManager::LoadAndCacheInGameCardImage(const CardData& card, Ref<Object> owner, SpriteCallback callback) {
+void CardDataManager::LoadAndCacheInGameCardImage(const CardData& card, Ref<Object> owner,
+                                                  SpriteCallback callback) {
   StartRoutine(LoadAndCache("card_" + card.ArtNumber(), kImageBundle, owner, std::move(callback)));
 }
 
@@ -131,7 +133,8 @@ void CardDataManager::LoadAndCacheCardIcon(const CardData& card, Ref<Object> own
   StartRoutine(LoadAndCache("icon_" + card.ArtNumber(), kIconBundle, owner, std::move(callback)));
 }
 
-void CardDataManager::LoadAndCacheGoldCardLayerImage(const CardData& card, Ref<Object> owner, std::function<void(Template)> callback) {
+void CardDataManager::LoadAndCacheGoldCardLayerImage(const CardData& card, Ref<Object> owner,
+                                                     std::function<void(Template)> callback) {
   StartRoutine(LoadAndCache("card_" + card.ArtNumber(), kLayerBundle, owner, std::move(callback)));
 }
 

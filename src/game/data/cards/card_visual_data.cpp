@@ -15,7 +15,8 @@ void CardVisualData::Describe(Binder& binder) {
 
 Sprite CardVisualData::Frame(const CardData& card) const {
   const bool isLegendary = card.rarity >= CardData::Rarity::Legendary;
-  const Frames& frames = card.cardType == CardData::Type::Magic ? (isLegendary ? magic_l_ : magic_c_) : (isLegendary ? minion_l_ : minion_c_);
+  const Frames& frames = card.cardType == CardData::Type::Magic ? (isLegendary ? magic_l_ : magic_c_)
+                                                                : (isLegendary ? minion_l_ : minion_c_);
   return card.isGoldCard ? frames.gold : frames.byNature.at(card.nature);
 }
 

@@ -23,18 +23,24 @@ JsonArray CategoryValues(const std::vector<Category>& categories) {
 
 void SkillTriggerCategory::Describe(Binder& binder) { FIELDS(categoryType, categoryOperation, categoryInfo); }
 
-void SkillData::TargetCondition::Describe(Binder& binder) { FIELDS(targetCompareParam, targetCompareOp, targetInfo); }
+void SkillData::TargetCondition::Describe(Binder& binder) {
+  FIELDS(targetCompareParam, targetCompareOp, targetInfo);
+}
 
 void SkillData::SkillCondition::Describe(Binder& binder) {
   FIELDS(conditionType, compareItem, itemOrigin, compareParam, compareOp, compareInfo, customInfo);
   OPTIONAL_FIELDS(customCondition);
 }
 
-void SkillData::ActionCategory::Describe(Binder& binder) { FIELDS(categoryType, categoryOperation, categoryInfo); }
+void SkillData::ActionCategory::Describe(Binder& binder) {
+  FIELDS(categoryType, categoryOperation, categoryInfo);
+}
 
 void SkillData::Describe(Binder& binder) {
-  FIELDS(triggerType, notBySkillTriggerCategory, skillTriggerCategories, skillTriggerCategoryRelation, triggerOwner);
-  FIELDS(selectMethod, side, target, targetCount, hasNoTargetCondition, targetConditions, targetConditionsRelation);
+  FIELDS(triggerType, notBySkillTriggerCategory, skillTriggerCategories, skillTriggerCategoryRelation,
+         triggerOwner);
+  FIELDS(selectMethod, side, target, targetCount, hasNoTargetCondition, targetConditions,
+         targetConditionsRelation);
   FIELDS(hasNoCondition, skillConditions, conditionsRelation);
   FIELDS(action, actionInfo, insightIndicatorList, NotByCategory, actionCategories, actionCategoryRelation);
   FIELDS(skillGroupName, isSkillGroupMain, effectName, effectName2);
@@ -55,8 +61,27 @@ JsonObject SkillData::ToJson() const {
 JsonArray SkillData::GetEncryptObjectList() const {
   JsonArray targetTests;
   for (const TargetCondition& test : targetConditions)
-    targetTests.push_back(JsonArray{Number(test.targetCompareParam), Number(test.targetCompareOp), test.targetInfo});
-  return {Number(triggerType), notBySkillTriggerCategory, CategoryValues(skillTriggerCategories), Number(skillTriggerCategoryRelation), Number(triggerOwner), Number(selectMethod), Number(side), Number(target), hasNoTargetCondition, targetTests, Number(targetConditionsRelation), hasNoCondition, Number(conditionsRelation), Number(action), actionInfo, ToJsonArray(insightIndicatorList), NotByCategory, CategoryValues(actionCategories), Number(actionCategoryRelation)};
+    targetTests.push_back(
+        JsonArray{Number(test.targetCompareParam), Number(test.targetCompareOp), test.targetInfo});
+  return {Number(triggerType),
+          notBySkillTriggerCategory,
+          CategoryValues(skillTriggerCategories),
+          Number(skillTriggerCategoryRelation),
+          Number(triggerOwner),
+          Number(selectMethod),
+          Number(side),
+          Number(target),
+          hasNoTargetCondition,
+          targetTests,
+          Number(targetConditionsRelation),
+          hasNoCondition,
+          Number(conditionsRelation),
+          Number(action),
+          actionInfo,
+          ToJsonArray(insightIndicatorList),
+          NotByCategory,
+          CategoryValues(actionCategories),
+          Number(actionCategoryRelation)};
 }
 
 }  // namespace gemward

@@ -8,7 +8,8 @@ REGISTER_TYPE(ChampionsData);
 
 void ChampionData::Describe(Binder& binder) {
   FIELDS(expansionNo, id, name, mainNature, natureCanUse, noOfNature, champSkillDesc, manaBaseCost);
-  FIELDS(portrait, deckThumbnail, selectionThumbnail, deckSelectionThumbnail, battleThumbnail, skillThumbnail, skillPreviewThumbnail);
+  FIELDS(portrait, deckThumbnail, selectionThumbnail, deckSelectionThumbnail, battleThumbnail, skillThumbnail,
+         skillPreviewThumbnail);
   OPTIONAL_FIELDS(championSkillObj, battleCharacterObj, cutinObj, deckStructureObj);
   FIELDS(championSkillObjName, battleCharacterObjName, cutinObjName, cutInSfxName);
 }

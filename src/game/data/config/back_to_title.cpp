@@ -19,24 +19,28 @@ using BackTitleReason = ConfigDataManager::BackTitleReason;
 std::string Explanation(BackTitleReason reason) {
   if (reason == BackTitleReason::Update) return Translate("Menu/HaveUpdate_text");
   const std::string backToTitle = Translate("Menu/BackTitle_text");
-  return reason == BackTitleReason::MultiLogin ? Translate("Menu/MultiLogin_text") + "\n" + backToTitle : backToTitle;
+  return reason == BackTitleReason::MultiLogin ? Translate("Menu/MultiLogin_text") + "\n" + backToTitle
+                                               : backToTitle;
 }
 
 }  // namespace
 
 Routine ConfigDataManager::CheckNeedToBackTitle(std::function<void(bool, BackTitleReason)> callback) {
   bool hasNewContent = false;
-  co_await AssetBundleManager::instance->CheckHasNewContentToDownload([&](bool hasNew, bool) { hasNewContent = hasNew; });
+  co_await AssetBundleManager::instance->CheckHasNewContentToDownload(
+      [&](bool hasNew, bool) { hasNewContent = hasNew; });
 
   // Shared, since the reply may come after this routine has been stopped.
   const auto reply = std::make_shared<std::optional<Json>>();
-  GameSparksManager::instance->GetServerConfigData({}, {this, [reply](bool success, JsonView data) { *reply = success ? data.json() : Json(); }});
+  GameSparksManager::instance->GetServerConfigData(
+      {}, {this, [reply](bool success, JsonView data) { *reply = success ? data.json() : Json(); }});
   co_await Until([reply] { return reply->has_value(); });
 
   const JsonView config = **reply;
   const std::optional<int> serverVersion = config["snapshotVersion"].AsInt();
   if (!serverVersion) co_return callback(true, BackTitleReason::None);
-  const bool hasChanged = snapshotVersion < *serverVersion || assetBundleSuffix != config["assetBundleSuffix"].String();
+  const bool hasChanged =
+      snapshotVersion < *serverVersion || assetBundleSuffix != config["assetBundleSuffix"].String();
   callback(hasNewContent || hasChanged, BackTitleReason::Update);
 }
 
@@ -49,9 +53,10 @@ void ConfigDataManager::CheckAndShowBackTitle(Action onNotNeeded) {
 
 void ConfigDataManager::CheckHaveMultipleLogin(std::function<void(bool)> callback) {
   GameSparksManager::instance->CheckMultiLogin({this, [this, callback](bool success, JsonView data) {
-    if (!success) return ShowBackTitlePopup(BackTitleReason::None);
-    callback(data["isMultipleLogin"].Bool());
-  }});
+                                                  if (!success)
+                                                    return ShowBackTitlePopup(BackTitleReason::None);
+                                                  callback(data["isMultipleLogin"].Bool());
+                                                }});
 }
 
 void ConfigDataManager::ShowBackTitlePopup(BackTitleReason reason) {
@@ -71,7 +76,8 @@ void ConfigDataManager::ShowBackTitlePopup(BackTitleReason reason) {
   popup.OpenMenu();
 }
 
-Ref<YesNoPopupMenu> ConfigDataManager::ShowOverlayYesNoPopup(const std::string& message, Action onYes, Action onNo) {
+Ref<YesNoPopupMenu> ConfigDataManager::ShowOverlayYesNoPopup(const std::string& message, Action onYes,
+                                                             Action onNo) {
   const Ref<YesNoPopupMenu> popup = Instantiate(yesNoPopup_).GetInChildren<YesNoPopupMenu>();
   const auto closeThen = [popup](Action action) {
     return [popup, action] {

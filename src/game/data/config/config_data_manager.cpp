@@ -16,7 +16,8 @@ using RarityTable = ConfigDataManager::RarityTable;
 std::chrono::minutes TimeOfDay(std::string_view text) {
   const std::vector<std::string> parts = Split(text, ':');
   if (parts.size() < 2) return {};
-  return std::chrono::hours(ParseInt(parts[0]).value_or(0)) + std::chrono::minutes(ParseInt(parts[1]).value_or(0));
+  return std::chrono::hours(ParseInt(parts[0]).value_or(0)) +
+         std::chrono::minutes(ParseInt(parts[1]).value_or(0));
 }
 
 RarityTable SilverCoinTable(JsonView json) {
@@ -52,7 +53,8 @@ RankDataDTO RankDataDTO::FromJson(JsonView json) {
 }
 
 EXPDataDTO EXPDataDTO::FromJson(JsonView json) {
-  return {json["lv"].Int(), json["expNeed"].Int(), json["rewardType"].Int(), json["rewardID"].Int(), json["quantity"].Int()};
+  return {json["lv"].Int(), json["expNeed"].Int(), json["rewardType"].Int(), json["rewardID"].Int(),
+          json["quantity"].Int()};
 }
 
 CheckMatchData CheckMatchData::FromJson(JsonView json) {
@@ -69,12 +71,15 @@ std::string DivisionInRoman(int division) {
   return division >= 1 && division <= std::ssize(kNumerals) ? kNumerals[division - 1] : "";
 }
 
-void ConfigDataManager::Describe(Binder& binder) { FIELDS(gameConfigData, confirmUpdatePopup_, yesNoPopup_, storePage_); }
+void ConfigDataManager::Describe(Binder& binder) {
+  FIELDS(gameConfigData, confirmUpdatePopup_, yesNoPopup_, storePage_);
+}
 
 bool ConfigDataManager::SetBattleConfig(JsonView config) {
   const std::pair<const char*, int&> required[] = {
-      {"winPoint", winBattleRankPoint}, {"losePoint", loseBattleRankPoint}, {"winEXP", winBattleEXP}, {"loseEXP", loseBattleEXP},
-      {"winCoin", winBattleCoin}, {"loseCoin", loseBattleCoin}, {"dustLimit", dustLimit}, {"snapshotVersion", snapshotVersion}};
+      {"winPoint", winBattleRankPoint}, {"losePoint", loseBattleRankPoint},  {"winEXP", winBattleEXP},
+      {"loseEXP", loseBattleEXP},       {"winCoin", winBattleCoin},          {"loseCoin", loseBattleCoin},
+      {"dustLimit", dustLimit},         {"snapshotVersion", snapshotVersion}};
   for (const auto& [key, field] : required) {
     if (config[key].AsInt()) continue;
     LogWarning("[ConfigDataManager] The battle configuration lacks \"{}\"", key);
@@ -91,9 +96,11 @@ bool ConfigDataManager::SetBattleConfig(JsonView config) {
   assetBundleSuffix = config["assetBundleSuffix"].String();
 
   matchingRange.clear();
-  for (const JsonView step : config["matchingRanges"].Items()) matchingRange[step["time"].Int()] = step["range"].Int();
+  for (const JsonView step : config["matchingRanges"].Items())
+    matchingRange[step["time"].Int()] = step["range"].Int();
   rarityDustDic = DustTable(config["dustRate"]);
-  silverCoinDic[BattleMode::Casual] = silverCoinDic[BattleMode::Single] = SilverCoinTable(config["silverCoinCasual"]);
+  silverCoinDic[BattleMode::Casual] = silverCoinDic[BattleMode::Single] =
+      SilverCoinTable(config["silverCoinCasual"]);
   silverCoinDic[BattleMode::Ranking] = SilverCoinTable(config["silverCoinRank"]);
 
   disableCraftCardList = config["disableCraftCardList"].Strings();
@@ -118,7 +125,9 @@ int ConfigDataManager::GetMinionCoinAmount(BattleMode mode, CardData::Rarity rar
   return ValueOr(ValueOr(silverCoinDic, mode), rarity);
 }
 
-int ConfigDataManager::GetCraftCardDustValueByRarity(CardData::Rarity rarity) const { return ValueOr(rarityDustDic, rarity); }
+int ConfigDataManager::GetCraftCardDustValueByRarity(CardData::Rarity rarity) const {
+  return ValueOr(rarityDustDic, rarity);
+}
 
 std::string ConfigDataManager::GetRankText(int rank) const {
   if (!rankDataDic.contains(rank)) return {};

@@ -14,7 +14,9 @@ using Natures = std::vector<CardData::Nature>;
 constexpr int kMostCopies = 3;
 // The champion whose decks hold each card once.
 constexpr std::string_view kProphetId = "champ_3";
-constexpr std::string_view kCountKeys[CardData::kNatureCount] = {"redCardCount", "blueCardCount", "greenCardCount", "yellowCardCount", "violetCardCount", "whiteCardCount"};
+constexpr std::string_view kCountKeys[CardData::kNatureCount] = {"redCardCount",    "blueCardCount",
+                                                                 "greenCardCount",  "yellowCardCount",
+                                                                 "violetCardCount", "whiteCardCount"};
 
 template <class T>
 bool Holds(const std::vector<T>& list, const T& value) {
@@ -41,13 +43,19 @@ DeckInfo DeckInfo::FromJson(JsonView json) {
                 .deckName = json["deckName"].String(),
                 .deckCardsId = json["deckCardsId"].Strings(),
                 .isSampleDeck = json["isSampleDeck"].Bool()};
-  for (int nature = 0; nature < CardData::kNatureCount; ++nature) deck.cardCounts[nature] = json[kCountKeys[nature]].Int();
+  for (int nature = 0; nature < CardData::kNatureCount; ++nature)
+    deck.cardCounts[nature] = json[kCountKeys[nature]].Int();
   return deck;
 }
 
 JsonObject DeckInfo::ToJson() const {
-  JsonObject json = {{"dataVersion", dataVersion}, {"deckId", deckId}, {"champId", champId}, {"deckName", deckName}, {"deckCardsId", ToJsonArray(deckCardsId)}};
-  for (int nature = 0; nature < CardData::kNatureCount; ++nature) json[kCountKeys[nature]] = cardCounts[nature];
+  JsonObject json = {{"dataVersion", dataVersion},
+                     {"deckId", deckId},
+                     {"champId", champId},
+                     {"deckName", deckName},
+                     {"deckCardsId", ToJsonArray(deckCardsId)}};
+  for (int nature = 0; nature < CardData::kNatureCount; ++nature)
+    json[kCountKeys[nature]] = cardCounts[nature];
   json["isSampleDeck"] = isSampleDeck;
   return json;
 }
@@ -56,7 +64,8 @@ void DeckInfo::UpdateDataVersion(bool forceUpdate) {
   if ((!forceUpdate && dataVersion == currDataVersion) || !CardDataManager::instance->isInited()) return;
   cardCounts.fill(0);
   for (const std::string& cardId : deckCardsId) {
-    if (const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId)) ++cardCounts.at(static_cast<size_t>(card->nature));
+    if (const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId))
+      ++cardCounts.at(static_cast<size_t>(card->nature));
   }
   dataVersion = currDataVersion;
 }

@@ -11,7 +11,9 @@ REGISTER_TYPE(ItemIconData);
 
 void ProfileIconData::Describe(Binder& binder) { FIELDS(profileIconDict); }
 
-Sprite ProfileIconData::IconOf(int iconId) const { return ValueOr(profileIconDict, fmt::format("icon_{}", iconId)); }
+Sprite ProfileIconData::IconOf(int iconId) const {
+  return ValueOr(profileIconDict, fmt::format("icon_{}", iconId));
+}
 
 void EmoteListData::Describe(Binder& binder) { FIELDS(emoteDict); }
 

@@ -45,7 +45,8 @@ void RewardData::Describe(Binder& binder) {
 }
 
 std::string RewardData::ToString() const {
-  return fmt::format("id: {}, itemType: {}, itemID: {}, quantity: {}, description: {}, remainTime: {}", id, EnumName(itemType), itemID, quantity, description, remainTime);
+  return fmt::format("id: {}, itemType: {}, itemID: {}, quantity: {}, description: {}, remainTime: {}", id,
+                     EnumName(itemType), itemID, quantity, description, remainTime);
 }
 
 void RewardBoxData::Setup(JsonView json) {

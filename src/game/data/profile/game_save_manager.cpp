@@ -59,7 +59,9 @@ GameSaveManager::CardCounts GameSaveManager::GetOwnedCardDictByNature(CardData::
   return owned;
 }
 
-int GameSaveManager::GetOwnedCardCountByCardID(const std::string& cardId) { return ValueOr(OwnedCards(), cardId); }
+int GameSaveManager::GetOwnedCardCountByCardID(const std::string& cardId) {
+  return ValueOr(OwnedCards(), cardId);
+}
 
 void GameSaveManager::AddOwnCard(const std::string& cardId, int quantity) {
   int& copies = OwnedCards()[cardId];
@@ -79,7 +81,8 @@ DeckInfoPtr GameSaveManager::GetSpecificDeckInfo(const std::string& deckId) cons
 }
 
 void GameSaveManager::SaveToDeckInfoList(DeckInfoPtr deck) {
-  if (std::ranges::none_of(cachedDeckInfoList, HasId(deck->deckId))) cachedDeckInfoList.push_back(std::move(deck));
+  if (std::ranges::none_of(cachedDeckInfoList, HasId(deck->deckId)))
+    cachedDeckInfoList.push_back(std::move(deck));
 }
 
 void GameSaveManager::OverrideDeckInfoList(DeckInfoPtr deck) {
@@ -87,9 +90,13 @@ void GameSaveManager::OverrideDeckInfoList(DeckInfoPtr deck) {
   if (found != cachedDeckInfoList.end()) *found = std::move(deck);
 }
 
-void GameSaveManager::RemoveFromDeckInfoList(std::string deckId) { std::erase_if(cachedDeckInfoList, HasId(deckId)); }
+void GameSaveManager::RemoveFromDeckInfoList(std::string deckId) {
+  std::erase_if(cachedDeckInfoList, HasId(deckId));
+}
 
-bool GameSaveManager::GetNotificationSetting(NotificationType type) const { return ValueOr(notificationSetting, type, true); }
+bool GameSaveManager::GetNotificationSetting(NotificationType type) const {
+  return ValueOr(notificationSetting, type, true);
+}
 
 void GameSaveManager::ResetGameSave() {
   sampleDeckInfoList.clear();

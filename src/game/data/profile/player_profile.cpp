@@ -70,13 +70,24 @@ bool PlayerProfile::SetPlayerInfoByGSData(JsonView record, bool isLocal) {
   isMine = isLocal;
 
   // These keep their values when their keys are absent.
-  const std::pair<const char*, int&> numbers[] = {
-      {"coin", playerCoin}, {"crystal", playerCrystal}, {"silverCoin", playerSilverCoin}, {"dust", playerDust_},
-      {"exp", playerTotalEXP}, {"ingameID", playerInGameID}, {"rankScore", playerRankScore}, {"highestRankScore", playerHighestRankScore},
-      {"winStreak", winStreak}, {"rankWinStreak", rankWinStreak}, {"battleCount", battleCount}, {"winCount", winCount},
-      {"homeSpine", currentCharacterID}, {"icon", currentIconID}, {"cardBackId", currentCardBackID}};
+  const std::pair<const char*, int&> numbers[] = {{"coin", playerCoin},
+                                                  {"crystal", playerCrystal},
+                                                  {"silverCoin", playerSilverCoin},
+                                                  {"dust", playerDust_},
+                                                  {"exp", playerTotalEXP},
+                                                  {"ingameID", playerInGameID},
+                                                  {"rankScore", playerRankScore},
+                                                  {"highestRankScore", playerHighestRankScore},
+                                                  {"winStreak", winStreak},
+                                                  {"rankWinStreak", rankWinStreak},
+                                                  {"battleCount", battleCount},
+                                                  {"winCount", winCount},
+                                                  {"homeSpine", currentCharacterID},
+                                                  {"icon", currentIconID},
+                                                  {"cardBackId", currentCardBackID}};
   for (const auto& [key, field] : numbers) field = record[key].Int(field);
-  const std::pair<const char*, std::string&> texts[] = {{"lang", langCode}, {"aliasID1", aliasID1}, {"aliasID2", aliasID2}, {"aliasID3", aliasID3}};
+  const std::pair<const char*, std::string&> texts[] = {
+      {"lang", langCode}, {"aliasID1", aliasID1}, {"aliasID2", aliasID2}, {"aliasID3", aliasID3}};
   for (const auto& [key, field] : texts) field = record[key].String(field);
   if (const auto millis = record["lastSeen"].AsLong()) lastSeen = *millis / kMillisPerSecond;
   if (const auto millis = record["logoutTime"].AsLong()) logoutTime = *millis / kMillisPerSecond;
@@ -103,7 +114,9 @@ bool PlayerProfile::SetPlayerInfoByGSData(JsonView record, bool isLocal) {
 }
 
 std::string PlayerProfile::OutputString() const {
-  return fmt::format("ID:{};TIER:{};DIV:{};NAME:{};TITLE:{};CARDBACK:{};", playerInGameID, static_cast<int>(playerTier), playerDivision, WithoutSeparators(playerName), WithoutSeparators(aliasID1 + "," + aliasID2 + "," + aliasID3), currentCardBackID);
+  return fmt::format("ID:{};TIER:{};DIV:{};NAME:{};TITLE:{};CARDBACK:{};", playerInGameID,
+                     static_cast<int>(playerTier), playerDivision, WithoutSeparators(playerName),
+                     WithoutSeparators(aliasID1 + "," + aliasID2 + "," + aliasID3), currentCardBackID);
 }
 
 void PlayerProfile::Parse(std::string_view text) {
@@ -167,7 +180,9 @@ int PlayerProfile::GetPlayerCurrentStamina() const {
   return static_cast<int>((GetPlayerMaxStamina() * secondsPerPoint - secondsLeft) / secondsPerPoint);
 }
 
-int PlayerProfile::GetPlayerDust() const { return std::min(playerDust_, ConfigDataManager::instance->dustLimit); }
+int PlayerProfile::GetPlayerDust() const {
+  return std::min(playerDust_, ConfigDataManager::instance->dustLimit);
+}
 
 std::string PlayerProfile::GetPlayerTitle() const {
   const Localization& texts = Localization::Get();
@@ -180,7 +195,9 @@ std::string PlayerProfile::GetPlayerTitle() const {
   return word(aliasID1, separator) + word(aliasID2, separator) + word(aliasID3, "");
 }
 
-const std::string& PlayerProfile::GetAliasID(int slot) const { return slot == 2 ? aliasID2 : slot == 3 ? aliasID3 : aliasID1; }
+const std::string& PlayerProfile::GetAliasID(int slot) const {
+  return slot == 2 ? aliasID2 : slot == 3 ? aliasID3 : aliasID1;
+}
 
 void PlayerProfile::SetAliasID(int slot, std::string aliasId) {
   std::string* const slots[] = {&aliasID1, &aliasID2, &aliasID3};
@@ -192,10 +209,13 @@ void PlayerProfile::SetCurrentChoosingDeckID(std::string deckId) {
   Preferences::Get().SetString(K_CurrChoosingDeckID, currentChoosingDeckID);
 }
 
-int PlayerProfile::GetItemQuantity(ItemType type, int id) const { return ValueOr(ValueOr(ownedItemDict, type), id); }
+int PlayerProfile::GetItemQuantity(ItemType type, int id) const {
+  return ValueOr(ValueOr(ownedItemDict, type), id);
+}
 
 bool PlayerProfile::CheckNeedShowRating() const {
-  return ConfigDataManager::instance->needPromptRatePopup && !isAppRated && Preferences::Get().GetString("LastPopRate") != Clock::Get().LocalDate("%m%d%Y");
+  return ConfigDataManager::instance->needPromptRatePopup && !isAppRated &&
+         Preferences::Get().GetString("LastPopRate") != Clock::Get().LocalDate("%m%d%Y");
 }
 
 }  // namespace gemward

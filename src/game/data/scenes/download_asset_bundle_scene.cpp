@@ -35,7 +35,8 @@ FileSize::FileSize(int64_t bytes) {
 }
 
 void DownloadAssetBundleScene::Describe(Binder& binder) {
-  FIELDS(stepText_, downloadingDotText_, downloadingText_, downloadBar_, confirmPopup_, errorPopup_, downloadDotUpdateTime_);
+  FIELDS(stepText_, downloadingDotText_, downloadingText_, downloadBar_, confirmPopup_, errorPopup_,
+         downloadDotUpdateTime_);
 }
 
 void DownloadAssetBundleScene::Start() {
@@ -46,8 +47,11 @@ void DownloadAssetBundleScene::Start() {
 Routine DownloadAssetBundleScene::Run() {
   using Self = DownloadAssetBundleScene;
   constexpr std::pair<Step, Routine (Self::*)()> kSteps[] = {
-      {Step::Init, &Self::Init}, {Step::CheckForUpdate, &Self::CheckForUpdate}, {Step::ConfirmDownload, &Self::ConfirmDownload},
-      {Step::DownloadUpdate, &Self::DownloadUpdate}, {Step::ReadyGameResource, &Self::ReadyGameResource}};
+      {Step::Init, &Self::Init},
+      {Step::CheckForUpdate, &Self::CheckForUpdate},
+      {Step::ConfirmDownload, &Self::ConfirmDownload},
+      {Step::DownloadUpdate, &Self::DownloadUpdate},
+      {Step::ReadyGameResource, &Self::ReadyGameResource}};
   for (const auto& [step, work] : kSteps) {
     step_ = step;
     co_await (this->*work)();
@@ -111,7 +115,8 @@ Routine DownloadAssetBundleScene::DownloadUpdate() {
   if (!patches_.empty()) stepText_->SetTerm("Menu/Downloading_text");
   int downloadedCount = 0;
   for (Patch& patch : patches_) {
-    const BundleRequestPtr request = AssetBundleManager::instance->DownloadOrLoadAssetBundle(patch.bundleName);
+    const BundleRequestPtr request =
+        AssetBundleManager::instance->DownloadOrLoadAssetBundle(patch.bundleName);
     while (true) {
       downloadBar_->fillAmount = patch.progress = request->progress;
       ShowCounter(downloadedCount += request->bundle ? 1 : 0);

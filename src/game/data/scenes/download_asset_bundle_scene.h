@@ -23,7 +23,15 @@ struct FileSize {
 // loads the start-up data. Declining, or any error, leads back to the title.
 class DownloadAssetBundleScene : public Component {
  public:
-  enum class Step { None, Init, CheckForUpdate, ConfirmDownload, DownloadUpdate, ReadyGameResource, FinishScene };
+  enum class Step {
+    None,
+    Init,
+    CheckForUpdate,
+    ConfirmDownload,
+    DownloadUpdate,
+    ReadyGameResource,
+    FinishScene
+  };
 
   void Describe(Binder& binder) override;
 

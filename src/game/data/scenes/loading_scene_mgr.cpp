@@ -15,7 +15,8 @@ namespace gemward {
 REGISTER_TYPE(LoadingSceneMgr);
 
 void LoadingSceneMgr::Describe(Binder& binder) {
-  FIELDS(loadingScreen_, bgImage_, sideBars_, midBars_, bars_, percent_, fadeImage, fadeSpeed_, breathingRate_);
+  FIELDS(loadingScreen_, bgImage_, sideBars_, midBars_, bars_, percent_, fadeImage, fadeSpeed_,
+         breathingRate_);
   FIELDS(inOutFadeImage, loadingText_, loadingSprite_, loadingImage_, confirmPopup_);
 }
 
@@ -62,13 +63,16 @@ void LoadingSceneMgr::StartBreathing() {
 }
 
 void LoadingSceneMgr::SetLoadFailPopup(bool gotoBattle) {
-  OpenPopup("Menu/LoadResourceFail_text", [] { ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None); });
+  OpenPopup("Menu/LoadResourceFail_text", [] {
+    ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
+  });
   if (gotoBattle && UpcomingMatch::current) UpcomingMatch::current->Abandon(false);
 }
 
 void LoadingSceneMgr::SetEnemyLoadFailPopup() {
   SceneLoader::instance->GiveUp();
-  OpenPopup("GameScene/GameCantStart_text", [] { SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Just}); });
+  OpenPopup("GameScene/GameCantStart_text",
+            [] { SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Just}); });
   if (UpcomingMatch::current) UpcomingMatch::current->Abandon(true);
 }
 

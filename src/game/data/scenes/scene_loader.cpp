@@ -48,7 +48,8 @@ void SceneLoader::LoadScene(const std::string& sceneName, SceneChange change) {
   target_ = sceneName;
   change_ = std::move(change);
 
-  constexpr Routine (SceneLoader::*kModes[])() = {&SceneLoader::JustLoadScene, &SceneLoader::ChargingLoading, &SceneLoader::BreathingLoading, &SceneLoader::ShortLoading};
+  constexpr Routine (SceneLoader::*kModes[])() = {&SceneLoader::JustLoadScene, &SceneLoader::ChargingLoading,
+                                                  &SceneLoader::BreathingLoading, &SceneLoader::ShortLoading};
   running_ = StartRoutine((this->*kModes[static_cast<int>(change_.loadingMode)])());
 }
 
@@ -81,7 +82,9 @@ Routine SceneLoader::ChargingLoading() {
   co_await Loading().FadeIn(*Loading().fadeImage);
   co_await ReadyResources();
   const Load load = BeginLoad();
-  co_await Tween::Run(Loading(), kChargeSeconds, [](float progress) { Loading().SetProgress(progress); }).Ease(Ease::Linear);
+  co_await Tween::Run(Loading(), kChargeSeconds, [](float progress) {
+    Loading().SetProgress(progress);
+  }).Ease(Ease::Linear);
   co_await Activate(load);
   co_await Loading().FadeOut(*Loading().fadeImage);
   Loading().ShowLoadingScreen(false);
@@ -149,7 +152,8 @@ Routine SceneLoader::ReadyResources() {
   co_await AssetBundleManager::instance->ReadySceneResource(target_, [this](const std::string& error) {
     if (error.empty()) return;
     GiveUp();
-    if (!LoadingSceneMgr::instance) return ConfigDataManager::instance->ShowBackTitlePopup(BackTitleReason::None);
+    if (!LoadingSceneMgr::instance)
+      return ConfigDataManager::instance->ShowBackTitlePopup(BackTitleReason::None);
     Loading().SetLoadFailPopup(target_ == kGameScene);
   });
   // As above.
@@ -184,10 +188,12 @@ Routine SceneLoader::CloseLoadingScene() {
 
 void SceneLoader::CheckMultipleLogin() {
   if (IsStartUpScene(target_)) return;
-  ConfigDataManager::instance->CheckHaveMultipleLogin([this, isBattle = target_ == kGameScene](bool isMultiple) {
-    if (isMultiple && !isBattle) ConfigDataManager::instance->ShowBackTitlePopup(BackTitleReason::MultiLogin);
-    std::exchange(OnMultiLoginCheckedOnLoad, {})(isMultiple);
-  });
+  ConfigDataManager::instance->CheckHaveMultipleLogin(
+      [this, isBattle = target_ == kGameScene](bool isMultiple) {
+        if (isMultiple && !isBattle)
+          ConfigDataManager::instance->ShowBackTitlePopup(BackTitleReason::MultiLogin);
+        std::exchange(OnMultiLoginCheckedOnLoad, {})(isMultiple);
+      });
 }
 
 }  // namespace gemward

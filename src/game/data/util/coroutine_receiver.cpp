@@ -1,6 +1,5 @@
 #include "game/data/util/coroutine_receiver.h"
 
-
 namespace gemward {
 
 Ref<CoroutineReceiver> CoroutineReceiver::Register(Action action, float delaySeconds) {

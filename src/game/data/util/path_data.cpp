@@ -7,12 +7,14 @@ namespace gemward {
 std::vector<Vec3> BezierCurve::GetQuadraticBezierCurvePoints(Vec3 start, Vec3 control, Vec3 end, float step) {
   if (!(step > 0)) throw std::invalid_argument("a curve needs a positive step");
   std::vector<Vec3> points;
-  for (float t = 0; t <= 1; t += step) points.push_back(Lerp(Lerp(start, control, t), Lerp(control, end, t), t));
+  for (float t = 0; t <= 1; t += step)
+    points.push_back(Lerp(Lerp(start, control, t), Lerp(control, end, t), t));
   return points;
 }
 
 PathData PathData::Arc(Vec3 start, Vec3 control, Vec3 end, int steps) {
-  std::vector<Vec3> points = BezierCurve::GetQuadraticBezierCurvePoints(start, control, end, 1 / static_cast<float>(steps));
+  std::vector<Vec3> points =
+      BezierCurve::GetQuadraticBezierCurvePoints(start, control, end, 1 / static_cast<float>(steps));
   points.push_back(end);
   return PathData(std::move(points));
 }

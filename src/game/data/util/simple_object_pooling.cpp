@@ -30,7 +30,8 @@ Node& SimpleObjectPooling::GetObject() {
 
 void SimpleObjectPooling::ReturnObject(Node& object, bool isMovePosition) {
   const Ref<PooledObject> tag = object.Get<PooledObject>();
-  if (!tag || tag->pool.get() != this) return LogError("[Error] - trying to return {} to the wrong pool!", object.name);
+  if (!tag || tag->pool.get() != this)
+    return LogError("[Error] - trying to return {} to the wrong pool!", object.name);
   object.SetParent(pool, true);
   if (isMovePosition) object.SetLocalPosition(Vec3(0));
   // Returned twice, it would be handed to two users.

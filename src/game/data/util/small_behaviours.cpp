@@ -17,13 +17,18 @@ void SelfDestruct::Start() {
   if (selfdestruct_in != 0) node().Destroy(selfdestruct_in);
 }
 
-void AutoRotate::Describe(Binder& binder) { FIELDS(randomStartRotateX, randomStartRotateY, randomStartRotateZ); }
+void AutoRotate::Describe(Binder& binder) {
+  FIELDS(randomStartRotateX, randomStartRotateY, randomStartRotateZ);
+}
 
 void AutoRotate::Awake() {
   constexpr float kFullTurn = 360;
-  const auto angle = [](bool isRandom, float current) { return isRandom ? Random::Cosmetic().Between(0, kFullTurn) : current; };
+  const auto angle = [](bool isRandom, float current) {
+    return isRandom ? Random::Cosmetic().Between(0, kFullTurn) : current;
+  };
   const Vec3 now = node().eulerAngles();
-  node().SetEulerAngles({angle(randomStartRotateX, now.x), angle(randomStartRotateY, now.y), angle(randomStartRotateZ, now.z)});
+  node().SetEulerAngles(
+      {angle(randomStartRotateX, now.x), angle(randomStartRotateY, now.y), angle(randomStartRotateZ, now.z)});
 }
 
 }  // namespace gemward

@@ -1,6 +1,5 @@
 #include "game/data/util/struct_simple_timer.h"
 
-
 namespace gemward {
 
 void StructSimpleTimer::SetTimeAndPlay(float seconds, Callback endCallback) {

@@ -12,13 +12,15 @@ REGISTER_TYPE(ChargeEffectState);
 
 void ChargeEffectState::Describe(Binder& binder) {
   OPTIONAL_FIELDS(animator_, rootParticleSystem_, mainObject_);
-  FIELDS(chargingAniTriggerName_, fireEffectTriggerName_, cancelAniTriggerName_, autoEndState, fireDuration_, cancelduration_);
+  FIELDS(chargingAniTriggerName_, fireEffectTriggerName_, cancelAniTriggerName_, autoEndState, fireDuration_,
+         cancelduration_);
 }
 
 void ChargeEffectState::Awake() {
   if (rootParticleSystem_) HoldParticles(rootParticleSystem_->node());
   if (!animator_) return;
-  animator_->GetComponent<AnimationListener>()->callStringEventCallback = WhileAlive(this, [this](AnimationListener&, const std::string& name) { OnClipEvent(name); });
+  animator_->GetComponent<AnimationListener>()->callStringEventCallback =
+      WhileAlive(this, [this](AnimationListener&, const std::string& name) { OnClipEvent(name); });
 }
 
 void ChargeEffectState::BeginEffect() {

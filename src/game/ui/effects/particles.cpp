@@ -11,11 +11,13 @@ constexpr auto kSelf = ParticleSystem::Reach::Self;
 }  // namespace
 
 bool HasLiveParticles(const Node& node) {
-  return std::ranges::any_of(node.GetAllInChildren<ParticleSystem>(), [](const auto& system) { return system->IsAlive(kSelf); });
+  return std::ranges::any_of(node.GetAllInChildren<ParticleSystem>(),
+                             [](const auto& system) { return system->IsAlive(kSelf); });
 }
 
 bool HasDyingParticles(const Node& node) {
-  return std::ranges::any_of(node.GetAllInChildren<ParticleSystem>(), [](const auto& system) { return !system->loop && system->IsAlive(kSelf); });
+  return std::ranges::any_of(node.GetAllInChildren<ParticleSystem>(),
+                             [](const auto& system) { return !system->loop && system->IsAlive(kSelf); });
 }
 
 void HoldParticles(const Node& node) {

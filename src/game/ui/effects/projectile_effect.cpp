@@ -30,10 +30,12 @@ void ProjectileEffect::BeginShot(size_t index) {
   if (!target) return;
   const Vec3 start = node().position(), end = target->position();
   const Vec2 reach = randomControlPointStrengh_;
-  const Vec3 swerve{Random::Cosmetic().Between(-reach.x, reach.x), Random::Cosmetic().Between(-reach.y, reach.y), 0};
+  const Vec3 swerve{Random::Cosmetic().Between(-reach.x, reach.x),
+                    Random::Cosmetic().Between(-reach.y, reach.y), 0};
   const Vec3 control = Lerp(start, end, 0.5f) + controlPoint_ + swerve;
   ProjectileAniData& flight = projectileAniDataList_.at(index);
-  flight = {Show(*mainObject, sfxName), PathData::Arc(start + offsetBeginPos_, control, end + offsetEndPos_, curveStep_)};
+  flight = {Show(*mainObject, sfxName),
+            PathData::Arc(start + offsetBeginPos_, control, end + offsetEndPos_, curveStep_)};
   flight.projectileObj->SetPosition(flight.path.Evaluate(0));
 }
 

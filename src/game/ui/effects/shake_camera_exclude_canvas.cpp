@@ -41,7 +41,8 @@ Routine ShakeCameraExcludeCanvas::Jitter(float strength, float falloff, float fr
 Vec3 ShakeCameraExcludeCanvas::RandomOffset() const {
   Random& random = Random::Cosmetic();
   while (true) {
-    const Vec3 point{random.Between(-1, 1), random.Between(-1, 1), shakeWithAxisZ ? random.Between(-1, 1) : 0};
+    const Vec3 point{random.Between(-1, 1), random.Between(-1, 1),
+                     shakeWithAxisZ ? random.Between(-1, 1) : 0};
     if (glm::length(point) <= 1) return point;
   }
 }

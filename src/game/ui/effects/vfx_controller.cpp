@@ -53,7 +53,9 @@ void VfxController::NextStepEffect() {
   BeginMainState();
 }
 
-bool VfxController::IsCharging() const { return phaseStep_ == VFXState::ChargingEffect && !chargingEffect_->isFinish(); }
+bool VfxController::IsCharging() const {
+  return phaseStep_ == VFXState::ChargingEffect && !chargingEffect_->isFinish();
+}
 
 void VfxController::BeginMainState() {
   phaseStep_ = VFXState::MainEffect;
@@ -71,7 +73,8 @@ void VfxController::StopRecordInstantiateObj(Node& copy) { std::erase(cloneObjLi
 Routine VfxController::CleanUp(float delaySeconds) {
   co_await Seconds(delaySeconds);
   co_await Until([this] {
-    return std::ranges::none_of(cloneObjList_, [](const Ref<Node>& copy) { return copy && HasDyingParticles(*copy); });
+    return std::ranges::none_of(cloneObjList_,
+                                [](const Ref<Node>& copy) { return copy && HasDyingParticles(*copy); });
   });
   for (const Ref<Node>& copy : cloneObjList_) {
     if (copy) copy->Destroy();

@@ -10,7 +10,9 @@ namespace gemward {
 namespace {
 
 constexpr float kHalfTurn = 180;
-constexpr StatusType kStatusesWithDefaultVfx[] = {StatusType::Assassin, StatusType::AttackIgnoreBlocker, StatusType::Charge, StatusType::Breaker, StatusType::DamageAdjacent};
+constexpr StatusType kStatusesWithDefaultVfx[] = {StatusType::Assassin, StatusType::AttackIgnoreBlocker,
+                                                  StatusType::Charge, StatusType::Breaker,
+                                                  StatusType::DamageAdjacent};
 
 }  // namespace
 
@@ -18,7 +20,8 @@ REGISTER_TYPE(VFXData);
 REGISTER_TYPE(VFXManager);
 
 void VFXData::Describe(Binder& binder) {
-  FIELDS(VFXs, skillVfxList, summonVfxList, statusVfxDict, skillTriggeVfxDict, defualtStatusVfx, defualtSkillTriggerVfx);
+  FIELDS(VFXs, skillVfxList, summonVfxList, statusVfxDict, skillTriggeVfxDict, defualtStatusVfx,
+         defualtSkillTriggerVfx);
 }
 
 void VFXManager::SetVfxData(std::shared_ptr<const VFXData> data) {
@@ -27,11 +30,17 @@ void VFXManager::SetVfxData(std::shared_ptr<const VFXData> data) {
 
 Template VFXManager::GetVFXTemplate(std::string_view name) const { return ValueOr(vfxData_->VFXs, name); }
 
-Template VFXManager::GetSkillVFXTemplate(std::string_view name) const { return ValueOr(vfxData_->skillVfxList, name); }
+Template VFXManager::GetSkillVFXTemplate(std::string_view name) const {
+  return ValueOr(vfxData_->skillVfxList, name);
+}
 
-Template VFXManager::GetSummonVFXTemplate(std::string_view name) const { return ValueOr(vfxData_->summonVfxList, name); }
+Template VFXManager::GetSummonVFXTemplate(std::string_view name) const {
+  return ValueOr(vfxData_->summonVfxList, name);
+}
 
-Template VFXManager::GetTriggerTypeVFXTemplate(TriggerType type) const { return ValueOr(vfxData_->skillTriggeVfxDict, type); }
+Template VFXManager::GetTriggerTypeVFXTemplate(TriggerType type) const {
+  return ValueOr(vfxData_->skillTriggeVfxDict, type);
+}
 
 Template VFXManager::GetStatusVFXTemplate(StatusType type) const {
   const bool hasDefault = std::ranges::count(kStatusesWithDefaultVfx, type) > 0;
@@ -39,7 +48,8 @@ Template VFXManager::GetStatusVFXTemplate(StatusType type) const {
 }
 
 Template VFXManager::GetStatusVFX(StatusType type, int buffHealthVal, int buffAtkVal) const {
-  if (type != StatusType::BuffHealthAtk && type != StatusType::BuffMaxHealthAtk) return GetStatusVFXTemplate(type);
+  if (type != StatusType::BuffHealthAtk && type != StatusType::BuffMaxHealthAtk)
+    return GetStatusVFXTemplate(type);
   if (buffHealthVal > 0 || buffAtkVal > 0) return GetVFXTemplate("Status_Buff");
   return buffHealthVal < 0 || buffAtkVal < 0 ? GetVFXTemplate("Status_Debuff") : nullptr;
 }
@@ -48,11 +58,13 @@ Ref<Node> VFXManager::SpawnVfxAtPosition(std::string_view name, Vec3 position, A
   const Template effect = GetVFXTemplate(name);
   if (!effect) return nullptr;
   Node& copy = Instantiate(effect, position);
-  if (copy.GetInChildren<ParticleSystem>()) copy.Add<ParticleSystemSelfDestroy>().onDestroy = std::move(onDestroy);
+  if (copy.GetInChildren<ParticleSystem>())
+    copy.Add<ParticleSystemSelfDestroy>().onDestroy = std::move(onDestroy);
   return copy;
 }
 
-Ref<Node> VFXManager::SpawnVfxAtPosition(std::string_view name, Vec3 position, Vec3 eulerAngles, Action onDestroy) {
+Ref<Node> VFXManager::SpawnVfxAtPosition(std::string_view name, Vec3 position, Vec3 eulerAngles,
+                                         Action onDestroy) {
   const Ref<Node> copy = SpawnVfxAtPosition(name, position, std::move(onDestroy));
   if (copy) copy->SetEulerAngles(eulerAngles);
   return copy;
@@ -64,7 +76,8 @@ Routine VFXManager::SpawnVfxAtPosition(std::string name, Vec3 position, float ca
   if (callback) callback();
 }
 
-Ref<VfxController> VFXManager::SetupSkillVfx(std::string_view name, Vec3 position, bool isMine, bool cloneOnly) {
+Ref<VfxController> VFXManager::SetupSkillVfx(std::string_view name, Vec3 position, bool isMine,
+                                             bool cloneOnly) {
   if (currSkillVfx && !cloneOnly) {
     LogError("There is already an skillVFX in play.");
     return currSkillVfx;
