@@ -44,6 +44,7 @@ class Board : public Component {
   Ref<Node> GetPawnObjByUniqueId(int uniqueId) const;
   Ref<Node> GetPawnObjByIndex(int slot, Side side) const;
   int GetSlotOf(const Pawn& pawn) const;
+  Pawns NeighboursOf(const Pawn& pawn) const;
 
   int GetNextPawnId() const { return nextPawnId_; }
   void SetNextPawnId(int id) { nextPawnId_ = id; }
@@ -134,7 +135,6 @@ class Board : public Component {
   Routine EndFight();
   // Lunges, calls `onImpact` there, and slides back.
   Routine Lunge(Ref<Pawn> attacker, Ref<Creature> target, Action onImpact);
-  Pawns NeighboursOf(const Pawn& pawn) const;
 
   // Removes the dead, and returns those that were killed.
   std::vector<Death> CheckHasPawnDied();

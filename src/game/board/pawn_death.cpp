@@ -123,11 +123,21 @@ void Pawn::EndAuras() {
   board().RemoveSourceOfStatus(*this);
   board().RemoveSourceOfCardStatus(*this);
   bIsBuffer = bIsCardBuffer = false;
-  for (const Ref<Node>& creature : std::exchange(buffTargetList, {})) {
-    if (creature && buffContent) creature->Get<Creature>()->RemoveStatusById(buffContent->sourceId);
+  // By source, since a second aura of a kind has replaced the first one's pattern.
+  const Ref<Node> self = node();
+  for (const Ref<Node>& target : std::exchange(buffTargetList, {})) {
+    if (!target) continue;
+    Creature& creature = *target->Get<Creature>();
+    for (const StatusPtr& status : std::vector(creature.GetStatusList())) {
+      if (status->source == self) creature.RemoveStatusById(status->sourceId);
+    }
   }
-  for (const Ref<Node>& card : std::exchange(buffTargetCardList, {})) {
-    if (card && buffCardContent) card->Get<Card>()->RemoveCardStatusById(buffCardContent->sourceId);
+  for (const Ref<Node>& target : std::exchange(buffTargetCardList, {})) {
+    if (!target) continue;
+    Card& card = *target->Get<Card>();
+    for (const CardStatusPtr& status : std::vector(card.cardStatusList)) {
+      if (status->source == self) card.RemoveCardStatusById(status->sourceId);
+    }
   }
 }
 

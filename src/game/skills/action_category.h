@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/data/cards/skill_data.h"
+#include "game/data/cards/card_data.h"
 
 namespace gemward {
 
@@ -11,7 +11,10 @@ class ActionCategory {
   using CardIds = std::vector<std::string>;
   using Categories = std::vector<SkillData::ActionCategory>;
 
-  // In the zone's order.
+  // One category, by itself.
+  static bool Passes(const CardData& card, const SkillData::ActionCategory& category);
+
+  // In the zone's order. Without categories every card passes.
   static CardIds GetIdListByCategory(const CardIds& searchingList, const Categories& categoryList,
                                      Relation relation);
   // A random match or the first; empty when there is none.

@@ -8,6 +8,8 @@
 
 namespace gemward {
 
+class Skill;
+
 // One use of a skill, as the action queue hands it over.
 struct SkillUse {
   SkillDataPtr data;
@@ -32,8 +34,8 @@ class SkillManager : public Component {
   // True for a skill without conditions. `source` is absent for a card in a hand.
   static bool IsConditionFullfill(const SkillData& skill, bool isMine, Ref<Node> source = nullptr);
   // Whether the skill may touch this pawn, champion or hand card. True for a skill without target conditions.
-  // The owner only tells whose row or hand "highest" and "lowest" are measured against.
-  static bool IsTargetConditionFullfill(const SkillData& skill, Ref<Node> object, Side owner = Side::Mine);
+  // "Highest" and "lowest" read the skill's side as this client sees it, whoever owns the skill.
+  static bool IsTargetConditionFullfill(const SkillData& skill, Ref<Node> object);
   // Everything of the skill's side and target kind that passes its target conditions.
   static std::vector<Ref<Node>> GetCandidates(const SkillData& skill, Side owner, Ref<Node> source = nullptr);
 
@@ -52,7 +54,12 @@ class SkillManager : public Component {
   int statusSourceId = 0;
 
  private:
+  static std::vector<Ref<Node>> GatherTargets(const SkillUse& use);
+  // Lights up the source, and brings the chosen targets out of Stealth.
+  static void Announce(const SkillUse& use);
+
   void Awake() override { instance = this; }
+  void Run(Skill& skill);
 
   std::set<SkillAction> actionsSeen_;
 };

@@ -16,6 +16,8 @@ struct SkillTrigger {
   static bool IsLasting(TriggerType type);
   // What a pawn of this card registers.
   static std::vector<SkillDataPtr> LastingSkillsOf(const CardData& card);
+  // The same test, as the filter on cards names it.
+  static SkillData::ActionCategory AsActionCategory(const SkillTriggerCategory& category);
   static bool IsFulfillSkillTriggerCategory(const Pawn& triggerPawn,
                                             const std::vector<SkillTriggerCategory>& categoryList,
                                             Relation relation);

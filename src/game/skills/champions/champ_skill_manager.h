@@ -26,6 +26,9 @@ class ChampSkillManager : public Component {
   void OnChampUseSkill(JsonView move);
   // On both clients.
   void OnReceiveChampionSkillInfo(JsonView info, int senderId);
+
+  // In this turn.
+  PerSide<bool> hasUsedSkill;
 };
 
 }  // namespace gemward

@@ -1,0 +1,54 @@
+#include "game/skills/effects/effect_table.h"
+#include "game/skills/statuses/status.h"
+
+namespace gemward {
+namespace {
+
+using Parameter = EffectRules::Parameter;
+
+EffectTable MakeTable() {
+  EffectTable table;
+  for (const auto addFamily :
+       {AddHealthEffects, AddBuffEffects, AddHandCardEffects, AddKeywordEffects, AddAuraEffects,
+        AddDrawEffects, AddSummonEffects, AddRemovalEffects, AddCopyEffects, AddZoneEffects}) {
+    addFamily(table);
+  }
+  return table;
+}
+
+bool CanBeRead(Parameter kind, const SkillParameters& given, size_t index) {
+  switch (kind) {
+    case Parameter::Flag: return given.AsFlag(index).has_value();
+    case Parameter::Keyword: return Status::NameToStatus(given.Text(index)) != StatusType::None;
+    case Parameter::CardId:
+    case Parameter::MinionId:
+    case Parameter::Word: return true;
+    default: return given.AsNumber(index).has_value();
+  }
+}
+
+}  // namespace
+
+const EffectRules* EffectRules::Of(SkillAction action) {
+  static const EffectTable table = MakeTable();
+  const auto found = table.rows.find(action);
+  return found == table.rows.end() ? nullptr : &found->second;
+}
+
+Parameter EffectRules::ParameterAt(size_t index, size_t count) const {
+  if (isFirstRepeated) return index + 1 == count ? parameters.back() : parameters.front();
+  return parameters.at(index);
+}
+
+std::string EffectRules::FindFault(const SkillParameters& given) const {
+  if (given.size() + (isLastOptional ? 1 : 0) < parameters.size())
+    return fmt::format("it needs {} parameters", parameters.size());
+  const size_t count = isFirstRepeated ? given.size() : std::min(given.size(), parameters.size());
+  for (size_t i = 0; i < count; ++i) {
+    const Parameter kind = ParameterAt(i, count);
+    if (!CanBeRead(kind, given, i)) return fmt::format("parameter {} is no {}", i, EnumName(kind));
+  }
+  return {};
+}
+
+}  // namespace gemward
