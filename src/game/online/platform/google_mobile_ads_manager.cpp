@@ -8,7 +8,7 @@
 namespace gemward {
 namespace {
 
-constexpr std::string_view kAdvertPanel = "platform/advert";
+constexpr std::string_view kAdvertPanel = "platform/Advert";
 
 }  // namespace
 

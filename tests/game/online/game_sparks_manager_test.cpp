@@ -1,0 +1,178 @@
+#include "game/online/backend/game_sparks_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
+#include "engine/scene/scenes.h"
+#include "engine/widgets/pointer.h"
+#include "game/data/config/battle_mode.h"
+#include "game/online/platform/cloud_message_manager.h"
+#include "game/online/platform/facebook_manager.h"
+#include "services/services.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+class GameSparksManagerTest : public testing::Test, public Object {
+ protected:
+  GameSparksManagerTest() { SignIn([](auto done) { Backend().CreateUnregisterPlayer("Ann", done); }); }
+
+  static GameSparksManager& Backend() { return *GameSparksManager::instance; }
+
+  Client& AddDevice() {
+    Client& device = world.AddClient({.launch = false});
+    Node::Create("Backend").Add<GameSparksManager>();
+    return device;
+  }
+
+  // Each sends a request and waits for it to complete.
+  Json Ask(const std::function<void(GameSparksManager::DataDone)>& send) {
+    std::optional<Json> reply;
+    send({this, [&](bool, JsonView data) { reply = data.json(); }});
+    world.RunUntil([&] { return reply.has_value(); });
+    return *reply;
+  }
+  AuthenticationResponse SignIn(const std::function<void(GameSparksManager::AuthDone)>& send) {
+    std::optional<AuthenticationResponse> reply;
+    send({this, [&](bool, const AuthenticationResponse& response) { reply = response; }});
+    world.RunUntil([&] { return reply.has_value(); });
+    return *reply;
+  }
+  void EnterGame() {
+    Ask([](auto done) { Backend().OnPlayerEnterGame(Backend().authToken(), Backend().deviceId(), done); });
+    world.Run(1);
+  }
+  void SetUpPassword() {
+    Backend().SetupPassword("Correct1Horse", {});
+    world.Run(1);
+  }
+
+  World world{{.verifier = [](const std::string&, JsonView credential) { return credential["accessToken"].AsString(); }}};
+  Client& phone = AddDevice();
+};
+
+TEST_F(GameSparksManagerTest, AMatchIsAnnouncedSnapshotAndReportedInTheServersTerms) {
+  Ask([](auto done) { Backend().UpdatePlayerBeforeBattle(BattleMode::Ranking, "a", "0", "b", "1", 7, "Bob", "room", done); });
+  Ask([](auto done) { Backend().SaveMatchSnapshot("room", "{}", done); });
+  EXPECT_EQ(Ask([](auto done) { Backend().GetMatchSnapshot("room", done); }).at("snapshotJson"), "{}");
+  const Json result = Ask([](auto done) {
+    Backend().UpdatePlayerAfterBattle(BattleMode::Ranking, 1, "a", "0", "b", "1", 7, "Bob", 95, "room", 9, done);
+  });
+  const Json config = Ask([](auto done) { Backend().GetBattleConfigData(done); });
+  EXPECT_EQ(result.at("addRankScore"), config.at("winPoint"));
+
+  const Json record = Ask([](auto done) { Backend().GetPlayerInfo(done); });
+  EXPECT_EQ(record.at("silverCoin"), 9);
+  EXPECT_EQ(record.at("player_displayname"), "Ann");
+}
+
+TEST_F(GameSparksManagerTest, TheShippedContentAnswersWhatTheTitleAndTheMenuAsk) {
+  using Manager = GameSparksManager;
+  const std::pair<void (Manager::*)(Manager::DataDone), const char*> requests[] = {
+      {&Manager::GetEnterGameProperty, "minVer"},
+      {&Manager::CheckCanMatching, "canMatch"},
+      {&Manager::GetRankData, "rankTable"},
+      {&Manager::GetEXPData, "expTable"},
+      {&Manager::GetBattleConfigData, "silverCoinRank"},
+      {&Manager::GetNotificationSetting, "notiSetting"},
+      {&Manager::GetAliasDict, "aliasData"},
+      {&Manager::GetAnnouncementUrl, "link"},
+      {&Manager::GetRankSeasonData, "rankSeasonData"},
+      {&Manager::GetStoryRecord, "record"},
+  };
+  for (const auto& [method, key] : requests) {
+    const Json reply = Ask(std::bind_front(method, &Backend()));
+    EXPECT_TRUE(JsonView(reply).Has(key)) << key;
+  }
+  EXPECT_EQ(Ask([](auto done) { Backend().GetPlayerDeckList(done); }), JsonObject());
+  EXPECT_EQ(Preferences::Get().GetInt("NeedClearDeck", 1), 0);
+}
+
+TEST_F(GameSparksManagerTest, ALostReplyReleasesInputEvenWhenItsScreenIsGone) {
+  phone.connection().SetStalled(true);
+  Node& screen = Node::Create("Screen");
+  Backend().GetAnnouncementUrl({screen, [](bool, JsonView) { ADD_FAILURE() << "Its owner is gone"; }});
+  screen.Destroy();
+  world.Run(5);
+  EXPECT_TRUE(Pointer::Get().blocked);
+  world.Run(6);
+  EXPECT_FALSE(Pointer::Get().blocked);
+}
+
+TEST_F(GameSparksManagerTest, ALoginOnAnotherDeviceIsAnnouncedOnlyInsideTheGame) {
+  int announced = 0;
+  GameSparksManager::OnMultiLoginDetected->Add(this, [&] { ++announced; });
+  const std::string id = std::to_string(world.backend().AccountOf(Backend().userId()).id);
+  SetUpPassword();
+  Node& scene = Scenes::Get().activeRoot();
+  scene.name = "MainScene";
+  EnterGame();
+  EXPECT_EQ(announced, 0);
+
+  AddDevice();
+  SignIn([&](auto done) { Backend().LoginByIDPassword(id, "Correct1Horse", done); });
+  EnterGame();
+  EXPECT_EQ(announced, 1);
+  scene.name = "TitleScene";
+  EnterGame();
+  EXPECT_EQ(announced, 1);
+
+  phone.Use();
+  EXPECT_EQ(Ask([](auto done) { Backend().CheckMultiLogin(done); }).at("isMultipleLogin"), true);
+}
+
+TEST_F(GameSparksManagerTest, AProviderBindsOnlyOnceASourceOfIdentitiesIsPluggedIn) {
+  std::vector<bool> outcomes;
+  const auto bind = [&] {
+    FacebookManager::Login({this, [&](bool success, const SocialIdentity& identity) {
+                              outcomes.push_back(success);
+                              if (success) Backend().LoginOrBindFacebook(identity.userId, identity.credential, true, {});
+                            }});
+    world.Run(1);
+  };
+  bind();
+  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "token"}; };
+  bind();
+  EXPECT_EQ(outcomes, (std::vector{false, true}));
+
+  SetUpPassword();
+  std::vector<std::string> codes;
+  Backend().GetBindedState({this, [&](bool, const std::vector<std::string>& bound) { codes = bound; }});
+  world.Run(1);
+  EXPECT_EQ(codes, (std::vector<std::string>{"FB", "PW"}));
+}
+
+TEST_F(GameSparksManagerTest, APushTokenWaitsForTheLogin) {
+  AddDevice();
+  Node::Create("Push").Add<CloudMessageManager>();
+  Services::Get().push.IssueToken("address");
+  world.Run(1);
+  const std::string userId = SignIn([](auto done) { Backend().CreateUnregisterPlayer(done); }).userId;
+  world.Run(1);
+  EXPECT_EQ(world.backend().AccountOf(userId).pushId, "address");
+}
+
+TEST_F(GameSparksManagerTest, AReplyIsPutIntoWordsForThePlayer) {
+  const struct {
+    const char* reply;
+    std::string fallback;
+    std::string text;
+  } cases[] = {
+      {"null", "fallback", "fallback"},
+      {R"({"message": "Advert/Ready", "error": "timeout"})", "fallback", Translate("Advert/Ready")},
+      {R"({"message": "no such term"})", "fallback", "no such term"},
+      {R"({"message": ""})", "fallback", "fallback"},
+      {R"({"error": "timeout"})", "fallback", Translate("Menu/ConfirmNetwork_Text")},
+      {R"({"error": "banned"})", "fallback", "fallback"},
+      {R"({"error": "banned"})", "", "banned"},
+  };
+  for (const auto& [reply, fallback, text] : cases) {
+    const Json data = ParseJson(reply).value();
+    EXPECT_EQ(GameSparksManager::GetResultMessage(data, fallback), text) << reply;
+  }
+}
+
+}  // namespace
+}  // namespace gemward
