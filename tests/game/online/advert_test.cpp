@@ -14,8 +14,12 @@ TEST(AdvertTest, OnlyAnAdvertWatchedToItsEndEarnsItsRewardAndOnlyOnce) {
   int rewards = 0;
   int notReady = 0;
   int reported = 0;
-  Services::Get().attribution.onEvent = [&](std::string_view event, const auto&) { reported += event == "IT_finish"; };
-  const auto watch = [&] { adverts.UserChoseToWatchAd({adverts, [&] { ++rewards; }}, {adverts, [&] { ++notReady; }}); };
+  Services::Get().attribution.onEvent = [&](std::string_view event, const auto&) {
+    reported += event == "IT_finish";
+  };
+  const auto watch = [&] {
+    adverts.UserChoseToWatchAd({adverts, [&] { ++rewards; }}, {adverts, [&] { ++notReady; }});
+  };
 
   watch();
   EXPECT_EQ(notReady, 1);

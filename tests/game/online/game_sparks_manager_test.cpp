@@ -17,7 +17,9 @@ namespace {
 
 class GameSparksManagerTest : public testing::Test, public Object {
  protected:
-  GameSparksManagerTest() { SignIn([](auto done) { Backend().CreateUnregisterPlayer("Ann", done); }); }
+  GameSparksManagerTest() {
+    SignIn([](auto done) { Backend().CreateUnregisterPlayer("Ann", done); });
+  }
 
   static GameSparksManager& Backend() { return *GameSparksManager::instance; }
 
@@ -49,16 +51,21 @@ class GameSparksManagerTest : public testing::Test, public Object {
     world.Run(1);
   }
 
-  World world{{.verifier = [](const std::string&, JsonView credential) { return credential["accessToken"].AsString(); }}};
+  World world{{.verifier = [](const std::string&, JsonView credential) {
+    return credential["accessToken"].AsString();
+  }}};
   Client& phone = AddDevice();
 };
 
 TEST_F(GameSparksManagerTest, AMatchIsAnnouncedSnapshotAndReportedInTheServersTerms) {
-  Ask([](auto done) { Backend().UpdatePlayerBeforeBattle(BattleMode::Ranking, "a", "0", "b", "1", 7, "Bob", "room", done); });
+  Ask([](auto done) {
+    Backend().UpdatePlayerBeforeBattle(BattleMode::Ranking, "a", "0", "b", "1", 7, "Bob", "room", done);
+  });
   Ask([](auto done) { Backend().SaveMatchSnapshot("room", "{}", done); });
   EXPECT_EQ(Ask([](auto done) { Backend().GetMatchSnapshot("room", done); }).at("snapshotJson"), "{}");
   const Json result = Ask([](auto done) {
-    Backend().UpdatePlayerAfterBattle(BattleMode::Ranking, 1, "a", "0", "b", "1", 7, "Bob", 95, "room", 9, done);
+    Backend().UpdatePlayerAfterBattle(BattleMode::Ranking, 1, "a", "0", "b", "1", 7, "Bob", 95, "room", 9,
+                                      done);
   });
   const Json config = Ask([](auto done) { Backend().GetBattleConfigData(done); });
   EXPECT_EQ(result.at("addRankScore"), config.at("winPoint"));
@@ -128,7 +135,8 @@ TEST_F(GameSparksManagerTest, AProviderBindsOnlyOnceASourceOfIdentitiesIsPlugged
   const auto bind = [&] {
     FacebookManager::Login({this, [&](bool success, const SocialIdentity& identity) {
                               outcomes.push_back(success);
-                              if (success) Backend().LoginOrBindFacebook(identity.userId, identity.credential, true, {});
+                              if (success)
+                                Backend().LoginOrBindFacebook(identity.userId, identity.credential, true, {});
                             }});
     world.Run(1);
   };

@@ -7,7 +7,8 @@ namespace gemward {
 
 class Text;
 
-// What the player sees in place of an advert: its countdown, and a button to leave early or collect the reward.
+// What the player sees in place of an advert: its countdown, and a button to leave early or collect the
+// reward.
 class AdvertPanel : public Component, public IBackButtonFunction {
  public:
   void Describe(Binder& binder) override;
