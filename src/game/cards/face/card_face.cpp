@@ -25,7 +25,7 @@ void CardFace::StatsGroup::Describe(Binder& binder) {
 
 void CardFace::Describe(Binder& binder) {
   FIELDS(cardImg, cardFrame, cardManaIcon, cardFlag, cardRarityIcon, cardName, cardRace, cardDesc, stats,
-         statsOnFlag, sharedGoldLayer_);
+         statsOnFlag, crest_, sharedGoldLayer_);
 }
 
 void CardFace::Show(CardDataPtr data, bool showFlag) {
@@ -59,6 +59,7 @@ void CardFace::UpdateCardFlag() {
 
 void CardFace::UpdateCardFrame() {
   cardFrame->sprite = Visuals().Frame(*data_);
+  crest_->SetActive(data_->rarity >= CardData::Rarity::Legendary);
   const StatsGroup& group = activeStats();
   const bool isMinion = data_->cardType == CardData::Type::Minion;
   group.atkIcon->sprite = Visuals().attackIcon;

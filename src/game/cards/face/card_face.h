@@ -59,6 +59,7 @@ class CardFace : public Component {
   void ShowGoldLayer(const Template& layers);
   void Place(Node& art) const;
 
+  Ref<Node> crest_;  // of the two highest rarities
   Template sharedGoldLayer_;
   CardDataPtr data_;
   bool showFlag_ = false;
