@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/enum_names.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
@@ -111,7 +112,7 @@ class DuelTest : public testing::TestWithParam<DuelForm> {};
 inline constexpr DuelForm kBothForms[] = {DuelForm::AgainstBot, DuelForm::Online};
 inline constexpr DuelForm kAllForms[] = {DuelForm::AgainstBot, DuelForm::AsBot, DuelForm::Online};
 
-void PrintTo(DuelForm form, std::ostream* out);
+inline void PrintTo(DuelForm form, std::ostream* out) { *out << EnumName(form); }
 
 #define DUEL_SUITE(Name, forms) \
   using Name = DuelTest;        \
