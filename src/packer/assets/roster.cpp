@@ -38,6 +38,8 @@ Fields WithInfoTexts(const Json& value, std::string_view place) {
   return fields;
 }
 
+}  // namespace
+
 void CompleteSkills(Fields& card) {
   JsonArray skills;
   bool hasInsight = false;
@@ -58,8 +60,6 @@ void CompleteSkills(Fields& card) {
   card.SetDefault("hasSkill", !skills.empty());
   card.Set("skillList", std::move(skills));
 }
-
-}  // namespace
 
 void Roster::AddCard(const std::string& cardId, Fields card) {
   const int id = static_cast<int>(card.Number("id"));

@@ -8,6 +8,9 @@ namespace gemward::packer {
 class Painter;
 class Terms;
 
+// Spells out the skills of a card's short entry, and the flags that follow from them.
+void CompleteSkills(Fields& card);
+
 // Derives the definitions, pictures and terms of cards and champions from their short entries.
 class Roster {
  public:

@@ -3,6 +3,7 @@
 #include "game/match/side.h"
 #include "game/online/match/game_room_manager.h"
 #include "support/match/player.h"
+#include "support/world.h"
 
 namespace gemward {
 
@@ -15,12 +16,16 @@ enum class DuelForm {
   Online,      // two people, each on a client of their own
 };
 
+struct ClientsDiffer : HarnessError {
+  using HarnessError::HarnessError;
+};
+
 // The clients of one match and the players at its two seats. It goes straight into the battle scene, past
 // the title and the menus.
 class Table {
  public:
   struct Match {
-    // The ids and profiles are filled in.
+    // Their champions and decks. A bot that is given none keeps its own.
     PerSide<GameRoomManager::PlayerData> players;
     Side first = Side::Mine;
     // Offline, the bot that plays; without one the computer waits to be told.
@@ -50,7 +55,11 @@ class Table {
   std::string Difference() const;
 
  private:
+  static constexpr double kLongestMoveSeconds = 150;
+
   void MeetInRoom();
+  void FillOnlineRoom(Client& client, Match match) const;
+  void FillOfflineRoom(const Match& match) const;
 
   World& world_;
   DuelForm form_;

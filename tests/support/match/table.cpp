@@ -1,0 +1,164 @@
+#include "support/match/table.h"
+
+#include "game/ai/single_play_room_data.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/loaders/story_game_loader.h"
+#include "game/online/match/room_properties.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/match/match_state.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using GameMode = GameRoomManager::GameMode;
+using WhoPlayFirst = GameRoomManager::WhoPlayFirstMode;
+
+RoomClient& RoomsOf(Client& client) {
+  client.Use();
+  return Services::Get().rooms();
+}
+
+std::string ProfileOf(Client& client) {
+  client.Use();
+  return GameSaveManager::instance->playerProfile.OutputString();
+}
+
+// Null until the battle scene is there.
+GameSceneMgr* MatchOn(Client& client) {
+  client.Use();
+  return GameSceneMgr::instance.get();
+}
+
+}  // namespace
+
+Table::Table(World& world, DuelForm form) : world_(world), form_(form) {
+  for (const char* name : {"Ada", "Bram"}) {
+    clients_.push_back(&world.AddClient({.launch = false}));
+    SignInDirectly(*clients_.back(), name);
+    if (form != DuelForm::Online) break;
+  }
+  for (const Side seat : kSides) {
+    Client& client = ClientOf(seat);
+    players_[seat] = IsMine(SideOn(client, seat)) ? MakePerson(client) : MakeComputer(client);
+  }
+}
+
+Client& Table::ClientOf(Side seat) const {
+  return (IsMine(seat) ? clients_.front() : clients_.back())->Use();
+}
+
+Side Table::SideOn(const Client& client, Side seat) const {
+  const bool isMirrored = form_ == DuelForm::AsBot || &client != clients_.front();
+  return isMirrored ? Other(seat) : seat;
+}
+
+void Table::Start(Match match) {
+  if (form_ == DuelForm::Online) {
+    MeetInRoom();
+    for (Client* client : clients_) FillOnlineRoom(*client, match);
+  } else {
+    FillOfflineRoom(match);
+  }
+  for (Client* client : clients_) {
+    client->Use();
+    // The first client is the one that decides.
+    const bool isFirst = IsMine(SideOn(*clients_.front(), match.first));
+    GameRoomManager::instance->whoPlayFirstMode =
+        isFirst ? WhoPlayFirst::FirstPlayer : WhoPlayFirst::SecondPlayer;
+    StoryGameLoader::LoadGameScene();
+  }
+  for (Client* client : clients_) {
+    client->WaitFor("ConfirmHand");
+    client->Tap("ConfirmHand");
+  }
+  Settle();
+}
+
+void Table::MeetInRoom() {
+  for (Client* client : clients_) {
+    RoomClient& rooms = RoomsOf(*client);
+    rooms.Connect("table");
+    world_.RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
+    rooms.JoinLobby("GameLobby");
+    if (client == clients_.front()) {
+      rooms.CreateRoom({.properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
+    } else {
+      rooms.JoinRandomRoom("C0 = 1");
+    }
+    world_.RunUntil([&rooms] { return rooms.isInRoom(); }, "a room");
+  }
+  world_.RunUntil([this] { return RoomsOf(*clients_.front()).otherPlayer(); }, "the second player");
+}
+
+void Table::FillOnlineRoom(Client& client, Match match) const {
+  for (const Side seat : kSides) {
+    match.players[seat].playerID = RoomsOf(ClientOf(seat)).localPlayer().actorNumber;
+    match.players[seat].playerProfileString = ProfileOf(ClientOf(seat));
+  }
+  client.Use();
+  GameRoomManager& room = GameRoomManager::GetOrCreate();
+  room.roomGameMode = GameMode::Casual;
+  room.myPlayerData = match.players[SideOn(client, Side::Mine)];
+  room.opponentPlayerData = match.players[SideOn(client, Side::Enemy)];
+}
+
+void Table::FillOfflineRoom(const Match& match) const {
+  const Client& client = clients_.front()->Use();
+  const auto roomData = match.bot ? match.bot : std::make_shared<SinglePlayRoomData>();
+  if (!roomData->opponentPlayerData) {
+    roomData->opponentPlayerData = std::make_shared<PresetPlayerData>();
+    roomData->opponentPlayerData->playerName = "Computer";
+  }
+  if (const auto& computer = match.players[SideOn(client, Side::Enemy)]; !computer.champID.empty()) {
+    roomData->opponentPlayerData->championId = computer.champID;
+    roomData->opponentPlayerData->deckCardIdList = computer.deckCardIdArray;
+  }
+  DeckInfo deck;
+  deck.champId = match.players[SideOn(client, Side::Mine)].champID;
+  deck.deckCardsId = match.players[SideOn(client, Side::Mine)].deckCardIdArray;
+  StoryGameLoader::FillRoom(GameMode::Training, roomData, &deck);
+}
+
+std::optional<Side> Table::SeatToAct() const {
+  for (const Side seat : kSides) {
+    const bool canAct = std::ranges::all_of(clients_, [&](Client* client) {
+      const GameSceneMgr* match = MatchOn(*client);
+      return match && match->CanAct(SideOn(*client, seat));
+    });
+    if (canAct) return seat;
+  }
+  return std::nullopt;
+}
+
+bool Table::HasEnded() const {
+  return std::ranges::all_of(clients_,
+                             [](Client* client) { return MatchOn(*client) && MatchOn(*client)->HasEnded(); });
+}
+
+void Table::Settle() {
+  // Long enough for input to take effect, and for a move to cross from one client to the other.
+  constexpr double kQuietSeconds = 0.3;
+  double quietSince = world_.seconds();
+  world_.RunUntil(
+      [&] {
+        if (!SeatToAct() && !HasEnded()) quietSince = world_.seconds();
+        return world_.seconds() - quietSince >= kQuietSeconds;
+      },
+      "the match to come to rest", kLongestMoveSeconds);
+  if (HasEnded()) return;
+  if (const std::string difference = Difference(); !difference.empty())
+    throw ClientsDiffer("the clients differ:\n" + difference);
+}
+
+std::string Table::Difference() const {
+  if (form_ != DuelForm::Online) return {};
+  const auto stateOn = [this](Client* client) { return MatchState(SideOn(client->Use(), Side::Mine)); };
+  const Json second = stateOn(clients_.back());
+  return DescribeDifference(stateOn(clients_.front()), second);
+}
+
+}  // namespace gemward

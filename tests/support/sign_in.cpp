@@ -1,0 +1,64 @@
+#include "support/sign_in.h"
+
+#include "engine/assets/assets.h"
+#include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/config/config_data_manager.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using Request = void (GameSparksManager::*)(GameSparksManager::DataDone);
+
+Json Ask(Client& client, Request request) {
+  std::optional<Json> reply;
+  GameSparksManager& backend = *GameSparksManager::instance;
+  (backend.*
+   request)({&backend, [&reply](bool success, JsonView data) { reply = success ? data.json() : nullptr; }});
+  client.world().RunUntil([&reply] { return reply.has_value(); }, "a reply");
+  if (reply->is_null()) throw HarnessError("the backend refused a request of the sign-in");
+  return *reply;
+}
+
+template <class Row>
+std::vector<Row> RowsOf(const Json& reply, std::string_view key) {
+  std::vector<Row> rows;
+  for (const JsonView row : JsonView(reply)[key].Items()) rows.push_back(Row::FromJson(row));
+  return rows;
+}
+
+}  // namespace
+
+void SignInDirectly(Client& client, const std::string& playerName) {
+  World& world = client.Use().world();
+  Instantiate(Assets::Get().FindTemplate("managers/loader")).Destroy();
+
+  GameSparksManager& backend = *GameSparksManager::instance;
+  bool isSignedIn = false;
+  backend.CreateUnregisterPlayer(playerName,
+                                 {&backend, [&](bool success, const auto&) { isSignedIn = success; }});
+  world.RunUntil([&] { return isSignedIn; }, "the sign-in");
+
+  ConfigDataManager& config = *ConfigDataManager::instance;
+  config.SetRankDataDic(RowsOf<RankDataDTO>(Ask(client, &GameSparksManager::GetRankData), "rankTable"));
+  config.SetEXPDataDic(RowsOf<EXPDataDTO>(Ask(client, &GameSparksManager::GetEXPData), "expTable"));
+  const Json battleConfig = Ask(client, &GameSparksManager::GetBattleConfigData);
+  const Json record = Ask(client, &GameSparksManager::GetPlayerInfo);
+  PlayerProfile& profile = GameSaveManager::instance->playerProfile;
+  if (!config.SetBattleConfig(battleConfig) || !profile.SetPlayerInfoByGSData(record, true)) {
+    throw HarnessError("a reply of the sign-in lacks a key");
+  }
+  profile.UpdatePlayerRank();
+
+  AssetBundleManager& bundles = *AssetBundleManager::instance;
+  const BundleRequestPtr manifest = bundles.Initialize();
+  world.RunUntil([&] { return manifest->IsDone(); }, "the manifest");
+  std::optional<std::string> error;
+  bundles.StartRoutine(bundles.ReadyResource([&error](const std::string& text) { error = text; }));
+  world.RunUntil([&] { return error.has_value(); }, "the start-up data");
+  if (!error->empty()) throw HarnessError(*error);
+}
+
+}  // namespace gemward

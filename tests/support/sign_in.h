@@ -1,0 +1,11 @@
+#pragma once
+
+#include "support/client.h"
+
+namespace gemward {
+
+// Brings a client that has opened no scene to where the title and the download would leave it: the managers
+// made, a new guest signed in, and the configuration and the start-up data loaded.
+void SignInDirectly(Client& client, const std::string& playerName);
+
+}  // namespace gemward
