@@ -1,0 +1,85 @@
+#include "engine/core/preferences.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/hud/battle_result_page.h"
+#include "game/match/input/player_controller.h"
+#include "game/online/match/room_properties.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using Result = GameSceneMgr::EndGameState;
+
+std::optional<Result> ResultOf(const Seat& seat) {
+  seat.client();
+  return GameSceneMgr::instance->finalResult;
+}
+
+const PlayerProfile& ProfileOf(const Seat& seat) {
+  seat.client();
+  return GameSaveManager::instance->playerProfile;
+}
+
+DUEL_SUITE(GameEndTest, kBothForms);
+
+TEST_P(GameEndTest, ALethalAttackLeadsToTheResultPageWithTheBoardLocked) {
+  Duel duel(GetParam(), {.mine = {.board = {Minion(5, 5)}}, .enemy = {.health = 5}});
+  duel.mine().Attack(0, duel.enemy().champion());
+  EXPECT_EQ(ResultOf(duel.mine()), Result::Win);
+
+  for (Client* client : duel.table().clients()) {
+    client->WaitFor("BattleResultPage");
+    EXPECT_EQ(GameSceneMgr::instance->playerController->inputLayer, PlayerController::InputLayer::Other);
+  }
+}
+
+TEST_P(GameEndTest, WhenBothChampionsFallItIsADraw) {
+  const Piece blast =
+      Spell("{selectMethod: All, side: All, target: HeroOnly, action: DealXDmg, actionInfo: 3}");
+  Duel duel(GetParam(), {.mine = {.hand = {blast}, .health = 3}, .enemy = {.health = 2}});
+  duel.mine().Play(0);
+  EXPECT_EQ(ResultOf(duel.mine()), Result::Draw);
+  EXPECT_EQ(ResultOf(duel.enemy()), Result::Draw);
+  duel.mine().client().WaitFor("@GameScene/Defeat_Text");
+}
+
+TEST(OnlineGameEndTest, AConcessionIsReportedOnceByBothAndClosesTheRoom) {
+  Duel duel(DuelForm::Online, {});
+  duel.enemy().client();
+  GameSceneMgr::instance->ApplyConceal(true);
+  GameSceneMgr::instance->ApplyConceal(true);
+  for (Client* client : duel.table().clients()) {
+    client->WaitFor("BattleResultPage");
+    EXPECT_FALSE(Services::Get().rooms().isInRoom());
+    EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+    EXPECT_EQ(GameSaveManager::instance->playerProfile.battleCount, 1);
+  }
+  EXPECT_EQ(ResultOf(duel.mine()), Result::Win);
+  EXPECT_EQ(ResultOf(duel.enemy()), Result::Lose);
+  EXPECT_EQ(ProfileOf(duel.mine()).winCount, 1);
+  EXPECT_EQ(ProfileOf(duel.enemy()).winCount, 0);
+  EXPECT_GT(ProfileOf(duel.mine()).playerTotalEXP, ProfileOf(duel.enemy()).playerTotalEXP);
+}
+
+TEST(OnlineGameEndTest, TheResultWaitsUntilTheBackendHasTakenTheReport) {
+  Duel duel(DuelForm::Online, {});
+  Client& loser = duel.mine().client();
+  loser.connection().Lose([](net::Direction, net::Endpoint, const net::Message& message) {
+    return ToText(message.body).find("UpdatePlayerAfterBattle") != std::string::npos;
+  });
+  GameSceneMgr::instance->ApplyConceal(true);
+  loser.WaitFor("@Menu/OK_Text");
+  EXPECT_FALSE(loser.Shows("BattleResultPage"));
+
+  loser.connection().Lose({});
+  duel.world().Run(5);
+  loser.Tap("@Menu/OK_Text");
+  loser.WaitFor("BattleResultPage");
+  EXPECT_EQ(ProfileOf(duel.mine()).battleCount, 1);
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+
+#include "game/ai/single_play_room_data.h"
+#include "game/cards/deck/deck.h"
+#include "game/cards/hand/hands_controller.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/loaders/group_bot_match_data.h"
+#include "game/match/loaders/story_game_loader.h"
+#include "game/match/player_info.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using Ids = std::vector<std::string>;
+using PlayerData = GameRoomManager::PlayerData;
+using testing::ElementsAre;
+
+PlayerData PlayerWith(Ids deck) { return {0, {}, "champ_0", std::move(deck)}; }
+
+std::vector<int> HandIds(Side side) {
+  std::vector<int> ids;
+  for (const Ref<Card>& card : GameSceneMgr::instance->hand(side).cards())
+    ids.push_back(card->cardUniqueId());
+  return ids;
+}
+
+std::shared_ptr<SinglePlayRoomData> IdleBotRoom() {
+  const auto room = std::make_shared<SinglePlayRoomData>();
+  room->opponentPlayerData = std::make_shared<PresetPlayerData>();
+  room->opponentPlayerData->championId = "champ_0";
+  room->opponentPlayerData->deckCardIdList = Ids(20, "r_1");
+  return room;
+}
+
+DUEL_SUITE(OpeningTest, kBothForms);
+
+TEST_P(OpeningTest, TheSecondPlayerGetsAShieldMoreAndTheFirstDrawsFirst) {
+  World world;
+  Table table(world, GetParam());
+  table.Start({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}, .first = Side::Enemy});
+  table.Settle();
+
+  table.ClientOf(Side::Mine);
+  const GameSceneMgr& match = *GameSceneMgr::instance;
+  EXPECT_EQ(match.roundNum, 1);
+  EXPECT_EQ(match.turnOwner(), Side::Enemy);
+  EXPECT_EQ(match.info(Side::Enemy).GetShieldCardIdList(), Ids(2, "g_1"));
+  EXPECT_EQ(match.info(Side::Mine).GetShieldCardIdList(), Ids(3, "r_1"));
+  EXPECT_THAT(HandIds(Side::Enemy), ElementsAre(0, 1, 2, 3, 4, 10));
+  EXPECT_THAT(HandIds(Side::Mine), ElementsAre(5, 6, 7, 8, 9));
+  for (const Side side : kSides) {
+    EXPECT_EQ(match.deck(side).GetRemainingCardCount(), 12);
+    EXPECT_EQ(match.info(side).GetDeckCardCount(), 12);
+  }
+}
+
+TEST(PresetOpeningTest, PresetsComeBeforeTheDeckAndTheirSurplusGoesUnderIt) {
+  PlayerData mine = PlayerWith({"r_2", "g_1", "g_1"});
+  mine.blockShuffle = mine.skipChangeStartingHand = mine.overrideHandCount = true;
+  mine.presetShieldIdArray = {"", "r_1", "w_5"};
+  mine.presetHandCardIdArray = Ids(6, "r_1");
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  table.Start({.players = {mine, PlayerWith(Ids(20, "g_1"))}});
+
+  const GameSceneMgr& match = *GameSceneMgr::instance;
+  EXPECT_THAT(match.info(Side::Mine).GetShieldCardIdList(), ElementsAre("r_2", "r_1"));
+  EXPECT_THAT(match.deck(Side::Mine).GetDeckCardsIdList(), ElementsAre("g_1", "w_5"));
+  EXPECT_THAT(HandIds(Side::Mine), ElementsAre(0, 1, 2, 3, 4, 10, 11));
+}
+
+TEST(MatchStartTest, ABotMatchThatTheBackendNeverTakesIsCalledOff) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  Client& client = table.ClientOf(Side::Mine);
+  int tries = 0;
+  client.connection().Lose([&tries](net::Direction, net::Endpoint, const net::Message& message) {
+    const bool isUpdate = ToText(message.body).find("UpdatePlayerBeforeBattle") != std::string::npos;
+    tries += isUpdate;
+    return isUpdate;
+  });
+  const DeckInfo deck{.champId = "champ_0", .deckCardsId = Ids(20, "r_1")};
+  StoryGameLoader::FillRoom(GameRoomManager::GameMode::Casual, IdleBotRoom(), &deck);
+  StoryGameLoader::LoadGameScene();
+
+  client.WaitFor("@GameScene/GameCantStart_text");
+  const int triesUntilCalledOff = tries;
+  world.Run(30);
+  EXPECT_GE(tries, 1);
+  EXPECT_EQ(tries, triesUntilCalledOff);
+  EXPECT_EQ(GameSceneMgr::instance->myGameState, GameSceneMgr::GameState::EndGame);
+  EXPECT_FALSE(GameSceneMgr::instance->finalResult);
+}
+
+TEST(BotDrawTest, RoomsAreDrawnByWeight) {
+  World world;
+  world.AddClient({.launch = false});
+  GroupBotMatchData group;
+  group.botMatchDataOptions = {{1, IdleBotRoom()}, {0, IdleBotRoom()}, {1, IdleBotRoom()}};
+  std::map<std::shared_ptr<SinglePlayRoomData>, int> draws;
+  for (int i = 0; i < 400; ++i) ++draws[group.GetBotMatchData()];
+
+  EXPECT_NEAR(draws[group.botMatchDataOptions[0].roomData], 200, 40);
+  EXPECT_EQ(draws[group.botMatchDataOptions[1].roomData], 0);
+  EXPECT_NEAR(draws[group.botMatchDataOptions[2].roomData], 200, 40);
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+
+#include "game/match/game_scene_mgr.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using testing::ElementsAre;
+
+void Forge(const Seat& sender, EventCode code, const std::string& content) {
+  sender.client();
+  Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(code), content);
+}
+
+TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
+  Duel duel(DuelForm::Online,
+            {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}, .enemy = {.board = {Minion(1, 1)}}});
+  const int card = duel.mine().card(0).uniqueId;
+  const int myPawn = duel.mine().pawn(0).uniqueId;
+  const int enemyPawn = duel.enemy().pawn(0).uniqueId;
+  using enum EventCode;
+  const std::pair<EventCode, std::string> moves[] = {
+      {EvUseCard, R"({"pawnIndex": 0, "cardUniqueId": 999, "manaUsed": 2})"},
+      {EvUseCard, fmt::format(R"({{"pawnIndex": 5, "cardUniqueId": {}, "manaUsed": 2}})", card)},
+      {EvUseCard, "{not json"},
+      {EvEvolvePawn, fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 2}})", enemyPawn, card)},
+      {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": 999}})", myPawn)},
+      {EvPwnAtkChamp, fmt::format(R"({{"attackerIndex": {}, "mainAction": true}})", enemyPawn)},
+      {EvUseSkill, R"({"a": 9999, "ci": -1, "c": 3})"},
+      {EvAddSkillTrigger, fmt::format(R"({{"pawnUniqueId": {}, "cardId": "none"}})", myPawn)},
+      {EvWhoPlayFirst, R"({"playerId": 2})"},
+      {EvConceal, R"({"whoConceal": 77})"},
+      {EvOpenManazone, "{}"},
+      {static_cast<EventCode>(200), "{}"},
+  };
+  for (const auto& [code, content] : moves) {
+    const size_t warnings = duel.world().warnings().size();
+    Forge(duel.mine(), code, content);
+    duel.world().Run(0.5);
+    EXPECT_EQ(duel.world().warnings().size(), warnings + 1) << content;
+    EXPECT_EQ(duel.table().Difference(), "") << content;
+  }
+
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+}
+
+TEST(PeerMoveTest, OnlyItsOwnerCanEndATurn) {
+  Duel duel(DuelForm::Online, {});
+  Forge(duel.enemy(), EventCode::EvPrepareEndTurn, "{}");
+  Forge(duel.enemy(), EventCode::EvEndTurn, "{}");
+  duel.world().Run(5);
+  EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+}
+
+TEST(PeerMoveTest, MovesThatWereAppliedBeforeAReconnectionAreDropped) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}}});
+  const std::string attack = fmt::format(R"({{"attackerIndex": {}}})", duel.mine().pawn(0).uniqueId);
+  duel.enemy().client();
+  GameTurnMgr::instance->SetActionCount(2, true);
+  GameTurnMgr::instance->SetActionCount(0, false);
+  for (int i = 0; i < 3; ++i) Forge(duel.mine(), EventCode::EvPwnAtkChamp, attack);
+  duel.world().Run(5);
+
+  duel.enemy().client();
+  EXPECT_EQ(GameSceneMgr::instance->champion(Side::Mine).GetHp(), 17);
+}
+
+}  // namespace
+}  // namespace gemward
