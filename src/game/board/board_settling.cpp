@@ -19,6 +19,8 @@ struct Board::Death {
 };
 
 void Board::UpdateBoardContent() {
+  // The fight settles the board when it is over, and needs its dead until then.
+  if (isAttacking_) return;
   const std::vector<Death> deaths = CheckHasPawnDied();
   for (const Side side : kSides) rows_[side]->CloseUp();
   if (const GameSceneMgr& match = *GameSceneMgr::instance; match.IsActingClient()) {

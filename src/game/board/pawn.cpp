@@ -208,8 +208,6 @@ void Pawn::PlaySkillTriggerEffect(TriggerType type, const std::string& skillGrou
 
 void Pawn::UpdateStatusUI() { face_->ShowStatuses(*this); }
 
-void Pawn::SetOverlayLightColor(Color color) { face_->SetOverlayLightColor(color); }
-
 Color Pawn::HighlightColor(HighlightState state) const {
   return GameConfigData::Get().GetPawnHighlightColor(state);
 }

@@ -84,7 +84,6 @@ class Pawn : public Creature {
                               bool isGroupMain = true);
 
   void UpdateStatusUI() override;
-  void SetOverlayLightColor(Color color);
   PawnFace& face() const { return *face_; }
 
   DeadType deadType = DeadType::None;

@@ -26,7 +26,7 @@ void PawnFace::PawnStatusIconData::Describe(Binder& binder) {
 }
 
 void PawnFace::Describe(Binder& binder) {
-  FIELDS(visualData_, iconData_, pawnImage_, pawnFrame_, natureFrame_, overlayLight_);
+  FIELDS(visualData_, iconData_, pawnImage_, pawnFrame_, natureFrame_);
   FIELDS(evolveIcon_, evolveCounterText_, debugText_, strip_);
   FIELDS(summonSicknessVFX_, buffVFX_, debuffVFX_, stealthVFX_, sustainBuffVFX_, lightSealVFX_);
 }
@@ -94,8 +94,6 @@ std::string PawnFace::BlocksLeft(const Pawn& pawn) const {
 void PawnFace::ShowEvolveCounter(int uses) { evolveCounterText_->SetNumber(uses); }
 
 void PawnFace::ShowAura(bool shown) { sustainBuffVFX_->SetActive(shown); }
-
-void PawnFace::SetOverlayLightColor(Color color) { overlayLight_->color = color; }
 
 void PawnFace::DebugText(std::string text) { debugText_->SetText(std::move(text)); }
 

@@ -20,7 +20,6 @@ class PawnFace : public Component {
   void ShowEvolveCounter(int uses);
   // While the pawn gives an aura.
   void ShowAura(bool shown);
-  void SetOverlayLightColor(Color color);
   void DebugText(std::string text);
 
   const Sprite& picture() const;
@@ -58,7 +57,6 @@ class PawnFace : public Component {
   Ref<Image> pawnImage_;
   Ref<Image> pawnFrame_;
   Ref<Image> natureFrame_;
-  Ref<Image> overlayLight_;
   Ref<Node> evolveIcon_;
   Ref<Text> evolveCounterText_;
   Ref<Text> debugText_;
