@@ -44,8 +44,6 @@ GameRoomManager::PlayerData OpeningPlayer(const Camp& camp) {
 
 }  // namespace
 
-void PrintTo(DuelForm form, std::ostream* out) { *out << EnumName(form); }
-
 Duel::Duel(DuelForm form, const Position& position)
     : world_({.seed = position.seed}),
       table_(world_, form),
