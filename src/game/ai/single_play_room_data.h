@@ -5,6 +5,8 @@
 
 namespace gemward {
 
+class OpponentController;
+
 // A scripted player.
 class PresetPlayerData : public DataAsset {
  public:
@@ -34,6 +36,10 @@ class PresetPlayerData : public DataAsset {
 class SinglePlayRoomData : public DataAsset {
  public:
   void Describe(Binder& binder) override;
+
+  // Makes the controller that plays this kind of room, below the host's node. With none, the computer only
+  // does what a script tells it to.
+  virtual Ref<OpponentController> CreateController(Node& host) const;
 
   // Only where the room scripts the local player.
   std::shared_ptr<PresetPlayerData> myPlayerData;
