@@ -105,8 +105,8 @@ void Pawn::CheckCanUseActionPoint() {
   const bool hasSkillToUse =
       cardData_->ContainSkillTriggerType(TriggerType::Active) ||
       (cardData_->ContainSkillTriggerType(TriggerType::SpecialActive) && evolveCounter_ > 0);
-  if (!IsLocalPlayerToAct() || !GetCanUseActive() || !(hasSkillToUse || GetCanAtk()))
-    return ResetHighlightState();
+  if (!IsLocalPlayerToAct() || !GetCanUseActive()) return ResetHighlightState();
+  if (!hasSkillToUse && !GetCanAtk()) return;
   SetHighlightState(HighlightState::Usable);
   preHighlightState = HighlightState::Usable;
 }
