@@ -1,0 +1,237 @@
+#include <fmt/ranges.h>
+
+#include <set>
+#include <sstream>
+
+#include "game/board/board.h"
+#include "game/data/config/game_config_data.h"
+#include "game/data/util/text.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/player_info.h"
+#include "game/skills/effects/effect_cases.h"
+#include "game/skills/effects/effect_rules.h"
+#include "game/skills/skill_texts.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+
+void PrintTo(const EffectCase& effect, std::ostream* out) { *out << effect.action; }
+
+namespace {
+
+using namespace skill_texts;
+using Nature = CardData::Nature;
+using Race = CardData::Race;
+using Words = std::vector<std::string>;
+using Summary = std::map<std::string, std::string>;
+
+std::vector<Piece> Cards() {
+  return {Minion(1, 2).Cost(1).Of(Race::Goblin).Named("imp"),
+          Minion(3, 2).Cost(2).Of(Nature::Green).Of(Race::Beast).Named("wolf"),
+          Minion(4, 5).Cost(4).Of(Nature::Blue).Of(Race::Dragon).Named("drake"),
+          Spell(Do("SpendAllMana")).Cost(3).Named("bolt"), Minion(1, 1).Named("d_6")};
+}
+
+bool NeedsPawn(const EffectCase& effect) {
+  return EffectRules::Of(EnumFromName<SkillAction>(effect.action).value())->needsSourcePawn;
+}
+
+// The card S: a spell that costs 1, or a 2/3 where the action needs a pawn. `last` is a further skill.
+Piece CardOf(const EffectCase& effect, const std::string& last = {}) {
+  const std::string trigger = NeedsPawn(effect) ? On("CardPlay_ThatMinion") : "";
+  const std::string skill = Do(effect.action, effect.info, effect.rest + trigger);
+  Piece card = NeedsPawn(effect)       ? Minion(2, 3).Skill(skill)
+               : effect.before.empty() ? Spell(skill)
+                                       : Spell(effect.before).Skill(skill);
+  return (last.empty() ? card : card.Skill(last)).Cost(1).Named("S");
+}
+
+Position Ordinary(const Piece& played) {
+  return {.mine = {.board = {"imp", Piece("drake").Damaged(2)},
+                   .hand = {played, "wolf", "bolt"},
+                   .deck = {{"imp", "bolt", "drake", "wolf"}},
+                   .graveyard = {"wolf", "bolt", "drake"},
+                   .shieldCards = {"drake"},
+                   .gems = {"imp", "imp", "wolf", "drake", "bolt"},
+                   .health = 15},
+          .enemy = {.board = {"wolf", "drake"},
+                    .hand = {"imp", "imp", "imp", "imp"},
+                    .deck = {{"wolf", "wolf", "wolf"}},
+                    .graveyard = {"imp"},
+                    .shieldCards = {"wolf", "wolf"},
+                    .mana = 3,
+                    .gems = {"imp", "drake", "imp"}},
+          .cards = Cards()};
+}
+
+// What that position is once S has been played and has done nothing.
+constexpr char kUntouched[] =
+    "my.row = imp:1/2* drake:4/3(5); my.hand = wolf bolt; my.deck = imp bolt drake wolf; my.grave = wolf "
+    "bolt drake;"
+    "my.spent = S; my.out = ; my.shields = drake; my.gems = imp imp wolf drake bolt; my.mana = 4; my.health "
+    "= 15;"
+    "foe.row = wolf:3/2 drake:4/5; foe.hand = imp imp imp imp; foe.deck = wolf wolf wolf; foe.grave = imp;"
+    "foe.spent = ; foe.out = ; foe.shields = wolf wolf; foe.gems = imp drake imp; foe.mana = 3; foe.health = "
+    "20;"
+    "manaZone = closed";
+constexpr char kWithPawn[] = "my.row = imp:1/2* drake:4/3(5) S:2/3*; my.spent = ";
+
+std::string Line(const Words& words) { return fmt::to_string(fmt::join(words, " ")); }
+
+Words WordsOf(const std::string& line) {
+  std::istringstream stream(line);
+  return {std::istream_iterator<std::string>(stream), {}};
+}
+
+void Amend(Summary& summary, std::string_view lines) {
+  for (const std::string& line : Split(lines, ';')) {
+    const Words words = WordsOf(line);
+    summary[words.at(0)] = Line({words.begin() + 2, words.end()});
+  }
+}
+
+bool Fits(const std::string& actual, const std::string& pattern) {
+  return std::ranges::any_of(Split(pattern, '|'), [&](const std::string& choice) {
+    Words wanted = WordsOf(choice);
+    if (std::erase(wanted, "~") > 0) return std::ranges::is_permutation(wanted, WordsOf(actual));
+    return choice.ends_with("...") ? actual.starts_with(choice.substr(0, choice.size() - 3))
+                                   : actual == Line(wanted);
+  });
+}
+
+std::string Describe(const Pawn& pawn) {
+  std::string text = fmt::format("{}:{}/{}", pawn.GetId(), pawn.GetAtk(), pawn.GetHp());
+  if (pawn.CheckIsDamaged()) text += fmt::format("({})", pawn.GetMaxHp());
+  if (!pawn.GetCanUseActive()) text += "*";
+  for (const StatusPtr& status : pawn.GetStatusList()) {
+    const std::string name = EnumName(status->statusType());
+    const bool isEndless = status->lifetime == Status::kEndless;
+    if (name == "SummonSickness" || (name.starts_with("Buff") && isEndless)) continue;
+    text += "+" + name + (status->value != 0 ? fmt::format("={}", status->value) : "");
+    if (!isEndless) text += fmt::format("@{}", status->lifetime);
+  }
+  return text;
+}
+
+std::string Describe(const Card& card) {
+  const CardData& printed = *card.myCardData;
+  std::string text = printed.cardId;
+  if (card.cardAtkVal != printed.power || card.cardHPVal != printed.health ||
+      card.cardManaVal != printed.cost)
+    text += fmt::format(":{}/{}/{}", card.cardAtkVal, card.cardHPVal, card.cardManaVal);
+  return card.GetInsightVal() == 0 ? text : fmt::format("{}+{}", text, card.GetInsightVal());
+}
+
+void Summarise(const Seat& seat, const std::string& name, Summary& summary) {
+  Words row, hand, grave = seat.graveyard();
+  for (size_t i = 0; i < seat.row().size(); ++i) row.push_back(Describe(*seat.pawn(i).ref));
+  for (size_t i = 0; i < seat.hand().size(); ++i) hand.push_back(Describe(*seat.card(i).ref));
+  summary[name + ".spent"] = Line(Words(std::erase(grave, "S"), "S"));
+  summary[name + ".row"] = Line(row);
+  summary[name + ".hand"] = Line(hand);
+  summary[name + ".grave"] = Line(grave);
+  summary[name + ".deck"] = Line(seat.deck());
+  summary[name + ".out"] = Line(seat.outOfGame());
+  summary[name + ".shields"] = Line(seat.shields());
+  summary[name + ".gems"] = Line(seat.gems());
+  summary[name + ".mana"] = std::to_string(seat.mana());
+  summary[name + ".health"] = std::to_string(seat.health());
+}
+
+class EffectTableTest : public testing::TestWithParam<EffectCase> {
+ protected:
+  // It follows the skill under test, so the champion's maximum shows that the queue went on, and only once.
+  static std::string Marker(const std::string& trigger) {
+    return Do("OneOffMaxBuff", "0,1,-1", kMyHero + On(trigger));
+  }
+
+  // A stall, a logged error or a difference between the clients fails in the duel itself.
+  static void ExpectOrderlyEnd(const Position& position, Side owner) {
+    for (const DuelForm form : {DuelForm::AsBot, DuelForm::Online}) {
+      SCOPED_TRACE(EnumName(form));
+      Duel duel(form, position);
+      duel.mine().Play(0);
+      EXPECT_EQ((IsMine(owner) ? duel.mine() : duel.enemy()).champion()->GetMaxHp(), 21);
+      EXPECT_EQ(duel.world().warnings(), Words());
+      for (const Seat* seat : {&duel.mine(), &duel.enemy()}) {
+        EXPECT_LE(seat->row().size(), 7);
+        EXPECT_LE(seat->hand().size(), 9);
+        EXPECT_LE(seat->gems().size(), 10);
+      }
+    }
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, EffectTableTest, testing::ValuesIn(EffectCases()),
+                         testing::PrintToStringParamName());
+
+TEST_P(EffectTableTest, ChangesWhatItSaysAndNothingElse) {
+  const EffectCase& effect = GetParam();
+  for (const DuelForm form : kAllForms) {
+    SCOPED_TRACE(EnumName(form));
+    Duel duel(form, Ordinary(CardOf(effect)));
+    const int impId = duel.mine().pawn(0).uniqueId;
+    for (Client* client : duel.table().clients()) {
+      client->Use();
+      Board::instance->GetPawnByUniqueId(impId)->UseActionPoint();
+      GameSceneMgr::instance->canAddMana = false;
+    }
+    duel.mine().Play(0);
+
+    Summary actual, expected;
+    Summarise(duel.mine(), "my", actual);
+    Summarise(duel.enemy(), "foe", actual);
+    actual["manaZone"] = GameSceneMgr::instance->canAddMana ? "open" : "closed";
+    Amend(expected, kUntouched);
+    if (NeedsPawn(effect)) Amend(expected, kWithPawn);
+    Amend(expected, form == DuelForm::AsBot && !effect.computersOutcome.empty() ? effect.computersOutcome
+                                                                                : effect.outcome);
+    for (const auto& [line, pattern] : expected)
+      EXPECT_TRUE(Fits(actual.at(line), pattern))
+          << line << " is \"" << actual.at(line) << "\", not \"" << pattern << '"';
+  }
+}
+
+TEST_P(EffectTableTest, EndsWithoutTargetsAndWithEmptyZones) {
+  const Camp bare = {.deck = std::vector<Piece>(), .mana = 0};
+  Position position = {.mine = bare, .enemy = bare, .cards = Cards()};
+  position.mine.hand = {CardOf(GetParam(), Marker("CardPlay_ThatMinion"))};
+  position.mine.mana = 1;
+  ExpectOrderlyEnd(position, Side::Mine);
+}
+
+TEST_P(EffectTableTest, EndsWithFullRowsHandsAndMana) {
+  Position position = Ordinary(CardOf(GetParam(), Marker("CardPlay_ThatMinion")));
+  for (Camp* camp : {&position.mine, &position.enemy}) {
+    camp->board.resize(7, "drake");
+    camp->hand.resize(9, "wolf");
+    camp->mana = 10;
+  }
+  if (NeedsPawn(GetParam())) position.mine.board.pop_back();
+  ExpectOrderlyEnd(position, Side::Mine);
+}
+
+TEST_P(EffectTableTest, EndsInTheOpponentsTurn) {
+  const EffectCase& effect = GetParam();
+  constexpr char kTrigger[] = "CardPlay_AfterSpellCast";
+  Position position = Ordinary(Spell(Do("Draw", "0")));
+  std::swap(position.mine, position.enemy);
+  position.mine.hand.front() = Spell(Do("Draw", "0"));
+  auto& row = position.enemy.board;
+  row.insert(
+      row.begin() + 1,
+      Minion(2, 9).Skill(Marker(kTrigger)).Skill(Do(effect.action, effect.info, effect.rest + On(kTrigger))));
+  ExpectOrderlyEnd(position, Side::Enemy);
+}
+
+TEST(EffectCasesTest, EveryActionThatHasAnEffectHasACase) {
+  std::set<std::string> withEffect, withCase;
+  for (const SkillAction action : EnumValues<SkillAction>()) {
+    if (EffectRules::Of(action)) withEffect.insert(EnumName(action));
+  }
+  for (const EffectCase& effect : EffectCases()) withCase.insert(effect.action);
+  EXPECT_EQ(withEffect.size(), 127);
+  EXPECT_EQ(withCase, withEffect);
+}
+
+}  // namespace
+}  // namespace gemward
