@@ -15,7 +15,8 @@ using testing::ElementsAre;
 TEST(CardDataTest, SkillParametersAreReadInTheirOwnSpelling) {
   EXPECT_EQ(CardData::StringToRace("Solider"), CardData::Race::Soldier);
   EXPECT_EQ(CardData::StringToRace("Alpha"), CardData::Race::Alpha);
-  for (const char* text : {"Soldier", "Spell", "Count", ""}) EXPECT_EQ(CardData::StringToRace(text), CardData::Race::None) << text;
+  for (const char* text : {"Soldier", "Spell", "Count", ""})
+    EXPECT_EQ(CardData::StringToRace(text), CardData::Race::None) << text;
   EXPECT_EQ(CardData::StringToSkillKeyword("Discarded"), CardData::SkillKeyword::Discarded);
   EXPECT_EQ(CardData::StringToSkillKeyword("WarSong"), CardData::SkillKeyword::None);
   EXPECT_EQ(CardData::StringToNature(""), Nature::White);
@@ -24,7 +25,8 @@ TEST(CardDataTest, SkillParametersAreReadInTheirOwnSpelling) {
 }
 
 TEST(CardDataTest, SkillsCountOnlyWhileTheCardHasSkills) {
-  const auto chosen = std::make_shared<SkillData>(SkillData{.selectMethod = SkillData::SelectMethod::Choose, .skillGroupName = "pair", .isSkillGroupMain = true});
+  const auto chosen = std::make_shared<SkillData>(SkillData{
+      .selectMethod = SkillData::SelectMethod::Choose, .skillGroupName = "pair", .isSkillGroupMain = true});
   CardData card{.skillList = {std::make_shared<SkillData>(SkillData{.skillGroupName = "pair"}), chosen}};
   EXPECT_FALSE(card.GetChooseTargetSkill());
   EXPECT_EQ(card.GetSkillGroupMainIndex("pair"), -1);
@@ -35,7 +37,9 @@ TEST(CardDataTest, SkillsCountOnlyWhileTheCardHasSkills) {
 
 TEST(CardDataTest, TheFingerprintFollowsWhatTheCardDoes) {
   const auto card = [](std::string name, std::string parameters) {
-    return CardData{.name = name, .skillList = {std::make_shared<SkillData>(SkillData{.actionInfo = parameters})}}.EncryptString();
+    return CardData{.name = name,
+                    .skillList = {std::make_shared<SkillData>(SkillData{.actionInfo = parameters})}}
+        .EncryptString();
   };
   EXPECT_EQ(card("a", "1").size(), 28);
   EXPECT_EQ(card("a", "1"), card("b", "1"));
@@ -43,10 +47,12 @@ TEST(CardDataTest, TheFingerprintFollowsWhatTheCardDoes) {
 }
 
 TEST(SkillDataTest, AMoveNamesTheGroupOnlyWhenThereIsOne) {
-  SkillData skill{.triggerType = TriggerType::DeathEcho, .action = SkillAction::OneOffBuffByHand, .effectName = "x"};
+  SkillData skill{
+      .triggerType = TriggerType::DeathEcho, .action = SkillAction::OneOffBuffByHand, .effectName = "x"};
   EXPECT_EQ(ToText(skill.ToJson()), R"({"sel":0,"a":144,"vfx":"x","vfx2":"","triggerType":20})");
   skill.skillGroupName = "g";
-  EXPECT_THAT(ToText(skill.ToJson()), testing::HasSubstr(R"("a":144,"skillGroup":"g","isSkillGroupMain":false,"vfx")"));
+  EXPECT_THAT(ToText(skill.ToJson()),
+              testing::HasSubstr(R"("a":144,"skillGroup":"g","isSkillGroupMain":false,"vfx")"));
 }
 
 class CardsTest : public ManagersTest {
@@ -57,10 +63,13 @@ class CardsTest : public ManagersTest {
 };
 
 TEST_F(CardsTest, ListsPutSpellsFirstAndThenGoByCostAndId) {
-  const auto card = [](std::string id, CardData::Type type, int cost) { return std::make_shared<const CardData>(CardData{.cardId = id, .cardType = type, .cost = cost}); };
+  const auto card = [](std::string id, CardData::Type type, int cost) {
+    return std::make_shared<const CardData>(CardData{.cardId = id, .cardType = type, .cost = cost});
+  };
   using enum CardData::Type;
   Ids ids;
-  for (const CardDataPtr& sorted : CardDataManager::SortCardsData({card("m", Minion, 0), card("c", Magic, 2), card("b", Magic, 2), card("d", Magic, 1)}))
+  for (const CardDataPtr& sorted : CardDataManager::SortCardsData(
+           {card("m", Minion, 0), card("c", Magic, 2), card("b", Magic, 2), card("d", Magic, 1)}))
     ids.push_back(sorted->cardId);
   EXPECT_THAT(ids, ElementsAre("d", "b", "c", "m"));
 }
@@ -83,7 +92,8 @@ TEST_F(CardsTest, EveryCardHasItsPicturesAndWords) {
     cards().LoadAndCacheInGameCardImage(*card, cards(), [&](Sprite loaded) { picture = loaded; });
     const CardVisualData& look = *cards().cardVisualData;
     EXPECT_TRUE(picture && look.Frame(*card) && look.Flag(*card) && look.Mana(card->nature)) << card->cardId;
-    for (const std::string& term : {card->NameTerm(), card->SkillTerm(), card->StoryTerm()}) EXPECT_TRUE(Localization::Get().Find(term)) << term;
+    for (const std::string& term : {card->NameTerm(), card->SkillTerm(), card->StoryTerm()})
+      EXPECT_TRUE(Localization::Get().Find(term)) << term;
   }
 }
 
@@ -104,7 +114,8 @@ TEST_F(CardsTest, EveryRequestForAPictureEndsUnlessItsOwnerIsGone) {
 TEST_F(CardsTest, CraftingAGoldCardCostsTwice) {
   ConfigDataManager::instance->rarityDustDic[CardData::Rarity::UltraRare] = 100;
   EXPECT_EQ(cards().GetCraftNeedDustByCardData({.rarity = CardData::Rarity::UltraRare}), 400);
-  EXPECT_EQ(cards().GetCraftNeedDustByCardData({.isGoldCard = true, .rarity = CardData::Rarity::UltraRare}), 800);
+  EXPECT_EQ(cards().GetCraftNeedDustByCardData({.isGoldCard = true, .rarity = CardData::Rarity::UltraRare}),
+            800);
 }
 
 TEST_F(CardsTest, APlayersChampionServesABotOfTheSameId) {
@@ -120,11 +131,16 @@ TEST_F(CardsTest, APlayersChampionServesABotOfTheSameId) {
 
 TEST_F(CardsTest, ADeckIsRefusedForTheFirstRuleThatItBreaks) {
   GameConfigData::Get().maxCardInDeck = 4;
-  const std::pair<const char*, Nature> known[] = {{"r", Nature::Red}, {"r_g", Nature::Red}, {"b", Nature::Blue}, {"g", Nature::Green}, {"v", Nature::Violet}, {"banned", Nature::Red}, {"banned_g", Nature::Red}};
+  const std::pair<const char*, Nature> known[] = {
+      {"r", Nature::Red},    {"r_g", Nature::Red},    {"b", Nature::Blue},      {"g", Nature::Green},
+      {"v", Nature::Violet}, {"banned", Nature::Red}, {"banned_g", Nature::Red}};
   for (const auto& [id, nature] : known) cards().AddCardData({.cardId = id, .nature = nature});
   cards().disableCardList = {"banned"};
   ChampDataManager::instance->disableChampList = {"retired"};
-  ChampDataManager::instance->AddChampionData({.id = "c", .mainNature = {Nature::Red}, .natureCanUse = {Nature::Red, Nature::Blue, Nature::Green}, .noOfNature = 2});
+  ChampDataManager::instance->AddChampionData({.id = "c",
+                                               .mainNature = {Nature::Red},
+                                               .natureCanUse = {Nature::Red, Nature::Blue, Nature::Green},
+                                               .noOfNature = 2});
 
   const std::tuple<const char*, Ids, State> cases[] = {
       {"c", {"r", "r", "r_g", "b"}, State::Ready},
@@ -141,11 +157,13 @@ TEST_F(CardsTest, ADeckIsRefusedForTheFirstRuleThatItBreaks) {
       {"unknown", {"r", "r", "r", "b"}, State::InValidNature},
   };
   for (const auto& [champion, ids, expected] : cases)
-    EXPECT_EQ((DeckInfo{.champId = champion, .deckCardsId = ids}.IsDeckReadyToPlay()), expected) << champion << testing::PrintToString(ids);
+    EXPECT_EQ((DeckInfo{.champId = champion, .deckCardsId = ids}.IsDeckReadyToPlay()), expected)
+        << champion << testing::PrintToString(ids);
 }
 
 TEST_F(CardsTest, ADeckKeepsItsStoredCountsUntilItIsRecounted) {
-  const std::string stored = R"({"dataVersion":1,"deckId":"d","champId":"c","deckName":"N","deckCardsId":["r_1","r_1_g","gone"],)"
+  const std::string stored =
+      R"({"dataVersion":1,"deckId":"d","champId":"c","deckName":"N","deckCardsId":["r_1","r_1_g","gone"],)"
       R"("redCardCount":9,"blueCardCount":1,"greenCardCount":2,"yellowCardCount":3,"violetCardCount":4,"whiteCardCount":5,"isSampleDeck":true})";
   const Json json = ParseJson(stored).value();
   DeckInfo deck = DeckInfo::FromJson(json);

@@ -12,7 +12,8 @@ namespace gemward {
 // A client with the persistent managers, and no scene.
 class ManagersTest : public testing::Test {
  protected:
-  explicit ManagersTest(bool emptyCache = false) : client(world.AddClient({.emptyCache = emptyCache, .launch = false})) {
+  explicit ManagersTest(bool emptyCache = false)
+      : client(world.AddClient({.emptyCache = emptyCache, .launch = false})) {
     MakeManagers();
   }
 

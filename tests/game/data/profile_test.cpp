@@ -25,7 +25,8 @@ class ProfileTest : public ManagersTest {
 };
 
 TEST_F(ProfileTest, ARecordKeepsSomeAbsentValuesAndResetsOthers) {
-  ASSERT_TRUE(Fill(R"({"exp":0,"rankScore":0,"ingameID":42,"coin":7,"dust":12000,"tutorialState":3,"lastSeen":1999,"ownedItem":{"9":{"2":5}}})"));
+  ASSERT_TRUE(Fill(
+      R"({"exp":0,"rankScore":0,"ingameID":42,"coin":7,"dust":12000,"tutorialState":3,"lastSeen":1999,"ownedItem":{"9":{"2":5}}})"));
   EXPECT_EQ(profile().GetItemQuantity(ItemType::Icon, 2), 5);
   EXPECT_EQ(profile().GetPlayerDust(), 10000);
   EXPECT_EQ(profile().lastSeen, 1);
@@ -87,7 +88,9 @@ TEST_F(ProfileTest, NobodyHoldsMoreCopiesThanMayBeOwned) {
 }
 
 TEST_F(ProfileTest, SampleDecksComeFirstAndAnIdIsSavedOnce) {
-  const auto deck = [](std::string id, std::string name) { return std::make_shared<DeckInfo>(DeckInfo{.deckId = id, .deckName = name}); };
+  const auto deck = [](std::string id, std::string name) {
+    return std::make_shared<DeckInfo>(DeckInfo{.deckId = id, .deckName = name});
+  };
   save().SaveToDeckInfoList(deck("own", "first"));
   save().SaveToDeckInfoList(deck("own", "second"));
   save().sampleDeckInfoList = {deck("sample", "sample")};
@@ -100,7 +103,10 @@ TEST_F(ProfileTest, SampleDecksComeFirstAndAnIdIsSavedOnce) {
 }
 
 TEST_F(ProfileTest, CurrencyRewardsReachTheProfileOnlyThroughWhoeverShowsThem) {
-  const Json json = ParseJson(R"([{"itemtype":2,"quantity":"30"},{"itemtype":2,"quantity":5},{"itemtype":9,"itemID":4,"quantity":1}])").value();
+  const Json json =
+      ParseJson(
+          R"([{"itemtype":2,"quantity":"30"},{"itemtype":2,"quantity":5},{"itemtype":9,"itemID":4,"quantity":1}])")
+          .value();
   const std::vector<RewardData> rewards = RewardData::ListFromJson(json);
   Common::UpdateLocalData(rewards);
   EXPECT_EQ(profile().playerCoin, 0);
@@ -112,7 +118,8 @@ TEST_F(ProfileTest, CurrencyRewardsReachTheProfileOnlyThroughWhoeverShowsThem) {
 }
 
 TEST_F(ProfileTest, ARewardBoxTakesNumbersForTextsAndCountsDownToItsExpiry) {
-  const Json json = {{"icon", {{"iconType", 99}, {"iconID", 3}}}, {"reward", JsonArray{JsonObject{{"expire", Common::GetCurrentTimestamp() + 3600}}, 7}}};
+  const Json json = {{"icon", {{"iconType", 99}, {"iconID", 3}}},
+                     {"reward", JsonArray{JsonObject{{"expire", Common::GetCurrentTimestamp() + 3600}}, 7}}};
   RewardBoxData box;
   box.Setup(json);
   EXPECT_EQ(box.icon.iconID, "3");
@@ -123,7 +130,8 @@ TEST_F(ProfileTest, ARewardBoxTakesNumbersForTextsAndCountsDownToItsExpiry) {
 TEST_F(ProfileTest, ASpanShowsInFullOrByItsLargestUnit) {
   EXPECT_EQ(Common::GetRemainTimeText(26h + 3min + 4s, true), "1d 02:03:04");
   EXPECT_EQ(Common::GetRemainTimeText(0s, true), "00:00:00");
-  for (const auto& [span, text] : {std::pair<Common::Span, const char*>(49h, "2d"), {119min, "1h"}, {59s, "1m"}, {-2h, "1m"}})
+  for (const auto& [span, text] :
+       {std::pair<Common::Span, const char*>(49h, "2d"), {119min, "1h"}, {59s, "1m"}, {-2h, "1m"}})
     EXPECT_EQ(Common::GetRemainTimeText(span, false), text);
 }
 

@@ -19,17 +19,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-// A device that has downloaded nothing, on a server whose bundles a test can change. Empty scenes stand in for
-// those of the menus and the battle.
+// A device that has downloaded nothing, on a server whose bundles a test can change. Empty scenes stand in
+// for those of the menus and the battle.
 class SceneChangeTest : public ManagersTest {
  protected:
   SceneChangeTest() : ManagersTest(true) {
-    fs::copy(BundleFolder(), served_.path(), fs::copy_options::create_symlinks | fs::copy_options::recursive);
+    for (const Path& file : fs::directory_iterator(BundleFolder()))
+      fs::create_symlink(file, served_.path() / file.filename());
     world.network().server().ServeBundlesFrom(served_.path());
 
     const std::vector<std::string> scenes = {kTitleScene, kMainScene, kShopScene, kGameScene};
     packer::ZipFiles files = {{"index.json", ToText(JsonObject{{"scenes", ToJsonArray(scenes)}})}};
-    for (const std::string& name : scenes) files["scenes/" + name + ".json"] = ToText(JsonObject{{"name", name}});
+    for (const std::string& name : scenes)
+      files["scenes/" + name + ".json"] = ToText(JsonObject{{"name", name}});
     Assets::Get().Mount("_stand_ins", Bundle::FromBytes(packer::Zip(files)));
     Scenes::Get().Load(kTitleScene);
 
@@ -42,7 +44,9 @@ class SceneChangeTest : public ManagersTest {
 
   static SceneLoader& loader() { return *SceneLoader::instance; }
 
-  void Serve(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteFile(served_.path() / name, bytes)); }
+  void Serve(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteFile(served_.path() / name, bytes));
+  }
   void Withdraw(const std::string& name) { fs::remove(served_.path() / name); }
   void ServeManifest() { Serve("Android", packer::Zip({{"manifest.json", ToText(manifest)}})); }
   // Gives its size.
@@ -53,14 +57,21 @@ class SceneChangeTest : public ManagersTest {
     ServeManifest();
     return std::ssize(bytes);
   }
-  Path CachedFile(const std::string& name) { return BundleCache::Get().PathOf(name, JsonView(manifest)["bundles"][name]["hash"].String()).value(); }
-  void FillCache() { fs::copy(FullBundleCache(), client.profile() / "bundles", fs::copy_options::recursive | fs::copy_options::copy_symlinks); }
+  Path CachedFile(const std::string& name) {
+    return BundleCache::Get().PathOf(name, JsonView(manifest)["bundles"][name]["hash"].String()).value();
+  }
+  void FillCache() {
+    fs::copy(FullBundleCache(), client.profile() / "bundles",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
 
   void WaitForScene(std::string_view name) {
     client.WaitForScene(name);
     world.RunUntil([] { return !loader().isLoading(); });
   }
-  void LeaveTitle() { loader().LoadScene(kDownloadScene, {.loadingMode = LoadingMode::Short, .resetLoadedResource = false}); }
+  void LeaveTitle() {
+    loader().LoadScene(kDownloadScene, {.loadingMode = LoadingMode::Short, .resetLoadedResource = false});
+  }
   void EnterMainMenu() {
     FillCache();
     LeaveTitle();
@@ -81,7 +92,12 @@ class SceneChangeTest : public ManagersTest {
 };
 
 TEST(FileSizeTest, ShowsTheTrueValue) {
-  for (const auto& [bytes, text] : {std::pair<int64_t, const char*>(0, "0Bytes"), {1000, "1000Bytes"}, {1024, "1KB"}, {1029, "1.005KB"}, {2'000'000, "1.907MB"}, {5LL << 40, "5120GB"}})
+  for (const auto& [bytes, text] : {std::pair<int64_t, const char*>(0, "0Bytes"),
+                                    {1000, "1000Bytes"},
+                                    {1024, "1KB"},
+                                    {1029, "1.005KB"},
+                                    {2'000'000, "1.907MB"},
+                                    {5LL << 40, "5120GB"}})
     EXPECT_EQ(FileSize(bytes).text(), text);
 }
 

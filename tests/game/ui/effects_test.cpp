@@ -16,7 +16,8 @@ class EffectsTest : public ManagersTest {
   EffectsTest() {
     LoadStartUpData();
     const auto table = Assets::Get().FindData<VFXData>("tables/VFXData");
-    for (const std::string& kind : kinds) table->skillVfxList[kind] = Assets::Get().FindTemplate("vfx/kinds/" + kind);
+    for (const std::string& kind : kinds)
+      table->skillVfxList[kind] = Assets::Get().FindTemplate("vfx/kinds/" + kind);
     effects().SetVfxData(table);
   }
 
@@ -25,7 +26,8 @@ class EffectsTest : public ManagersTest {
   Ref<VfxController> SetUpSkill(const std::string& kind) {
     events.clear();
     const Ref<VfxController> effect = effects().SetupSkillVfx(kind, Vec3(0), true);
-    effect->targetHitCallback.Add(effect, [this](auto, Ref<Node> target) { events.push_back(target ? target->name : "gone"); });
+    effect->targetHitCallback.Add(
+        effect, [this](auto, Ref<Node> target) { events.push_back(target ? target->name : "gone"); });
     effect->finishCallback.Add(effect, [this](auto) { events.emplace_back("finish"); });
     return effect;
   }
@@ -109,7 +111,9 @@ TEST_F(EffectsTest, OverlappingShakesLeaveTheCameraWhereItWas) {
 }
 
 TEST_F(EffectsTest, TheTouchGlimmersOnlyWhileItIsHeld) {
-  const auto plays = [](const char* name) { return Scenes::Get().persistentRoot().Find(name)->Get<ParticleSystem>()->IsAlive(); };
+  const auto plays = [](const char* name) {
+    return Scenes::Get().persistentRoot().Find(name)->Get<ParticleSystem>()->IsAlive();
+  };
   client.Press(Vec2(100, 100));
   EXPECT_TRUE(plays("TapEffect") && !plays("HoldEffect"));
   world.Run(2);
@@ -120,8 +124,11 @@ TEST_F(EffectsTest, TheTouchGlimmersOnlyWhileItIsHeld) {
 }
 
 TEST_F(EffectsTest, AListOfTracksPlaysInTurnUntilOtherMusicReplacesIt) {
-  const std::vector<SoundManager::InGameBGM> tracks = {{.name = "battle_alarm"}, {.name = "battle", .isLoop = true}};
-  const auto plays = [](std::string name) { return [name] { return Audio::Get().IsMusicPlaying() && Audio::Get().music()->name() == name; }; };
+  const std::vector<SoundManager::InGameBGM> tracks = {{.name = "battle_alarm"},
+                                                       {.name = "battle", .isLoop = true}};
+  const auto plays = [](std::string name) {
+    return [name] { return Audio::Get().IsMusicPlaying() && Audio::Get().music()->name() == name; };
+  };
   SoundManager::instance->PlayerBGMList(tracks, false);
   world.RunUntil(plays("battle_alarm"));
   world.RunUntil(plays("battle"));
@@ -139,7 +146,8 @@ TEST_F(EffectsTest, StoredVolumesApplyFromTheStartAndButtonsSoundBeforeAnyDownlo
   MakeManagers();
   EXPECT_NEAR(20 * std::log10(Audio::Get().effectVolume()), -13.86, 0.01);
   EXPECT_EQ(Audio::Get().musicVolume(), 0);
-  for (const char* name : {"press", "confirm", "cancel", "back", "toggle", "shopBtn", "cornerBtn"}) EXPECT_TRUE(SoundManager::instance->FindSFX(name)) << name;
+  for (const char* name : {"press", "confirm", "cancel", "back", "toggle", "shopBtn", "cornerBtn"})
+    EXPECT_TRUE(SoundManager::instance->FindSFX(name)) << name;
 }
 
 }  // namespace

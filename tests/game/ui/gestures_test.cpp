@@ -12,9 +12,11 @@ class GesturesTest : public ManagersTest {
     Node::Create("Box").Add<BoxCollider>().size = Vec3(2);
     auto& module = Node::Create("Input").Add<ExtendedInputModule>();
     const std::pair<ExtendedInputModule::Gesture&, std::string> gestures[] = {
-        {module.onPress, "press"}, {module.onLongPress, "long"}, {module.onDragBegin, "drag"}, {module.onDragEnd, "drop"},
-        {module.onTap, "tap"}, {module.onClick, "click"}, {module.onRelease, "release"}};
-    for (const auto& [gesture, name] : gestures) gesture.Add(module, [this, name](const InputEventData&) { seen_ += name + " "; });
+        {module.onPress, "press"},    {module.onLongPress, "long"}, {module.onDragBegin, "drag"},
+        {module.onDragEnd, "drop"},   {module.onTap, "tap"},        {module.onClick, "click"},
+        {module.onRelease, "release"}};
+    for (const auto& [gesture, name] : gestures)
+      gesture.Add(module, [this, name](const InputEventData&) { seen_ += name + " "; });
   }
 
   std::string Seen() { return std::exchange(seen_, {}); }

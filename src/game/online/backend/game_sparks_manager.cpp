@@ -18,7 +18,7 @@ namespace protocol = net::backend;
 
 constexpr std::string_view kNeedClearDeck = "NeedClearDeck";
 // On the way into the game a newer login is no reason to leave it.
-constexpr std::string_view kScenesOutsideTheGame[] = {"EmptyScene", "TitleScene", "LoadingScene",
+constexpr std::string_view kScenesOutsideTheGame[] = {"FirstScene", "TitleScene", "LoadingScene",
                                                       "DownloadAssetBundleScene"};
 
 BackendClient& Client() { return Services::Get().backend(); }
