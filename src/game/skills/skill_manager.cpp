@@ -77,7 +77,7 @@ std::optional<Skill::Setup> ReadMove(JsonView move) {
 std::shared_ptr<Skill> Rebuild(JsonView move) {
   std::string fault = "it is malformed";
   std::optional<Skill::Setup> setup = ReadMove(move);
-  const std::shared_ptr<Skill> skill = setup ? Skill::Create(std::move(*setup), fault) : nullptr;
+  const std::shared_ptr<Skill> skill = setup ? Skill::CreateSkill(std::move(*setup), fault) : nullptr;
   if (!skill) LogWarning("[SkillMgr] The opponent's skill is ignored: {}", fault);
   return skill;
 }
@@ -98,7 +98,7 @@ void SkillManager::UseSkill(const SkillUse& given) {
     return Skill::ConditionNotFulfill(use);
   }
   std::string fault;
-  const std::shared_ptr<Skill> skill = Skill::Create({.use = use, .isActing = true}, fault);
+  const std::shared_ptr<Skill> skill = Skill::CreateSkill({.use = use, .isActing = true}, fault);
   if (!skill) {
     LogWarning("[SkillMgr] {} of {} fails: {}", EnumName(use.data->action), use.cardId, fault);
     return Skill::ConditionNotFulfill(use);

@@ -31,7 +31,7 @@ std::optional<bool> SkillParameters::AsFlag(size_t index) const {
   return text == "true" || text == "false" ? std::optional(text == "true") : std::nullopt;
 }
 
-void SkillParameters::ApplyInsight(int insight, const std::vector<int>& positions) {
+void SkillParameters::UpdateActionInfo(int insight, const std::vector<int>& positions) {
   for (const int position : positions) {
     const std::optional<int> number = AsNumber(position);
     if (!number) continue;

@@ -24,7 +24,7 @@ class SkillParameters {
   bool Flag(size_t index) const { return AsFlag(index).value_or(false); }
 
   // Makes the numbers at those positions larger, each in its own direction.
-  void ApplyInsight(int insight, const std::vector<int>& positions);
+  void UpdateActionInfo(int insight, const std::vector<int>& positions);
 
  private:
   std::vector<std::string> items_;

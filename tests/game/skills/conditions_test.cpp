@@ -1,8 +1,8 @@
 #include <fmt/ranges.h>
 
 #include "game/board/board.h"
-#include "game/data/cards/card_data_manager.h"
 #include "game/skills/action_category.h"
+#include "game/skills/known_cards.h"
 #include "game/skills/skill_manager.h"
 #include "game/skills/skill_texts.h"
 #include "support/match/duel.h"
@@ -168,9 +168,9 @@ TEST(ActionCategoryTest, EachCategoryKeepsTheRightCards) {
       {all({test("Health", "Largest")}), "rider guard"},
       {all({test("Nature", "EqualTo", "Red"), test("Cost", "Smallest")}, "AND"), "whelp whelp_g"},
   };
-  Position position{.cards = CardsWith(cases)};
-  position.cards.push_back(Cards().front().Named("whelp_g"));
-  const Duel duel(DuelForm::AgainstBot, position);
+  std::vector<Piece> cards = CardsWith(cases);
+  cards.push_back(Cards().front().Named("whelp_g"));
+  const KnownCards known(cards);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const SkillData& skill = SkillOfCase(i);
     const auto kept =

@@ -1,10 +1,10 @@
 #include "game/skills/checks/skill_check.h"
 
 #include <fmt/ranges.h>
+#include <gtest/gtest.h>
 
-#include "game/data/cards/card_data_manager.h"
+#include "game/skills/known_cards.h"
 #include "game/skills/skill_texts.h"
-#include "support/match/duel.h"
 
 namespace gemward {
 namespace {
@@ -17,8 +17,7 @@ std::string FaultsOf(const CardData& card) {
 }
 
 TEST(SkillCheckTest, EverySkillOfEveryCardCanWork) {
-  World world;
-  const Table table(world, DuelForm::AgainstBot);
+  const KnownCards known;
   const auto& cards = CardDataManager::instance->GetAllCardDataList();
   ASSERT_FALSE(cards.empty());
   for (const CardDataPtr& card : cards) {
@@ -66,10 +65,9 @@ TEST(SkillCheckTest, WhatCannotWorkIsRefused) {
       {minion(aura).Skill(aura), "two auras"},
       {minion(active).Skill(active), "more than one active"},
   };
-  Position position;
-  for (size_t i = 0; i < std::size(cases); ++i)
-    position.cards.push_back(cases[i].first.Named(std::to_string(i)));
-  const Duel duel(DuelForm::AgainstBot, position);
+  std::vector<Piece> cards;
+  for (size_t i = 0; i < std::size(cases); ++i) cards.push_back(cases[i].first.Named(std::to_string(i)));
+  const KnownCards known(cards);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string faults = FaultsOf(*CardDataManager::instance->GetCardDataById(std::to_string(i)));
     EXPECT_NE(faults.find(cases[i].second), std::string::npos)

@@ -48,7 +48,7 @@ GameSceneMgr::SkillOutcome OutcomeOf(const SkillUse& use) {
 
 // ---- The frame
 
-std::shared_ptr<Skill> Skill::Create(Setup setup, std::string& fault) {
+std::shared_ptr<Skill> Skill::CreateSkill(Setup setup, std::string& fault) {
   const SkillData& data = *setup.use.data;
   const EffectRules* rules = EffectRules::Of(data.action);
   if (!rules) {
@@ -64,7 +64,8 @@ std::shared_ptr<Skill> Skill::Create(Setup setup, std::string& fault) {
   skill->actionInfo_ = data.actionInfo;
   skill->parameters_ = SkillParameters(data.actionInfo);
   skill->sendsInsight_ = rules->takesInsight;
-  if (rules->takesInsight) skill->parameters_.ApplyInsight(skill->use_.insightVal, data.insightIndicatorList);
+  if (rules->takesInsight)
+    skill->parameters_.UpdateActionInfo(skill->use_.insightVal, data.insightIndicatorList);
 
   fault = rules->FindFault(skill->parameters_);
   if (rules->needsSourcePawn && !skill->sourcePawn()) fault = "it needs a source pawn";

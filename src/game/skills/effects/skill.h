@@ -36,7 +36,7 @@ class Skill : public Object {
   };
 
   // Empty, with the reason in `fault`, when the action has no effect or the effect cannot work with this.
-  static std::shared_ptr<Skill> Create(Setup setup, std::string& fault);
+  static std::shared_ptr<Skill> CreateSkill(Setup setup, std::string& fault);
   // Tells the other client of a use that came to nothing.
   static void ConditionNotFulfill(const SkillUse& use);
 
