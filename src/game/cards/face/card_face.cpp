@@ -20,11 +20,11 @@ const CardVisualData& Visuals() { return *CardDataManager::instance->cardVisualD
 REGISTER_TYPE(CardFace);
 
 void CardFace::StatsGroup::Describe(Binder& binder) {
-  FIELDS(mainObj, cardMana, hpIcon, cardHp, atkIcon, cardAtk);
+  FIELDS(mainObj, cardManaIcon, cardMana, hpIcon, cardHp, atkIcon, cardAtk);
 }
 
 void CardFace::Describe(Binder& binder) {
-  FIELDS(cardImg, cardFrame, cardManaIcon, cardFlag, cardRarityIcon, cardName, cardRace, cardDesc, stats,
+  FIELDS(cardImg, cardFrame, cardFlag, cardRarityIcon, cardName, cardRace, cardDesc, stats,
          statsOnFlag, crest_, sharedGoldLayer_);
 }
 
@@ -51,7 +51,7 @@ void CardFace::ShowValues(int cost, int attack, int health) {
 void CardFace::ShowRule(int insightVal) { cardDesc->SetText(RuleText(*data_, insightVal)); }
 
 void CardFace::UpdateCardFlag() {
-  cardManaIcon->sprite = Visuals().Mana(data_->nature);
+  activeStats().cardManaIcon->sprite = Visuals().Mana(data_->nature);
   cardFlag->sprite = Visuals().Flag(*data_);
   statsOnFlag.mainObj->SetActive(showFlag_);
   stats.mainObj->SetActive(!showFlag_);

@@ -16,6 +16,7 @@ class CardFace : public Component {
     void Describe(Binder& binder);
 
     Ref<Node> mainObj;
+    Ref<Image> cardManaIcon;
     Ref<Text> cardMana;
     Ref<Image> hpIcon;
     Ref<Text> cardHp;
@@ -42,7 +43,6 @@ class CardFace : public Component {
 
   Ref<Image> cardImg;
   Ref<Image> cardFrame;
-  Ref<Image> cardManaIcon;
   Ref<Image> cardFlag;
   Ref<Image> cardRarityIcon;
   Ref<Text> cardName;
