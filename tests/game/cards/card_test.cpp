@@ -21,10 +21,12 @@ const Text& CostText(const Card& card) { return *card.cardFace->activeStats().ca
 
 TEST(CardTest, WhatCanBePlayedLightsUp) {
   const std::string evolve =
-      "{{action: Evolve, selectMethod: Choose, targetCount: 1, side: My, target: MinionOnly, targetConditions: "
+      "{{action: Evolve, selectMethod: Choose, targetCount: 1, side: My, target: MinionOnly, "
+      "targetConditions: "
       "[{{targetCompareParam: Race, targetCompareOp: EqualTo, targetInfo: {}}}]}}";
   const std::string ifFewShields =
-      "{triggerType: CardPlay_ThatMinion, action: Draw, actionInfo: 1, skillConditions: [{compareItem: Shield, "
+      "{triggerType: CardPlay_ThatMinion, action: Draw, actionInfo: 1, skillConditions: [{compareItem: "
+      "Shield, "
       "compareOp: SmallerThan, compareInfo: 2}]}";
   const std::pair<Piece, Highlight> cases[] = {
       {Minion(1, 1).Cost(2), Highlight::Usable},
@@ -40,7 +42,8 @@ TEST(CardTest, WhatCanBePlayedLightsUp) {
                              .gems = {Camp::kFiller, Camp::kFiller}}};
   for (const auto& entry : cases) position.mine.hand.push_back(entry.first);
   Duel duel(DuelForm::AgainstBot, position);
-  for (int i = 0; i < std::ssize(cases); ++i) EXPECT_EQ(duel.mine().card(i)->currHighlightState, cases[i].second) << i;
+  for (int i = 0; i < std::ssize(cases); ++i)
+    EXPECT_EQ(duel.mine().card(i)->currHighlightState, cases[i].second) << i;
 
   duel.mine().EndTurn();
   EXPECT_FALSE(duel.mine().card(0)->isSummonable);
@@ -50,14 +53,16 @@ TEST(CardTest, WhatCanBePlayedLightsUp) {
 TEST(CardTest, OnlyASpellIsKeptFromElusiveCreaturesAndNothingFindsTheEnemysHiddenOnes) {
   const std::string strike =
       "selectMethod: Choose, targetCount: 1, side: All, target: MinionOnly, action: DealXDmg, actionInfo: 1}";
-  Duel duel(DuelForm::AgainstBot,
-            {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)},
-                      .hand = {Spell("{" + strike), Minion(1, 1).Skill("{triggerType: CardPlay_ThatMinion, " + strike),
-                               Minion(1, 1)}},
-             .enemy = {.board = {Minion(1, 1).With(StatusType::Stealth), Minion(1, 1).With(StatusType::Elusive)}}});
+  Duel duel(
+      DuelForm::AgainstBot,
+      {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)},
+                .hand = {Spell("{" + strike),
+                         Minion(1, 1).Skill("{triggerType: CardPlay_ThatMinion, " + strike), Minion(1, 1)}},
+       .enemy = {.board = {Minion(1, 1).With(StatusType::Stealth), Minion(1, 1).With(StatusType::Elusive)}}});
   using Targets = std::vector<Ref<Creature>>;
   EXPECT_EQ(duel.mine().card(0)->GetSelectableTargetList(), Targets{duel.mine().pawn(0).ref});
-  EXPECT_EQ(duel.mine().card(1)->GetSelectableTargetList(), (Targets{duel.mine().pawn(0).ref, duel.enemy().pawn(1).ref}));
+  EXPECT_EQ(duel.mine().card(1)->GetSelectableTargetList(),
+            (Targets{duel.mine().pawn(0).ref, duel.enemy().pawn(1).ref}));
   EXPECT_EQ(duel.mine().card(2)->GetSelectableTargetList(), std::nullopt);
 }
 
@@ -82,10 +87,13 @@ TEST(CardTest, ADiscountHidesCostChangesUntilItEndsAndEndsOnlyOnce) {
 DUEL_SUITE(HandAuraTest, kAllForms);
 
 TEST_P(HandAuraTest, AnAuraReachesLaterCardsOutlastsNewStatsAndEndsWithItsPawn) {
-  const auto onHand = [](const std::string& rest) { return "{selectMethod: All, side: My, target: Card, " + rest + "}"; };
+  const auto onHand = [](const std::string& rest) {
+    return "{selectMethod: All, side: My, target: Card, " + rest + "}";
+  };
   Duel duel(GetParam(),
-            {.mine = {.hand = {Minion(1, 1).Skill(onHand("triggerType: Summon_ThatMinion, action: SustainCardBuffAll, "
-                                                         "actionInfo: [1, 1, 0]")),
+            {.mine = {.hand = {Minion(1, 1).Skill(
+                                   onHand("triggerType: Summon_ThatMinion, action: SustainCardBuffAll, "
+                                          "actionInfo: [1, 1, 0]")),
                                Spell("{action: Draw, actionInfo: 1}"),
                                Spell(onHand("action: OneOffCardBuff, actionInfo: [2, 0, 0]")),
                                Spell(onHand("action: OneOffCardSetStats, actionInfo: [5, -1, -1]"))}},

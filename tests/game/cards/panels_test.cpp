@@ -14,7 +14,9 @@ using Ids = Seat::Ids;
 
 class CardPanelsTest : public testing::Test {
  protected:
-  static CardDataPtr Definition(const std::string& id) { return CardDataManager::instance->GetCardDataById(id); }
+  static CardDataPtr Definition(const std::string& id) {
+    return CardDataManager::instance->GetCardDataById(id);
+  }
 
   void OpenPicker(int count) {
     match.selectCardPanel->OpenPanel({Definition("a"), Definition("b"), Definition("c")}, count, true,

@@ -24,8 +24,8 @@ void CardFace::StatsGroup::Describe(Binder& binder) {
 }
 
 void CardFace::Describe(Binder& binder) {
-  FIELDS(cardImg, cardFrame, cardFlag, cardRarityIcon, cardName, cardRace, cardDesc, stats,
-         statsOnFlag, crest_, sharedGoldLayer_);
+  FIELDS(cardImg, cardFrame, cardFlag, cardRarityIcon, cardName, cardRace, cardDesc, stats, statsOnFlag,
+         crest_, sharedGoldLayer_);
 }
 
 void CardFace::Show(CardDataPtr data, bool showFlag) {

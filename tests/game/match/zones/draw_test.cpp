@@ -34,7 +34,8 @@ TEST_P(DrawTest, ARepeatedStartOfTurnDrawIsIgnoredEvenFromAnEmptyDeck) {
 }
 
 TEST_P(DrawTest, CardsThatFindTheHandFullBurnInOrder) {
-  Duel duel(GetParam(), {.mine = {.hand = std::vector<Piece>(8, Camp::kFiller), .deck = Named({"a", "b", "c", "d"})}});
+  Duel duel(GetParam(),
+            {.mine = {.hand = std::vector<Piece>(8, Camp::kFiller), .deck = Named({"a", "b", "c", "d"})}});
   Write(duel, [](GameSceneMgr& match, Side me) {
     for (int i = 0; i < 3; ++i) match.DrawCardFromDeck(me);
     match.DrawAndAddToGraveyard(me);
@@ -59,9 +60,12 @@ TEST_P(DrawTest, ASearchFindsTheTopmostMatchOrNothing) {
 }
 
 TEST_P(DrawTest, MillingGivesNoFatigueAndWakesADiscardSkillOnce) {
-  const Piece restless = Minion(1, 1).Named("restless").Skill(
-      "{triggerType: DeckDiscard_ThatCard, selectMethod: All, side: Enemy, target: HeroOnly, action: DealXDmg, "
-      "actionInfo: 3}");
+  const Piece restless = Minion(1, 1)
+                             .Named("restless")
+                             .Skill(
+                                 "{triggerType: DeckDiscard_ThatCard, selectMethod: All, side: Enemy, "
+                                 "target: HeroOnly, action: DealXDmg, "
+                                 "actionInfo: 3}");
   Duel duel(GetParam(), {.enemy = {.deck = {{Camp::kFiller, restless}}}});
   Write(duel, [](GameSceneMgr& match, Side me) {
     for (int i = 0; i < 3; ++i) match.DrawAndAddToGraveyard(Other(me));
@@ -95,13 +99,15 @@ TEST_P(DrawTest, CardsGoIntoADeckWhereTheyAreTold) {
                          .cards = Named({"top"})});
   Write(duel, [](GameSceneMgr& match, Side me) {
     match.AddSpecificCardToDeckByID(Other(me), "top", DeckPosition::Top);
-    match.AddSpecificGraveyardCardToDeckByID(Other(me), PicksAt(me, Zone::Graveyard, {1, 1}), DeckPosition::Bottom);
+    match.AddSpecificGraveyardCardToDeckByID(Other(me), PicksAt(me, Zone::Graveyard, {1, 1}),
+                                             DeckPosition::Bottom);
     EXPECT_EQ(match.info(Other(me)).GetDeckCardCount(), 4);
   });
   EXPECT_EQ(duel.enemy().deck(), (Ids{"top", "a", "y", "z"}));
 
   Write(duel, [](GameSceneMgr& match, Side me) {
-    match.AddSpecificGraveyardCardToDeckByID(Other(me), PicksAt(me, Zone::Graveyard, {0, 0}), DeckPosition::Random);
+    match.AddSpecificGraveyardCardToDeckByID(Other(me), PicksAt(me, Zone::Graveyard, {0, 0}),
+                                             DeckPosition::Random);
   });
   EXPECT_EQ(duel.enemy().deck().size(), 6);
   EXPECT_EQ(duel.enemy().deck().back(), "z");

@@ -99,8 +99,9 @@ TEST_P(ZoneMoveTest, ASummonedPawnUsesItsArrivalSkillAndWatchesOnlyLaterSummons)
                             .Skill(kDrawOnArrival)
                             .Skill("{triggerType: CardPlay_ThatMinion, action: Draw, actionInfo: 5}")
                             .Skill("{triggerType: Summon_AfterYouSummon, action: Draw, actionInfo: 2}");
-  Duel duel(GetParam(), {.mine = {.hand = {Spell("{action: SummonSpecificFollowers, actionInfo: [watcher, 2, -1, -1]}")}},
-                         .cards = {watcher}});
+  Duel duel(GetParam(),
+            {.mine = {.hand = {Spell("{action: SummonSpecificFollowers, actionInfo: [watcher, 2, -1, -1]}")}},
+             .cards = {watcher}});
   duel.mine().Play(0);
   EXPECT_EQ(duel.mine().hand().size(), 2);
   Write(duel, [](GameSceneMgr& match, Side me) { match.SpecialSummon(me, {Camp::kFiller}); });
@@ -131,8 +132,9 @@ TEST_P(ZoneMoveTest, TurnedPawnsKeepTheirIdsAndActForTheirOwnSide) {
 }
 
 TEST_P(ZoneMoveTest, TheEleventhGemIsRefusedInEachMovesOwnWay) {
-  Duel duel(GetParam(), {.mine = {.deck = Named({"d0", "d1", "d2"}), .graveyard = Named({"g0", "g1"}), .mana = 7},
-                         .cards = Named({"n0", "n1", "spell"})});
+  Duel duel(GetParam(),
+            {.mine = {.deck = Named({"d0", "d1", "d2"}), .graveyard = Named({"g0", "g1"}), .mana = 7},
+             .cards = Named({"n0", "n1", "spell"})});
   Write(duel, [](GameSceneMgr& match, Side me) {
     for (const std::string n : {"0", "1"}) {
       match.AddManaByCardId(me, "n" + n, false);
@@ -163,7 +165,9 @@ TEST_P(ZoneMoveTest, AChargedSpellBecomesAGemOfTheSideThatIsNamed) {
 
 TEST_P(ZoneMoveTest, DestroyedGemsGoToTheGraveyard) {
   Duel duel(GetParam(), {.enemy = {.mana = 0, .gems = Named({"a", "b", "c", "d"})}});
-  Write(duel, [](GameSceneMgr& match, Side me) { match.RemoveMultipleMana(PicksAt(Other(me), Zone::Mana, {2, 1})); });
+  Write(duel, [](GameSceneMgr& match, Side me) {
+    match.RemoveMultipleMana(PicksAt(Other(me), Zone::Mana, {2, 1}));
+  });
   EXPECT_EQ(duel.enemy().gems(), (Ids{"a", "d"}));
   EXPECT_EQ(duel.enemy().graveyard(), (Ids{"c", "b"}));
 }
