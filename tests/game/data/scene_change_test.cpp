@@ -247,6 +247,33 @@ TEST_F(SceneChangeTest, AHigherSnapshotVersionStopsEveryChangeButTheOneIntoBattl
   ExpectNoticeThenTitle("BackTitlePopup", "Menu/HaveUpdate_text");
 }
 
+TEST_F(SceneChangeTest, ALoginElsewhereIsNoticedAfterAChangeButDoesNotEndABattle) {
+  EnterMainMenu();
+  world.Run(1);  // for the answer to the menu's own check
+  world.backend().EditAccount(GameSparksManager::instance->userId(), [](server::Account& account) {
+    account.enteredToken = account.enteredDevice = "another";
+  });
+  bool isMultiple = false;
+  loader().OnMultiLoginCheckedOnLoad.Add(loader(), [&](bool answer) { isMultiple = answer; });
+  loader().LoadScene(kGameScene, {.loadingMode = LoadingMode::Short});
+  world.RunUntil([&] { return isMultiple; });
+  world.Run(1);
+  EXPECT_FALSE(client.Shows("BackTitlePopup"));
+  loader().LoadScene(kMainScene);
+  ExpectNoticeThenTitle("BackTitlePopup", "Menu/MultiLogin_text");
+}
+
+TEST_F(SceneChangeTest, TheOverlayQuestionClosesWithItsAnswer) {
+  std::string answers;
+  for (const char* button : {"OverlayYesNoPopup/Yes", "OverlayYesNoPopup/No"}) {
+    ConfigDataManager::instance->ShowOverlayYesNoPopup(
+        "?", [&] { answers += "y"; }, [&] { answers += "n"; });
+    client.Tap(button);
+    client.WaitUntilGone("OverlayYesNoPopup");
+  }
+  EXPECT_EQ(answers, "yn");
+}
+
 TEST_F(SceneChangeTest, LosingTheServerInAChangeLeadsToTheTitle) {
   EnterMainMenu();
   client.connection().SetRefused(true);

@@ -6,7 +6,6 @@ namespace gemward {
 
 // What one player brings to a match, for loading its pictures beforehand.
 struct PlayerResources {
-  std::string champID;
   std::vector<std::string> cardIds;
   int cardBackID = 0;
 };

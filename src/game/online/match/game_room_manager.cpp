@@ -90,7 +90,7 @@ bool GameRoomManager::IsSinglePlayRoom() const {
 std::vector<PlayerResources> GameRoomManager::Players() const {
   std::vector<PlayerResources> players;
   for (const Side side : kSides) {
-    players.push_back({player(side).champID, player(side).GetDeckAllCardIdList(), player(side).cardBackID});
+    players.push_back({player(side).GetDeckAllCardIdList(), player(side).cardBackID});
   }
   return players;
 }
