@@ -11,6 +11,7 @@
 #include "engine/widgets/text.h"
 #include "game/launch.h"
 #include "game/match/match_hold.h"
+#include "game/ui/controls/button_ex.h"
 #include "support/packed_content.h"
 #include "support/world.h"
 
@@ -59,6 +60,11 @@ bool Matches(const Node& node, std::string_view path) {
     if (Matches(*above, path.substr(0, slash))) return true;
   }
   return false;
+}
+
+bool TakesInput(const Node& node) {
+  const Ref<ButtonEx> button = node.GetInParents<ButtonEx>();
+  return CanvasGroup::AllowsInteraction(node) && !(button && button->IsBlocked());
 }
 
 Ref<Node> TouchedAt(Vec2 point) {
@@ -171,7 +177,7 @@ Vec2 Client::AimAt(const Spot& spot) {
   for (const double end = world_.seconds() + kAimPatience; world_.seconds() < end; world_.Step()) {
     const Ref<Node> node = NodeOf(spot);
     const std::optional<Vec2> point = node ? ReachablePoint(*node) : std::nullopt;
-    const bool usable = point && CanvasGroup::AllowsInteraction(*node);
+    const bool usable = point && TakesInput(*node);
     if (usable && last && glm::distance(*point, *last) <= stillPixels) return *point;
     last = point;
   }
