@@ -8,17 +8,11 @@
 #include "engine/scene/component.h"
 #include "game/data/cards/skill_data.h"
 #include "game/match/side.h"
+#include "game/skills/champions/champ_skill_targets.h"
 
 namespace gemward {
 
 class ChampSkill;
-class Creature;
-
-// What a champion skill is used on. Each skill reads the part that it needs.
-struct ChampSkillTargets {
-  std::vector<Ref<Creature>> creatures;
-  std::string cardId;
-};
 
 // The queue that runs the steps of a match one at a time, for both sides. An action ends when it has been
 // dispatched and no MatchHold is left.

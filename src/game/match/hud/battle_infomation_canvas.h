@@ -26,6 +26,7 @@ class BattleInfomationCanvas : public Component {
   void RecordPawnDeath(const Pawn& pawn);
   void RecordPawnReceivedDamage(const Pawn& pawn, int damage);
   void RecordChampReceivedDamage(const Champion& champion, int damage);
+  void RecordUseChampSkill(Side side);
   void RecordDrawFatigue(Side side);
   void RecordShieldBreak(Side side);
   void UpdateGraveyard(Side side);

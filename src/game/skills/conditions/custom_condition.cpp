@@ -43,7 +43,7 @@ class Attacked : public CustomCondition {
 // Whether the owner is to have used their champion's skill this turn.
 class UsedChampionSkill : public CustomCondition {
   bool ConditionCheck(Ref<Pawn>, const SkillParameters& info, Side owner) const override {
-    return ChampSkillManager::instance->hasUsedSkill[owner] == info.Flag(0);
+    return ChampSkillManager::instance->hasUsedSkill(owner) == info.Flag(0);
   }
   bool CanRead(const SkillParameters& info) const override { return info.AsFlag(0).has_value(); }
 };
