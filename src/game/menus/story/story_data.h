@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/assets/asset_types.h"
+#include "game/data/items/reward_data.h"
+
+namespace gemward {
+
+inline constexpr char kStoryBundle[] = "story_scene_asset";
+
+// A chapter of the story. Its costs and rewards are shown from here, and decided by the backend.
+struct StageData {
+  // One difficulty.
+  struct LevelData {
+    void Describe(Binder& binder);
+
+    int level = 1;
+    int stamina = 0;
+    std::string champID;  // the opponent's
+    int winExp = 0;       // only the backend reads it
+    std::vector<RewardData> firstRewards;
+    std::vector<RewardData> winRewards;
+    std::vector<RewardData> loseRewards;
+    // A win of any one of these levels opens it. Without any it is open from the start.
+    std::map<std::string, int> requiredStoriesIds;
+  };
+
+  // Whether the id names a tutorial match.
+  static bool IsTutorial(std::string_view id) { return id.find("Tutorial") != std::string_view::npos; }
+
+  void Describe(Binder& binder);
+
+  std::string id;
+  std::string name;  // of a tutorial, below "Story/"
+  Sprite picture;
+  bool enable = false;  // counts only while it has no level
+  bool inPreparation = false;
+  bool needSelectDeck = true;
+  std::vector<LevelData> levels;
+};
+
+// The stages of one point of the map, in the order shown.
+class StoryStageData : public DataAsset {
+ public:
+  void Describe(Binder& binder) override;
+
+  std::vector<StageData> stagesData;
+};
+
+// The stages of one age, by the name of their region.
+class StoryRegionData : public DataAsset {
+ public:
+  static constexpr char kFirstAge[] = "Age1RegionsData";
+
+  void Describe(Binder& binder) override;
+
+  // The list that a region shows is its first. Null for a region without any.
+  const StoryStageData* StagesOf(const std::string& region) const;
+
+  std::map<std::string, std::vector<std::shared_ptr<StoryStageData>>> storyRegionsData;
+};
+
+}  // namespace gemward
