@@ -74,7 +74,7 @@ REGISTER_TYPE(Layout);
 REGISTER_TYPE(IgnoreLayout);
 
 void Layout::Describe(Binder& binder) {
-  FIELDS(flow, spacing, padding, align, expand, fitWidth, fitHeight, columns, cellSize);
+  FIELDS(flow, spacing, padding, align, expand, fitWidth, fitHeight, minWidth, columns, cellSize);
 }
 
 size_t Layout::Fingerprint() const {
@@ -109,7 +109,7 @@ Rect Layout::Inner() const {
 Vec2 Layout::MakeRoom(Vec2 content) {
   const Vec2 padded = content + Vec2(padding.left + padding.right, padding.bottom + padding.top);
   const Vec2 size = node().size();
-  node().SetSize({fitWidth ? padded.x : size.x, fitHeight ? padded.y : size.y});
+  node().SetSize({fitWidth ? std::max(padded.x, minWidth) : size.x, fitHeight ? padded.y : size.y});
   const Rect inner = Inner();
   return Vec2(inner.min.x, inner.max.y) + Slide(inner.size() - content, align);
 }

@@ -42,6 +42,7 @@ class Layout : public Arranger {
   // The node takes the size of what it holds.
   bool fitWidth = false;
   bool fitHeight = false;
+  float minWidth = 0;  // that fitting leaves it
   // Of a grid: with no count, as many as fit; with no cell size, that of the first child.
   int columns = 0;
   Vec2 cellSize{0};

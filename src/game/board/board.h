@@ -63,8 +63,7 @@ class Board : public Component {
 
   // Arrivals. The pawn is in its row at once, and the callback is called when it has landed. The board sets
   // no limit to a row, and a slot beyond its end is the end.
-  Ref<Pawn> PlacePawn(const Card& card, PawnCallback onLanded);  // at the placeholder
-  Ref<Pawn> PlaceEnemyPawn(int slot, const Card& card, PawnCallback onLanded);
+  Ref<Pawn> PlacePawn(int slot, const Card& card);  // in the row of the card's side
   // At the right end. A revive is one whose setup has a death count.
   Ref<Pawn> SpecialSummonPawn(Side side, const PawnSetup& setup, PawnCallback onLanded,
                               const std::string& summonVFXName = {});

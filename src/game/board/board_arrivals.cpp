@@ -3,6 +3,7 @@
 #include "game/board/look/pawn_anim_bridge.h"
 #include "game/board/pawn.h"
 #include "game/board/pawn_row.h"
+#include "game/cards/card.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/battle_infomation_canvas.h"
 #include "game/skills/action_manager.h"
@@ -33,12 +34,8 @@ void QueueEvolvedSkills(Pawn& pawn) {
 
 }  // namespace
 
-Ref<Pawn> Board::PlacePawn(const Card& card, PawnCallback onLanded) {
-  return Summon(Side::Mine, GetPlaceholderSlot(), PawnSetup::Of(card), std::move(onLanded), {});
-}
-
-Ref<Pawn> Board::PlaceEnemyPawn(int slot, const Card& card, PawnCallback onLanded) {
-  return Summon(Side::Enemy, slot, PawnSetup::Of(card), std::move(onLanded), {});
+Ref<Pawn> Board::PlacePawn(int slot, const Card& card) {
+  return Summon(card.side(), slot, PawnSetup::Of(card), {}, {});
 }
 
 Ref<Pawn> Board::SpecialSummonPawn(Side side, const PawnSetup& setup, PawnCallback onLanded,

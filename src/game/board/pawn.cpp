@@ -7,6 +7,7 @@
 #include "game/board/look/pawn_face.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/play/play_rules.h"
 #include "game/skills/action_manager.h"
 #include "game/ui/effects/vfx_manager.h"
 #include "game/ui/sound/sound_manager.h"
@@ -101,12 +102,15 @@ void Pawn::AddActionPoint(bool removeSummonSickness) {
   ++actionPoint_;
 }
 
+void Pawn::PayForActiveSkill(bool choosesTargets, bool isSpecial) {
+  if (choosesTargets) RemoveStatusByType(StatusType::Stealth, false, true);
+  UseActionPoint();
+  if (isSpecial) UseEvolveCounter();
+}
+
 void Pawn::CheckCanUseActionPoint() {
-  const bool hasSkillToUse =
-      cardData_->ContainSkillTriggerType(TriggerType::Active) ||
-      (cardData_->ContainSkillTriggerType(TriggerType::SpecialActive) && evolveCounter_ > 0);
   if (!IsLocalPlayerToAct() || !GetCanUseActive()) return ResetHighlightState();
-  if (!hasSkillToUse && !GetCanAtk()) return;
+  if (!CanUseActiveSkill(*this) && !GetCanAtk()) return;
   SetHighlightState(HighlightState::Usable);
   preHighlightState = HighlightState::Usable;
 }

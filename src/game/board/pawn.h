@@ -42,6 +42,8 @@ class Pawn : public Creature {
   int GetBreakerValue() const;
   bool HasSummonSickness() const { return ContainStatus(StatusType::SummonSickness); }
   void RemoveSummonSickness();
+  // One that chooses its targets ends Stealth, and a special one takes an evolve counter.
+  void PayForActiveSkill(bool choosesTargets, bool isSpecial);
   void AddActionPoint(bool removeSummonSickness);
   // Lights it up if the local player can use it now.
   void CheckCanUseActionPoint();

@@ -8,6 +8,7 @@
 #include "game/board/creature.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/play/play_rules.h"
 #include "game/match/player_info.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/skills/skill_manager.h"
@@ -76,7 +77,7 @@ void Card::SetCardUniqueId(int id) {
 }
 
 void Card::CheckCanSummon(int currentMana) {
-  const bool evolves = std::ranges::any_of(myCardData->skillList, IsEvolve);
+  const bool evolves = IsEvolveCard(*myCardData);
   const bool isStillborn = myCardData->cardType == CardData::Type::Minion && !evolves && cardHPVal <= 0;
   isSummonable = !isStillborn && IsAffordable(currentMana) && (!evolves || HasEvolveTarget());
   hasUseConditionAndIsFullfill = isSummonable && (evolves || MeetsPlayCondition());
@@ -114,11 +115,7 @@ std::optional<std::vector<Ref<Creature>>> Card::GetSelectableTargetList() const 
     if (!ChoosesTargetsWhenPlayed(skill) || skill->target == SkillData::Target::Card) continue;
     if (!SkillManager::IsConditionFullfill(*skill, isMine)) continue;
     std::vector<Ref<Creature>> targets;
-    for (const Ref<Node>& candidate : SkillManager::GetCandidates(*skill, side())) {
-      const Ref<Creature> creature = candidate->Get<Creature>();
-      const bool isHidden = creature->GetHasStealth() && creature->side() != side();
-      if (!isHidden && !(isSpell && creature->GetHasElusive())) targets.push_back(creature);
-    }
+    for (const Ref<Node>& target : ChoosableTargets(*skill, side(), isSpell)) targets.push_back(target->Get<Creature>());
     return targets;
   }
   return std::nullopt;

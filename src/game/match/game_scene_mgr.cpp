@@ -13,7 +13,7 @@
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/hud/action_log.h"
-#include "game/match/hud/battle_result_page.h"
+#include "game/match/result/battle_result_page.h"
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/in_game_main_menu.h"
 #include "game/match/hud/player_card_status_box.h"

@@ -104,7 +104,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Marks the cards, the champion skill and the pawns that the turn's owner can use now.
   void RefreshUsable();
-  // The term's text, with the card's id for its {0}.
+  // The term's text, with the card's name for its {0}.
   void AddLog(std::string_view term, const CardData& card);
   void AddLog(std::string_view line);
   void ShakeCamera();

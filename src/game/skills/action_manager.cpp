@@ -143,13 +143,7 @@ void ActionManager::Dispatch(const ActionContent& action) {
 }
 
 void ActionManager::RunSkill(const ActionContent& action, Side side) {
-  GameSceneMgr& match = *GameSceneMgr::instance;
-  BattleInfomationCanvas& history = *BattleInfomationCanvas::instance;
-  if (action.cardUniqueId != -1) {
-    match.SetUseSkillCard(action.cardUniqueId, action.cardMana);
-    history.RecordUseMagicCard(side, CardOf(action), action.insightVal);
-  }
-  if (WillTakeEffect(action, side)) history.RecordSkillTrigger(side, CardOf(action), *action.skillData);
+  if (WillTakeEffect(action, side)) BattleInfomationCanvas::instance->RecordSkillTrigger(side, CardOf(action), *action.skillData);
 
   const Ref<Pawn> pawn = action.source ? action.source->Get<Pawn>() : nullptr;
   SkillManager::instance->UseSkill({.data = action.skillData,

@@ -25,8 +25,8 @@ class ActionManager : public Component {
     UseSkill,                 // of the local side; see the skill's fields
     UseEnemySkill,            //
     SummonPawnUseCard,        // cardUniqueId, cardMana, contentIndex (the place in the row)
-    AttackPawn,               // attackerUniqueId, attackTargetUniqueId, isAtkerMine
-    AttackChampion,           // attackerUniqueId, isAtkerMine
+    AttackPawn,               // attackerUniqueId, attackTargetUniqueId
+    AttackChampion,           // attackerUniqueId
     AddMana,                  // cardId, cardUniqueId
     EndTurnTrigger,           //
     PrepareEndTurn,           //
@@ -48,7 +48,6 @@ class ActionManager : public Component {
     ActionType type{};
     // The card that is played, or whose skill it is.
     std::string cardId;
-    // Of a spell's skills, only the first carries these two.
     int cardUniqueId = -1;
     int cardMana = -1;
 
@@ -69,7 +68,6 @@ class ActionManager : public Component {
     std::vector<int> pawnUniqueIdArray;
     int attackerUniqueId = 0;
     int attackTargetUniqueId = -1;
-    bool isAtkerMine = false;
     std::vector<std::string> cardIdList;
     int playerId = 0;
     Ref<ChampSkill> champSkill;

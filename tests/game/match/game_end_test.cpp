@@ -1,7 +1,7 @@
 #include "engine/core/preferences.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/match/hud/battle_result_page.h"
+#include "game/match/result/battle_result_page.h"
 #include "game/match/input/player_controller.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
@@ -32,7 +32,7 @@ TEST_P(GameEndTest, ALethalAttackLeadsToTheResultPageWithTheBoardLocked) {
 
   for (Client* client : duel.table().clients()) {
     client->WaitFor("BattleResultPage");
-    EXPECT_EQ(GameSceneMgr::instance->playerController->inputLayer, PlayerController::InputLayer::Other);
+    EXPECT_EQ(GameSceneMgr::instance->playerController->inputLayer(), PlayerController::InputLayer::Other);
   }
 }
 

@@ -22,8 +22,7 @@ namespace {
 using InputLayer = PlayerController::InputLayer;
 
 void SetInputLayer(InputLayer layer) {
-  const GameSceneMgr& match = *GameSceneMgr::instance;
-  if (!match.HasEnded()) match.playerController->inputLayer = layer;
+  GameSceneMgr::instance->playerController->SetInputLayer(layer);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace gemward {
 
 class Binder;
 
+constexpr bool IsCurrency(ItemType type) {
+  return type == ItemType::Diamond || type == ItemType::Gold || type == ItemType::Dust || type == ItemType::SilverCoin;
+}
+
 // Something that the backend grants or offers. A card is named by `itemInfo`, a currency by its type alone,
 // and any other item by `itemID`.
 struct RewardData {

@@ -72,7 +72,7 @@ void GameSceneMgr::CloseBattleControls() {
   onGameEnded();
 
   playerController->OnEndTurn();
-  playerController->inputLayer = PlayerController::InputLayer::Other;
+  playerController->SetInputLayer(PlayerController::InputLayer::Other);
   Tween::KillAll(overlayButtonCanvas_);
   overlayButtonCanvas_->alpha = 0;
   overlayButtonCanvas_->SetTakesInput(false);

@@ -10,7 +10,7 @@
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/match/hud/battle_result_page.h"
+#include "game/match/result/battle_result_page.h"
 #include "game/match/hud/champ_intro.h"
 #include "game/match/hud/player_card_status_box.h"
 #include "game/match/hud/swap_card_panel.h"
@@ -196,7 +196,7 @@ Routine GameSceneMgr::LayOutStartingHand(Side side, CardIds cardIds) {
   if (IsMine(side)) {
     if (IsSinglePlay()) ConfirmHand(Side::Enemy, DrawStartingHand(Side::Enemy));
     if (SkipsSwap()) {
-      playerController->inputLayer = PlayerController::InputLayer::BattleGround;
+      playerController->SetInputLayer(PlayerController::InputLayer::BattleGround);
     } else {
       swapCardPanel->FinishSwapCard(panelClosed);
       co_await panelClosed;

@@ -74,7 +74,7 @@ Routine GameSceneMgr::PlayEnemyMinion(Ref<Card> card, int placeIndex) {
   co_await arrived;
 
   previewController->ShowUseSkillNotice(card->myCardData, false, card->GetInsightVal());
-  const Ref<Pawn> pawn = board->PlaceEnemyPawn(placeIndex, *card, {});
+  const Ref<Pawn> pawn = board->PlacePawn(placeIndex, *card);
   hand(Side::Enemy).RemoveCard(card);
   BattleInfomationCanvas::instance->RecordSummonPawn(Side::Enemy, *pawn, true);
 }
@@ -148,8 +148,6 @@ void GameSceneMgr::OnSkillUsed(JsonView move, int senderId) {
   info(Side::Enemy).UseMana(move["c"].Int());
   AddLog("GameScene/Log_EnemyUsed", *spell->myCardData);
   previewController->ShowUseSkillNotice(spell->myCardData, false, spell->GetInsightVal());
-  // The computer has shown its card and run its skill already.
-  if (!isFromPeer) return hand(Side::Enemy).RemoveCard(spell);
   StartRoutine(PlayEnemySpell(spell, move.json()));
 }
 
@@ -159,11 +157,7 @@ void GameSceneMgr::SpendEnemyActive(JsonView move) {
   const Ref<Pawn> pawn = SourceOf(move);
   if (!pawn || pawn->isMine || !(isSpecial || move["active"].Bool())) return;
   AddLog("GameScene/Log_EnemyUsed", *pawn->GetCardData());
-  if (move["sel"].Int() == static_cast<int>(SkillData::SelectMethod::Choose)) {
-    pawn->RemoveStatusByType(StatusType::Stealth, false, true);
-  }
-  pawn->UseActionPoint();
-  if (isSpecial) pawn->UseEvolveCounter();
+  pawn->PayForActiveSkill(move["sel"].Int() == static_cast<int>(SkillData::SelectMethod::Choose), isSpecial);
 }
 
 Routine GameSceneMgr::PlayEnemySpell(Ref<Card> card, Json move) {

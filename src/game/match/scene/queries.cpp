@@ -66,7 +66,7 @@ void GameSceneMgr::RefreshUsable() {
 }
 
 void GameSceneMgr::AddLog(std::string_view term, const CardData& card) {
-  AddLog(Translate(term, card.cardId));
+  AddLog(Translate(term, Translate(card.NameTerm())));
 }
 
 void GameSceneMgr::AddLog(std::string_view line) { actionLog_->AddLog(line); }

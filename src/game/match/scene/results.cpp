@@ -4,8 +4,7 @@
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/match/hud/battle_result_page.h"
-#include "game/match/input/player_controller.h"
+#include "game/match/result/battle_result_page.h"
 #include "game/match/player_info.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -106,7 +105,6 @@ Routine GameSceneMgr::ShowResult() {
   if (isVictory) co_await Until([this] { return !room_->pauseWinGameResult; });
   co_await LoadResultEffect(isVictory);
 
-  playerController->inputLayer = PlayerController::InputLayer::Other;
   battleResultPage_->ShowResult(isVictory ? EndGameState::Win : EndGameState::Lose,
                                 battleMode() == BattleMode::Ranking, gains_.addRankScore, gains_.addEXP,
                                 gains_.addGoldCoin, info(Side::Mine).GetCoinAmount(), battleMode());

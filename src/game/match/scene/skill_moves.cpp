@@ -1,7 +1,19 @@
 #include "game/data/cards/skill_data.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/play/play_rules.h"
 
 namespace gemward {
+namespace {
+
+// A pawn pays once, however many active skills it uses together.
+bool OpensActiveUse(const SkillData& skill, const std::string& cardId) {
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId);
+  const std::vector<SkillDataPtr> skills = card ? ActiveSkillsOf(*card) : std::vector<SkillDataPtr>();
+  return !skills.empty() && skills.front().get() == &skill;
+}
+
+}  // namespace
 
 void GameSceneMgr::UseSkill(const SkillData& skill, const SkillOutcome& outcome) {
   const UsedSkillCard spell = std::exchange(usedSkillCard_, {});
@@ -23,8 +35,9 @@ void GameSceneMgr::UseSkill(const SkillData& skill, const SkillOutcome& outcome)
       move["sustain_target"] = SkillData::TargetMethodToString(skill.target);
     }
   }
-  if (skill.triggerType == TriggerType::Active) move["active"] = true;
-  if (skill.triggerType == TriggerType::SpecialActive) move["special_active"] = true;
+  if (OpensActiveUse(skill, outcome.cardId)) {
+    move[skill.triggerType == TriggerType::Active ? "active" : "special_active"] = true;
+  }
   if (!outcome.extraData.is_null()) move["extraData"] = outcome.extraData;
   SendMove(EventCode::EvUseSkill, std::move(move));
 }

@@ -88,7 +88,7 @@ void GameSceneMgr::StartTurn() {
 
 void GameSceneMgr::EndTurnOnClick() {
   if (turnEnded) return;
-  const bool isOnBattleGround = playerController->inputLayer == PlayerController::InputLayer::BattleGround;
+  const bool isOnBattleGround = playerController->inputLayer() == PlayerController::InputLayer::BattleGround;
   if (IsMyTurn() && !(room_->allowPlayerEndTurn && isOnBattleGround)) return;
   SoundManager::instance->PlaySFX("endTurnBtn");
   BeginEndTurn();

@@ -1,0 +1,28 @@
+#include "game/match/hud/announcement.h"
+
+#include "engine/assets/binder.h"
+#include "engine/motion/animator.h"
+#include "engine/widgets/text.h"
+#include "game/ui/sound/sound_manager.h"
+
+namespace gemward {
+
+REGISTER_TYPE(Announcement);
+
+void Announcement::Describe(Binder& binder) {
+  FIELDS(animator_, turnText_, roundText_);
+  METHOD(PlaySFX);
+  METHOD(AnimationEnded);
+}
+
+Routine Announcement::Announce(Side turnOwner, int roundNum) {
+  turnText_->SetTerm(IsMine(turnOwner) ? "GameScene/YourTurn_Text" : "GameScene/EnemyTurn_Text");
+  roundText_->SetText(Translate("GameScene/Round_Text") + std::to_string(roundNum));
+  isPlaying_ = true;
+  animator_->Play(IsMine(turnOwner) ? "announcePlayer" : "announceEnemy");
+  co_await Until([this] { return !isPlaying_; });
+}
+
+void Announcement::PlaySFX() { SoundManager::instance->PlaySFX("changeTurn"); }
+
+}  // namespace gemward
