@@ -115,7 +115,8 @@ std::optional<std::vector<Ref<Creature>>> Card::GetSelectableTargetList() const 
     if (!ChoosesTargetsWhenPlayed(skill) || skill->target == SkillData::Target::Card) continue;
     if (!SkillManager::IsConditionFullfill(*skill, isMine)) continue;
     std::vector<Ref<Creature>> targets;
-    for (const Ref<Node>& target : ChoosableTargets(*skill, side(), isSpell)) targets.push_back(target->Get<Creature>());
+    for (const Ref<Node>& target : ChoosableTargets(*skill, side(), isSpell))
+      targets.push_back(target->Get<Creature>());
     return targets;
   }
   return std::nullopt;

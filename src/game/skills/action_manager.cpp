@@ -143,7 +143,8 @@ void ActionManager::Dispatch(const ActionContent& action) {
 }
 
 void ActionManager::RunSkill(const ActionContent& action, Side side) {
-  if (WillTakeEffect(action, side)) BattleInfomationCanvas::instance->RecordSkillTrigger(side, CardOf(action), *action.skillData);
+  if (WillTakeEffect(action, side))
+    BattleInfomationCanvas::instance->RecordSkillTrigger(side, CardOf(action), *action.skillData);
 
   const Ref<Pawn> pawn = action.source ? action.source->Get<Pawn>() : nullptr;
   SkillManager::instance->UseSkill({.data = action.skillData,

@@ -20,7 +20,8 @@ class Person : public Player {
 
   void Play(Card& card, const Targets& targets, std::optional<int> slot) override {
     const Board& board = *Match().board;
-    const Vec3 place = board.GetPawnPositionByIndexBeforePlace(slot.value_or(board.GetPawnCount(Side::Mine)), Side::Mine);
+    const Vec3 place =
+        board.GetPawnPositionByIndexBeforePlace(slot.value_or(board.GetPawnCount(Side::Mine)), Side::Mine);
     const int uniqueId = card.cardUniqueId();
     Carry(card, Camera::WorldToScreen(place));
     Choose(targets);
@@ -72,8 +73,9 @@ class Person : public Player {
   void Choose(const Targets& targets) {
     if (targets.empty()) return;
     const Ref<DimSelectingPanel> panel = Match().playerController->dimSelectingPanel;
-    client_.world().RunUntil([&] { return panel->takesTaps() || (!panel->isSelectingTarget() && Match().IsIdle()); },
-                             "the targets to be offered");
+    client_.world().RunUntil(
+        [&] { return panel->takesTaps() || (!panel->isSelectingTarget() && Match().IsIdle()); },
+        "the targets to be offered");
     for (const Ref<Node>& target : targets) {
       if (std::ranges::count(panel->choice().targets, target) == 0) {
         throw HarnessError(target->path() + " is not offered as a target");

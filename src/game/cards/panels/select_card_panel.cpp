@@ -21,9 +21,7 @@ namespace {
 
 using InputLayer = PlayerController::InputLayer;
 
-void SetInputLayer(InputLayer layer) {
-  GameSceneMgr::instance->playerController->SetInputLayer(layer);
-}
+void SetInputLayer(InputLayer layer) { GameSceneMgr::instance->playerController->SetInputLayer(layer); }
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace gemward {
 class Binder;
 
 constexpr bool IsCurrency(ItemType type) {
-  return type == ItemType::Diamond || type == ItemType::Gold || type == ItemType::Dust || type == ItemType::SilverCoin;
+  return type == ItemType::Diamond || type == ItemType::Gold || type == ItemType::Dust ||
+         type == ItemType::SilverCoin;
 }
 
 // Something that the backend grants or offers. A card is named by `itemInfo`, a currency by its type alone,

@@ -19,8 +19,8 @@ void BattleHistoryTurnActionItem::SetContent(const std::string& label, const Tur
   actionTypeIcon_->sprite = typeIcons_[action.iconType];
   if (action.champData) actionIcon_->sprite = action.champData->skillPreviewThumbnail;
   if (!action.cardData) return;
-  CardDataManager::instance->LoadAndCacheCardIcon(*action.cardData, this,
-                                                  [this](Sprite icon) { actionIcon_->sprite = std::move(icon); });
+  CardDataManager::instance->LoadAndCacheCardIcon(
+      *action.cardData, this, [this](Sprite icon) { actionIcon_->sprite = std::move(icon); });
 }
 
 }  // namespace gemward

@@ -11,7 +11,8 @@ namespace {
 // "a" to "z", then "aa" and so on.
 std::string Letters(int index) {
   constexpr int kLetterCount = 26;
-  return (index < kLetterCount ? "" : Letters(index / kLetterCount - 1)) + static_cast<char>('a' + index % kLetterCount);
+  return (index < kLetterCount ? "" : Letters(index / kLetterCount - 1)) +
+         static_cast<char>('a' + index % kLetterCount);
 }
 
 }  // namespace
@@ -23,9 +24,11 @@ void BattleHistoryTurnPanel::Describe(Binder& binder) {
 }
 
 void BattleHistoryTurnPanel::SetUpData(const TurnData& data) {
-  titleText_->SetText(Translate(IsMine(data.side) ? "GameScene/BattleLog_YourTurn" : "GameScene/BattleLog_OpponentTurn",
-                                data.turnNumber));
-  for (size_t i = rows_->childCount(); i < data.turnActionDataList.size(); ++i) AddRow(data.turnActionDataList[i]);
+  titleText_->SetText(
+      Translate(IsMine(data.side) ? "GameScene/BattleLog_YourTurn" : "GameScene/BattleLog_OpponentTurn",
+                data.turnNumber));
+  for (size_t i = rows_->childCount(); i < data.turnActionDataList.size(); ++i)
+    AddRow(data.turnActionDataList[i]);
 }
 
 void BattleHistoryTurnPanel::AddRow(const TurnActionData& action) {

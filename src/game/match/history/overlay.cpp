@@ -76,7 +76,8 @@ void BattleInfomationCanvas::OnTabClicked(TabContent tab) {
 void BattleInfomationCanvas::UpdateDisplayContent() {
   if (!isOpen_ || currTab_ != TabContent::History) return;
   while (turnPanelList_.size() < turns_.size()) {
-    const auto panel = Instantiate<BattleHistoryTurnPanel>(turnHistoryElementTemplate_, historyScrollRect_->content);
+    const auto panel =
+        Instantiate<BattleHistoryTurnPanel>(turnHistoryElementTemplate_, historyScrollRect_->content);
     panel->node().SetAsFirstSibling();
     panel->onActionItemClicked = [this](const TurnActionData& action) { ShowPreview(action); };
     turnPanelList_.push_back(panel);

@@ -26,30 +26,39 @@ void BattleInfomationCanvas::AddTurnAction(TurnActionData action) {
   const GameSceneMgr& match = *GameSceneMgr::instance;
   RecordStartTurn(match.roundNum, match.turnOwner());
   if (action.isMainAction) mainIconType_ = action.iconType;
-  std::ranges::find(turns_, match.roundNum, &TurnData::turnNumber)->turnActionDataList.push_back(std::move(action));
+  std::ranges::find(turns_, match.roundNum, &TurnData::turnNumber)
+      ->turnActionDataList.push_back(std::move(action));
   UpdateDisplayContent();
 }
 
 void BattleInfomationCanvas::RecordAddMana(Side side, CardDataPtr card, bool isMainAction) {
-  AddTurnAction({side, Icon::AddMana, isMainAction, Translate("GameScene/BattleLog_AddMana"), std::move(card)});
+  AddTurnAction(
+      {side, Icon::AddMana, isMainAction, Translate("GameScene/BattleLog_AddMana"), std::move(card)});
 }
 
 void BattleInfomationCanvas::RecordUseChampSkill(Side side) {
-  AddTurnAction({side, Icon::ChampSkill, kMain, Translate("GameScene/BattleLog_ChampSkill"), {}, ChampionOf(side)});
+  AddTurnAction(
+      {side, Icon::ChampSkill, kMain, Translate("GameScene/BattleLog_ChampSkill"), {}, ChampionOf(side)});
 }
 
 void BattleInfomationCanvas::RecordUseMagicCard(Side side, CardDataPtr card, int insightVal) {
-  AddTurnAction(
-      {side, Icon::UseMagicCard, kMain, Translate("GameScene/BattleLog_UseMagicCard"), std::move(card), {}, insightVal});
+  AddTurnAction({side,
+                 Icon::UseMagicCard,
+                 kMain,
+                 Translate("GameScene/BattleLog_UseMagicCard"),
+                 std::move(card),
+                 {},
+                 insightVal});
 }
 
 void BattleInfomationCanvas::RecordSummonPawn(Side side, const Pawn& pawn, bool isMainAction) {
-  AddTurnAction({side, Icon::SummonPawn, isMainAction, Translate("GameScene/BattleLog_Summon"), pawn.GetCardData()});
+  AddTurnAction(
+      {side, Icon::SummonPawn, isMainAction, Translate("GameScene/BattleLog_Summon"), pawn.GetCardData()});
 }
 
 void BattleInfomationCanvas::RecordSpecialSummonPawn(Side side, const Pawn& pawn) {
-  AddTurnAction(
-      {side, Icon::SummonPawn, kConsequence, Translate("GameScene/BattleLog_SpecialSummon"), pawn.GetCardData()});
+  AddTurnAction({side, Icon::SummonPawn, kConsequence, Translate("GameScene/BattleLog_SpecialSummon"),
+                 pawn.GetCardData()});
 }
 
 void BattleInfomationCanvas::RecordSkillTrigger(Side side, CardDataPtr card, const SkillData& skill) {
@@ -64,21 +73,24 @@ void BattleInfomationCanvas::RecordSkillTrigger(Side side, CardDataPtr card, con
 
 void BattleInfomationCanvas::RecordEvolvePawn(CardDataPtr card, const Pawn& pawn) {
   AddTurnAction({pawn.side(), Icon::EvolvePawn, kMain,
-                 Translate("GameScene/BattleLog_Evolve", Translate(pawn.GetCardData()->NameTerm())), std::move(card)});
+                 Translate("GameScene/BattleLog_Evolve", Translate(pawn.GetCardData()->NameTerm())),
+                 std::move(card)});
 }
 
 void BattleInfomationCanvas::RecordPawnAttacker(const Pawn& attacker, bool isMainAction) {
-  const char* term = attacker.GetHasAssassin() ? "GameScene/BattleLog_AttackerAssassin" : "GameScene/BattleLog_Attacker";
+  const char* term =
+      attacker.GetHasAssassin() ? "GameScene/BattleLog_AttackerAssassin" : "GameScene/BattleLog_Attacker";
   AddTurnAction({attacker.side(), Icon::PawnAttack, isMainAction, Translate(term), attacker.GetCardData()});
 }
 
 void BattleInfomationCanvas::RecordPawnDeath(const Pawn& pawn) {
-  AddTurnAction({pawn.side(), Icon::PawnDeath, kConsequence, Translate("GameScene/BattleLog_Death"), pawn.GetCardData()});
+  AddTurnAction({pawn.side(), Icon::PawnDeath, kConsequence, Translate("GameScene/BattleLog_Death"),
+                 pawn.GetCardData()});
 }
 
 void BattleInfomationCanvas::RecordPawnReceivedDamage(const Pawn& pawn, int damage) {
-  AddTurnAction({pawn.side(), mainIconType_, kConsequence, Translate("GameScene/BattleLog_PawnReceivedDmg", damage),
-                 pawn.GetCardData()});
+  AddTurnAction({pawn.side(), mainIconType_, kConsequence,
+                 Translate("GameScene/BattleLog_PawnReceivedDmg", damage), pawn.GetCardData()});
 }
 
 void BattleInfomationCanvas::RecordChampReceivedDamage(const Champion& champion, int damage) {
@@ -87,8 +99,12 @@ void BattleInfomationCanvas::RecordChampReceivedDamage(const Champion& champion,
 }
 
 void BattleInfomationCanvas::RecordShieldBreak(Side side) {
-  AddTurnAction(
-      {side, Icon::ShieldBreak, kConsequence, Translate("GameScene/BattleLog_ShieldBreak"), {}, ChampionOf(side)});
+  AddTurnAction({side,
+                 Icon::ShieldBreak,
+                 kConsequence,
+                 Translate("GameScene/BattleLog_ShieldBreak"),
+                 {},
+                 ChampionOf(side)});
 }
 
 void BattleInfomationCanvas::RecordDrawFatigue(Side side) {

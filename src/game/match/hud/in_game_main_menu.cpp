@@ -22,9 +22,10 @@ void InGameMainMenu::OpenMenu() {
 void InGameMainMenu::ConcealOnClick() {
   if (dialogue_ && dialogue_->live()) return;
   CloseWhenMatchEnds();
-  dialogue_ = PopupManager::instance->Ask(Translate("GameScene/AreYouSure_Text"),
-                                          WhileAlive(this, [] { GameSceneMgr::instance->ApplyConceal(true); }), {},
-                                          Translate("GameScene/Conceal_Text"));
+  dialogue_ =
+      PopupManager::instance->Ask(Translate("GameScene/AreYouSure_Text"),
+                                  WhileAlive(this, [] { GameSceneMgr::instance->ApplyConceal(true); }), {},
+                                  Translate("GameScene/Conceal_Text"));
 }
 
 // At once, since a dialog that is still opening would ignore being closed.

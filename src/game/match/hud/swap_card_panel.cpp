@@ -44,8 +44,10 @@ int CardsInDeck() { return Match().deck(Side::Mine).GetRemainingCardCount(); }
 REGISTER_TYPE(SwapCardPanel);
 
 void SwapCardPanel::Describe(Binder& binder) {
-  FIELDS(timeToSwapCard_, handSetupDuration_, maxSwapCardCount_, cardTemplate_, slots_, slotSpacing_, backdrop_);
-  FIELDS(confirmButton_, confirmBtnText_, swapCardCountText_, deckCountText_, replaceIcon_, replaceIconHighlight_);
+  FIELDS(timeToSwapCard_, handSetupDuration_, maxSwapCardCount_, cardTemplate_, slots_, slotSpacing_,
+         backdrop_);
+  FIELDS(confirmButton_, confirmBtnText_, swapCardCountText_, deckCountText_, replaceIcon_,
+         replaceIconHighlight_);
   METHOD(ConfirmResult);
 }
 
@@ -157,9 +159,9 @@ Routine SwapCardPanel::SetUpHand(Action onFinish) {
     Node& clone = cloneCards_[i]->node();
     cards[i]->cardBodyTrans->SetActive(false);
     cloneCards_[i]->SetupSortOrder(cards[i]->sortGrp->order);
-    for (const Tween& part :
-         {clone.MoveTo(real.position(), handSetupDuration_), clone.ScaleTo(real.worldScale(), handSetupDuration_),
-          clone.RotateTo(real.eulerAngles(), handSetupDuration_)}) {
+    for (const Tween& part : {clone.MoveTo(real.position(), handSetupDuration_),
+                              clone.ScaleTo(real.worldScale(), handSetupDuration_),
+                              clone.RotateTo(real.eulerAngles(), handSetupDuration_)}) {
       flights.Insert(kHandFlightDelay * static_cast<float>(i), part.Ease(Ease::OutExpo));
     }
   }
@@ -213,7 +215,8 @@ void SwapCardPanel::OnDrag(const InputEventData& input) {
   if (!selectedCard_) return;
   const Vec3 point = Camera::ScreenToWorld(input.currPos);
   const Vec3 icon = replaceIcon_->position();
-  const float way = glm::distance(point, icon) / glm::distance(node().ToWorld(selectedCard_->originLocalPos), icon);
+  const float way =
+      glm::distance(point, icon) / glm::distance(node().ToWorld(selectedCard_->originLocalPos), icon);
   selectedCard_->Follow(point);
   selectedCard_->node().localScale = selectedCard_->originScale * std::clamp(way, kSmallestDragScale, 1.f);
   replaceIconHighlight_->SetActive(WouldSwap(input));

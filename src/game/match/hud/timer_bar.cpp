@@ -41,8 +41,8 @@ void TimerBar::Describe(Binder& binder) {
 void TimerBar::Start() {
   if (!shouldCountDown_) TintTo(middleColors_, kMiddleTintSeconds);
   if (!GameSceneMgr::instance) return;
-  GameSceneMgr::instance->onGamePhaseChanged.Add(this,
-                                                 [this](int phase) { phaseAnimator_->SetInteger("phase", phase); });
+  GameSceneMgr::instance->onGamePhaseChanged.Add(
+      this, [this](int phase) { phaseAnimator_->SetInteger("phase", phase); });
 }
 
 void TimerBar::SetFrame(const Sprite& frame) { frame_->sprite = frame; }

@@ -32,7 +32,8 @@ void ShowCharge(const Card& card, bool isCharging) {
   VFXManager& effects = *VFXManager::instance;
   if (!isCharging) return effects.CancelSkillVfx();
   if (!card.needTargetsBeforeUse || effects.currSkillVfx) return;
-  const auto effect = effects.SetupSkillVfx(*card.myCardData->GetChooseTargetSkill(), card.useCardPos(), true);
+  const auto effect =
+      effects.SetupSkillVfx(*card.myCardData->GetChooseTargetSkill(), card.useCardPos(), true);
   if (effect && !effect->skipCharging) effect->BeginChargingEffect();
 }
 
@@ -64,7 +65,8 @@ void PlayerController::ForceUndragSelectedHandCard() {
 void PlayerController::DragCard(const InputEventData& input) {
   // A skill may have taken it meanwhile.
   if (!Match().hand(Side::Mine).IsContainCard(selectedCard_)) return ForceUndragSelectedHandCard();
-  if (GameRoomManager::instance->allowPlayerDragCard) selectedCard_->OnDrag(Camera::ScreenToWorld(input.currPos));
+  if (GameRoomManager::instance->allowPlayerDragCard)
+    selectedCard_->OnDrag(Camera::ScreenToWorld(input.currPos));
   if (!selectedCard_->isCardFollowingTouch) return SlideAlongHand(input);
   Match().previewController->HideHandCardPreview();
   if (CanPlay()) ShowWhereCardWouldGo(input);
@@ -78,8 +80,8 @@ void PlayerController::SlideAlongHand(const InputEventData& input) {
 }
 
 bool PlayerController::IsOverOpenManaZone(const InputEventData& input) const {
-  return input.rayHitObj && input.rayHitObj->Get<ManaZone>() && GameRoomManager::instance->allowPlayerAddMana &&
-         CanAddMana(Side::Mine);
+  return input.rayHitObj && input.rayHitObj->Get<ManaZone>() &&
+         GameRoomManager::instance->allowPlayerAddMana && CanAddMana(Side::Mine);
 }
 
 bool PlayerController::IsReadyToPlay(const Card& card) const {
@@ -99,7 +101,9 @@ void PlayerController::ShowWhereCardWouldGo(const InputEventData& input) {
   Match().manazone->PlayBlackHoleAnimation(becomesMana);
   dragCardHighlight_->SetActive(isPlayed);
   if (card.isSummonable) {
-    card.TempSetHighlightState(isPlayed ? Using : card.hasUseConditionAndIsFullfill ? UsableAndMeetCondition : Usable);
+    card.TempSetHighlightState(isPlayed                            ? Using
+                               : card.hasUseConditionAndIsFullfill ? UsableAndMeetCondition
+                                                                   : Usable);
   }
   if (IsSpell(card)) ShowCharge(card, isPlayed);
 

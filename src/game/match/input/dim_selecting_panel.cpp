@@ -33,7 +33,9 @@ void DimSelectingPanel::Describe(Binder& binder) {
   FIELDS(dimDimensionEffect_, overlayButtons_, previewCardAnchorPos_, myHandAreaHighlight, prompt_);
 }
 
-void DimSelectingPanel::Start() { ExtendedInputModule::instance->onClick.Add(this, &DimSelectingPanel::OnClick); }
+void DimSelectingPanel::Start() {
+  ExtendedInputModule::instance->onClick.Add(this, &DimSelectingPanel::OnClick);
+}
 
 bool DimSelectingPanel::takesTaps() const {
   return isSelectingTarget_ && dimDimensionEffect_->currState() == DimDimensionEffect::EffectState::Playing;

@@ -25,7 +25,8 @@ void TargetingLine::OnDrag(Vec3 point, Ref<Creature> aimed) {
   atkIndicator_->SetActive(static_cast<bool>(aimed));
   if (!aimed) return;
   atkIndicator_->SetPosition(aimed->node().position());
-  atkIndicator_->localScale = Vec3(aimed->creatureType == Creature::CreatureType::hero ? kChampionMarkerScale : 1);
+  atkIndicator_->localScale =
+      Vec3(aimed->creatureType == Creature::CreatureType::hero ? kChampionMarkerScale : 1);
 }
 
 void TargetingLine::OnEndDrag() {

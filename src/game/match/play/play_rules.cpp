@@ -53,7 +53,8 @@ Targets ChoosableTargets(const SkillData& skill, Side owner, bool isSpell, Ref<N
 Targets ChoosableTargets(const Card& card) {
   Targets targets;
   for (const SkillDataPtr& skill : card.myCardData->skillList) {
-    if (skill->selectMethod != SelectMethod::Choose || !AimsAtCreaturesWhenPlayed(*skill, card.side())) continue;
+    if (skill->selectMethod != SelectMethod::Choose || !AimsAtCreaturesWhenPlayed(*skill, card.side()))
+      continue;
     for (const Ref<Node>& target : ChoosableFor(card, *skill)) {
       if (std::ranges::count(targets, target) == 0) targets.push_back(target);
     }

@@ -61,7 +61,8 @@ Routine Summon(Ref<Card> card, Targets targets, int slot) {
   const MatchHold hold;
   const Ref<Board> board = Match().board;
   const int pawnId = board->GetNextPawnId();
-  ActionManager::instance->OnSummonPawnUseCardAction(slot, card->cardUniqueId(), card->GetCardManaBoundedVal());
+  ActionManager::instance->OnSummonPawnUseCardAction(slot, card->cardUniqueId(),
+                                                     card->GetCardManaBoundedVal());
   if (card->isMine) {
     const Ref<Pawn> pawn = board->PlacePawn(slot, *card);
     Match().AddLog("GameScene/Log_YouSummoned", *card->myCardData);
@@ -105,7 +106,9 @@ Routine Cast(Ref<Card> card, Targets targets) {
 
 }  // namespace
 
-void SummonPawn(Card& card, const Targets& targets, int slot) { Match().StartRoutine(Summon(card, targets, slot)); }
+void SummonPawn(Card& card, const Targets& targets, int slot) {
+  Match().StartRoutine(Summon(card, targets, slot));
+}
 
 void EvolvePawn(Card& card, const Targets& targets) {
   const MatchHold hold;
@@ -133,7 +136,8 @@ void PlayCard(Card& card, const Targets& targets, int slot) {
 
 void AddMana(Card& card) {
   const MatchHold hold;
-  Queue({.type = ActionType::AddMana, .cardId = card.myCardData->cardId, .cardUniqueId = card.cardUniqueId()});
+  Queue(
+      {.type = ActionType::AddMana, .cardId = card.myCardData->cardId, .cardUniqueId = card.cardUniqueId()});
   if (!card.isMine) return;
   Match().manazone->CloseBlackHoleAfterAddMana();
   Match().hand(Side::Mine).RemoveCard(card);
@@ -154,7 +158,8 @@ void UseActiveSkill(Pawn& pawn, const Targets& targets) {
   // The opponent's pawn pays when its move is applied.
   if (pawn.isMine) {
     const SkillData& first = *skills.at(0);
-    pawn.PayForActiveSkill(first.selectMethod == SkillData::SelectMethod::Choose, first.triggerType == SpecialActive);
+    pawn.PayForActiveSkill(first.selectMethod == SkillData::SelectMethod::Choose,
+                           first.triggerType == SpecialActive);
   }
   for (const SkillDataPtr& skill : skills) QueuePawnSkill(pawn, skill, targets);
 }

@@ -49,7 +49,8 @@ void BattleResultPage::Progress::Show(int points, std::optional<int> span) const
 
 void BattleResultPage::Describe(Binder& binder) {
   FIELDS(animator_, resultImg_, resultText_, winResultImg_, loseResultImg_, charImg_, rankBadge_, rankText_);
-  FIELDS(winStreakText_, playerLvTxt_, rankScore_, exp_, goldCoin_, silverCoin_, rankProgress_, levelProgress_);
+  FIELDS(winStreakText_, playerLvTxt_, rankScore_, exp_, goldCoin_, silverCoin_, rankProgress_,
+         levelProgress_);
   FIELDS(barAnimationTime_);
   METHOD(OnScoreComponentReady);
   METHOD(OnConfirmClicked);
@@ -72,7 +73,8 @@ void BattleResultPage::Init(const std::string& champID, const PlayerProfile& myP
 }
 
 void BattleResultPage::ShowResult(GameSceneMgr::EndGameState result, bool isRanking, int addRankScore,
-                                  int addPlayerEXP, int addGoldCoin, int addSilverCoin, BattleMode battleMode) {
+                                  int addPlayerEXP, int addGoldCoin, int addSilverCoin,
+                                  BattleMode battleMode) {
   const bool isWin = result == GameSceneMgr::EndGameState::Win;
   resultImg_->sprite = isWin ? winResultImg_ : loseResultImg_;
   resultText_->SetTerm(isWin ? "GameScene/Victory_Text" : "GameScene/Defeat_Text");

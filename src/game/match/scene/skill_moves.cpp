@@ -1,5 +1,5 @@
-#include "game/data/cards/skill_data.h"
 #include "game/data/cards/card_data_manager.h"
+#include "game/data/cards/skill_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/play/play_rules.h"
 

@@ -42,7 +42,8 @@ void GiftReceiveBanner::ShowRewardBanner(const std::vector<RewardData>& rewards,
 }
 
 void GiftReceiveBanner::Setup(const std::vector<RewardData>& dataList, Action onComplete) {
-  for (const RewardData& data : dataList) ItemIcon::Create(icons_)->Setup(data.itemType, data.quantity, data.itemID);
+  for (const RewardData& data : dataList)
+    ItemIcon::Create(icons_)->Setup(data.itemType, data.quantity, data.itemID);
   onComplete_ = std::move(onComplete);
 }
 

@@ -22,14 +22,17 @@ int OwnedAmountOf(const RewardData& item) {
 }
 
 bool ShowAsOne(const RewardData& a, const RewardData& b) {
-  return a.itemType == b.itemType && (IsCurrency(a.itemType) || a.itemType == ItemType::Card || a.itemID == b.itemID);
+  return a.itemType == b.itemType &&
+         (IsCurrency(a.itemType) || a.itemType == ItemType::Card || a.itemID == b.itemID);
 }
 
 }  // namespace
 
 REGISTER_TYPE(GiftReceivePopup);
 
-void GiftReceivePopup::Describe(Binder& binder) { FIELDS(popup_, currencySprites_, cardSprite_, giftSprite_); }
+void GiftReceivePopup::Describe(Binder& binder) {
+  FIELDS(popup_, currencySprites_, cardSprite_, giftSprite_);
+}
 
 Ref<GiftReceivePopup> GiftReceivePopup::Create(Ref<Node> fallbackParent) {
   return Instantiate<GiftReceivePopup>(Assets::Get().builtIn().LoadTemplate("GiftReceivePopup"),
@@ -39,12 +42,13 @@ Ref<GiftReceivePopup> GiftReceivePopup::Create(Ref<Node> fallbackParent) {
 std::vector<RewardData> GiftReceivePopup::Merge(const std::vector<RewardData>& rewards) {
   std::vector<RewardData> entries;
   for (const RewardData& reward : rewards) {
-    const auto same = std::ranges::find_if(entries, [&](const RewardData& entry) { return ShowAsOne(entry, reward); });
+    const auto same =
+        std::ranges::find_if(entries, [&](const RewardData& entry) { return ShowAsOne(entry, reward); });
     if (same == entries.end()) {
- entries.push_back(reward);
- } else {
- same->quantity += reward.quantity;
- }
+      entries.push_back(reward);
+    } else {
+      same->quantity += reward.quantity;
+    }
   }
   std::ranges::stable_sort(entries, {}, [&rewards](const RewardData& entry) {
     return std::ranges::find(rewards, entry.itemType, &RewardData::itemType);

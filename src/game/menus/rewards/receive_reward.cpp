@@ -66,7 +66,8 @@ void ReceiveReward::Display(Sprite sprite, const std::vector<RewardData>& reward
 }
 
 void ReceiveReward::Open(Node& part, Sprite sprite, Action callback, bool haveMoveSprite) {
-  for (Node* each : {amounts_.get(), &cardRewardCell_->node(), &itemScrollView_->node()}) each->SetActive(each == &part);
+  for (Node* each : {amounts_.get(), &cardRewardCell_->node(), &itemScrollView_->node()})
+    each->SetActive(each == &part);
   itemImage_->sprite = std::move(sprite);
   onComplete_ = std::move(callback);
   node().SetActive(true);

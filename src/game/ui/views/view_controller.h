@@ -48,7 +48,9 @@ class ViewController : public Component {
   static void ForceClearAllView();
 
   // In a scene without views, the fallback.
-  static Ref<Node> PopupLayerOr(Ref<Node> fallback) { return instance ? instance->popupViewLayer_T : fallback; }
+  static Ref<Node> PopupLayerOr(Ref<Node> fallback) {
+    return instance ? instance->popupViewLayer_T : fallback;
+  }
 
   static void RunNextFrame(Action action) { instance->AfterFrame(std::move(action)); }
   static void RunAfterSeconds(Action action, float seconds) { instance->After(seconds, std::move(action)); }
