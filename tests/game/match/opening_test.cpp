@@ -57,18 +57,26 @@ TEST_P(OpeningTest, TheSecondPlayerGetsAShieldMoreAndTheFirstDrawsFirst) {
 }
 
 TEST(PresetOpeningTest, PresetsComeBeforeTheDeckAndTheirSurplusGoesUnderIt) {
-  PlayerData mine = PlayerWith({"r_2", "g_1", "g_1"});
-  mine.blockShuffle = mine.skipChangeStartingHand = mine.overrideHandCount = true;
-  mine.presetShieldIdArray = {"", "r_1", "w_5"};
-  mine.presetHandCardIdArray = Ids(6, "r_1");
+  const auto room = IdleBotRoom();
+  room->whoPlayFirst = GameRoomManager::WhoPlayFirstMode::FirstPlayer;
+  room->opponentPlayerInitHp = 12;
+  PresetPlayerData& mine = *(room->myPlayerData = std::make_shared<PresetPlayerData>());
+  mine.championId = "champ_0";
+  mine.deckCardIdList = {"r_2", "g_1", "g_1"};
+  mine.blockShuffleDeck = mine.skipChangeStartingHand = mine.overrideHandCount = true;
+  mine.presetShieldIdList = {"", "r_1", "w_5"};
+  mine.presetHandCardIdList = Ids(6, "r_1");
   World world;
   Table table(world, DuelForm::AgainstBot);
-  table.Start({.players = {mine, PlayerWith(Ids(20, "g_1"))}});
+  StoryGameLoader::FillRoom(GameRoomManager::GameMode::Training, room, nullptr);
+  StoryGameLoader::LoadGameScene();
+  table.Settle();
 
   const GameSceneMgr& match = *GameSceneMgr::instance;
   EXPECT_THAT(match.info(Side::Mine).GetShieldCardIdList(), ElementsAre("r_2", "r_1"));
   EXPECT_THAT(match.deck(Side::Mine).GetDeckCardsIdList(), ElementsAre("g_1", "w_5"));
   EXPECT_THAT(HandIds(Side::Mine), ElementsAre(0, 1, 2, 3, 4, 10, 11));
+  EXPECT_EQ(match.champion(Side::Enemy).GetHp(), 12);
 }
 
 TEST(MatchStartTest, ABotMatchThatTheBackendNeverTakesIsCalledOff) {
