@@ -24,6 +24,7 @@ int main(int argc, char** argv) try {
   lab.set_version_flag("--version", std::string(Version()));
   lab.require_subcommand(1);
   AddDriveCommand(lab);
+  AddSoakCommand(lab);
   AddTourCommand(lab);
   AddLoadCommand(lab);
   CLI11_PARSE(lab, argc, argv);

@@ -87,9 +87,9 @@ void World::RunUntil(const std::function<bool()>& condition, std::string_view wh
   const double end = seconds_ + patience;
   while (!condition()) {
     if (seconds_ >= end) {
-      throw HarnessError(fmt::format("stalled at {}:{}, waiting for {}\n{}",
-                                     Path(place.file_name()).filename().string(), place.line(), what,
-                                     DescribeClients()));
+      throw Stall(fmt::format("stalled at {}:{}, waiting for {}\n{}",
+                              Path(place.file_name()).filename().string(), place.line(), what,
+                              DescribeClients()));
     }
     Step();
   }

@@ -15,6 +15,10 @@ struct HarnessError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct Stall : HarnessError {
+  using HarnessError::HarnessError;
+};
+
 // A stepped clock, a server in memory and any number of real clients. A run repeats exactly for its seed.
 //
 //   World world;

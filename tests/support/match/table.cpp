@@ -139,19 +139,20 @@ bool Table::HasEnded() const {
                              [](Client* client) { return MatchOn(*client) && MatchOn(*client)->HasEnded(); });
 }
 
-void Table::Settle() {
+bool Table::Settle(const std::function<bool()>& interrupted) {
   // Long enough for input to take effect, and for a move to cross from one client to the other.
   constexpr double kQuietSeconds = 0.3;
   double quietSince = world_.seconds();
   world_.RunUntil(
       [&] {
         if (!SeatToAct() && !HasEnded()) quietSince = world_.seconds();
-        return world_.seconds() - quietSince >= kQuietSeconds;
+        return interrupted() || world_.seconds() - quietSince >= kQuietSeconds;
       },
       "the match to come to rest", kLongestMoveSeconds);
-  if (HasEnded()) return;
-  if (const std::string difference = Difference(); !difference.empty())
-    throw ClientsDiffer("the clients differ:\n" + difference);
+  if (interrupted()) return false;
+  const std::string difference = HasEnded() ? "" : Difference();
+  if (!difference.empty()) throw ClientsDiffer("the clients differ:\n" + difference);
+  return true;
 }
 
 std::string Table::Difference() const {

@@ -49,8 +49,9 @@ class Table {
   // The seat that can act now, on every client.
   std::optional<Side> SeatToAct() const;
   bool HasEnded() const;
-  // Waits for a seat that can act or for the end, and throws if the clients then differ.
-  void Settle();
+  // Waits for a seat that can act or for the end, and throws if the clients then differ. It gives up,
+  // returning false, as soon as `interrupted` holds.
+  bool Settle(const std::function<bool()>& interrupted = [] { return false; });
   // Empty when the clients agree.
   std::string Difference() const;
 

@@ -1,0 +1,120 @@
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <span>
+
+#include "lab/commands.h"
+#include "support/match/soak_match.h"
+
+namespace gemward {
+namespace {
+
+struct SoakFlags {
+  std::string mode = "bot";
+  std::string decks = "random";
+  int matches = 100;
+  uint64_t seed = 1;
+  int jobs = 1;
+};
+
+// Memory that this process shares with its workers until it ends.
+template <class T>
+std::span<T> Shared(size_t count) {
+  void* memory = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  std::uninitialized_value_construct_n(static_cast<T*>(memory), count);
+  return {static_cast<T*>(memory), count};
+}
+
+SoakResult PlayOne(const SoakFlags& flags, uint64_t seed) {
+  std::string problem;
+  const SoakResult result =
+      PlaySoakMatch(flags.mode == "bot" ? DuelForm::AgainstBot : DuelForm::Online,
+                    flags.decks == "sample" ? SoakDecks::Sample : SoakDecks::Random, seed, problem);
+  if (!problem.empty()) std::cerr << fmt::format("seed {}: {}\n", seed, problem);
+  return result;
+}
+
+// Each worker takes the next match until none is left. One that crashes is replaced.
+void PlayAll(const SoakFlags& flags, std::span<SoakResult> results) {
+  std::atomic<int>& next = Shared<std::atomic<int>>(1).front();
+  const auto work = [&] {
+    for (int i = next++; i < flags.matches; i = next++) results[i] = PlayOne(flags, flags.seed + i);
+  };
+  // A single match stays in this process, where a debugger can follow it.
+  if (flags.matches == 1) return work();
+  for (int workers = 0; workers > 0 || next < flags.matches;) {
+    if (workers < flags.jobs && next < flags.matches) {
+      const pid_t child = fork();
+      if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+      if (child == 0) {
+        work();
+        std::exit(0);
+      }
+      ++workers;
+    } else {
+      wait(nullptr);
+      --workers;
+    }
+  }
+}
+
+double CpuSeconds() {
+  double seconds = 0;
+  for (const int whose : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(whose, &usage);
+    for (const timeval time : {usage.ru_utime, usage.ru_stime})
+      seconds += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  }
+  return seconds;
+}
+
+void RunSoak(const SoakFlags& flags) {
+  using enum SoakResult::Outcome;
+  const std::span results = Shared<SoakResult>(flags.matches);
+  PlayAll(flags, results);
+
+  SoakResult sum;
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (results[i].outcome == Crashed) std::cerr << fmt::format("seed {}: crashed\n", flags.seed + i);
+    sum.recoveries += results[i].recoveries;
+    sum.gameSeconds += results[i].gameSeconds;
+    sum.actionsSeen |= results[i].actionsSeen;
+  }
+  const auto count = [results](SoakResult::Outcome outcome) {
+    return std::ranges::count(results, outcome, &SoakResult::outcome);
+  };
+  std::cout << ToText(JsonObject{{"matches", flags.matches},
+                                 {"finished", count(Finished)},
+                                 {"stalls", count(Stalled)},
+                                 {"desyncs", count(Differed)},
+                                 {"errors", count(Failed) + count(Crashed)},
+                                 {"recoveries", sum.recoveries},
+                                 {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
+                                 {"actions_seen", sum.actionsSeen.count()},
+                                 {"game_seconds", std::lround(sum.gameSeconds)},
+                                 {"cpu_seconds", std::lround(CpuSeconds())}})
+            << std::endl;
+  if (count(Finished) != flags.matches)
+    throw HarnessError("repeat a match with --matches 1 --seed S; GEMWARD_LOG=1 shows its log");
+}
+
+}  // namespace
+
+void AddSoakCommand(CLI::App& lab) {
+  const auto flags = std::make_shared<SoakFlags>();
+  CLI::App& command = *lab.add_subcommand("soak", "Plays whole matches by random legal input");
+  command.add_option("--mode", flags->mode)->check(CLI::IsMember({"bot", "online"}));
+  command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
+  command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
+  command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");
+  command.add_option("--jobs", flags->jobs)->check(CLI::PositiveNumber);
+  command.callback([flags] { RunSoak(*flags); });
+}
+
+}  // namespace gemward

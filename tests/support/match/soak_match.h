@@ -1,0 +1,29 @@
+#pragma once
+
+#include <bitset>
+
+#include "support/match/random_player.h"
+#include "support/match/table.h"
+
+namespace gemward {
+
+enum class SoakDecks { Random, Sample };
+
+// How one match of a soak went. It is plain data, so that it can pass between processes.
+struct SoakResult {
+  enum class Outcome { Crashed, Finished, Stalled, Differed, Failed };
+
+  Outcome outcome = Outcome::Crashed;
+  bool botWon = false;
+  int recoveries = 0;
+  double gameSeconds = 0;
+  std::bitset<256> actionsSeen;
+};
+
+// Champions and decks for both seats, from the current client's content.
+Table::Match DrawMatch(DuelForm form, SoakDecks decks, Random& random);
+
+// A whole match of random players, against a bot or online. What goes wrong is told in `problem`.
+SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem);
+
+}  // namespace gemward
