@@ -29,10 +29,8 @@ void PawnRow::CloseUp() {
 }
 
 void PawnRow::DragGapTo(float x) {
-  const int slots = count() + 1;
-  int slot = gap_.value_or(count());
-  while (slot + 1 < slots && SlotPosition(slot + 1, slots).x <= x) ++slot;
-  while (slot > 0 && SlotPosition(slot - 1, slots).x >= x) --slot;
+  const float cells = (x - SlotPosition(0, count() + 1).x) / GameConfigData::Get().boardCellWidth;
+  const int slot = std::clamp(static_cast<int>(std::lround(cells)), 0, count());
   if (slot == gap_) return;
   gap_ = slot;
   MovePawns();

@@ -27,7 +27,7 @@ class PawnRow : public Component {
 
   // The slot that is kept free for a card being dragged.
   std::optional<int> gap() const { return gap_; }
-  // It opens at the right end, and goes to the farthest slot that the world x has passed.
+  // Opens it at the slot that is nearest to the world x.
   void DragGapTo(float x);
   void CloseGap();
 

@@ -25,9 +25,10 @@ Piece OnAMinion(std::string_view action, std::string_view info) {
 }
 
 Piece Evolving(Piece piece, std::string_view action, int targets) {
-  return piece.Skill(
-      fmt::format("{{selectMethod: Choose, side: My, target: MinionOnly, targetCount: {}, action: {}}}",
-                  targets, action));
+  return piece.Skill(fmt::format(
+      "{{selectMethod: Choose, side: My, target: MinionOnly, targetCount: {}, action: {},"
+      " targetConditions: [{{targetCompareParam: Hp, targetCompareOp: LargerThan, targetInfo: 0}}]}}",
+      targets, action));
 }
 
 DUEL_SUITE(BoardTest, kAllForms);

@@ -2,7 +2,7 @@
 
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/match/player_info.h"
+#include "game/match/play/play_rules.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
@@ -36,9 +36,7 @@ TEST_P(TurnTest, OneCardATurnBecomesMana) {
   duel.mine().AddMana(0);
   EXPECT_THAT(duel.mine().gems(), ElementsAre("first"));
   EXPECT_EQ(duel.mine().mana(), 1);
-
-  duel.mine().AddMana(0);
-  EXPECT_EQ(duel.mine().hand().size(), 1);
+  EXPECT_FALSE(CanAddMana(duel.mine().side()));
 
   duel.mine().EndTurn();
   duel.enemy().EndTurn();

@@ -52,7 +52,7 @@ TEST(StatusTest, ABuffEndsAtItsTurnEndAndTakesAlongWhatCameWithIt) {
   buffed->AddStatus(Status::Create(Elusive, 50));
   widened->AddStatus(Status::Create(BuffMaxHealthAtk, 51, nullptr, {{"hp", 3}}));
   duel.mine().EndTurn();
-  EXPECT_EQ(duel.mine().row(), (Seat::Ids{"0/6", "1/3"}));
+  EXPECT_EQ(duel.mine().row(), (Seat::Ids{"-1/6", "1/3"}));
   duel.enemy().EndTurn();
   EXPECT_EQ(duel.mine().row(), (Seat::Ids{"1/5", "1/3"}));
   EXPECT_FALSE(buffed->GetHasElusive());

@@ -13,7 +13,7 @@ namespace {
 
 JsonObject DrawMove(GameSceneMgr& match, Side side, int deckIndex) {
   JsonObject body{{"deckIndex", deckIndex}, {"target", match.PlayerIdOf(side)}};
-  if (deckIndex != -1) body["handUniqueId"] = match.GenerateCardUniqueId();
+  if (deckIndex != -1) body["handUniqueId"] = match.nextHandCardId;
   return body;
 }
 
