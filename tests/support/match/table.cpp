@@ -56,7 +56,7 @@ Side Table::SideOn(const Client& client, Side seat) const {
   return isMirrored ? Other(seat) : seat;
 }
 
-void Table::Start(Match match) {
+void Table::Open(Match match) {
   if (form_ == DuelForm::Online) {
     MeetInRoom();
     for (Client* client : clients_) FillOnlineRoom(*client, match);
@@ -71,6 +71,10 @@ void Table::Start(Match match) {
         isFirst ? WhoPlayFirst::FirstPlayer : WhoPlayFirst::SecondPlayer;
     StoryGameLoader::LoadGameScene();
   }
+}
+
+void Table::Start(Match match) {
+  Open(std::move(match));
   for (Client* client : clients_) {
     client->WaitFor("ConfirmHand");
     client->Tap("ConfirmHand");

@@ -35,6 +35,8 @@ class Table {
   // Adds the clients to the world, each signed in and with the start-up data loaded.
   Table(World& world, DuelForm form);
 
+  // Loads the battle scene, and leaves the opening to the caller.
+  void Open(Match match);
   // Plays the opening, keeping the hands as dealt, until the first turn can be played.
   void Start(Match match);
 
