@@ -28,6 +28,10 @@ class SinglePlayModeManager : public Component {
   void OnInitedBothChamp();
   void BeginOpponentTurn();
   void OnOpponentTurnEnd();
+  // Each shows a story room's dialogue for that moment, and pauses the room until it is over.
+  void OnBeforeChampIntroStart() const;
+  void OnBeforeWinGameAnim() const;
+  void OnBeforeShowWinResultAnim() const;
 
   // In hand order, and in board order.
   Cards GetAllHandCards(HandsCardType type) const;

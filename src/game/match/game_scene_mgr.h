@@ -396,6 +396,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;
   bool isLeavingGameScene_ = false;
+  std::string storyId_;
 };
 
 }  // namespace gemward

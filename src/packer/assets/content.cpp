@@ -47,7 +47,9 @@ Content::Content(const Path& root, const Figures& figures, Problems& problems)
   ReadData("bots", "bots/");
   folder_.EachDocument("server", [&](const SourceFile& file, const Document& document) {
     const std::string key = file.path.stem();
-    if (!server_.emplace(key, WithoutPlaces(document.value)).second)
+    Json table = WithoutPlaces(document.value);
+    if (JsonView(table).Has("copy")) table = CopyData(Fields(document.value, document.place));
+    if (!server_.emplace(key, std::move(table)).second)
       throw ContentError(document.place, "the server already has a table called {}", key);
   });
 }
@@ -142,6 +144,18 @@ Json Content::Gather(const Fields& request) const {
     map[SubstituteText(request.Text("key", ""), variables)] = list.back();
   }
   return request.Has("key") ? Json(map) : Json(list);
+}
+
+JsonArray Content::CopyData(const Fields& request) const {
+  request.AllowOnly({"copy"});
+  JsonArray copies;
+  for (const Asset& asset : catalog_.assets()) {
+    if (asset.kind == AssetKind::Data && asset.id.starts_with(request.Text("copy")))
+      copies.push_back(ParseJson(asset.bytes).value());
+  }
+  if (copies.empty())
+    throw ContentError(request.place(), "no data's id starts with {}", request.Text("copy"));
+  return copies;
 }
 
 }  // namespace gemward::packer

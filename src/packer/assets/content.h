@@ -29,6 +29,7 @@ class Content {
   void ReadNodes(Problems& problems);
   void ReadData(std::string_view kind, const std::string& idPrefix);
   Json Gather(const Fields& request) const;
+  JsonArray CopyData(const Fields& request) const;
 
   ContentFolder folder_;
   Catalog catalog_;

@@ -145,18 +145,26 @@ void ReadSampleDecks(Rules& rules, JsonView decks) {
   for (const auto& [id, copies] : needed) rules.startRewards.push_back({ItemType::Card, 0, id, copies});
 }
 
-void ReadStory(Rules& rules, JsonView levels) {
-  for (const JsonView row : levels.Items()) {
+void ReadStage(Rules& rules, JsonView stage) {
+  const std::string id = stage["id"].String();
+  for (const JsonView row : stage["levels"].Items()) {
     StoryLevel level{.stamina = Amount(row, "stamina"),
                      .winExp = row["winExp"].Int(),
                      .firstRewards = ReadRewards(rules, row["firstRewards"]),
                      .winRewards = ReadRewards(rules, row["winRewards"]),
                      .loseRewards = ReadRewards(rules, row["loseRewards"])};
-    for (const auto& [id, number] : row["requiredStoriesIds"].Entries())
-      level.requiredStories.emplace(id, number.Int());
-    const std::string id = row["id"].String();
+    for (const auto& [required, number] : row["requiredStoriesIds"].Entries())
+      level.requiredStories.emplace(required, number.Int());
     if (!rules.story.try_emplace({id, Amount(row, "level")}, std::move(level)).second)
       Fail("a level twice in the story", id);
+  }
+}
+
+void ReadStory(Rules& rules, JsonView stageLists) {
+  for (const JsonView list : stageLists.Items()) {
+    for (const JsonView stage : list["stagesData"].Items()) {
+      if (!stage["inPreparation"].Bool()) ReadStage(rules, stage);
+    }
   }
 }
 
@@ -174,7 +182,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadRanks(*this, files["ranks"]);
   ReadAccounts(*this, files["accounts"]);
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
-  ReadStory(*this, files["story"]["levels"]);
+  ReadStory(*this, files["story"]);
 }
 
 int Rules::LevelAt(int exp) const {

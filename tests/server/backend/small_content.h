@@ -27,11 +27,11 @@ inline constexpr std::string_view kSmallContent = R"({
                                        {"itemType": "Emoji", "itemID": 1, "quantity": 1}]}},
   "sample_decks": {"decks": [{"deckId": "a", "deckName": "A", "champId": "champ_0", "cards": {"r_1": 2, "r_2": 2}},
                              {"deckId": "b", "deckName": "B", "champId": "champ_0", "cards": {"r_1": 3, "r_2": 1}}]},
-  "story": {"levels": [
-    {"id": "Cave", "level": 1, "stamina": 40, "winExp": 5,
+  "story": [{"stagesData": [
+    {"id": "Cave", "levels": [{"level": 1, "stamina": 40, "winExp": 5,
      "firstRewards": [{"itemType": "Card", "itemInfo": "r_2", "quantity": 3}],
-     "winRewards": [{"itemType": "Dust", "quantity": 30}], "loseRewards": [{"itemType": "Gold", "quantity": 1}]},
-    {"id": "Peak", "level": 1, "stamina": 10, "requiredStoriesIds": {"Cave": 1}}]}
+     "winRewards": [{"itemType": "Dust", "quantity": 30}], "loseRewards": [{"itemType": "Gold", "quantity": 1}]}]},
+    {"id": "Peak", "levels": [{"level": 1, "stamina": 10, "requiredStoriesIds": {"Cave": 1}}]}]}]
 })";
 
 // The start of the small content's first season.

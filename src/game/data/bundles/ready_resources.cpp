@@ -43,6 +43,7 @@ class BundleSet {
 Names BundlesOfScene(const std::string& sceneName) {
   static const std::map<std::string, Names> bundles = {
       {kMainScene, {"main_scene_asset", "shop_scene_asset"}},
+      {kStoryScene, {"story_scene_asset"}},
       {kShopScene, {"shop_scene_asset"}},
       // With these loaded, every card's pictures are at hand, whatever brings the card into the match.
       {kGameScene,

@@ -2,6 +2,7 @@
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
 #include "engine/widgets/canvas_group.h"
+#include "game/ai/single_play_mode_manager.h"
 #include "game/board/champion.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -10,6 +11,7 @@
 #include "game/match/hud/in_game_main_menu.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/input/player_controller.h"
+#include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
@@ -23,7 +25,17 @@ namespace {
 
 constexpr int64_t kMillisPerSecond = 1000;
 
-void LoadMainScene() { SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Short}); }
+// The tutorial state in which a new player comes out of each tutorial match, to be led on in the main menu.
+constexpr std::pair<std::string_view, int> kFirstRunExits[] = {{"Tutorial1", 1}, {"Tutorial2", 9}};
+
+const char* SceneAfterStory(std::string_view storyId) {
+  const std::pair exit(storyId, GameSaveManager::instance->playerProfile.tutorialState);
+  return std::ranges::count(kFirstRunExits, exit) > 0 ? kMainScene : kStoryScene;
+}
+
+void LeaveFor(const char* scene) {
+  SceneLoader::instance->LoadScene(scene, {.loadingMode = LoadingMode::Short});
+}
 
 }  // namespace
 
@@ -90,7 +102,10 @@ Routine GameSceneMgr::FinishMatch(EndGameState result) {
   GameTurnMgr::instance->LeaveRoom(true);
   if (result == EndGameState::Suspend) co_return;
 
-  if (result == EndGameState::Win) co_await Until([this] { return !room_->pauseWinGameAnim; });
+  if (result == EndGameState::Win && battleMode() == BattleMode::Story) {
+    SinglePlayModeManager::instance->OnBeforeWinGameAnim();
+    co_await Until([this] { return !room_->pauseWinGameAnim; });
+  }
   SoundManager::instance->PlaySFX("champExplode");
   const PerSide<bool> hasFallen{.mine = result != EndGameState::Win, .enemy = result != EndGameState::Lose};
   for (const Side side : kSides) {
@@ -114,10 +129,12 @@ void GameSceneMgr::CallOff(std::string_view reasonTerm, bool closeRoom) {
 
 void GameSceneMgr::LeaveGameScene() {
   if (std::exchange(isLeavingGameScene_, true)) return;
-  if (battleMode() == BattleMode::Training) return LoadMainScene();
-  const auto onRecord = [](bool success, JsonView record) {
+  if (battleMode() == BattleMode::Training) return LeaveFor(kMainScene);
+  const bool isStory = battleMode() == BattleMode::Story;
+  if (isStory) StoryManager::instance->ClearCurrentStory();
+  const auto onRecord = [this, isStory](bool success, JsonView record) {
     if (success) GameSaveManager::instance->playerProfile.SetPlayerInfoByGSData(record, true);
-    LoadMainScene();
+    LeaveFor(isStory ? SceneAfterStory(storyId_) : kMainScene);
   };
   GameSparksManager::instance->GetPlayerInfo({this, onRecord});
 }

@@ -114,6 +114,7 @@ Routine GameSceneMgr::SetUpPlayers() {
 
 Routine GameSceneMgr::PlayChampIntro() {
   co_await Seconds(kIntroDelaySeconds);
+  if (battleMode() == BattleMode::Story) SinglePlayModeManager::instance->OnBeforeChampIntroStart();
   co_await Until([this] { return !room_->pauseStartChampIntro; });
   if (champIntro) co_return champIntro->LoadPlayerInfo();
   for (const Side side : kSides) champion(side).ShowIconNVal();

@@ -1,11 +1,13 @@
 #include "engine/assets/localization.h"
 #include "engine/core/latch.h"
+#include "game/ai/single_play_mode_manager.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/ui/animation/animation_listener.h"
@@ -64,6 +66,12 @@ void GameSceneMgr::UpdateAfterGame() {
     return;
   }
   PopupManager::instance->ShowLoading();
+  if (battleMode() == BattleMode::Story) {
+    const StoryManager& story = *StoryManager::instance;
+    return GameSparksManager::instance->UpdatePlayerAfterStory(
+        story.currentStoryID, story.currentStoryLevel, finalResult == EndGameState::Win,
+        info(Side::Mine).GetCoinAmount(), {this, &GameSceneMgr::OnAddEXPFinished});
+  }
   const GameRoomManager::PlayerData& mine = room_->myPlayerData;
   const GameRoomManager::PlayerData& enemy = room_->opponentPlayerData;
   GameSparksManager::instance->UpdatePlayerAfterBattle(
@@ -81,6 +89,7 @@ void GameSceneMgr::OnAddEXPFinished(bool success, JsonView data) {
     return;
   }
 
+  StoryManager::ForgetRecoverStory();
   const BattleMode mode = battleMode();
   PlayerProfile& myProfile = GameSaveManager::instance->playerProfile;
   gains_ = {data["addEXP"].Int(), data["addGoldCoin"].Int(), data["addRankScore"].Int()};
@@ -102,7 +111,10 @@ Routine GameSceneMgr::ShowResult() {
   const bool isVictory = finalResult == EndGameState::Win;
   previewController->HideHandCardPreview();
   co_await Until([this] { return isResultSaved_; });
-  if (isVictory) co_await Until([this] { return !room_->pauseWinGameResult; });
+  if (isVictory && battleMode() == BattleMode::Story) {
+    SinglePlayModeManager::instance->OnBeforeShowWinResultAnim();
+    co_await Until([this] { return !room_->pauseWinGameResult; });
+  }
   co_await LoadResultEffect(isVictory);
 
   battleResultPage_->ShowResult(isVictory ? EndGameState::Win : EndGameState::Lose,

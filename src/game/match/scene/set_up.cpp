@@ -14,6 +14,7 @@
 #include "game/match/hud/timer_bar.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
+#include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
@@ -167,7 +168,13 @@ Routine GameSceneMgr::GameStart() {
     if (HasEnded()) co_return;
   }
 
-  FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, {{"mode", EnumName(battleMode())}});
+  AnalyticsParameters parameters{{"mode", EnumName(battleMode())}};
+  if (battleMode() == BattleMode::Story) {
+    storyId_ = StoryManager::instance->currentStoryID;
+    parameters.insert(
+        {{"storyID", storyId_}, {"storyLevel", std::to_string(StoryManager::instance->currentStoryLevel)}});
+  }
+  FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
   for (const Side side : kSides) SetUpDeck(side);
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);

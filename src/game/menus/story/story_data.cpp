@@ -1,6 +1,7 @@
 #include "game/menus/story/story_data.h"
 
 #include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
 
 namespace gemward {
 
@@ -13,6 +14,10 @@ void StageData::LevelData::Describe(Binder& binder) {
 
 void StageData::Describe(Binder& binder) {
   FIELDS(id, name, picture, enable, inPreparation, needSelectDeck, levels);
+}
+
+std::string StageData::Subtitle() const {
+  return Localization::Get().Find(TermOf("InfoSubTitle")).value_or("");
 }
 
 void StoryStageData::Describe(Binder& binder) { FIELDS(stagesData); }

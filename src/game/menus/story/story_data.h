@@ -32,6 +32,11 @@ struct StageData {
 
   void Describe(Binder& binder);
 
+  // The term of one of its texts, such as "Title" or "Desc".
+  std::string TermOf(std::string_view text) const { return "StoryMap/" + id + "_" + std::string(text); }
+  // Translated. Empty for a stage that has none.
+  std::string Subtitle() const;
+
   std::string id;
   std::string name;  // of a tutorial, below "Story/"
   Sprite picture;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "game/ai/single_play_room_data.h"
+#include "game/match/dialogue/dialogue_data.h"
+
+namespace gemward {
+
+// A level of the story: a match against a bot, with what is said around it.
+class StoryRoomData : public SinglePlayRoomData {
+ public:
+  void Describe(Binder& binder) override;
+
+  DialogueData beforeBattleDialogueData;
+  // These two are for a win: before the opponent falls, and after.
+  DialogueData afterBattleDialogueData;
+  DialogueData afterWinDialogueData;
+};
+
+}  // namespace gemward

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "game/menus/story/story_data.h"
+
+namespace gemward {
+
+class CardForUI;
+class Image;
+class ItemIcon;
+class StoryDifficulty;
+class Text;
+
+// The panel of one stage: its levels, and for the chosen one the rewards and the opponent's skill.
+class StoryChapter : public Component {
+ public:
+  using StartAction = std::function<void(const std::string& id, int level, int stamina)>;
+
+  void Describe(Binder& binder) override;
+
+  // Chooses the first level.
+  void SetUp(StartAction startAction, StageData stage);
+  void ToggleChampSkillPopup(bool show);
+  bool GetIsChampionSkillPopUpOn() const { return championSkillPopUpObj_->activeSelf(); }
+
+ private:
+  void OnClick();
+  void SelectLevel(size_t index);
+  void SetReward(const StageData::LevelData& level);
+  void SetOpponent(const std::string& champID);
+
+  Ref<Text> chapterTitleText_;
+  Ref<Image> chapterImage_;
+  std::vector<Ref<StoryDifficulty>> storyDifficulyList_;
+
+  Ref<Node> championSkillPopUpObj_;
+  Ref<Text> champSkillContent_;
+  Ref<Text> champSkillCost_;
+  // On the button that opens the popup, and in it.
+  std::vector<Ref<Image>> champSkillImages_;
+
+  Ref<ItemIcon> winReward_;
+  Ref<ItemIcon> loseReward_;
+  Ref<CardForUI> firstTimeCardObj_;
+  Ref<Text> firstTimeRewardText_;
+  Ref<Node> getTextObj_;
+
+  // The frame that names the level while a deck is being chosen.
+  Ref<Text> infoChapterSubTitleText_;
+  Ref<Text> infoChapterTitleText_;
+  Ref<StoryDifficulty> infoStoryDif_;
+
+  StartAction startAction_;
+  StageData stageData_;
+  size_t levelIndex_ = 0;
+};
+
+}  // namespace gemward
