@@ -4,6 +4,8 @@
 #include "engine/assets/assets.h"
 #include "lab/commands.h"
 #include "lab/photographer.h"
+#include "packer/source/yaml.h"
+#include "support/match/duel.h"
 #include "support/packed_content.h"
 
 namespace gemward {
@@ -14,12 +16,31 @@ constexpr const char* kHelp =
   wait NODE        tap NODE       hold NODE      drag NODE NODE    press NODE    move NODE    release
   type TEXT        back           run SECONDS    shot FILE         tree          state
   client N         switches to that client, launching new ones as needed
+  duel FILE        starts over from a position, such as
+                   {online: false, mine: {board: [r_1], hand: [r_2], mana: 7}, enemy: {shields: 2, health: 9}}
   show TEMPLATE    puts a template on the screen; as the first command, without launching the game)";
+
+Camp CampOf(JsonView json) {
+  const auto pieces = [json](std::string_view zone) {
+    const std::vector<std::string> ids = json[zone].Strings();
+    return std::vector<Piece>(ids.begin(), ids.end());
+  };
+  Camp camp{.board = pieces("board"),
+            .hand = pieces("hand"),
+            .graveyard = pieces("graveyard"),
+            .shields = json["shields"].Int(),
+            .gems = pieces("gems"),
+            .health = json["health"].AsInt()};
+  if (json.Has("deck")) camp.deck = pieces("deck");
+  camp.mana = json["mana"].Int(camp.mana);
+  camp.champion = json["champion"].String(camp.champion);
+  return camp;
+}
 
 // Carries out the lines of a script on one world.
 class Driver {
  public:
-  explicit Driver(const World::Options& options) : world_(options) {}
+  explicit Driver(const World::Options& options) : options_(options) {}
 
   void Do(const std::string& line) {
     std::istringstream words(line);
@@ -41,6 +62,7 @@ class Driver {
         {"shot", [&] { Shoot(first); }},
         {"tree", [&] { std::cout << client().Tree(); }},
         {"state", [&] { std::cout << client().Describe(); }},
+        {"duel", [&] { StartDuel(first); }},
         {"show", [&] { Show(first); }}};
     const auto found = verbs.find(verb);
     if (found == verbs.end()) throw HarnessError("there is no command " + verb);
@@ -48,31 +70,45 @@ class Driver {
   }
 
  private:
+  World& world() { return duel_ ? duel_->world() : world_ ? *world_ : world_.emplace(options_); }
+
+  void StartDuel(const Path& file) {
+    const auto text = ReadFile(file);
+    if (!text) throw HarnessError("cannot read " + file.string());
+    const Json json = packer::ParseYaml(*text, file.string()).at(0).value;
+    const JsonView position(json);
+    world_.reset();
+    duel_.emplace(position["online"].Bool() ? DuelForm::Online : DuelForm::AgainstBot,
+                  Position{.mine = CampOf(position["mine"]), .enemy = CampOf(position["enemy"])}, options_);
+  }
+
   Client& client() {
-    while (world_.clientCount() <= current_) world_.AddClient();
-    return world_.client(current_).Use();
+    while (world().clientCount() <= current_) world().AddClient();
+    return world().client(current_).Use();
   }
 
   Spot SpotOf(const std::string& word) const {
     if (word.empty() || !std::isdigit(word[0])) return word;
-    return Vec2(std::stof(word), world_.options().screenSize.y - std::stof(word.substr(word.find(',') + 1)));
+    return Vec2(std::stof(word), options_.screenSize.y - std::stof(word.substr(word.find(',') + 1)));
   }
 
   void Shoot(const Path& file) {
-    if (!photographer_) photographer_.emplace(world_.options().screenSize);
+    if (!photographer_) photographer_.emplace(options_.screenSize);
     photographer_->Shoot(client(), file);
     for (const std::string& flaw : client().TextFlaws()) std::cerr << flaw << '\n';
   }
 
   void Show(const std::string& id) {
-    if (world_.clientCount() == 0) world_.AddClient({.launch = false});
+    if (world().clientCount() == 0) world().AddClient({.launch = false});
     client();
     MountPackedBundles();
     Instantiate(Assets::Get().FindTemplate(id)).SetActive(true);
-    world_.Step();
+    world().Step();
   }
 
-  World world_;
+  World::Options options_;
+  std::optional<World> world_;
+  std::optional<Duel> duel_;
   size_t current_ = 0;
   std::optional<Photographer> photographer_;
 };

@@ -82,9 +82,9 @@ void Card::CheckCanSummon(int currentMana) {
   isSummonable = !isStillborn && IsAffordable(currentMana) && (!evolves || HasEvolveTarget());
   hasUseConditionAndIsFullfill = isSummonable && (evolves || MeetsPlayCondition());
   if (!isMine) return;
-  SetHighlightState(hasUseConditionAndIsFullfill ? HighlightState::UsableAndMeetCondition
-                    : isSummonable               ? HighlightState::Usable
-                                                 : HighlightState::None);
+  SetHighlightState(!CanPlayCard(*this)            ? HighlightState::None
+                    : hasUseConditionAndIsFullfill ? HighlightState::UsableAndMeetCondition
+                                                   : HighlightState::Usable);
 }
 
 bool Card::IsAffordable(int currentMana) const {

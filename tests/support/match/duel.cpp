@@ -44,10 +44,8 @@ GameRoomManager::PlayerData OpeningPlayer(const Camp& camp) {
 
 }  // namespace
 
-Duel::Duel(DuelForm form, const Position& position)
-    : world_({.seed = position.seed}),
-      table_(world_, form),
-      seats_{Seat(*this, Side::Mine), Seat(*this, Side::Enemy)} {
+Duel::Duel(DuelForm form, const Position& position, const World::Options& options)
+    : world_(options), table_(world_, form), seats_{Seat(*this, Side::Mine), Seat(*this, Side::Enemy)} {
   const PositionBuilder builder(position);
   for (Client* client : table_.clients()) {
     client->Use();

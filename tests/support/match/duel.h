@@ -83,7 +83,7 @@ class Seat {
 //   }
 class Duel {
  public:
-  Duel(DuelForm form, const Position& position);
+  Duel(DuelForm form, const Position& position, const World::Options& options = {});
 
   Seat& mine() { return seats_.mine; }
   Seat& enemy() { return seats_.enemy; }

@@ -91,13 +91,17 @@ JsonObject SideState(Side side) {
       {"handAuras", Each(board.GetSourceOfCardStatus(side), IdOf)}};
 }
 
-JsonObject TriggersState() {
+// Each client fires its own side's triggers first, so only the order within a side is shared.
+JsonObject TriggersState(Side side) {
   JsonObject state;
   for (const auto& [type, triggers] : TriggerManager::instance->skillTriggerDict()) {
-    if (triggers.empty()) continue;
-    state[EnumName(type)] = Each(triggers, [](const SkillTrigger& trigger) {
-      return fmt::format("{} of {}", EnumName(trigger.skillData->action), PawnIdOf(trigger.triggerSource));
-    });
+    JsonArray own;
+    for (const SkillTrigger& trigger : triggers) {
+      if (trigger.triggerSource && trigger.triggerSource->Get<Pawn>()->side() != side) continue;
+      own.emplace_back(
+          fmt::format("{} of {}", EnumName(trigger.skillData->action), PawnIdOf(trigger.triggerSource)));
+    }
+    if (!own.empty()) state[EnumName(type)] = std::move(own);
   }
   return state;
 }
@@ -106,10 +110,15 @@ JsonObject TriggersState() {
 
 Json MatchState(Side sideOfFirstSeat) {
   const GameSceneMgr& match = *GameSceneMgr::instance;
-  return {{"turn", match.GetRoundNum()},        {"firstSeatToMove", match.turnOwner() == sideOfFirstSeat},
-          {"canAddMana", match.canAddMana},     {"nextPawnId", Board::instance->GetNextPawnId()},
-          {"nextCardId", match.nextHandCardId}, {"triggers", TriggersState()},
-          {"mine", SideState(sideOfFirstSeat)}, {"enemy", SideState(Other(sideOfFirstSeat))}};
+  return {{"turn", match.GetRoundNum()},
+          {"firstSeatToMove", match.turnOwner() == sideOfFirstSeat},
+          {"canAddMana", match.canAddMana},
+          {"nextPawnId", Board::instance->GetNextPawnId()},
+          {"nextCardId", match.nextHandCardId},
+          {"myTriggers", TriggersState(sideOfFirstSeat)},
+          {"enemyTriggers", TriggersState(Other(sideOfFirstSeat))},
+          {"mine", SideState(sideOfFirstSeat)},
+          {"enemy", SideState(Other(sideOfFirstSeat))}};
 }
 
 std::string DescribeDifference(const Json& a, const Json& b, const std::string& path) {

@@ -73,7 +73,6 @@ struct Position {
   Camp enemy;
   // Named cards that are nowhere yet, for skills to bring in.
   std::vector<Piece> cards;
-  uint64_t seed = 1;
 };
 
 }  // namespace gemward

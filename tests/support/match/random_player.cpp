@@ -23,6 +23,7 @@ constexpr float kEarlyEndChance = 0.03f;
 constexpr float kAddManaChance = 0.8f;
 // What a move may take, so that the timer never ends a turn in the middle of a gesture.
 constexpr float kSecondsForAMove = 25;
+constexpr Vec2 kBareCorner{5, 5};
 constexpr double kPauseAfterTap = 0.5;
 
 DimSelectingPanel& TargetPanel() { return *GameSceneMgr::instance->playerController->dimSelectingPanel; }
@@ -42,7 +43,8 @@ void RandomPlayer::Answer() {
   if (TargetPanel().takesTaps()) {
     std::vector<Ref<Node>> targets = TargetPanel().choice().targets;
     if (TargetPanel().choice().canChooseHand) targets.push_back(TargetPanel().myHandAreaHighlight);
-    client_.Tap(random_.Pick(targets));
+    // A tap on nothing gives up a choice that offers nothing.
+    client_.Tap(targets.empty() ? Spot(kBareCorner) : Spot(random_.Pick(targets)));
   } else if (picker->isSelecting()) {
     const Ref<CardRow> row = picker->node().GetInChildren<CardRow>();
     const int index =
@@ -83,7 +85,7 @@ std::vector<Action> RandomPlayer::LegalMoves() {
   std::vector<Action> moves;
   for (const Ref<Card>& card : match.hand(Side::Mine).cards()) {
     const int slot = random_.Range(0, board.GetPawnCount(Side::Mine) + 1);
-    if (card->isSummonable) moves.emplace_back([=, this] { person_->Play(*card, {}, slot); });
+    if (CanPlayCard(*card)) moves.emplace_back([=, this] { person_->Play(*card, {}, slot); });
   }
   for (const Ref<Pawn>& pawn : board.GetPawns(Side::Mine)) {
     if (CanUseActiveSkill(*pawn)) moves.emplace_back([=, this] { person_->UseActive(*pawn, {}); });

@@ -31,6 +31,13 @@ bool IsEvolveCard(const CardData& card) {
          card.CheckContainSkillAction(SkillAction::EvolveSpecial);
 }
 
+bool CanPlayCard(const Card& card) {
+  if (!card.isSummonable) return false;
+  const CardData& data = *card.myCardData;
+  if (data.cardType == CardData::Type::Minion && !IsEvolveCard(data)) return HasRoomForPawn(card.side());
+  return !card.needTargetsBeforeUse || !ChoosableTargets(card).empty();
+}
+
 bool HasRoomForPawn(Side side) {
   return Board::instance->GetPawnCount(side) < GameConfigData::Get().maxSummonOnBoardCount;
 }

@@ -15,6 +15,8 @@ class Pawn;
 using Targets = std::vector<Ref<Node>>;
 
 bool IsEvolveCard(const CardData& card);
+// It is affordable, and there is room for the minion or a target for the spell or evolve.
+bool CanPlayCard(const Card& card);
 bool HasRoomForPawn(Side side);
 // The mana zone has taken no card this turn, and the side has room for a gem.
 bool CanAddMana(Side side);
