@@ -137,15 +137,18 @@ TEST(PawnTest, NewStatsGoUnderTheAurasAndLeaveAnUnchangedOneAlone) {
   EXPECT_EQ(duel.mine().row(), Row{"3/8"});
 }
 
-TEST(PawnTest, TheGapFollowsTheFingerPastEverySlot) {
+TEST(PawnTest, TheGapOpensAtTheSlotNearestTheFinger) {
   Duel duel(DuelForm::AgainstBot, {.mine = {.board = {Minion(1, 1), Minion(2, 2)}}});
   const float middle = duel.mine().pawn(0)->node().parent()->position().x;
   Board& board = *Board::instance;
+  // Three slots, a cell (1.36) apart: -1.36, 0 and 1.36 from the middle.
   board.SetPawnPlaceholder(middle - 5);
   EXPECT_EQ(board.GetPlaceholderSlot(), 0);
-  board.OnPawnPlaceholderDrag(middle - 0.1f);
+  board.OnPawnPlaceholderDrag(middle - 0.8f);
   EXPECT_EQ(board.GetPlaceholderSlot(), 0);
-  board.OnPawnPlaceholderDrag(middle + 0.1f);
+  board.OnPawnPlaceholderDrag(middle + 5);
+  EXPECT_EQ(board.GetPlaceholderSlot(), 2);
+  board.OnPawnPlaceholderDrag(middle - 0.5f);
   EXPECT_EQ(board.GetPlaceholderSlot(), 1);
   duel.world().Run(1);
   EXPECT_NEAR(duel.mine().pawn(1)->node().localPosition().x, 1.36f, 0.001f);

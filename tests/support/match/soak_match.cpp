@@ -90,10 +90,10 @@ Table::Match DrawMatch(DuelForm form, SoakDecks decks, Random& random) {
   }
   match.first = random.Pick(kSides);
   if (form != DuelForm::Online) {
-    match.bot = PackedBundles()
-                    .at("main_scene_asset")
-                    ->LoadData<GroupBotMatchData>("TrainingBotMatchData")
-                    ->GetBotMatchData();
+    const auto rooms =
+        PackedBundles().at("main_scene_asset")->LoadData<GroupBotMatchData>("TrainingBotMatchData");
+    if (!rooms) throw HarnessError("the content has no TrainingBotMatchData");
+    match.bot = rooms->GetBotMatchData(random);
   }
   return match;
 }

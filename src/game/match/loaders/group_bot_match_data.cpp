@@ -11,11 +11,11 @@ void GroupBotMatchData::BotMatchDataOption::Describe(Binder& binder) { FIELDS(va
 
 void GroupBotMatchData::Describe(Binder& binder) { FIELDS(botMatchDataOptions); }
 
-std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::GetBotMatchData() const {
+std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::GetBotMatchData(Random& random) const {
   if (botMatchDataOptions.empty()) return nullptr;
   std::vector<int> weights;
   for (const BotMatchDataOption& option : botMatchDataOptions) weights.push_back(option.value);
-  return botMatchDataOptions[PickWeightedIndex(weights)].roomData;
+  return botMatchDataOptions[PickWeightedIndex(weights, random)].roomData;
 }
 
 }  // namespace gemward

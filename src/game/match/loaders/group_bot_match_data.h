@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/random.h"
 #include "game/ai/single_play_room_data.h"
 
 namespace gemward {
@@ -16,8 +17,8 @@ class GroupBotMatchData : public DataAsset {
 
   void Describe(Binder& binder) override;
 
-  // Empty when there are no options.
-  std::shared_ptr<SinglePlayRoomData> GetBotMatchData() const;
+  // Empty when there are no options. Draws with the current client's generator unless given another.
+  std::shared_ptr<SinglePlayRoomData> GetBotMatchData(Random& random = Random::Rules()) const;
 
   std::vector<BotMatchDataOption> botMatchDataOptions;
 };
