@@ -1,5 +1,6 @@
 #include "services/services.h"
 
+#include <fmt/format.h>
 #include "engine/core/app.h"
 #include "engine/core/clock.h"
 #include "net/backend_protocol.h"

@@ -1,5 +1,7 @@
 #include <set>
 
+#include <gtest/gtest.h>
+#include "base/log.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/template_builder.h"
 #include "engine/core/app.h"

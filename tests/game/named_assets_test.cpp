@@ -1,5 +1,6 @@
 #include <regex>
 
+#include <gtest/gtest.h>
 #include "base/files.h"
 #include "support/packed_content.h"
 

@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 #include "net/sockets/address.h"
 #include "net/ticket.h"
 

@@ -1,5 +1,6 @@
 #include "support/packed_content.h"
 
+#include <fmt/format.h>
 #include "engine/assets/assets.h"
 #include "engine/assets/bundle_cache.h"
 #include "game/launch.h"

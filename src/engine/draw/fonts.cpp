@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include FT_STROKER_H
 
+#include <fmt/format.h>
 #include "engine/assets/assets.h"
 
 namespace gemward {

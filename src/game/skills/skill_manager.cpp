@@ -1,5 +1,6 @@
 #include "game/skills/skill_manager.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "game/board/pawn.h"
 #include "game/data/cards/card_data_manager.h"

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include <algorithm>
 #include "game/data/util/text.h"
 
 namespace gemward {

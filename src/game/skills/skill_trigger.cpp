@@ -1,5 +1,6 @@
 #include "game/skills/skill_trigger.h"
 
+#include "engine/core/enum_names.h"
 #include "game/board/pawn.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/skills/action_category.h"

@@ -1,5 +1,6 @@
 #include "game/skills/target_text.h"
 
+#include <fmt/format.h>
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"

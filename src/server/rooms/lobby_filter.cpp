@@ -1,6 +1,7 @@
 #include "server/rooms/lobby_filter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace gemward::server {

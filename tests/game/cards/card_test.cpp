@@ -1,4 +1,5 @@
 #include "engine/assets/assets.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"

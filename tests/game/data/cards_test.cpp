@@ -1,3 +1,4 @@
+#include "engine/assets/localization.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/config_data_manager.h"

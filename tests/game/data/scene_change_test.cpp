@@ -1,6 +1,8 @@
 #include "base/digest.h"
 #include "engine/assets/bundle_cache.h"
+#include "engine/assets/localization.h"
 #include "engine/core/clock.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/latch.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/config/config_data_manager.h"

@@ -1,4 +1,6 @@
 #include "server/rooms/lobby_filter.h"
+#include <gtest/gtest.h>
+#include <string>
 
 namespace gemward::server {
 namespace {

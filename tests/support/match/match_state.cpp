@@ -1,5 +1,7 @@
 #include "support/match/match_state.h"
 
+#include <fmt/format.h>
+#include "engine/core/enum_names.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"

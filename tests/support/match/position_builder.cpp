@@ -1,5 +1,8 @@
 #include "support/match/position_builder.h"
 
+#include <fmt/format.h>
+#include "engine/assets/binder.h"
+#include "engine/core/enum_names.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"

@@ -1,5 +1,6 @@
 #include "game/data/bundles/asset_bundle_manager.h"
 
+#include "base/log.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/bundle_cache.h"

@@ -1,5 +1,6 @@
 #include "game/data/config/config_data_manager.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/preferences.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"

@@ -1,5 +1,6 @@
 #include "game/data/scenes/scene_loader.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/clock.h"
 #include "engine/scene/scenes.h"

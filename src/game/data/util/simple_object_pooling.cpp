@@ -1,5 +1,6 @@
 #include "game/data/util/simple_object_pooling.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 
 namespace gemward {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"

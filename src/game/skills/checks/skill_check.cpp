@@ -1,5 +1,6 @@
 #include "game/skills/checks/skill_check.h"
 
+#include <fmt/format.h>
 #include "engine/core/enum_names.h"
 #include "game/skills/effects/effect_rules.h"
 #include "game/skills/skill_trigger.h"

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include "engine/core/enum_names.h"
 #include "game/skills/checks/skill_check.h"
 #include "game/skills/conditions/custom_condition.h"

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+#include "engine/core/enum_names.h"
 #include "game/skills/effects/effect_table.h"
 #include "game/skills/statuses/status.h"
 

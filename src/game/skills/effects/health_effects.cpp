@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include "engine/core/random.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"

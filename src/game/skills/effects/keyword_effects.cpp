@@ -1,3 +1,4 @@
+#include "engine/core/enum_names.h"
 #include "engine/core/random.h"
 #include "game/board/board.h"
 #include "game/board/pawn.h"

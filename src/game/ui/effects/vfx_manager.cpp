@@ -1,5 +1,6 @@
 #include "game/ui/effects/vfx_manager.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/motion/particle_system.h"
 #include "game/data/util/lookup.h"

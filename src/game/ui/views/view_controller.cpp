@@ -1,5 +1,6 @@
 #include "game/ui/views/view_controller.h"
 
+#include "base/log.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/widgets/button.h"
