@@ -5,6 +5,8 @@
 #include <deque>
 #include <utility>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include "base/log.h"
 #include "server/memory_network.h"
 #include "services/rooms/room_client.h"

@@ -1,4 +1,5 @@
 #include "engine/assets/assets.h"
+#include "engine/assets/localization.h"
 #include "engine/scene/scenes.h"
 #include "game/data/scenes/loading_scene_mgr.h"
 #include "game/data/scenes/scene_loader.h"
