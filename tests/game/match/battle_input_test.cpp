@@ -114,5 +114,22 @@ TEST_P(BattleEndInputTest, AMatchThatEndsWhileTargetsAreOfferedLeavesTheBoardLoc
   EXPECT_EQ(duel.enemy().row(), std::vector<std::string>{"1/1"});
 }
 
+TEST_P(BattleEndInputTest, ATurnThatTimesOutUnderOpenTargetsGivesTheCardBackUnpaid) {
+  Duel duel(GetParam(), {.mine = {.hand = {Spell(Do("DealXDmg", "1", kChosenFoe)).Cost(2)}},
+                         .enemy = {.board = {Minion(1, 1)}}});
+  const int mana = duel.mine().mana();
+  duel.mine().Play(0);
+  ASSERT_TRUE(TargetPanel().isSelectingTarget());
+
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out",
+                        GameConfigData::Get().totalTime + 20);
+  duel.Settle();
+  duel.mine().client();
+  EXPECT_FALSE(TargetPanel().isSelectingTarget());
+  EXPECT_EQ(duel.mine().hand().size(), 1);
+  EXPECT_EQ(duel.mine().mana(), mana);
+  EXPECT_EQ(duel.enemy().row(), std::vector<std::string>{"1/1"});
+}
+
 }  // namespace
 }  // namespace gemward
