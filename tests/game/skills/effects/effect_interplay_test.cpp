@@ -150,6 +150,16 @@ TEST_P(EffectInterplayTest, AForcedAttackNeedsSomethingToAttack) {
   EXPECT_EQ(duel.enemy().health(), 20);
 }
 
+// The side of a replayed attack is the attacker's, and only the opponent's own attack costs it a point.
+TEST_P(EffectInterplayTest, APawnThatIsMadeToAttackHitsTheOtherSideAndKeepsItsPoint) {
+  const Piece provoke = Spell(Do("RandomAttack", "hero", Select("Leftmost", "Enemy", "MinionOnly")));
+  Duel duel(GetParam(), {.mine = {.hand = {provoke}}, .enemy = {.board = {Minion(3, 3)}}});
+  duel.mine().Play(0);
+  EXPECT_EQ(duel.mine().health(), 17);
+  EXPECT_EQ(duel.enemy().health(), 20);
+  EXPECT_EQ(duel.enemy().pawn(0)->GetActionPoint(), 1);
+}
+
 TEST_P(EffectInterplayTest, ARandomSkillWithNobodyToDrawAffectsNobody) {
   const std::string anyFoe = Select("Random", "Enemy", "MinionOnly") + ", targetCount: 2";
   Piece spell = Spell(Do("Destroy", "", anyFoe));
