@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "game/data/config/game_config_data.h"
+#include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/tutorial/tutorial_director.h"
 #include "game/skills/skill_texts.h"
@@ -93,6 +94,23 @@ TEST(TutorialTest, NoTimerEndsATutorialsTurn) {
   duel.enemy().EndTurn();
   duel.world().Run(GameConfigData::Get().totalTime + 10);
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+}
+
+TEST(TutorialTest, AStageWonForTheFirstTimeStoresTheProgressAndHasNoResultPage) {
+  for (const auto& [stage, before, after] : {std::tuple(Stage::TutorialStage1, 0, 1),
+                                             {Stage::TutorialStage2, 8, 9},
+                                             {Stage::TutorialStage2, 3, 3}}) {
+    Duel duel(DuelForm::AgainstBot, {.mine = {.board = {Minion(5, 5)}}, .enemy = {.health = 5}});
+    Direct(duel).stage = stage;
+    int& progress = GameSaveManager::instance->playerProfile.tutorialState;
+    progress = before;
+    // The scene that follows is not part of this build.
+    duel.world().ExpectErrors("There is no scene");
+    duel.mine().Attack(0, duel.enemy().champion());
+    duel.world().RunUntil([&] { return duel.world().expectedErrorCount() > 0; }, "the scene after the stage");
+    EXPECT_EQ(progress, after);
+    EXPECT_FALSE(duel.mine().client().Shows("BattleResultPage"));
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "game/ai/single_play_mode_manager.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -116,10 +118,32 @@ Routine GameSceneMgr::ShowResult() {
     co_await Until([this] { return !room_->pauseWinGameResult; });
   }
   co_await LoadResultEffect(isVictory);
+  if (tutorial::IsRunning()) co_return LeaveTutorial();
 
   battleResultPage_->ShowResult(isVictory ? EndGameState::Win : EndGameState::Lose,
                                 battleMode() == BattleMode::Ranking, gains_.addRankScore, gains_.addEXP,
                                 gains_.addGoldCoin, info(Side::Mine).GetCoinAmount(), battleMode());
+}
+
+// A tutorial has no result page. The first time a stage is played through, the player's progress is stored.
+void GameSceneMgr::LeaveTutorial() {
+  using enum tutorial::Stage;
+  const PlayerProfile& profile = GameSaveManager::instance->playerProfile;
+  const tutorial::Stage stage = TutorialDirector::instance->GetTutorialType();
+  const std::optional<int> reached = stage == TutorialStage1 && profile.tutorialState == 0 ? std::optional(1)
+                                     : stage == TutorialStage2 && profile.tutorialState == 8
+                                         ? std::optional(9)
+                                         : std::nullopt;
+  if (!reached) return LeaveGameScene();
+  GameSparksManager::instance->UpdateReadTutorialState(
+      *reached,
+      {this, [this, reached](bool success, JsonView) {
+         if (!success) {
+           return ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
+         }
+         GameSaveManager::instance->playerProfile.tutorialState = *reached;
+         LeaveGameScene();
+       }});
 }
 
 // Ends at the effect's first event, or at once when there is no effect.
