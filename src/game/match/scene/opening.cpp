@@ -115,7 +115,15 @@ Routine GameSceneMgr::SetUpPlayers() {
 
 Routine GameSceneMgr::PlayChampIntro() {
   co_await Seconds(kIntroDelaySeconds);
-  if (battleMode() == BattleMode::Story) SinglePlayModeManager::instance->OnBeforeChampIntroStart();
+  if (battleMode() == BattleMode::Story) {
+    // A tutorial holds the intro until its first step has been taken.
+    if (tutorial::IsRunning() && TutorialDirector::instance->GetCurrStepIndex() <= 0) {
+      tutorial::FinishStepAt(
+          {{tutorial::Stage::TutorialStage1, {TutorialDirector::instance->GetCurrStepIndex()}},
+           {tutorial::Stage::TutorialStage2, {TutorialDirector::instance->GetCurrStepIndex()}}});
+    }
+    SinglePlayModeManager::instance->OnBeforeChampIntroStart();
+  }
   co_await Until([this] { return !room_->pauseStartChampIntro; });
   if (champIntro) co_return champIntro->LoadPlayerInfo();
   for (const Side side : kSides) champion(side).ShowIconNVal();
