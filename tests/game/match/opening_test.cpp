@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/motion/animator.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/cards/deck/deck.h"
 #include "game/cards/hand/hands_controller.h"
@@ -35,6 +36,21 @@ void Unload(Component& part) {
   canvas->DestroyImmediate();
 }
 
+// Both players keep their hands, and the first ends its turn.
+void PlayTwoTurns(World& world, Table& table) {
+  for (Client* client : table.clients()) {
+    client->WaitFor("ConfirmHand");
+    client->Tap("ConfirmHand");
+  }
+  table.Settle();
+  EXPECT_EQ(table.SeatToAct(), Side::Mine);
+
+  table.ClientOf(Side::Mine).Tap("EndTurnButton");
+  world.RunUntil([&] { return table.SeatToAct() == Side::Enemy; }, "the second turn");
+  table.Settle();
+  for (Client* client : table.clients()) EXPECT_EQ((client->Use(), GameSceneMgr::instance->roundNum), 2);
+}
+
 std::shared_ptr<SinglePlayRoomData> IdleBotRoom() {
   const auto room = std::make_shared<SinglePlayRoomData>();
   room->opponentPlayerData = std::make_shared<PresetPlayerData>();
@@ -66,27 +82,23 @@ TEST_P(OpeningTest, TheSecondPlayerGetsAShieldMoreAndTheFirstDrawsFirst) {
 }
 
 TEST_P(OpeningTest, WithoutItsIntroAndTurnBannerAMatchStillStartsAndTurns) {
-  World world;
-  Table table(world, GetParam());
-  table.Open({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}});
-  for (Client* client : table.clients()) {
-    world.RunUntil(
-        [client] { return client->Use(), GameSceneMgr::instance && GameSceneMgr::instance->champIntro; },
-        "the intro");
-    Unload(*GameSceneMgr::instance->champIntro);
-    Unload(*GameSceneMgr::instance->node().GetInChildren<Announcement>());
+  for (const bool isCanvasMissing : {true, false}) {
+    SCOPED_TRACE(isCanvasMissing ? "without the canvases" : "without their clips");
+    World world;
+    Table table(world, GetParam());
+    table.Open({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}});
+    for (Client* client : table.clients()) {
+      world.RunUntil(
+          [client] { return client->Use(), GameSceneMgr::instance && GameSceneMgr::instance->champIntro; },
+          "the intro");
+      Component& intro = *GameSceneMgr::instance->champIntro;
+      Component& banner = *GameSceneMgr::instance->node().GetInChildren<Announcement>();
+      for (Component* part : {&intro, &banner}) {
+        isCanvasMissing ? Unload(*part) : part->node().Get<Animator>()->Remove();
+      }
+    }
+    PlayTwoTurns(world, table);
   }
-  for (Client* client : table.clients()) {
-    client->WaitFor("ConfirmHand");
-    client->Tap("ConfirmHand");
-  }
-  table.Settle();
-  EXPECT_EQ(table.SeatToAct(), Side::Mine);
-
-  table.ClientOf(Side::Mine).Tap("EndTurnButton");
-  world.RunUntil([&] { return table.SeatToAct() == Side::Enemy; }, "the second turn");
-  table.Settle();
-  for (Client* client : table.clients()) EXPECT_EQ((client->Use(), GameSceneMgr::instance->roundNum), 2);
 }
 
 TEST(PresetOpeningTest, PresetsComeBeforeTheDeckAndTheirSurplusGoesUnderIt) {

@@ -18,8 +18,11 @@ void Announcement::Describe(Binder& binder) {
 Routine Announcement::Announce(Side turnOwner, int roundNum) {
   turnText_->SetTerm(IsMine(turnOwner) ? "GameScene/YourTurn_Text" : "GameScene/EnemyTurn_Text");
   roundText_->SetText(Translate("GameScene/Round_Text") + std::to_string(roundNum));
+  // Only the clip's last event ends the banner, so without the clip there is none.
+  const char* const clip = IsMine(turnOwner) ? "announcePlayer" : "announceEnemy";
+  if (!animator_ || !animator_->HasState(clip)) co_return;
   isPlaying_ = true;
-  animator_->Play(IsMine(turnOwner) ? "announcePlayer" : "announceEnemy");
+  animator_->Play(clip);
   co_await Until([this] { return !isPlaying_; });
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kLingerSeconds = 1.5f;
 constexpr float kBeforeDrawSeconds = 0.5f;
+constexpr char kIntroState[] = "Intro";
 
 }  // namespace
 
@@ -48,7 +49,12 @@ void ChampIntro::LoadPlayerInfo() {
     view.champName->SetTerm(champion.TermOf("Name"));
     view.champImage->sprite = champion.portrait;
   }
-  anim_->SetTrigger("StartIntro");
+  // Only the clip's last event reveals the board, so without the clip the board is revealed at once.
+  if (anim_ && anim_->HasState(kIntroState)) {
+    anim_->SetTrigger("StartIntro");
+  } else {
+    StartRoutine(RevealBoard());
+  }
 }
 
 void ChampIntro::StartShowingWhoPlayFirst() {
@@ -78,7 +84,7 @@ void ChampIntro::ShowBattleState() {
 
 Tween ChampIntro::FadeOutShade(float seconds) {
   return shade_->FadeTo(0, seconds).Ease(Ease::Linear).OnComplete(this, [this] {
-    anim_->SetEnabled(false);
+    if (anim_) anim_->SetEnabled(false);
     shade_->node().SetActive(false);
   });
 }
