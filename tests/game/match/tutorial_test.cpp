@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/localization.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
@@ -85,6 +86,28 @@ TEST(TutorialTest, AStepCanAllowOneTargetAndOneSlotOnly) {
   EXPECT_THROW(duel.mine().Play(0, {}, 1), HarnessError);
   duel.mine().Play(0, {}, 0);
   EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"1/1", "3/2"}));
+}
+
+TEST(TutorialTest, TheStartingHandWaitsForThePlayerAndReportsItsSteps) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  const GameRoomManager::PlayerData player{0, {}, "champ_0", std::vector<std::string>(20, "r_1")};
+  table.Open({.players = {player, player}});
+  Client& client = table.ClientOf(Side::Mine);
+  world.RunUntil([&] { return client.Use(), static_cast<bool>(GameSceneMgr::instance); }, "the battle");
+  ScriptedTutorial& tutorial = Node::Create("Tutorial").Add<ScriptedTutorial>();
+
+  client.WaitFor("ConfirmHand");
+  world.RunUntil([&] { return !tutorial.finished.empty(); }, "the hand to be dealt");
+  EXPECT_THAT(tutorial.finished, ElementsAre(0));
+  world.Run(60);
+  EXPECT_EQ(client.TextOf("ConfirmHand"), Translate("GameScene/Confirm_Text"));
+
+  tutorial.step = 3;
+  client.Tap("ConfirmHand");
+  table.Settle();
+  EXPECT_THAT(tutorial.finished, ElementsAre(0, 3));
+  EXPECT_EQ(table.SeatToAct(), Side::Mine);
 }
 
 TEST(TutorialTest, NoTimerEndsATutorialsTurn) {
