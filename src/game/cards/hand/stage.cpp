@@ -60,7 +60,7 @@ Routine HandsController::RunQueuedActions() {
 
   // A tutorial step that waits for cards to reach the hand of the side whose turn it is.
   using enum tutorial::Stage;
-  if (GameSceneMgr::instance->IsMyTurn() != isMine) co_return;
+  if (!tutorial::IsRunning() || GameSceneMgr::instance->IsMyTurn() != isMine) co_return;
   if (isMine) {
     tutorial::FinishStepAt({{TutorialStage1, {4, 12, 22, 34}}, {TutorialStage2, {8, 17, 27, 38, 46, 55}}});
   } else {
