@@ -1,8 +1,11 @@
 #include "game/cards/hand/hands_controller.h"
 #include "game/match/zones/zone_test.h"
+#include "game/skills/skill_texts.h"
 
 namespace gemward {
 namespace {
+
+using namespace skill_texts;
 
 constexpr char kDrawOnArrival[] = "{triggerType: Summon_ThatMinion, action: Draw, actionInfo: 1}";
 
@@ -36,6 +39,26 @@ TEST_P(ZoneMoveTest, OnlyAnExplodingShieldIsDiscountedAndOnlyOnce) {
   ASSERT_EQ(duel.enemy().hand().size(), 2);
   EXPECT_EQ(duel.enemy().card(0)->cardManaVal, 5);
   EXPECT_EQ(duel.enemy().card(1)->cardManaVal, 8);
+}
+
+// The end of the turn takes back only the discounts of cards still in the hand, and not the cost changes of
+// a card that has come since, even one shown by the same object.
+TEST_P(ZoneMoveTest, APlayedDiscountIsNotTakenBackFromTheCardThatCameAfterIt) {
+  const Piece trigger = Minion(1, 1).Cost(8).Skill(
+      "{triggerType: ShieldTrigger, selectMethod: Self, action: Trigger, actionInfo: Normal}");
+  Duel duel(GetParam(), {.mine = {.hand = {Spell(Do("Draw", "1")).Cost(0),
+                                           Spell(Do("OneOffCardBuff", "0,0,-1", kMyHand)).Cost(0)},
+                                  .deck = std::vector<Piece>{Minion(1, 1).Cost(3).Named("drawn")},
+                                  .shieldCards = {trigger}}});
+  Write(duel, [](GameSceneMgr& match, Side me) { match.PutShieldToHand(me, true); });
+  ASSERT_EQ(duel.mine().card(2)->cardManaVal, 5);
+  duel.mine().Play(2);
+  for (int i = 0; i < 2; ++i) duel.mine().Play(0);
+  ASSERT_EQ(duel.mine().hand(), Ids{"drawn"});
+  EXPECT_EQ(duel.mine().card(0)->cardManaVal, 2);
+
+  duel.mine().EndTurn();
+  EXPECT_EQ(duel.mine().card(0)->cardManaVal, 2);
 }
 
 TEST_P(ZoneMoveTest, ShieldsComeFromTheDeckAndTheGraveyardAndGoToIt) {
