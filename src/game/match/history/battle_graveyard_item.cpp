@@ -20,7 +20,10 @@ void BattleGraveyardItem::SetContent(const CardData& card, int count) {
   manaCostText_->SetNumber(card.cost);
   nameText_->SetTerm(card.NameTerm());
   amountText_->SetText(fmt::format("x{}", count));
-  cards.LoadAndCacheCardIcon(card, this, [this](Sprite icon) { charImage_->sprite = std::move(icon); });
+  shownCardId_ = card.cardId;
+  cards.LoadAndCacheCardIcon(card, this, [this, cardId = card.cardId](Sprite icon) {
+    if (cardId == shownCardId_) charImage_->sprite = std::move(icon);
+  });
 }
 
 }  // namespace gemward

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/component.h"
 
 namespace gemward {
@@ -22,6 +24,8 @@ class BattleGraveyardItem : public Component {
   Ref<Text> nameText_;
   Ref<Text> manaCostText_;
   Ref<Text> amountText_;
+  // Rows are reused, and an icon that arrives for an earlier card is dropped.
+  std::string shownCardId_;
 };
 
 }  // namespace gemward

@@ -18,9 +18,13 @@ void BattleHistoryTurnActionItem::SetContent(const std::string& label, const Tur
   contentText_->SetText(label + ") " + action.message);
   actionTypeIcon_->sprite = typeIcons_[action.iconType];
   if (action.champData) actionIcon_->sprite = action.champData->skillPreviewThumbnail;
+  shownCard_ = action.cardData;
   if (!action.cardData) return;
-  CardDataManager::instance->LoadAndCacheCardIcon(
-      *action.cardData, this, [this](Sprite icon) { actionIcon_->sprite = std::move(icon); });
+  CardDataManager::instance->LoadAndCacheCardIcon(*action.cardData, this,
+                                                  [this, card = action.cardData](Sprite icon) {
+                                                    if (card == shownCard_)
+                                                      actionIcon_->sprite = std::move(icon);
+                                                  });
 }
 
 }  // namespace gemward

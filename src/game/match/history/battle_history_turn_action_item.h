@@ -23,6 +23,8 @@ class BattleHistoryTurnActionItem : public Component {
   Ref<Text> contentText_;
   PerSide<Color> ownerColors_;
   std::map<TurnActionIconType, Sprite> typeIcons_;
+  // Rows are reused, and an icon that arrives for an earlier entry is dropped.
+  CardDataPtr shownCard_;
 };
 
 }  // namespace gemward
