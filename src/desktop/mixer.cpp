@@ -27,7 +27,6 @@ int Level(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME); }
 
 // ALSA writes to standard error when it finds no device, as on a server or in a container; with no device the
 // game is simply silent, which is worth no more than a line of the debug log.
-// NOLINTNEXTLINE(cert-dcl50-cpp): the signature is ALSA's
 void QuietAlsa(const char* file, int line, const char* function, int error, const char* format, ...) {
   char message[256];
   va_list arguments;
