@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
+#include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
@@ -250,6 +251,89 @@ TEST_F(TitleTest, APasswordTakesTheAccountToAnotherDeviceAndTheFirstBackToTheTit
   EXPECT_THAT(phone.TextOf("BackTitlePopup/Body"), HasSubstr(Translate("Menu/MultiLogin_text")));
   phone.Tap("BackTitlePopup/OK");
   phone.WaitForScene(kTitleScene);
+}
+
+}  // namespace
+}  // namespace gemward
+namespace gemward {
+namespace {
+
+TEST_F(TitleTest, LosingTheServerWhileSigningInOrDownloadingEndsInADialogWithAWayOn) {
+  Client& phone = AddDevice();
+  phone.Tap("TouchButton");
+  phone.WaitFor("LoginPanel/Guest");
+  phone.connection().SetRefused(true);
+  phone.connection().DropAll();
+  phone.Tap("LoginPanel/Guest");
+  phone.Tap("ConnectionFailed/OK");
+  phone.connection().SetRefused(false);
+  world.RunUntil([] { return GameSparksManager::instance->GetAvaliable(); }, "the server");
+  phone.Tap("LoginPanel/Guest");
+  phone.Tap("NameField");
+  phone.Type("Ann");
+  phone.Tap("NameDialog/OK");
+
+  phone.connection().SetDownloadBytesPerStep(20'000);
+  phone.Tap("ConfirmDownload/Yes");
+  world.Run(1);
+  phone.connection().SetStalled(true);
+  EXPECT_EQ(phone.TextOf("DownloadError/Body"), Translate("Download/Unreachable_text"));
+  phone.Tap("DownloadError/OK");
+  phone.WaitForScene(kTitleScene);
+  phone.connection().SetStalled(false);
+  phone.connection().SetDownloadBytesPerStep(1 << 24);
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/No");
+  phone.Tap("ConfirmDownload/Yes");
+  WaitForMainScene(phone);
+}
+
+TEST_F(TitleTest, AKilledDownloadLeavesOnlyWholeBundlesAndIsTakenUpAgain) {
+  Client& phone = AddDevice();
+  phone.connection().SetDownloadBytesPerStep(20'000);
+  SignUp(phone, "Ann");
+  phone.Tap("ConfirmDownload/Yes");
+  world.Run(3);
+  phone.Kill();
+  const BundleCache cache(phone.profile() / "bundles");
+  const JsonView manifest = PackedManifest()["bundles"];
+  int whole = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(phone.profile() / "bundles")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().parent_path().filename().string();
+    const std::string hash = manifest[name]["hash"].String();
+    EXPECT_EQ(entry.path().filename().string(), hash) << name;
+    EXPECT_EQ(Digest(ReadFile(entry.path()).value()), hash) << name;
+    ++whole;
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(whole, std::ssize(AssetBundleManager::checkAssetBundleNames()));
+
+  Relaunch(phone);
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/No");
+  phone.Tap("ConfirmDownload/Yes");
+  WaitForMainScene(phone);
+  EXPECT_TRUE(CardDataManager::instance->GetCardDataById("r_1"));
+}
+
+TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
+  for (const auto& [pointer, isNamed] : {std::pair("/notices/properties/EnterGameCheck/minVer", false),
+                                         {"/notices/properties/MatchingCheck/canMatch", true}}) {
+    World here;
+    here.backend().Configure(pointer, nullptr);
+    Client& phone = here.AddClient({.launch = false});
+    Launch(phone);
+    if (isNamed) {
+      SignUp(phone, "Ann");
+    } else {
+      phone.Tap("TouchButton");
+      phone.Tap("LoginPanel/Guest");
+    }
+    phone.Tap("ConnectionFailed/OK");
+    EXPECT_TRUE(phone.Shows("TouchButton"));
+    EXPECT_FALSE(phone.Shows("ConfirmDownload"));
+  }
 }
 
 }  // namespace
