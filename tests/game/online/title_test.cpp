@@ -338,3 +338,48 @@ TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
 
 }  // namespace
 }  // namespace gemward
+namespace gemward {
+namespace {
+
+TEST_F(TitleTest, WithoutTheServerTheTitleSaysSoUntilItIsBack) {
+  Client& phone = world.AddClient({.launch = false});
+  phone.connection().SetRefused(true);
+  Launch(phone);
+  world.Run(4);
+  EXPECT_FALSE(phone.Shows("Disconnected"));
+  phone.WaitFor("Disconnected");
+  EXPECT_FALSE(phone.Shows("TouchButton"));
+  phone.connection().SetRefused(false);
+  phone.WaitFor("TouchButton");
+  EXPECT_FALSE(phone.Shows("Disconnected"));
+}
+
+TEST_F(TitleTest, ABannedAccountIsShownTheAppealAndGoesNoFurther) {
+  Client& phone = AddDevice(false);
+  SignUp(phone, "Ann");
+  WaitForMainScene(phone);
+  world.backend().EditAccount(GameSparksManager::instance->userId(),
+                              [](server::Account& account) { account.isBanned = true; });
+  Relaunch(phone);
+  phone.Tap("TouchButton");
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/AccountError_text"));
+  phone.Tap("Notice/OK");
+  EXPECT_EQ(Services::Get().web.lastOpened(), "page:Appeal");
+  world.Run(2);
+  EXPECT_FALSE(phone.Shows("TouchButton"));
+  EXPECT_FALSE(phone.Shows("BindReminder"));
+}
+
+TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
+  world.backend().Configure("/notices/properties/EnterGameCheck/minVer", 99);
+  Client& phone = world.AddClient({.launch = false, .develop = true});
+  Launch(phone);
+  SignUp(phone, "Dev");
+  WaitForMainScene(phone, {"UpdateApp"});
+  Relaunch(phone);
+  phone.Tap("TouchButton");
+  WaitForMainScene(phone, {"BindReminder", "UpdateApp"});
+}
+
+}  // namespace
+}  // namespace gemward
