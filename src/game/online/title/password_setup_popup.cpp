@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t kShortest = 8;
 constexpr size_t kLongest = 16;
-const Color kRed{1, 0, 0, 1};
 
 bool IsLatinLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -29,7 +28,7 @@ bool PasswordSetupPopup::IsValidPassword(std::string_view password) {
 void PasswordSetupPopup::Describe(Binder& binder) {
   YesNoPopupMenu::Describe(binder);
   FIELDS(warningText, confirmWarningText);
-  OPTIONAL_FIELDS(warningColor);
+  OPTIONAL_FIELDS(warningColor, invalidColor);
   METHOD(OnPasswordEndEdit);
   METHOD(OnPasswordConfirmEndEdit);
   METHOD(OnConfirmClicked);
@@ -46,7 +45,7 @@ void PasswordSetupPopup::OpenMenu() {
 void PasswordSetupPopup::OnConfirmClicked() {
   if (isSending_) return;
   if (!IsValidPassword(passwordInput)) {
-    warningText->color = kRed;
+    warningText->color = invalidColor;
     confirmWarningText->node().SetActive(false);
     return;
   }

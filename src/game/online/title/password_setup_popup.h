@@ -25,6 +25,7 @@ class PasswordSetupPopup : public YesNoPopupMenu {
   Ref<Text> warningText;
   Ref<Text> confirmWarningText;
   Color warningColor{1, 0.9f, 0.6f, 1};
+  Color invalidColor{1, 0, 0, 1};
   std::string passwordInput;
   std::string passwordConfirmInput;
   std::function<void(bool success)> onResult;
