@@ -67,8 +67,8 @@ class TitleTest : public testing::Test {
     device.Tap("NameDialog/OK");
   }
   // Fails if one of the nodes shows on the way.
-  void WaitForMainScene(Client& device, const std::vector<std::string>& unseen = {}) {
-    world.RunUntil(
+  static void WaitForMainScene(Client& device, const std::vector<std::string>& unseen = {}) {
+    device.world().RunUntil(
         [&] {
           for (const std::string& path : unseen)
             if (device.Shows(path)) throw HarnessError(path + " showed on the way to the main menu");
@@ -379,6 +379,61 @@ TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
   Relaunch(phone);
   phone.Tap("TouchButton");
   WaitForMainScene(phone, {"BindReminder", "UpdateApp"});
+}
+
+}  // namespace
+}  // namespace gemward
+namespace gemward {
+namespace {
+
+TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
+  World here{{.verifier = [](const std::string&, JsonView credential) { return credential["accessToken"].AsString(); }}};
+  const auto addDevice = [&here] {
+    Client& device = here.AddClient({.launch = false});
+    Launch(device);
+    Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+    return std::ref(device);
+  };
+  Client& phone = addDevice();
+  Services::Get().facebook.source = nullptr;
+  phone.Tap("TouchButton");
+  phone.Tap("LoginPanel/Facebook");
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/BindFB_loginFailed_text", "Facebook"));
+  phone.Tap("Notice/OK");
+  phone.Tap("LoginPanel/Guest");
+  phone.Tap("NameField");
+  phone.Type("Ann");
+  phone.Tap("NameDialog/OK");
+  WaitForMainScene(phone);
+  const std::string userId = GameSparksManager::instance->userId();
+
+  Relaunch(phone);
+  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/Yes");
+  phone.Tap("LoginPanel/Facebook");
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/BindFB_Suc_text"));
+  phone.Tap("Notice/OK");
+  WaitForMainScene(phone);
+
+  Client& tablet = addDevice();
+  tablet.Tap("TouchButton");
+  tablet.Tap("LoginPanel/Facebook");
+  WaitForMainScene(tablet, {"NameDialog", "BindReminder"});
+  EXPECT_EQ(GameSparksManager::instance->userId(), userId);
+
+  Client& other = addDevice();
+  SignUp(other, "Bob");
+  WaitForMainScene(other);
+  Relaunch(other);
+  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+  other.Tap("TouchButton");
+  other.Tap("BindReminder/Yes");
+  other.Tap("LoginPanel/Facebook");
+  EXPECT_EQ(other.TextOf("Notice/Body"), Translate("Menu/BindFB_already_text"));
+  other.Tap("Notice/OK");
+  WaitForMainScene(other);
+  EXPECT_NE(GameSparksManager::instance->userId(), userId);
 }
 
 }  // namespace
