@@ -17,6 +17,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/launch.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/platform/flurry_manager.h"
 #include "packer/output/zip.h"
 #include "services/services.h"
 #include "support/packed_content.h"
@@ -434,6 +435,29 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   other.Tap("Notice/OK");
   WaitForMainScene(other);
   EXPECT_NE(GameSparksManager::instance->userId(), userId);
+}
+
+}  // namespace
+}  // namespace gemward
+namespace gemward {
+namespace {
+
+TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
+  Client& phone = AddDevice(false);
+  phone.WaitFor("TouchToStart");
+  const Ref<GameSparksManager> backend = GameSparksManager::instance;
+  const Ref<FlurryManager> analytics = FlurryManager::instance;
+  FlurryManager::instance->node().Destroy();
+  world.Step();
+  ASSERT_FALSE(analytics);
+  SceneLoader::instance->ReturnToTitle();
+  world.Run(1);
+  phone.WaitFor("TouchToStart");
+  EXPECT_EQ(GameSparksManager::instance.get(), backend.get());
+  EXPECT_TRUE(FlurryManager::instance);
+  int backends = 0;
+  for (const Ref<Node>& node : Scenes::Get().persistentRoot().children()) backends += node->Get<GameSparksManager>() ? 1 : 0;
+  EXPECT_EQ(backends, 1);
 }
 
 }  // namespace
