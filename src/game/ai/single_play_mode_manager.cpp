@@ -100,7 +100,8 @@ bool SinglePlayModeManager::PutHandCardIntoManaBar(Ref<Card> card) {
 }
 
 bool SinglePlayModeManager::UseMagicCard(Ref<Card> card, const Targets& targets) {
-  if (!CanPlay(card, HandsCardType::Magic)) return false;
+  // As for the player, a spell that asks for a target is not cast at nothing.
+  if (!CanPlay(card, HandsCardType::Magic) || (card->needTargetsBeforeUse && targets.empty())) return false;
   plays::UseMagicCard(*card, targets);
   return true;
 }
@@ -135,8 +136,9 @@ bool SinglePlayModeManager::CreatureAttack(Ref<Pawn> attacker, Ref<Creature> tar
   return true;
 }
 
+// Only while the computer's turn runs: a late call must not end the player's turn.
 void SinglePlayModeManager::OpponentEndTurn() {
-  if (!Match().IsMyTurn()) Match().EndTurnOnClick();
+  if (Match().myGameState == GameSceneMgr::GameState::EnemyTurn && !Match().IsMyTurn()) Match().EndTurnOnClick();
 }
 
 }  // namespace gemward
