@@ -138,7 +138,8 @@ bool SinglePlayModeManager::CreatureAttack(Ref<Pawn> attacker, Ref<Creature> tar
 
 // Only while the computer's turn runs: a late call must not end the player's turn.
 void SinglePlayModeManager::OpponentEndTurn() {
-  if (Match().myGameState == GameSceneMgr::GameState::EnemyTurn && !Match().IsMyTurn()) Match().EndTurnOnClick();
+  if (Match().myGameState == GameSceneMgr::GameState::EnemyTurn && !Match().IsMyTurn())
+    Match().EndTurnOnClick();
 }
 
 }  // namespace gemward

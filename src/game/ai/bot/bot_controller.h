@@ -8,8 +8,8 @@ class BotPlayProfile;
 class BotRoomData;
 class DeckMetadata;
 
-// Plays the computer's turns by its room's play profile, one action at a time. When the turn ends under it, the
-// move that is under way plays out and no other is begun until its next turn.
+// Plays the computer's turns by its room's play profile, one action at a time. When the turn ends under it,
+// the move that is under way plays out and no other is begun until its next turn.
 class BotAIControllerV3 : public OpponentController {
  public:
   Routine SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData> roomData) override;

@@ -77,8 +77,9 @@ std::optional<BotPlayProfile::Pawns> BotPlayProfile::GetPlayerPawnsByStatus(Stat
 void BotPlayProfile_1::Describe(Binder& binder) {
   FIELDS(addManaAction, summonReleaseAction, pawnAttackAction);
   OPTIONAL_FIELDS(useChampSkillAction_BeforeAddMana, useChampSkillAction_BeforeSummon,
-                  useChampSkillAction_AfterSummon, useChampSkillAction_AfterPawnAttack, castSpell_BeforeAddMana,
-                  castSpell_BeforeSummon, castSpell_AfterSummon, castSpell_AfterPawnAttack);
+                  useChampSkillAction_AfterSummon, useChampSkillAction_AfterPawnAttack,
+                  castSpell_BeforeAddMana, castSpell_BeforeSummon, castSpell_AfterSummon,
+                  castSpell_AfterPawnAttack);
 }
 
 std::shared_ptr<BotPlayProfile> BotPlayProfile_1::Clone() const {
@@ -141,7 +142,9 @@ std::vector<CastSpellAction*> BotPlayProfile_1::CanDoCastSpellAction(const CastL
 }
 
 ActionBase* BotPlayProfile_1::ActionAt(Step step) {
-  const auto ifAble = [](ActionBase* action) { return IsEnabled(action) && action->CanDoAction() ? action : nullptr; };
+  const auto ifAble = [](ActionBase* action) {
+    return IsEnabled(action) && action->CanDoAction() ? action : nullptr;
+  };
   const auto firstOf = [](const CastList& list) -> ActionBase* {
     const std::vector<CastSpellAction*> able = CanDoCastSpellAction(list);
     return able.empty() ? nullptr : able.front();

@@ -21,8 +21,8 @@ class PawnAttack;
 class SummonReleaseAction;
 class UseChampSkillAction;
 
-// How a bot plays its turn, and what it sees of the board. A match plays on a copy of its own, which holds the
-// turn as it goes.
+// How a bot plays its turn, and what it sees of the board. A match plays on a copy of its own, which holds
+// the turn as it goes.
 class BotPlayProfile : public DataAsset {
  public:
   using Pawns = std::vector<Ref<Pawn>>;

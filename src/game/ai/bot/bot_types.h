@@ -1,7 +1,7 @@
 #pragma once
 
-// The words in which a bot's configuration speaks of the board. The bot is the computer opponent and the player
-// the local player.
+// The words in which a bot's configuration speaks of the board. The bot is the computer opponent and the
+// player the local player.
 namespace gemward::bot {
 
 enum class SideOption { Player, Bot, Any };

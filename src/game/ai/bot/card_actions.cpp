@@ -91,7 +91,9 @@ Ref<Card> AddManaAction::GetTargetCard() const {
     if (!info.HaveCertainManaNature(NatureOf(card)) && std::ranges::count(missing, NatureOf(card)) == 0)
       missing.push_back(NatureOf(card));
   }
-  const auto isMissing = [&](const Ref<Card>& card) { return std::ranges::count(missing, NatureOf(card)) > 0; };
+  const auto isMissing = [&](const Ref<Card>& card) {
+    return std::ranges::count(missing, NatureOf(card)) > 0;
+  };
   if (missing.size() > 1) {
     const auto narrowed = std::ranges::find_if(byCostUp, [&](const Ref<Card>& card) {
       return CostOf(card) <= maxMana + 1 && isMissing(card) && cardsOfNature[NatureOf(card)] >= 2;
@@ -102,7 +104,8 @@ Ref<Card> AddManaAction::GetTargetCard() const {
   const auto distance = [maxMana](const Ref<Card>& card) { return std::abs(CostOf(card) - maxMana); };
   Cards candidates;
   for (const Ref<Card>& card : byCostDown) {
-    const bool isUntouched = card->cardHPVal == card->origCardHPVal && card->cardAtkVal == card->origCardAtkVal;
+    const bool isUntouched =
+        card->cardHPVal == card->origCardHPVal && card->cardAtkVal == card->origCardAtkVal;
     if (isUntouched && CostOf(card) != 0 && distance(card) > 2 && (missing.empty() || isMissing(card)))
       candidates.push_back(card);
   }
@@ -140,9 +143,8 @@ bool CastSpellAction::CanDoAction() {
   for (const Ref<Card>& card : RefreshedHand()) {
     if (!IsSpell(*card) || !card->isSummonable) continue;
     CardScoreData scored(card, deckMetadata);
-    const bool isTagged =
-        !scored.cardMetadata ||
-        scored.cardMetadata->HasSkillTagOnSummon(*card, side, targetType, isFuzzySkillTag, skillTag);
+    const bool isTagged = !scored.cardMetadata || scored.cardMetadata->HasSkillTagOnSummon(
+                                                      *card, side, targetType, isFuzzySkillTag, skillTag);
     // Like the player, the bot casts no spell that asks for a target without one.
     if (isTagged && HasTargetsIfNeeded(scored)) candidates.push_back(std::move(scored));
   }
@@ -159,7 +161,9 @@ bool CastSpellAction::CanDoAction() {
   return true;
 }
 
-bool CastSpellAction::MakeMove() { return selectedCard && Host().UseMagicCard(selectedCard, selectedTargetGO); }
+bool CastSpellAction::MakeMove() {
+  return selectedCard && Host().UseMagicCard(selectedCard, selectedTargetGO);
+}
 
 void CastSpellAction::ClearChoice() {
   score = 0;
@@ -213,7 +217,8 @@ bool SummonReleaseAction::CanDoAction() {
     const Board& board = *Board::instance;
     const int pawns = board.GetPawnCount(kBot);
     if (!HasRoomForPawn(kBot)) return false;
-    const bool isBehindOnBoard = pawns - board.GetPawnCount(kPlayer) <= summonMinionCondition_1.pawnCountDifferent;
+    const bool isBehindOnBoard =
+        pawns - board.GetPawnCount(kPlayer) <= summonMinionCondition_1.pawnCountDifferent;
     const bool isBehindInHand = profile->GetPlayerHandCardCount() - profile->GetBotHandCardCount() >=
                                 summonMinionCondition_1.handCardDifferent;
     if (!isBehindOnBoard && !isBehindInHand) return false;
@@ -236,10 +241,12 @@ bool SummonReleaseAction::CanDoAction() {
   return true;
 }
 
-std::optional<CardScoreData> SummonReleaseAction::GetReleaseCard(std::vector<CardScoreData> candidates) const {
+std::optional<CardScoreData> SummonReleaseAction::GetReleaseCard(
+    std::vector<CardScoreData> candidates) const {
   if (candidates.empty()) return std::nullopt;
   std::ranges::stable_sort(candidates, [](const CardScoreData& a, const CardScoreData& b) {
-    if (a.GetCardEvolveScore() != b.GetCardEvolveScore()) return a.GetCardEvolveScore() > b.GetCardEvolveScore();
+    if (a.GetCardEvolveScore() != b.GetCardEvolveScore())
+      return a.GetCardEvolveScore() > b.GetCardEvolveScore();
     return a.ManaCost() < b.ManaCost();
   });
   return candidates.front();

@@ -17,7 +17,9 @@ namespace {
 constexpr Side kBot = Side::Enemy;
 constexpr Side kPlayer = Side::Mine;
 
-bool Contains(const std::vector<SkillTagType>& tags, SkillTagType tag) { return std::ranges::count(tags, tag) > 0; }
+bool Contains(const std::vector<SkillTagType>& tags, SkillTagType tag) {
+  return std::ranges::count(tags, tag) > 0;
+}
 
 Creatures Shuffled(Creatures creatures) {
   Random::Rules().Shuffle(creatures);
@@ -87,7 +89,7 @@ void PawnCountConditionSkillTagData::Describe(Binder& binder) {
 
 bool PawnCountConditionSkillTagData::CardMeetCondition(const Card&) const {
   const Board& board = *Board::instance;
-  const int pawns = !mySdie    ? board.GetPawnCount(kPlayer)
+  const int pawns = !mySdie      ? board.GetPawnCount(kPlayer)
                     : !enemySdie ? board.GetPawnCount(kBot)
                                  : board.GetPawnCount(kPlayer) + board.GetPawnCount(kBot);
   return isMoreThan ? pawns > count : pawns < count;
@@ -145,7 +147,7 @@ std::optional<Creatures> CompairHandCount::GetTargets(const Creatures& targetabl
   const auto count = [](Side side) { return HandCount(side == Side::Player ? kPlayer : kBot); };
   const int difference = count(handSide1) - count(handSide2);
   const bool holds = compairType == CompairType::DifferenceLargerOrEqual ? difference >= compairValue
-                                                                          : difference <= compairValue;
+                                                                         : difference <= compairValue;
   return holds ? targets.FilterList(targetable) : std::nullopt;
 }
 
@@ -170,8 +172,9 @@ void MinionStatusCondition::Describe(Binder& binder) {
 std::optional<Creatures> MinionStatusCondition::GetTargets(const Creatures& targetable) const {
   const std::optional<Creatures> filtered = targets.FilterList(targetable);
   if (!filtered) return std::nullopt;
-  return Kept(*filtered,
-              [this](const Creature& creature) { return creature.ContainStatus(statusType) != checkWithout; });
+  return Kept(*filtered, [this](const Creature& creature) {
+    return creature.ContainStatus(statusType) != checkWithout;
+  });
 }
 
 // ---- The card and the deck

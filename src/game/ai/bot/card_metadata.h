@@ -14,8 +14,8 @@ class Card;
 class Creature;
 }  // namespace gemward
 
-// What a bot knows of the cards of its deck: how much it wants to play each, what its effect does, and at whom
-// and where it is played.
+// What a bot knows of the cards of its deck: how much it wants to play each, what its effect does, and at
+// whom and where it is played.
 namespace gemward::bot {
 
 using Creatures = std::vector<Ref<Creature>>;
@@ -26,7 +26,8 @@ struct SkillTagData {
 
   // With `fuzzy`, one of the tags is enough (and an empty list is not); without, all are needed. A side of
   // Player or Bot takes an entry of that side or of Any.
-  bool HasSkillTag(SideOption wanted, TargetType target, bool fuzzy, const std::vector<SkillTagType>& tags) const;
+  bool HasSkillTag(SideOption wanted, TargetType target, bool fuzzy,
+                   const std::vector<SkillTagType>& tags) const;
 
   std::vector<SkillTagType> skillTags;
   SideOption side = SideOption::Any;

@@ -66,7 +66,8 @@ void UseCommanderSkillAction::OnTurnStart() {
 
 bool UseCommanderSkillAction::CanDoAction() {
   _selectedTarget = nullptr;
-  if (!UseChampSkillAction::CanDoAction() || !IsExactly(*botChampSkill(), "CommanderSkill") || _currCooldown > 0)
+  if (!UseChampSkillAction::CanDoAction() || !IsExactly(*botChampSkill(), "CommanderSkill") ||
+      _currCooldown > 0)
     return false;
   _selectedTarget = ChooseTarget();
   return static_cast<bool>(_selectedTarget);

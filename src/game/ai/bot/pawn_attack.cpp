@@ -35,7 +35,8 @@ int TotalAttack(const Pawns& pawns) {
 // Stronger first, then the more fragile, then the assassins; or weaker first, with `isWeakestFirst`.
 void SortAttackers(Pawns& attackers, bool isWeakestFirst) {
   std::ranges::stable_sort(attackers, [isWeakestFirst](const Ref<Pawn>& a, const Ref<Pawn>& b) {
-    if (AttackOf(*a) != AttackOf(*b)) return isWeakestFirst ? AttackOf(*a) < AttackOf(*b) : AttackOf(*a) > AttackOf(*b);
+    if (AttackOf(*a) != AttackOf(*b))
+      return isWeakestFirst ? AttackOf(*a) < AttackOf(*b) : AttackOf(*a) > AttackOf(*b);
     if (a->GetHp() != b->GetHp()) return a->GetHp() < b->GetHp();
     return a->GetHasAssassin() && !b->GetHasAssassin();
   });
@@ -139,7 +140,8 @@ std::unique_ptr<PawnAttackDecision> MakeDecision(Decision decision, Pawns attack
     case Decision::AttackChamp: return std::make_unique<AttackPlayerChamp>(std::move(attackers));
     case Decision::AttackPlayerHighestAtkPawn:
       return std::make_unique<AttackPlayerHighestAtkPawn>(std::move(attackers));
-    case Decision::ReducePlayerPawnCount: return std::make_unique<ReducePlayerPawnCount>(std::move(attackers));
+    case Decision::ReducePlayerPawnCount:
+      return std::make_unique<ReducePlayerPawnCount>(std::move(attackers));
     default: break;
   }
   return nullptr;
@@ -173,7 +175,8 @@ bool PawnAttack::CanDoAction() {
   ClearChoice();
   const Pawns attackers = SinglePlayModeManager::instance->GetAttackPawn();
   attackDecision = Decide(attackers);
-  if (const auto decision = MakeDecision(attackDecision, attackers)) _target = decision->GetAttackTarget(_attacker);
+  if (const auto decision = MakeDecision(attackDecision, attackers))
+    _target = decision->GetAttackTarget(_attacker);
   if (!_attacker || !_target) attackDecision = Decision::None;
   LogDebug("PawnAttack: {}, {}, {}", EnumName(attackDecision), _attacker ? _attacker->GetId() : "none",
            _target ? _target->GetId() : "none");
@@ -188,7 +191,8 @@ Ref<Pawn> PawnAttack::GetBestAttackers(const Ref<Creature>& target, const Pawns&
     return std::ranges::count(board.GetAttackableTargets(*pawn), target) == 0;
   });
   if (!IsPawn(*target)) {
-    std::erase_if(able, [](const Ref<Pawn>& pawn) { return pawn->ContainStatus(StatusType::CannotAttackChampion); });
+    std::erase_if(
+        able, [](const Ref<Pawn>& pawn) { return pawn->ContainStatus(StatusType::CannotAttackChampion); });
     SortAttackers(able, false);
     return able.empty() ? nullptr : able.front();
   }

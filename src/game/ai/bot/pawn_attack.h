@@ -13,8 +13,13 @@ namespace gemward::bot {
 // player's strongest pawn when the bot is in danger, else at a pawn that it can trade favourably with.
 class PawnAttack : public Cloneable<PawnAttack, ActionBase> {
  public:
-  enum class AttackDecisionType { None, AttackChamp, AttackPlayerHighestAtkPawn, ReducePlayerPawnCount,
-                                  MinimizePlayerSumOfAtk };
+  enum class AttackDecisionType {
+    None,
+    AttackChamp,
+    AttackPlayerHighestAtkPawn,
+    ReducePlayerPawnCount,
+    MinimizePlayerSumOfAtk
+  };
   using Pawns = std::vector<Ref<Pawn>>;
 
   bool CanDoAction() override;
