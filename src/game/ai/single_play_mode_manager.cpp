@@ -82,6 +82,12 @@ SinglePlayModeManager::Pawns SinglePlayModeManager::GetAttackPawn() const {
                   [](const Ref<Pawn>& pawn) { return pawn->GetCanAtk(); });
 }
 
+SinglePlayModeManager::Targets SinglePlayModeManager::GetAttackPawnObj() const {
+  Targets objects;
+  for (const Ref<Pawn>& pawn : GetAttackPawn()) objects.push_back(pawn->node());
+  return objects;
+}
+
 SinglePlayModeManager::Pawns SinglePlayModeManager::GetUsablePawn() const {
   return Filtered(Match().board->GetPawns(kComputer),
                   [](const Ref<Pawn>& pawn) { return pawn->GetCanAtk() || CanUseActiveSkill(*pawn); });
@@ -140,6 +146,14 @@ bool SinglePlayModeManager::CreatureAttack(Ref<Pawn> attacker, Ref<Creature> tar
 void SinglePlayModeManager::OpponentEndTurn() {
   if (Match().myGameState == GameSceneMgr::GameState::EnemyTurn && !Match().IsMyTurn())
     Match().EndTurnOnClick();
+}
+
+void SinglePlayModeManager::PutMyShieldToHand(bool isShieldExplode) {
+  Match().PutShieldToHand(Side::Mine, isShieldExplode);
+}
+
+void SinglePlayModeManager::PutOpponentShieldToHand(bool isShieldExplode) {
+  Match().PutShieldToHand(kComputer, isShieldExplode);
 }
 
 }  // namespace gemward

@@ -26,8 +26,9 @@ struct BotRoom {
     profile->addManaAction = std::make_shared<AddManaAction>();
     profile->summonReleaseAction = std::make_shared<SummonReleaseAction>();
     profile->pawnAttackAction = std::make_shared<PawnAttack>();
-    for (ActionBase* action : std::initializer_list<ActionBase*>{
-             profile->addManaAction.get(), profile->summonReleaseAction.get(), profile->pawnAttackAction.get()})
+    for (ActionBase* action :
+         std::initializer_list<ActionBase*>{profile->addManaAction.get(), profile->summonReleaseAction.get(),
+                                            profile->pawnAttackAction.get()})
       action->enable = false;
   }
 
@@ -66,9 +67,8 @@ Position Against(const BotRoom& bot, Position position) {
 // Ends the player's turn and waits for the bot's to end.
 void PlayBotTurn(Duel& duel, double patience = World::kPatience) {
   duel.mine().EndTurn();
-  duel.world().RunUntil(
-      [&] { return duel.table().SeatToAct() == Side::Mine || duel.table().HasEnded(); }, "the bot's turn",
-      patience);
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Mine || duel.table().HasEnded(); },
+                        "the bot's turn", patience);
   duel.Settle();
 }
 
@@ -119,30 +119,44 @@ INSTANTIATE_TEST_SUITE_P(
     , BotAttackTest,
     testing::Values(
         // Enough to win goes at the champion, whatever stands on the player's side.
-        AttackCase{"Lethal", {.board = {gemward::Minion(5, 5)}, .health = 7},
-                   {.board = {gemward::Minion(4, 4), gemward::Minion(3, 3)}}, {"5/5"}, {"4/4", "3/3"}, 0},
+        AttackCase{"Lethal",
+                   {.board = {gemward::Minion(5, 5)}, .health = 7},
+                   {.board = {gemward::Minion(4, 4), gemward::Minion(3, 3)}},
+                   {"5/5"},
+                   {"4/4", "3/3"},
+                   0},
         // In danger, at the player's strongest pawn; of those that kill it and live, the weakest attacks.
-        AttackCase{"Danger",
-                   {.board = {gemward::Minion(2, 3)}, .health = 30},
-                   {.board = {gemward::Minion(5, 1), gemward::Minion(3, 4), gemward::Minion(4, 2)}, .health = 2},
-                   {}, {"5/1", "3/2", "4/2"}, 21},
+        AttackCase{
+            "Danger",
+            {.board = {gemward::Minion(2, 3)}, .health = 30},
+            {.board = {gemward::Minion(5, 1), gemward::Minion(3, 4), gemward::Minion(4, 2)}, .health = 2},
+            {},
+            {"5/1", "3/2", "4/2"},
+            21},
         // A favourable trade, then the champion.
         AttackCase{"Trade",
                    {.board = {gemward::Minion(3, 2), gemward::Minion(2, 3)}, .health = 30},
                    {.board = {gemward::Minion(3, 4), gemward::Minion(1, 1)}, .health = 30},
-                   {"2/3"}, {"3/1", "1/1"}, 29},
-        // Only stealthed pawns threaten it: there is nothing to attack but the champion, which is not the rule.
+                   {"2/3"},
+                   {"3/1", "1/1"},
+                   29},
+        // Only stealthed pawns threaten it: there is nothing to attack but the champion, which is not the
+        // rule.
         AttackCase{"Hidden",
                    {.board = {gemward::Minion(4, 4).With(StatusType::Stealth)}, .health = 30},
                    {.board = {gemward::Minion(1, 1)}, .health = 4},
-                   {"4/4"}, {"1/1"}, 30}),
+                   {"4/4"},
+                   {"1/1"},
+                   30}),
     [](const testing::TestParamInfo<AttackCase>& info) { return info.param.name; });
 
 TEST(BotTest, ItAimsItsSpellByTheCardsMetadataAndCastsNoneWithoutATarget) {
-  const Piece bolt = Spell("{selectMethod: Choose, targetCount: 1, side: All, target: Anyone, action: DealXDmg, "
-                           "actionInfo: 2}")
-                         .Named("bolt")
-                         .Cost(1);
+  const Piece bolt =
+      Spell(
+          "{selectMethod: Choose, targetCount: 1, side: All, target: Anyone, action: DealXDmg, "
+          "actionInfo: 2}")
+          .Named("bolt")
+          .Cost(1);
   BotRoom bot;
   bot.CastAtThePlayer(TargetType::Minion);
   CardMetadata& metadata = bot.Describe("bolt");
@@ -153,13 +167,15 @@ TEST(BotTest, ItAimsItsSpellByTheCardsMetadataAndCastsNoneWithoutATarget) {
   playersPawns->checkWithout = true;
   metadata.selectCardTargetsBy = {playersPawns};
 
-  Duel aimed(DuelForm::AgainstBot, Against(bot, {.mine = {.board = {gemward::Minion(2, 2)}},
-                                                 .enemy = {.board = {gemward::Minion(2, 2)}, .hand = {bolt}}}));
+  Duel aimed(DuelForm::AgainstBot,
+             Against(bot, {.mine = {.board = {gemward::Minion(2, 2)}},
+                           .enemy = {.board = {gemward::Minion(2, 2)}, .hand = {bolt}}}));
   PlayBotTurn(aimed);
   EXPECT_TRUE(aimed.mine().row().empty());
   EXPECT_EQ(aimed.enemy().row(), (std::vector<std::string>{"2/2"}));
 
-  Duel unaimed(DuelForm::AgainstBot, Against(bot, {.enemy = {.board = {gemward::Minion(2, 2)}, .hand = {bolt}}}));
+  Duel unaimed(DuelForm::AgainstBot,
+               Against(bot, {.enemy = {.board = {gemward::Minion(2, 2)}, .hand = {bolt}}}));
   PlayBotTurn(unaimed);
   EXPECT_EQ(unaimed.enemy().hand().front(), "bolt");
   EXPECT_EQ(unaimed.enemy().row(), (std::vector<std::string>{"2/2"}));
@@ -173,7 +189,8 @@ struct ManaCase {
 
 class BotManaTest : public testing::TestWithParam<ManaCase> {};
 
-// Past six gems it keeps up with the player only, and it gives up the card that it is furthest from affording.
+// Past six gems it keeps up with the player only, and it gives up the card that it is furthest from
+// affording.
 TEST_P(BotManaTest, ItAddsManaWhileBehindOrEarly) {
   BotRoom bot;
   bot.profile->addManaAction->enable = true;
@@ -211,7 +228,8 @@ TEST(BotTest, AChampionSkillUseThatComesToNothingIsNotTriedAgainThatTurn) {
   BotRoom bot;
   bot.Summon();
   bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<IdleSkillAction>(starts);
-  Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.hand = {Minion(1, 1, 1), Minion(1, 1, 1)}, .deck = kDearDeck}}));
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.enemy = {.hand = {Minion(1, 1, 1), Minion(1, 1, 1)}, .deck = kDearDeck}}));
   PlayBotTurn(duel);
   EXPECT_EQ(*starts, 1);
   EXPECT_EQ(duel.enemy().row().size(), 2);
@@ -231,11 +249,13 @@ TEST(BotTest, ItUsesItsChampionSkillWithTheManaThatTheTurnLeaves) {
 
 // The copy of the profile that the match plays on.
 Profile& PlayedProfile() {
-  const auto controller = SinglePlayModeManager::instance->opponentController->node().Get<BotAIControllerV3>();
+  const auto controller =
+      SinglePlayModeManager::instance->opponentController->node().Get<BotAIControllerV3>();
   return static_cast<Profile&>(*controller->botPlayProfile());
 }
 
-// When the timer ends its turn in the middle of a move, the bot makes no more and leaves the player's turn alone.
+// When the timer ends its turn in the middle of a move, the bot makes no more and leaves the player's turn
+// alone.
 TEST(BotTest, ATurnEndedByTheTimerStopsTheBotUntilItsNextTurn) {
   BotRoom bot;
   bot.Summon();
@@ -267,8 +287,8 @@ TEST_P(CommanderTargetTest, TheCommandersBlowGoesWhereItCountsMost) {
   Profile profile;
   UseCommanderSkillAction action;
   action.Prepare(profile, nullptr);
-  const Ref<Creature> expected =
-      rule.target ? Ref<Creature>(duel.mine().pawn(*rule.target).ref) : Ref<Creature>(duel.mine().champion().ref);
+  const Ref<Creature> expected = rule.target ? Ref<Creature>(duel.mine().pawn(*rule.target).ref)
+                                             : Ref<Creature>(duel.mine().champion().ref);
   EXPECT_EQ(action.ChooseTarget(), expected);
 }
 
@@ -278,8 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommanderCase{"NearlyDeadChampion", {.board = {gemward::Minion(1, 1)}, .health = 1}, std::nullopt},
         CommanderCase{"FragilePawn", {.board = {gemward::Minion(1, 3), gemward::Minion(5, 2)}}, 1},
         CommanderCase{"StrongestPawn",
-                      {.board = {gemward::Minion(5, 4), gemward::Minion(5, 3), gemward::Minion(2, 6)}}, 1},
-        CommanderCase{"OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
+                      {.board = {gemward::Minion(5, 4), gemward::Minion(5, 3), gemward::Minion(2, 6)}},
+                      1},
+        CommanderCase{
+            "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
     [](const testing::TestParamInfo<CommanderCase>& info) { return info.param.name; });
 
 TEST(BotTest, ACommandersActionLeavesAnotherSkillAlone) {
@@ -316,7 +338,8 @@ TEST(BotMetadataTest, ASkillTagAnswersForItsSideTargetAndTags) {
   };
   for (const TagCase& tag : cases) {
     EXPECT_EQ(tagged.HasSkillTag(tag.side, tag.target, tag.fuzzy, tag.tags), tag.has)
-        << EnumName(tag.side) << " " << EnumName(tag.target) << " fuzzy " << tag.fuzzy << " " << tag.tags.size();
+        << EnumName(tag.side) << " " << EnumName(tag.target) << " fuzzy " << tag.fuzzy << " "
+        << tag.tags.size();
   }
 }
 
