@@ -9,7 +9,10 @@
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/loaders/group_bot_match_data.h"
+#include "game/match/game_scene_mgr.h"
 #include "game/match/loaders/random_bot_match_data.h"
+#include "game/match/loaders/story_game_loader.h"
+#include "game/match/player_info.h"
 #include "support/match/table.h"
 #include "support/packed_content.h"
 
@@ -53,6 +56,29 @@ TEST(TrainingRoomsTest, EveryRoomIsABotWithAPlayersDeck) {
       ExpectAPlayersDeck(*room);
     }
   }
+}
+
+// As the main menu starts training: a room drawn from the table, whose bot then plays its turn.
+TEST(TrainingRoomsTest, ATrainingMatchIsPlayedAgainstABotOfTheTable) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  Client& client = table.ClientOf(Side::Mine);
+  DeckInfo deck;
+  deck.champId = "champ_0";
+  deck.deckCardsId.assign(GameConfigData::Get().maxCardInDeck, "r_8");
+  Node::Create("Loader").Add<StoryGameLoader>().LoadTrainingBotMatch(deck);
+  client.WaitFor("ConfirmHand");
+  client.Tap("ConfirmHand");
+  table.Settle();
+  EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
+
+  const int round = GameSceneMgr::instance->GetRoundNum();
+  const int gems = GameSceneMgr::instance->info(Side::Enemy).GetMaxManaCount();
+  table.PlayerOf(Side::Mine).EndTurn();
+  world.RunUntil([&] { return table.SeatToAct() == Side::Mine; }, "the bot's turn");
+  EXPECT_EQ(GameSceneMgr::instance->GetRoundNum(), round + 2);
+  // With two cards in hand or more, a bot of the table adds a gem early in the match.
+  EXPECT_EQ(GameSceneMgr::instance->info(Side::Enemy).GetMaxManaCount(), gems + 1);
 }
 
 }  // namespace

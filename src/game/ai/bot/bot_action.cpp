@@ -26,6 +26,7 @@ void ActionBase::Prepare(BotPlayProfile& owner, const DeckMetadata* metadata) {
 Routine ActionBase::DoAction() {
   madeMove_ = false;
   if (preActionTime > 0) co_await Seconds(preActionTime);
+  co_await Until([] { return !IsBotsTurn() || IsBotsTurnIdle(); });
   madeMove_ = IsBotsTurnIdle() && MakeMove();
   if (madeMove_) {
     co_await Until([] {
