@@ -10,7 +10,7 @@ std::string LanguageName(Language language) {
 
 std::optional<Language> LanguageNamed(std::string_view name) {
   for (const Language language : {Language::English, Language::TraditionalChinese}) {
-    if (LanguageName(language) == name) return language;
+    if (LanguageName(language) == name || LanguageCode(language) == name) return language;
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/assets/binder.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/champions/champ_data_manager.h"
@@ -28,7 +29,10 @@ REGISTER_TYPE(DeckCell);
 void DeckCell::Describe(Binder& binder) {
   FIELDS(emptyBG, content, deckName, champImage, selectedEffectObj, sampleDeckImg, natureBars,
          mainSelectedColors, rainbowTint, frame);
+  METHOD(DeckCellOnClick);
 }
+
+void DeckCell::Awake() { GetComponent<Button>()->onClick.Add(this, &DeckCell::DeckCellOnClick); }
 
 void DeckCell::SetContent(DeckInfoPtr deck) {
   deckInfo_ = std::move(deck);

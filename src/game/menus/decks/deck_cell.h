@@ -31,6 +31,7 @@ class DeckCell : public Component {
   const DeckInfoPtr& deckInfo() const { return deckInfo_; }
 
  private:
+  void Awake() override;
   void Tint(const ChampionData* champion);
   void SortNatureBars();
 

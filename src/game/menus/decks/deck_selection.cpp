@@ -11,7 +11,11 @@ namespace gemward {
 
 REGISTER_TYPE(DeckSelection);
 
-void DeckSelection::Describe(Binder& binder) { FIELDS(deckCellList, prevBtn, nextBtn); }
+void DeckSelection::Describe(Binder& binder) {
+  FIELDS(deckCellList, prevBtn, nextBtn);
+  METHOD(PrevBtnOnClick);
+  METHOD(NextBtnOnClick);
+}
 
 void DeckSelection::Awake() {
   if (!instance) {

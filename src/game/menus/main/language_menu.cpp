@@ -64,8 +64,8 @@ void LanguageMenu::CloseDialogue() {
 }
 
 void LanguageMenu::ApplyLocalization(std::string language) {
-  Preferences::Get().SetString(kLanguageKey, language);
   const std::optional<Language> chosen = LanguageNamed(language);
+  Preferences::Get().SetString(kLanguageKey, chosen ? LanguageName(*chosen) : language);
   if (!chosen) return;
   GameSparksManager::instance->SetLanguage(*chosen, {this, [this, chosen = *chosen](bool success) {
                                                         if (success) {

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/assets/localization.h"
 #include "engine/core/preferences.h"
+#include "engine/widgets/button.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
@@ -31,6 +32,26 @@ void ShowResult(const std::string& text) {
 void MainSceneMgr::OnBindAccountClicked() {
   if (loginPanel) loginPanel->Destroy();
   loginPanel = &Instantiate(bindPanelTemplate, dialogueCanvas);
+  loginPanel->name = "BindPanel";
+  const std::pair<const char*, void (MainSceneMgr::*)()> choices[] = {{"Facebook", &MainSceneMgr::BindFacebook},
+                                                                     {"Platform", &MainSceneMgr::BindPlatform},
+                                                                     {"Apple", &MainSceneMgr::BindApple},
+                                                                     {"Steam", &MainSceneMgr::BindSteam}};
+  for (const auto& [name, bind] : choices) {
+    const Ref<Button> button = loginPanel->Find(name)->Get<Button>();
+    // A kind that is bound already is offered no more.
+    const std::string code = name == std::string_view("Facebook") ? "FB"
+                             : name == std::string_view("Platform") ? Common::LOGIN_PLATFORM_SHORTNAME
+                             : name == std::string_view("Apple")    ? "AP"
+                                                                    : "ST";
+    button->interactable = std::ranges::count(bindedList, code) == 0;
+    button->onClick.Add(this, bind);
+  }
+  for (const Ref<Node>& closer : {loginPanel->Find("Shade"), loginPanel->Find("Close")}) {
+    closer->Get<Button>()->onClick.Add(this, [this] {
+      if (loginPanel) loginPanel->Destroy();
+    });
+  }
 }
 
 void MainSceneMgr::BindFacebook() { Bind({"FB", "Facebook", "Facebook", true}); }

@@ -110,6 +110,21 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerTierText, playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar,
          topCanvas, dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner,
          championBannerName, bgmName, bindPanelTemplate);
+  METHOD(ModeOnClick);
+  METHOD(PlayOnClick);
+  METHOD(BackBtnOnClick);
+  METHOD(CollectionOnClick);
+  METHOD(InventoryOnClick);
+  METHOD(ShopOnClick);
+  METHOD(CollectionInDeckSelectionOnClick);
+  METHOD(ShopInDeckSelectionOnClick);
+  METHOD(ConfirmQuitApplication);
+  METHOD(OnBindAccountClicked);
+  METHOD(BindFacebook);
+  METHOD(BindPlatform);
+  METHOD(BindApple);
+  METHOD(BindSteam);
+  METHOD(Logout);
 }
 
 void MainSceneMgr::Awake() {
@@ -133,6 +148,7 @@ void MainSceneMgr::Start() {
   if (rankInfoButton) rankInfoButton->onClick.Add(this, &MainSceneMgr::ShowRankInfo);
   RankFlagUpdate();
   InitPlayerInfo();
+  ShowChampionBanner();
   Screen::Get().targetFrameRate =
       Preferences::Get().GetInt("powerSaving") == 1 ? kPowerSavingFrameRate : kFrameRate;
   ReturnToDeckSelection(SceneLoader::instance->GetUserPrefs());
@@ -544,10 +560,17 @@ void MainSceneMgr::SetSelectedDeckInfo(DeckInfoPtr deck) {
   ShowChampionBanner();
 }
 
+// The chosen deck's champion; before the picker has opened, that of the deck that it will choose.
 void MainSceneMgr::ShowChampionBanner() {
   if (!championBanner) return;
-  const ChampionDataPtr champion =
-      selectedDeckInfo ? ChampDataManager::instance->GetChampionDataById(selectedDeckInfo->champId) : nullptr;
+  DeckInfoPtr deck = selectedDeckInfo;
+  if (!deck) {
+    const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
+    const auto current = std::ranges::find(decks, playerProfile->currentChoosingDeckID,
+                                          [](const DeckInfoPtr& each) { return each->deckId; });
+    deck = current != decks.end() ? *current : decks.empty() ? nullptr : decks.front();
+  }
+  const ChampionDataPtr champion = deck ? ChampDataManager::instance->GetChampionDataById(deck->champId) : nullptr;
   championBanner->node().SetActive(static_cast<bool>(champion));
   if (!champion) return;
   championBanner->sprite = champion->portrait;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/binder.h"
 #include "engine/core/clock.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 
 namespace gemward {
@@ -14,6 +15,7 @@ void ToggleController::Describe(Binder& binder) {
 }
 
 void ToggleController::Awake() {
+  if (const Ref<Button> button = GetComponent<Button>()) button->onClick.Add(this, &ToggleController::Switching);
   onPosX_ = toggleButton->rect().size().x / 2 - handle->rect().size().x / 2 - handleOffset;
   offPosX_ = -onPosX_;
 }
@@ -21,7 +23,7 @@ void ToggleController::Awake() {
 void ToggleController::ResetToggle(bool state) {
   onToggleBg->alpha = state ? 1.f : 0.f;
   offToggleBg->alpha = state ? 0.f : 1.f;
-  handle->SetLocalPosition({state ? onPosX_ : offPosX_, 0, 0});
+  handle->anchoredPosition = {state ? onPosX_ : offPosX_, 0, 0};
 }
 
 void ToggleController::Switching() {
@@ -46,7 +48,7 @@ void ToggleController::Toggle(bool state) {
   offToggleBg->alpha = Lerp(to, from, step());
   const float x = Lerp(state ? onPosX_ : offPosX_, state ? offPosX_ : onPosX_, step());
   if (switchingTime_ > 1) EndSlide();
-  handle->SetLocalPosition({x, 0, 0});
+  handle->anchoredPosition = {x, 0, 0};
 }
 
 void ToggleController::StopSwitching() {
