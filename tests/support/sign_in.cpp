@@ -27,7 +27,8 @@ Json Ask(Client& client, Request request) {
 std::vector<DeckInfoPtr> DecksOf(const Json& reply, std::string_view key, int first) {
   std::vector<DeckInfoPtr> decks;
   for (int i = first; JsonView(reply).Has(fmt::format("{}{}", key, i)); ++i)
-    decks.push_back(std::make_shared<DeckInfo>(DeckInfo::FromJson(JsonView(reply)[fmt::format("{}{}", key, i)])));
+    decks.push_back(
+        std::make_shared<DeckInfo>(DeckInfo::FromJson(JsonView(reply)[fmt::format("{}{}", key, i)])));
   return decks;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/decks/deck_cell.h"
@@ -23,7 +24,8 @@ using testing::HasSubstr;
 constexpr char kEmber[] = "sample_ember";
 constexpr char kPlague[] = "sample_plague";
 
-DeckInfoPtr Deck(std::string id, std::string champion, std::vector<std::string> cards, std::string name = "Mine") {
+DeckInfoPtr Deck(std::string id, std::string champion, std::vector<std::string> cards,
+                 std::string name = "Mine") {
   auto deck = std::make_shared<DeckInfo>();
   deck->deckId = std::move(id);
   deck->champId = std::move(champion);
@@ -34,7 +36,8 @@ DeckInfoPtr Deck(std::string id, std::string champion, std::vector<std::string> 
 
 std::vector<std::string> Copies(std::string_view prefix, int first, int last, int copies) {
   std::vector<std::string> cards;
-  for (int card = first; card <= last; ++card) cards.insert(cards.end(), copies, fmt::format("{}{}", prefix, card));
+  for (int card = first; card <= last; ++card)
+    cards.insert(cards.end(), copies, fmt::format("{}{}", prefix, card));
   return cards;
 }
 
@@ -145,7 +148,8 @@ TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
   std::vector<std::string> cards = Copies("r_", 1, 5, 3);
   const std::vector<std::string> blue = Copies("b_", 1, 8, 3);
   cards.insert(cards.end(), blue.begin(), blue.end() - 1);  // 15 red and 23 blue
-  EnterWithOwnDecks({Deck("tide", "champ_1", cards, "tide and ember"), Deck("lost", "champ_99", Ember(), "lost")});
+  EnterWithOwnDecks(
+      {Deck("tide", "champ_1", cards, "tide and ember"), Deck("lost", "champ_99", Ember(), "lost")});
   OpenTraining();
 
   DeckCell& mixed = Cell(2);
@@ -180,8 +184,8 @@ TEST_F(MainMenuTest, PlayNamesTheFirstRuleThatTheDeckBreaks) {
     cards.resize(40, "r_8");
     return cards;
   }();
-  EnterWithOwnDecks({Deck("short", "champ_0", short_), Deck("many", "champ_0", tooMany),
-                     Deck("mixed", "champ_0", mixed)});
+  EnterWithOwnDecks(
+      {Deck("short", "champ_0", short_), Deck("many", "champ_0", tooMany), Deck("mixed", "champ_0", mixed)});
   OpenTraining();
   const std::pair<int, std::string> cases[] = {
       {2, Translate("Collection/Collection_Warning_maxCard", 40)},
@@ -223,6 +227,38 @@ TEST_F(MainMenuTest, ThePickerSwitchesBetweenRankedAndCasualAndTheBackControlClo
   EXPECT_EQ(menu().battleMode, BattleMode::Casual);
 }
 
+TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
+  Enter();
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  const RankSeasonData running = *GameSaveManager::instance->rankSeasonData;
+  ModeScrollView& modes = *player.Find("Modes")->Get<ModeScrollView>();
+  const auto rebuild = [&] {
+    modes.UpdateData(menu().BuildModeCells());
+    menu().RankFlagUpdate();
+  };
+
+  GameSaveManager::instance->rankSeasonData.reset();
+  rebuild();
+  EXPECT_TRUE(player.Shows("Ranked/Disabled"));
+  EXPECT_FALSE(player.Shows("Ranked/Time"));
+
+  const int64_t now = Common::GetCurrentTimestamp();
+  GameSaveManager::instance->rankSeasonData =
+      RankSeasonData{.startTimestamp = now - 10, .expireTimestamp = now + 2};
+  rebuild();
+  EXPECT_FALSE(player.Shows("Ranked/Disabled"));
+  world.Run(1.1);
+  EXPECT_EQ(player.TextOf("Ranked/Time"), Common::GetAfterRemainTimeText(now + 2, true));
+  world.RunUntil(
+      [] {
+        return GameSaveManager::instance->rankSeasonData->expireTimestamp >
+               Common::GetCurrentTimestamp() + 60;
+      },
+      "the season's refresh");
+  EXPECT_EQ(GameSaveManager::instance->rankSeasonData->expireTimestamp, running.expireTimestamp);
+  EXPECT_FALSE(player.Shows("Ranked/Disabled"));
+}
+
 TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosenDeck) {
   Client& developer = world.AddClient({.launch = false, .develop = true});
   EnterMainMenu(developer, "Tester");
@@ -248,7 +284,8 @@ TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosen
   EXPECT_EQ(match.roomGameMode, GameRoomManager::GameMode::Training);
   EXPECT_EQ(match.myPlayerData.playerID, GameRoomManager::kOfflinePlayerId);
   EXPECT_EQ(match.myPlayerData.champID, "champ_1");
-  EXPECT_EQ(match.myPlayerData.deckCardIdArray, GameSaveManager::instance->GetSpecificDeckInfo(kPlague)->deckCardsId);
+  EXPECT_EQ(match.myPlayerData.deckCardIdArray,
+            GameSaveManager::instance->GetSpecificDeckInfo(kPlague)->deckCardsId);
   EXPECT_EQ(match.opponentPlayerData.champID, "champ_1");
 }
 

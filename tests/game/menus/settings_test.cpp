@@ -18,8 +18,8 @@ namespace {
 
 // The switches of the main menu's settings, by row, with the key that each keeps.
 constexpr std::pair<const char*, const char*> kSwitches[] = {
-    {"EndTurn", "endTurnConfirm"}, {"Simplify", "simplifyBattleEffect"}, {"AllowFriend", "allowFriend"},
-    {"CardsInfo", "showCardsInfo"}, {"OpponentMessages", "showOpMsg"},   {"PowerSaving", "powerSaving"},
+    {"EndTurn", "endTurnConfirm"},  {"Simplify", "simplifyBattleEffect"}, {"AllowFriend", "allowFriend"},
+    {"CardsInfo", "showCardsInfo"}, {"OpponentMessages", "showOpMsg"},    {"PowerSaving", "powerSaving"},
     {"FullScreen", "isFullScreen"}};
 
 class SettingsTest : public testing::Test {
@@ -63,7 +63,8 @@ TEST_F(SettingsTest, EverySettingSurvivesARestartAndTakesEffect) {
   // The values before anything is stored.
   for (const auto& [row, key] : kSwitches) {
     const bool isOnAtFirst = std::string_view(key) != "simplifyBattleEffect" &&
-                             std::string_view(key) != "powerSaving" && std::string_view(key) != "isFullScreen";
+                             std::string_view(key) != "powerSaving" &&
+                             std::string_view(key) != "isFullScreen";
     EXPECT_EQ(Switch(row).isOn, isOnAtFirst) << key;
   }
   EXPECT_EQ(player.Find("SystemSettings/Music/Slider")->Get<Slider>()->value(), 1);
@@ -88,7 +89,8 @@ TEST_F(SettingsTest, EverySettingSurvivesARestartAndTakesEffect) {
   Restart();
   EXPECT_EQ(Screen::Get().targetFrameRate, 30);
   OpenSystemSettings();
-  for (const auto& [row, key] : kSwitches) EXPECT_EQ(Switch(row).isOn, Preferences::Get().GetInt(key) == 1) << key;
+  for (const auto& [row, key] : kSwitches)
+    EXPECT_EQ(Switch(row).isOn, Preferences::Get().GetInt(key) == 1) << key;
   EXPECT_FLOAT_EQ(player.Find("SystemSettings/Sound/Slider")->Get<Slider>()->value(), 0.5f);
   EXPECT_EQ(panel().changeCounter(), 0);
 }
@@ -142,7 +144,8 @@ TEST_F(SettingsTest, TheChosenLanguageSurvivesARestartAndSavingTheSettingsKeepsI
   player.Tap("LanguageRow/Button");
   player.Tap("LanguageMenu/Chinese");
   player.Tap("LanguageQuestion/Yes");
-  world.RunUntil([] { return Localization::Get().language() == Language::TraditionalChinese; }, "the language");
+  world.RunUntil([] { return Localization::Get().language() == Language::TraditionalChinese; },
+                 "the language");
   EXPECT_EQ(player.TextOf("Training/Name"), Translate("MainScene/Training"));
   EXPECT_EQ(Preferences::Get().GetString(kLanguageKey), "Chinese (Traditional)");
   player.Tap("LanguageMenu/Close");

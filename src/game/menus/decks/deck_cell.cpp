@@ -18,7 +18,8 @@ namespace {
 
 // Letters beyond ASCII stay as they are.
 std::string ToUpper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -58,14 +59,16 @@ void DeckCell::Tint(const ChampionData* champion) {
   }
   if (isRainbow) return;
   // White also stands for any other value.
-  const size_t nature = std::min(static_cast<size_t>(champion->mainNature.front()), mainSelectedColors.size() - 1);
+  const size_t nature =
+      std::min(static_cast<size_t>(champion->mainNature.front()), mainSelectedColors.size() - 1);
   frame->color = mainSelectedColors.at(nature);
 }
 
 void DeckCell::SortNatureBars() {
   std::vector<NatureCardCount> counts;
   for (int nature = 0; nature < CardData::kNatureCount; ++nature)
-    counts.push_back({static_cast<CardData::Nature>(nature), deckInfo_->CardCount(static_cast<CardData::Nature>(nature))});
+    counts.push_back(
+        {static_cast<CardData::Nature>(nature), deckInfo_->CardCount(static_cast<CardData::Nature>(nature))});
   std::ranges::stable_sort(counts, std::greater{}, &NatureCardCount::amount);
   for (const NatureCardCount& count : counts) {
     Node& bar = *natureBars.at(static_cast<size_t>(count.nature));

@@ -30,8 +30,8 @@ void DeckSelection::Awake() {
 void DeckSelection::Start() {
   deckInfoList_ = GameSaveManager::instance->GetDeckInfoList();
   const std::string& currentId = GameSaveManager::instance->playerProfile.currentChoosingDeckID;
-  const auto found =
-      std::ranges::find_if(deckInfoList_, [&currentId](const DeckInfoPtr& deck) { return deck->deckId == currentId; });
+  const auto found = std::ranges::find_if(
+      deckInfoList_, [&currentId](const DeckInfoPtr& deck) { return deck->deckId == currentId; });
   const int index = found == deckInfoList_.end() ? 0 : static_cast<int>(found - deckInfoList_.begin());
   const int count = static_cast<int>(deckInfoList_.size());
   pageTotal_ = (count + kDecksPerPage - 1) / kDecksPerPage;

@@ -5,10 +5,10 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/util/stored_language.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/popups/yes_no_popup_menu.h"
-#include "game/data/util/stored_language.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
@@ -67,23 +67,21 @@ void LanguageMenu::ApplyLocalization(std::string language) {
   const std::optional<Language> chosen = LanguageNamed(language);
   Preferences::Get().SetString(kLanguageKey, chosen ? LanguageName(*chosen) : language);
   if (!chosen) return;
-  GameSparksManager::instance->SetLanguage(*chosen, {this, [this, chosen = *chosen](bool success) {
-                                                        if (success) {
-                                                          Localization::Get().SetLanguage(chosen);
-                                                          PlayerProfile& profile =
-                                                              GameSaveManager::instance->playerProfile;
-                                                          profile.langCode = LanguageCode(chosen);
-                                                          initLanguage_ = chosen;
-                                                          if (languageButtonTitle)
-                                                            languageButtonTitle->SetTerm("Language/Language_Text");
-                                                          initHighlightButton_ = ButtonOf(chosen);
-                                                          Highlight(initHighlightButton_, true);
-                                                          if (MainSceneMgr::instance)
-                                                            MainSceneMgr::instance->SetPlayerAlias(
-                                                                profile.GetPlayerTitle());
-                                                        }
-                                                        dialogue->CloseMenu();
-                                                      }});
+  GameSparksManager::instance->SetLanguage(
+      *chosen, {this, [this, chosen = *chosen](bool success) {
+                  if (success) {
+                    Localization::Get().SetLanguage(chosen);
+                    PlayerProfile& profile = GameSaveManager::instance->playerProfile;
+                    profile.langCode = LanguageCode(chosen);
+                    initLanguage_ = chosen;
+                    if (languageButtonTitle) languageButtonTitle->SetTerm("Language/Language_Text");
+                    initHighlightButton_ = ButtonOf(chosen);
+                    Highlight(initHighlightButton_, true);
+                    if (MainSceneMgr::instance)
+                      MainSceneMgr::instance->SetPlayerAlias(profile.GetPlayerTitle());
+                  }
+                  dialogue->CloseMenu();
+                }});
 }
 
 }  // namespace gemward

@@ -33,14 +33,15 @@ void MainSceneMgr::OnBindAccountClicked() {
   if (loginPanel) loginPanel->Destroy();
   loginPanel = &Instantiate(bindPanelTemplate, dialogueCanvas);
   loginPanel->name = "BindPanel";
-  const std::pair<const char*, void (MainSceneMgr::*)()> choices[] = {{"Facebook", &MainSceneMgr::BindFacebook},
-                                                                     {"Platform", &MainSceneMgr::BindPlatform},
-                                                                     {"Apple", &MainSceneMgr::BindApple},
-                                                                     {"Steam", &MainSceneMgr::BindSteam}};
+  const std::pair<const char*, void (MainSceneMgr::*)()> choices[] = {
+      {"Facebook", &MainSceneMgr::BindFacebook},
+      {"Platform", &MainSceneMgr::BindPlatform},
+      {"Apple", &MainSceneMgr::BindApple},
+      {"Steam", &MainSceneMgr::BindSteam}};
   for (const auto& [name, bind] : choices) {
     const Ref<Button> button = loginPanel->Find(name)->Get<Button>();
     // A kind that is bound already is offered no more.
-    const std::string code = name == std::string_view("Facebook") ? "FB"
+    const std::string code = name == std::string_view("Facebook")   ? "FB"
                              : name == std::string_view("Platform") ? Common::LOGIN_PLATFORM_SHORTNAME
                              : name == std::string_view("Apple")    ? "AP"
                                                                     : "ST";
@@ -64,9 +65,10 @@ void MainSceneMgr::BindSteam() { Bind({"ST", "Steam ID", "Steam ID SignIn"}); }
 void MainSceneMgr::Bind(LoginKind kind) {
   PopupManager::instance->ShowLoading();
   GameSparksManager& backend = *GameSparksManager::instance;
-  const GameSparksManager::AuthDone connected{this, [this, kind](bool success, const AuthenticationResponse& reply) {
-                                                FinishBinding(kind, success, reply.errors, reply.authToken);
-                                              }};
+  const GameSparksManager::AuthDone connected{
+      this, [this, kind](bool success, const AuthenticationResponse& reply) {
+        FinishBinding(kind, success, reply.errors, reply.authToken);
+      }};
   const auto signInFailed = [this, kind] {
     PopupManager::instance->DismissLoading();
     if (loginPanel) loginPanel->Destroy();
@@ -74,29 +76,35 @@ void MainSceneMgr::Bind(LoginKind kind) {
                                : Translate("Menu/Bind_loginFailed_text", kind.name));
   };
   if (kind.code == "FB") {
-    FacebookManager::Login({this, [&backend, connected, signInFailed](bool success, const SocialIdentity& identity) {
-                              if (!success) return signInFailed();
-                              backend.LoginOrBindFacebook(identity.userId, identity.credential, true, connected);
-                            }});
+    FacebookManager::Login(
+        {this, [&backend, connected, signInFailed](bool success, const SocialIdentity& identity) {
+           if (!success) return signInFailed();
+           backend.LoginOrBindFacebook(identity.userId, identity.credential, true, connected);
+         }});
   } else if (kind.code == Common::LOGIN_PLATFORM_SHORTNAME) {
     PlatformServiceManager::LoginGooglePlay({this,
                                              [&backend, connected](const SocialIdentity& identity) {
-                                               backend.LoginOrBindGooglePlay(identity.credential, identity.userId,
-                                                                             true, connected, identity.userName);
+                                               backend.LoginOrBindGooglePlay(identity.credential,
+                                                                             identity.userId, true, connected,
+                                                                             identity.userName);
                                              }},
                                             {this, signInFailed});
   } else if (kind.code == "AP") {
-    backend.LoginOrBindAppleSignIn(true, connected, {this, [signInFailed](const std::string&) { signInFailed(); }});
+    backend.LoginOrBindAppleSignIn(true, connected,
+                                   {this, [signInFailed](const std::string&) { signInFailed(); }});
   } else {
-    backend.LoginOrBindSteamSignIn(true, connected, {this, [signInFailed](const std::string&) { signInFailed(); }});
+    backend.LoginOrBindSteamSignIn(true, connected,
+                                   {this, [signInFailed](const std::string&) { signInFailed(); }});
   }
 }
 
-void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView errors, const std::string& token) {
+void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView errors,
+                                 const std::string& token) {
   PopupManager::instance->DismissLoading();
   if (loginPanel) loginPanel->Destroy();
   if (!connected) {
-    const bool isTaken = kind.isFacebook ? errors[kSwitchError].String() == "ACCOUNT_SWITCH" : errors.Has(kSwitchError);
+    const bool isTaken =
+        kind.isFacebook ? errors[kSwitchError].String() == "ACCOUNT_SWITCH" : errors.Has(kSwitchError);
     if (kind.isFacebook) {
       ShowResult(Translate(isTaken ? "Menu/BindFB_already_text" : "Menu/BindFB_Failed_text"));
     } else {
@@ -105,16 +113,15 @@ void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView
     return;
   }
   // The reply's success is not consulted: the connection itself has succeeded.
-  GameSparksManager::instance->OnExternalAuthSuccess(token, kind.code, {this, [this, kind](bool, JsonView) {
-                                                       RefreshBoundKinds();
-                                                       ShowResult(kind.isFacebook
-                                                                      ? Translate("Menu/BindFB_Suc_text")
-                                                                      : Translate("Menu/Bind_Suc_text", kind.name));
-                                                       const AnalyticsParameters platform = {
-                                                           {"platform", kind.analyticsName}};
-                                                       FlurryManager::LogEvent("Registration", platform);
-                                                       AppsFlyerManager::LogEvent("Registration", platform);
-                                                     }});
+  GameSparksManager::instance->OnExternalAuthSuccess(
+      token, kind.code, {this, [this, kind](bool, JsonView) {
+                           RefreshBoundKinds();
+                           ShowResult(kind.isFacebook ? Translate("Menu/BindFB_Suc_text")
+                                                      : Translate("Menu/Bind_Suc_text", kind.name));
+                           const AnalyticsParameters platform = {{"platform", kind.analyticsName}};
+                           FlurryManager::LogEvent("Registration", platform);
+                           AppsFlyerManager::LogEvent("Registration", platform);
+                         }});
 }
 
 void MainSceneMgr::SetUpPassword() {
@@ -125,7 +132,8 @@ void MainSceneMgr::SetUpPassword() {
 void MainSceneMgr::RefreshBoundKinds() {
   GameSparksManager::instance->GetBindedState({this, [this](bool, const std::vector<std::string>& kinds) {
                                                  bindedList = kinds;
-                                                 if (settingMenu) settingMenu->SetupPlatformBindingButton(bindedList);
+                                                 if (settingMenu)
+                                                   settingMenu->SetupPlatformBindingButton(bindedList);
                                                }});
 }
 

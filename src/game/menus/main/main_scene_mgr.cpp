@@ -25,12 +25,12 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
+#include "game/menus/main/setting_menu.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
 #include "game/ui/popups/popup_manager.h"
 #include "game/ui/popups/yes_no_popup_menu.h"
-#include "game/menus/main/setting_menu.h"
 #include "game/ui/sound/sound_manager.h"
 #include "game/ui/views/view_controller.h"
 
@@ -70,30 +70,28 @@ void PlayDirected(const Ref<Animator>& animator, std::string_view state, float d
   animator->Play(state, direction > 0 ? 0 : 1);
 }
 
-void LoadSceneFromMenu(const std::string& scene, LoadingMode mode, JsonObject prefs = {}, JsonObject data = {}) {
-  SceneLoader::instance->LoadScene(
-      scene, {.loadingMode = mode, .userPrefs = std::move(prefs), .canBack = true, .loadSceneData = std::move(data)});
+void LoadSceneFromMenu(const std::string& scene, LoadingMode mode, JsonObject prefs = {},
+                       JsonObject data = {}) {
+  SceneLoader::instance->LoadScene(scene, {.loadingMode = mode,
+                                           .userPrefs = std::move(prefs),
+                                           .canBack = true,
+                                           .loadSceneData = std::move(data)});
 }
 
 // The message for a deck that may not be played.
 std::string DeckMessage(State state, const DeckInfo& deck) {
   switch (state) {
-    case State::DisableChampion:
-      return Translate("MainScene/StartMatch_DisableChamp_text");
+    case State::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
     case State::InvalidAmount:
       return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
-    case State::DisableCardId:
-      return Translate("MainScene/StartMatch_DisableCard_text");
-    case State::InValidMainNature:
-      return Translate("Collection/Collection_Warning_MainNature");
+    case State::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
+    case State::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
     case State::InValidMaxNature: {
       const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deck.champId);
       return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
     }
-    case State::ChampProphetDuplicateCard:
-      return Translate("Collection/Warning_ProphetDuplicateCard");
-    default:
-      return Translate("MainScene/StartMatch_InvalidDeck_text");
+    case State::ChampProphetDuplicateCard: return Translate("Collection/Warning_ProphetDuplicateCard");
+    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
   }
 }
 
@@ -102,14 +100,14 @@ std::string DeckMessage(State state, const DeckInfo& deck) {
 REGISTER_TYPE(MainSceneMgr);
 
 void MainSceneMgr::Describe(Binder& binder) {
-  FIELDS(mainCanvasAnim, deckSelectionAnim, topBarAnim, fitFrameAnim, mainCanvas, topLeftCornerImg, rankModeImage,
-         casualModeImage, rankOffSprite, rankOnSprite, casualOffSprite, casualOnSprite, rankSeasonRemainLabel,
-         battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, inventoryBtn, collectionBtn, modeScrollView,
-         bgCanvasRT, topRightBtn, profilePicImg, matchSearchingDimImage, matchSearchingAnim, tierImageData,
-         playerNameText, playerTitleText, playerLvText, playerExpBar, playerTierImage, playerDivisionImage,
-         playerTierText, playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar,
-         topCanvas, dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner,
-         championBannerName, bgmName, bindPanelTemplate);
+  FIELDS(mainCanvasAnim, deckSelectionAnim, topBarAnim, fitFrameAnim, mainCanvas, topLeftCornerImg,
+         rankModeImage, casualModeImage, rankOffSprite, rankOnSprite, casualOffSprite, casualOnSprite,
+         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, inventoryBtn,
+         collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg, matchSearchingDimImage,
+         matchSearchingAnim, tierImageData, playerNameText, playerTitleText, playerLvText, playerExpBar,
+         playerTierImage, playerDivisionImage, playerTierText, playerDivisionScoreText, playerCoinText,
+         playerCrystalText, playerDustText, palyerDustBar, topCanvas, dialogueCanvas, commonYesNoDialogue,
+         settingMenu, rankInfoButton, championBanner, championBannerName, bgmName, bindPanelTemplate);
   METHOD(ModeOnClick);
   METHOD(PlayOnClick);
   METHOD(BackBtnOnClick);
@@ -154,7 +152,8 @@ void MainSceneMgr::Start() {
   ReturnToDeckSelection(SceneLoader::instance->GetUserPrefs());
   currencyListener_ = Common::onCurrencyGained->Add(
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
-  multiLoginListener_ = GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  multiLoginListener_ =
+      GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
   StartRoutine(InitSceneCoroutine());
 }
 
@@ -205,7 +204,8 @@ Routine MainSceneMgr::InitSceneCoroutine() {
 Routine MainSceneMgr::LoadMenuSceneAsset() {
   co_await StartRoutine(LoadBG());
   const auto& icons = BundleResourcesManager::instance->profileIconData;
-  if (const Sprite icon = icons ? icons->IconOf(playerProfile->currentIconID) : nullptr; icon && profilePicImg)
+  if (const Sprite icon = icons ? icons->IconOf(playerProfile->currentIconID) : nullptr;
+      icon && profilePicImg)
     profilePicImg->sprite = icon;
   co_await StartRoutine(LoadBGM());
   isSceneAssetReady = true;
@@ -250,7 +250,8 @@ void MainSceneMgr::RankFlagUpdate() {
     rankInfoButton->node().SetActive(!config.isDisabledRanking && GameSaveManager::instance->rankSeasonData);
   look(casualModeImage, !config.isDisabledCasual);
   if (casualModeImage->node().childCount() > 0) {
-    if (const Ref<Text> label = casualModeImage->node().child(0).Get<Text>()) label->SetTerm("MainScene/Casual_Text");
+    if (const Ref<Text> label = casualModeImage->node().child(0).Get<Text>())
+      label->SetTerm("MainScene/Casual_Text");
   }
 }
 
@@ -320,16 +321,11 @@ void MainSceneMgr::UpdateSeasonLabel() {
 
 void MainSceneMgr::OnCurrencyGained(int type, int total) {
   switch (static_cast<ItemType>(type)) {
-    case ItemType::Diamond:
-      return UpdateDiamond(total, true);
-    case ItemType::Gold:
-      return UpdateCoin(total, true);
-    case ItemType::Dust:
-      return UpdateDust(total, true);
-    case ItemType::SilverCoin:
-      return UpdateSilverCoin(total);
-    default:
-      return;
+    case ItemType::Diamond: return UpdateDiamond(total, true);
+    case ItemType::Gold: return UpdateCoin(total, true);
+    case ItemType::Dust: return UpdateDust(total, true);
+    case ItemType::SilverCoin: return UpdateSilverCoin(total);
+    default: return;
   }
 }
 
@@ -410,9 +406,8 @@ void MainSceneMgr::TopCanvasFadeIn() {
 
 void MainSceneMgr::GetRankSeasonData() {
   Common::BlockInput();
-  GameSparksManager::instance->GetRankSeasonData({this, [this](bool success, JsonView data) {
-                                                    ApplySeasonReply(success, data);
-                                                  }});
+  GameSparksManager::instance->GetRankSeasonData(
+      {this, [this](bool success, JsonView data) { ApplySeasonReply(success, data); }});
 }
 
 void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
@@ -492,16 +487,11 @@ void MainSceneMgr::SelectMode(int index) {
   SoundManager::instance->PlaySFX("press");
   if (index < 0 || index >= std::ssize(allModeData->modesData)) return;
   switch (static_cast<ModeId>(allModeData->modesData[index].id)) {
-    case ModeId::Tutorial:
-      return BeginTutorialGame();
-    case ModeId::Training:
-      return SelectTrainingMode();
-    case ModeId::Story:
-      return LoadSceneFromMenu(kStoryScene, LoadingMode::Charging);
-    case ModeId::Ranked:
-      return ModeOnClick(true);
-    case ModeId::Casual:
-      return ModeOnClick(false);
+    case ModeId::Tutorial: return BeginTutorialGame();
+    case ModeId::Training: return SelectTrainingMode();
+    case ModeId::Story: return LoadSceneFromMenu(kStoryScene, LoadingMode::Charging);
+    case ModeId::Ranked: return ModeOnClick(true);
+    case ModeId::Casual: return ModeOnClick(false);
   }
 }
 
@@ -567,10 +557,11 @@ void MainSceneMgr::ShowChampionBanner() {
   if (!deck) {
     const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
     const auto current = std::ranges::find(decks, playerProfile->currentChoosingDeckID,
-                                          [](const DeckInfoPtr& each) { return each->deckId; });
+                                           [](const DeckInfoPtr& each) { return each->deckId; });
     deck = current != decks.end() ? *current : decks.empty() ? nullptr : decks.front();
   }
-  const ChampionDataPtr champion = deck ? ChampDataManager::instance->GetChampionDataById(deck->champId) : nullptr;
+  const ChampionDataPtr champion =
+      deck ? ChampDataManager::instance->GetChampionDataById(deck->champId) : nullptr;
   championBanner->node().SetActive(static_cast<bool>(champion));
   if (!champion) return;
   championBanner->sprite = champion->portrait;
@@ -643,7 +634,8 @@ void MainSceneMgr::StartMatching() {
   if (battleBtnImage && battleBtnOnSprite) battleBtnImage->sprite = battleBtnOnSprite;
   if (matchSearchingDimImage) matchSearchingDimImage->raycastTarget = true;
 
-  if (battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual) battleMode = BattleMode::Training;
+  if (battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual)
+    battleMode = BattleMode::Training;
   if (battleMode == BattleMode::Training || battleMode == BattleMode::Story) {
     if (matchSearchingAnim) matchSearchingAnim->Play("matchSearchStartNoCancel");
     if (battleMode == BattleMode::Training) After(kTrainingStartSeconds, [this] { StartTrainingMode(); });

@@ -112,8 +112,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
 
   // A kind of login that the account can be bound to.
   struct LoginKind {
-    std::string code;         // what the backend is told
-    std::string name;         // what the messages say
+    std::string code;  // what the backend is told
+    std::string name;  // what the messages say
     std::string analyticsName;
     bool isFacebook = false;
   };

@@ -9,7 +9,9 @@ REGISTER_TYPE(ModesData);
 
 void ModeData::Describe(Binder& binder) { FIELDS(id, name, modeSpriteName, enable); }
 
-void ModesData::Describe(Binder& binder) { FIELDS(modesData, modeSpriteAtlas, btnOnSpriteName, disableSpriteName); }
+void ModesData::Describe(Binder& binder) {
+  FIELDS(modesData, modeSpriteAtlas, btnOnSpriteName, disableSpriteName);
+}
 
 Sprite ModesData::AtlasSprite(const std::string& name) const { return ValueOr(modeSpriteAtlas, name); }
 

@@ -27,7 +27,9 @@ class ModesData : public DataAsset {
   void Describe(Binder& binder) override;
 
   // Empty without a mode, or for a name that the atlas lacks.
-  Sprite GetModeSprite(const ModeData* mode) const { return mode ? AtlasSprite(mode->modeSpriteName) : nullptr; }
+  Sprite GetModeSprite(const ModeData* mode) const {
+    return mode ? AtlasSprite(mode->modeSpriteName) : nullptr;
+  }
   Sprite AtlasSprite(const std::string& name) const;
 
   std::vector<ModeData> modesData;

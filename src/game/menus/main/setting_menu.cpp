@@ -64,12 +64,14 @@ void SettingMenu::Show() {
     button->alpha = 1;
   }
   Sequence sequence(this);
-  sequence.Append(box.AnchoredMoveTo({kBoxShownX, box.anchoredPosition.y}, kBoxSeconds).Ease(Ease::InOutQuad));
+  sequence.Append(
+      box.AnchoredMoveTo({kBoxShownX, box.anchoredPosition.y}, kBoxSeconds).Ease(Ease::InOutQuad));
   sequence.AppendInterval(kShowPause);
   for (size_t i = 0; i < buttonList_.size(); ++i) {
     Node& button = buttonList_[i]->node();
-    sequence.Insert(static_cast<float>(i) * kButtonGap,
-                    button.LocalMoveTo({0, button.localPosition().y, 0}, kButtonSeconds).Ease(Ease::InOutQuad));
+    sequence.Insert(
+        static_cast<float>(i) * kButtonGap,
+        button.LocalMoveTo({0, button.localPosition().y, 0}, kButtonSeconds).Ease(Ease::InOutQuad));
   }
   sequence.AppendCallback([this] { animating_ = false; });
 }
@@ -86,9 +88,10 @@ void SettingMenu::Dismiss() {
   for (size_t i = 0; i < count; ++i) {
     const Ref<CanvasGroup>& button = buttonList_[i];
     const float start = static_cast<float>(count - 1 - i) * kButtonGap;
-    sequence.Insert(start, button->node()
-                               .LocalMoveTo({kButtonLeftX, button->node().localPosition().y, 0}, kButtonSeconds)
-                               .Ease(Ease::InOutQuad));
+    sequence.Insert(start,
+                    button->node()
+                        .LocalMoveTo({kButtonLeftX, button->node().localPosition().y, 0}, kButtonSeconds)
+                        .Ease(Ease::InOutQuad));
     sequence.Insert(start, button->FadeTo(0, kButtonSeconds).Ease(Ease::InOutQuad));
   }
   sequence.AppendCallback([this] {

@@ -15,8 +15,8 @@ constexpr int kFrameRate = 60;
 
 const std::vector<StoredSetting>& PanelSettings(bool withFullScreen) {
   static const std::vector<StoredSetting> inBattle = {
-      {kBgmVolKey, 1.0},         {kSfxVolKey, 1.0},     {"endTurnConfirm", 1}, {"simplifyBattleEffect", 0},
-      {"allowFriend", 1},        {"showCardsInfo", 1},  {"showOpMsg", 1},      {kPowerSavingKey, 0}};
+      {kBgmVolKey, 1.0},  {kSfxVolKey, 1.0},    {"endTurnConfirm", 1}, {"simplifyBattleEffect", 0},
+      {"allowFriend", 1}, {"showCardsInfo", 1}, {"showOpMsg", 1},      {kPowerSavingKey, 0}};
   static const std::vector<StoredSetting> inMenu = [] {
     std::vector<StoredSetting> settings = inBattle;
     settings.push_back({kFullScreenKey, 0});

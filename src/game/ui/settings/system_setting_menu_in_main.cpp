@@ -25,9 +25,10 @@ REGISTER_TYPE(SystemSettingMenuInMain);
 
 void SystemSettingMenuInMain::Describe(Binder& binder) {
   PopUpMenu::Describe(binder);
-  FIELDS(dialogue, languageButtonTitle, bgmVolSlider, sfxVolSlider, endTurnToggleButton, simplifyBattleToggleButton,
-         allowFriendToggleButton, showCardsInfoToggleButton, showOppoentMsgToggleButton, powerSavingToggleButton,
-         fdMatchToggleButton, notiSection, pcSection, fullscreenToggleButton);
+  FIELDS(dialogue, languageButtonTitle, bgmVolSlider, sfxVolSlider, endTurnToggleButton,
+         simplifyBattleToggleButton, allowFriendToggleButton, showCardsInfoToggleButton,
+         showOppoentMsgToggleButton, powerSavingToggleButton, fdMatchToggleButton, notiSection, pcSection,
+         fullscreenToggleButton);
   METHOD(CheckToggleChanges);
   METHOD(CheckNotificationToggleChanges);
   METHOD(CloseButtonOnClick);
@@ -35,7 +36,8 @@ void SystemSettingMenuInMain::Describe(Binder& binder) {
 }
 
 void SystemSettingMenuInMain::Awake() {
-  for (const StoredSetting& setting : PanelSettings(true)) defaultSystemSetting_[setting.key] = setting.fallback;
+  for (const StoredSetting& setting : PanelSettings(true))
+    defaultSystemSetting_[setting.key] = setting.fallback;
   settingDict_ = defaultSystemSetting_;
   ResetMenu();
   SetUpMenu();
@@ -83,8 +85,10 @@ void SystemSettingMenuInMain::SetUpMenu() {
   };
   for (const auto& [key, value] : settingDict_) show(SwitchOf(key), IsOn(value));
   show(fdMatchToggleButton, GameSaveManager::instance->GetNotificationSetting(NotificationType::FriendMatch));
-  bgmListener_ = bgmVolSlider->onValueChanged.Add(this, [this](float value) { CheckBGMChanges(kBgmVolKey, value); });
-  sfxListener_ = sfxVolSlider->onValueChanged.Add(this, [this](float value) { CheckSFXChanges(kSfxVolKey, value); });
+  bgmListener_ =
+      bgmVolSlider->onValueChanged.Add(this, [this](float value) { CheckBGMChanges(kBgmVolKey, value); });
+  sfxListener_ =
+      sfxVolSlider->onValueChanged.Add(this, [this](float value) { CheckSFXChanges(kSfxVolKey, value); });
 }
 
 void SystemSettingMenuInMain::OpenMenu() {

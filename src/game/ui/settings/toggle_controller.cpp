@@ -15,7 +15,8 @@ void ToggleController::Describe(Binder& binder) {
 }
 
 void ToggleController::Awake() {
-  if (const Ref<Button> button = GetComponent<Button>()) button->onClick.Add(this, &ToggleController::Switching);
+  if (const Ref<Button> button = GetComponent<Button>())
+    button->onClick.Add(this, &ToggleController::Switching);
   onPosX_ = toggleButton->rect().size().x / 2 - handle->rect().size().x / 2 - handleOffset;
   offPosX_ = -onPosX_;
 }
