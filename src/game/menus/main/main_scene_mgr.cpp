@@ -341,11 +341,11 @@ void MainSceneMgr::UpdateCoin(int count, bool animate) {
   playerProfile->playerCoin = count;
 }
 
-void MainSceneMgr::UpdateDust(int count, bool animate) {
+void MainSceneMgr::UpdateDust(int count, bool) {
   const int current = playerProfile->GetPlayerDust();
   if (count == current) return;
   count = std::min(count, ConfigDataManager::instance->dustLimit);
-  StartRoutine(ChangeDustValue(current, count, animate ? kDustSeconds : 0));
+  StartRoutine(ChangeDustValue(current, count, kDustSeconds));
   playerProfile->SetPlayerDust(count);
 }
 
