@@ -6,6 +6,7 @@
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/data/common.h"
+#include "game/data/items/item_type.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/decks/deck_cell.h"
@@ -100,6 +101,20 @@ TEST_F(MainMenuTest, OpensWithTheHeaderFilledAndTheModesInTheirOrder) {
   player.Drag("Story", "Casual");
   world.Run(1);
   EXPECT_TRUE(player.ReachablePoint(*player.Find("Tutorial")));
+}
+
+TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {
+  Enter();
+  (*Common::onCurrencyGained)(ItemType::Gold, 950);
+  (*Common::onCurrencyGained)(ItemType::Dust, 25000);
+  EXPECT_EQ(profile().playerCoin, 950);
+  EXPECT_EQ(profile().GetPlayerDust(), 10000);
+  world.Run(0.25);
+  EXPECT_NE(player.TextOf("Coins/Value"), "950");
+  EXPECT_NE(player.TextOf("Dust/Value"), "10000/10000");
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("Coins/Value"), "950");
+  EXPECT_EQ(player.TextOf("Dust/Value"), "10000/10000");
 }
 
 TEST_F(MainMenuTest, AChosenDeckIsKeptAcrossARestart) {
@@ -257,6 +272,27 @@ TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
       "the season's refresh");
   EXPECT_EQ(GameSaveManager::instance->rankSeasonData->expireTimestamp, running.expireTimestamp);
   EXPECT_FALSE(player.Shows("Ranked/Disabled"));
+}
+
+// Until the training bots' rooms are packed, the loader says that it found none; once they are, the match
+// loads. Either way it asked for them, with the chosen deck.
+TEST_F(MainMenuTest, TheTrainingStartAsksForTheTrainingRooms) {
+  Enter();
+  OpenTraining();
+  player.Tap("PlayButton");
+  const auto reported = [this] {
+    return std::ranges::any_of(world.warnings(),
+                               [](const std::string& line) { return line.find("TrainingBotMatchData") != line.npos; });
+  };
+  world.RunUntil([&] { return reported() || (GameRoomManager::instance && !SceneLoader::instance->isLoading()); },
+                 "the training start");
+  if (reported()) {
+    EXPECT_FALSE(GameRoomManager::instance);
+    EXPECT_TRUE(player.Shows("Preparing"));
+  } else {
+    EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
+    EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");
+  }
 }
 
 TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosenDeck) {
