@@ -242,6 +242,21 @@ TEST_F(MainMenuTest, ThePickerSwitchesBetweenRankedAndCasualAndTheBackControlClo
   EXPECT_EQ(menu().battleMode, BattleMode::Casual);
 }
 
+TEST_F(MainMenuTest, AViewOverTheMainCanvasHidesItAndGivesItBack) {
+  Enter();
+  menu().OpenGiftboxAnim();
+  world.Run(0.8);
+  for (const char* hidden : {"Training", "SettingsButton", "Profile/Name"})
+    EXPECT_FALSE(player.Shows(hidden)) << hidden;
+  EXPECT_TRUE(player.Shows("ChampionBanner"));
+  menu().CloseGiftboxAnim();
+  world.Run(0.8);
+  for (const char* shown : {"Training", "SettingsButton", "Profile/Name"})
+    EXPECT_TRUE(player.Shows(shown)) << shown;
+  player.Tap("Training");
+  player.WaitFor("DeckSelection");
+}
+
 TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
   Enter();
   world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
@@ -281,11 +296,13 @@ TEST_F(MainMenuTest, TheTrainingStartAsksForTheTrainingRooms) {
   OpenTraining();
   player.Tap("PlayButton");
   const auto reported = [this] {
-    return std::ranges::any_of(world.warnings(),
-                               [](const std::string& line) { return line.find("TrainingBotMatchData") != line.npos; });
+    return std::ranges::any_of(world.warnings(), [](const std::string& line) {
+      return line.find("TrainingBotMatchData") != line.npos;
+    });
   };
-  world.RunUntil([&] { return reported() || (GameRoomManager::instance && !SceneLoader::instance->isLoading()); },
-                 "the training start");
+  world.RunUntil(
+      [&] { return reported() || (GameRoomManager::instance && !SceneLoader::instance->isLoading()); },
+      "the training start");
   if (reported()) {
     EXPECT_FALSE(GameRoomManager::instance);
     EXPECT_TRUE(player.Shows("Preparing"));

@@ -117,6 +117,9 @@ void MainSceneMgr::Describe(Binder& binder) {
   METHOD(CollectionInDeckSelectionOnClick);
   METHOD(ShopInDeckSelectionOnClick);
   METHOD(ConfirmQuitApplication);
+  METHOD(SideBtnOnClick);
+  METHOD(BottomBtnOnClick);
+  METHOD(CornerBtnOnClick);
   METHOD(OnBindAccountClicked);
   METHOD(BindFacebook);
   METHOD(BindPlatform);
@@ -544,6 +547,16 @@ void MainSceneMgr::MoveDeckSelection(bool isOpen, const char* frameState) {
   }
 }
 
+void MainSceneMgr::MoveForSubmenu(bool isOpen, const char* topBarState) {
+  const float direction = isOpen ? 1 : -1;
+  if (mainCanvasAnim) mainCanvasAnim->SetFloat("direction", direction);
+  FadeMainCanvas(!isOpen);
+  PlayDirected(topBarAnim, topBarState, direction);
+  if (topLeftCornerImg) topLeftCornerImg->SetActive(!isOpen);
+  isOpen ? FadeOutTopRight() : FadeInTopRight();
+  PlayDirected(fitFrameAnim, "FadeOutModeCanvas", direction);
+}
+
 void MainSceneMgr::SetSelectedDeckInfo(DeckInfoPtr deck) {
   selectedDeckInfo = std::move(deck);
   playerProfile->SetCurrentChoosingDeckID(selectedDeckInfo->deckId);
@@ -692,6 +705,10 @@ void MainSceneMgr::ConfirmQuitApplication() {
   commonYesNoDialogue->SetYesButtonAction([this] { QuitOnClick(); });
   commonYesNoDialogue->OpenMenu();
 }
+
+void MainSceneMgr::SideBtnOnClick() { SoundManager::instance->PlaySFX("press"); }
+void MainSceneMgr::BottomBtnOnClick() { SoundManager::instance->PlaySFX("shopBtn"); }
+void MainSceneMgr::CornerBtnOnClick() { SoundManager::instance->PlaySFX("cornerBtn"); }
 
 void MainSceneMgr::QuitOnClick() {
   SoundManager::instance->PlaySFX("press");

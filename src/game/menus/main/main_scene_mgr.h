@@ -77,6 +77,12 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void StartMatching();
   void StartTrainingMode();
 
+  // What the views that open over the main canvas ask for when they show and when they are dismissed.
+  void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
+  void CloseGiftboxAnim() { MoveForSubmenu(false, "PlayerProfileFadeOut"); }
+  void OpenFriendListAnim() { MoveForSubmenu(true, "TopBarBackBtnFadeOut"); }
+  void CloseFriendListAnim() { MoveForSubmenu(false, "TopBarBackBtnFadeOut"); }
+
   // The way back, and the ways out.
   void BackBtnOnClick();
   void OnBackButtonClick() override;
@@ -85,6 +91,10 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ShopOnClick();
   void ConfirmQuitApplication();
   void QuitOnClick();
+  // Buttons whose way is wired in the scene: each only sounds.
+  void SideBtnOnClick();
+  void BottomBtnOnClick();
+  void CornerBtnOnClick();
 
   // The account.
   void OnBindAccountClicked();
@@ -130,6 +140,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
 
   void ReturnToDeckSelection(JsonView prefs);
   void MoveDeckSelection(bool isOpen, const char* frameState);
+  void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();
   void ShowMessage(const std::string& text, bool showClose = true);
   void ApplySeasonReply(bool success, JsonView data);
