@@ -1,6 +1,5 @@
 // Binding the account to another login, logging out, and a login of the account elsewhere.
 
-#include "base/log.h"
 #include "engine/assets/localization.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
@@ -122,11 +121,6 @@ void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView
                            FlurryManager::LogEvent("Registration", platform);
                            AppsFlyerManager::LogEvent("Registration", platform);
                          }});
-}
-
-void MainSceneMgr::SetUpPassword() {
-  if (loginPanel) loginPanel->Destroy();
-  LogInfo("[MainSceneMgr] No password can be set from here");
 }
 
 void MainSceneMgr::RefreshBoundKinds() {

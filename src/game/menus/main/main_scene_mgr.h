@@ -102,7 +102,6 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void BindPlatform();
   void BindApple();
   void BindSteam();
-  void SetUpPassword();
   void Logout();
   void OnMultiLoginDetected();
   const std::vector<std::string>& boundKinds() const { return bindedList; }
