@@ -242,6 +242,28 @@ TEST_F(MainMenuTest, ThePickerSwitchesBetweenRankedAndCasualAndTheBackControlClo
   EXPECT_EQ(menu().battleMode, BattleMode::Casual);
 }
 
+TEST_F(MainMenuTest, ComingBackFromAScreenOfThePickerReopensItInTheSameMode) {
+  Enter();
+  const std::pair<BattleMode, bool> cases[] = {{BattleMode::Casual, true}, {BattleMode::Training, false}};
+  for (const auto& [mode, showsModeButtons] : cases) {
+    SceneLoader::instance->LoadScene(
+        kMainScene, {.userPrefs = {{"FromAction", "DeckSelection"}, {"Mode", static_cast<int>(mode)}}});
+    world.RunUntil([] {
+      return MainSceneMgr::instance && MainSceneMgr::instance->isSceneAssetReady &&
+             !SceneLoader::instance->isLoading();
+    });
+    world.Run(0.5);
+    EXPECT_TRUE(menu().modeIsOn);
+    EXPECT_EQ(menu().battleMode, mode);
+    EXPECT_TRUE(player.Shows("DeckSelection"));
+    EXPECT_FALSE(player.Shows("Training"));
+    EXPECT_EQ(player.Shows("RankedButton"), showsModeButtons);
+  }
+  player.Back();
+  player.WaitFor("Training");
+  EXPECT_FALSE(menu().modeIsOn);
+}
+
 TEST_F(MainMenuTest, AViewOverTheMainCanvasHidesItAndGivesItBack) {
   Enter();
   menu().OpenGiftboxAnim();
