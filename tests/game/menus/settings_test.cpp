@@ -3,6 +3,7 @@
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
+#include "engine/widgets/canvas_group.h"
 #include "engine/widgets/slider.h"
 #include "game/data/util/stored_language.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -57,6 +58,27 @@ class SettingsTest : public testing::Test {
   World world;
   Client& player = world.AddClient({.launch = false});
 };
+
+TEST_F(SettingsTest, ThePanelIgnoresItsButtonWhileItMovesAndSendsItsLastRowFirst) {
+  player.Tap("SettingsButton");
+  SettingMenu& menu = *player.Find("SettingMenu")->Get<SettingMenu>();
+  ASSERT_TRUE(menu.animating());
+  menu.SetMenuStatus();
+  EXPECT_TRUE(menu.isOpen());
+  world.RunUntil([&menu] { return !menu.animating(); }, "the panel's entrance");
+  // The binding row shows once the bound kinds are known; every row with a button moves.
+  EXPECT_EQ(menu.buttons().size(), 5u);
+
+  menu.SetMenuStatus();
+  world.Run(0.05);
+  const auto x = [&menu](size_t row) { return menu.buttons().at(row)->node().localPosition().x; };
+  EXPECT_LT(x(4), 0);
+  EXPECT_EQ(x(0), 0);
+  world.Run(0.4);
+  EXPECT_LT(x(0), 0);
+  world.RunUntil([&menu] { return !menu.animating(); }, "the panel's exit");
+  EXPECT_FALSE(player.Shows("SettingMenu"));
+}
 
 TEST_F(SettingsTest, EverySettingSurvivesARestartAndTakesEffect) {
   OpenSystemSettings();
