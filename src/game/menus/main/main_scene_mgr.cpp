@@ -507,8 +507,7 @@ void MainSceneMgr::ModeOnClick(bool isRankedMode) {
       rankModeImage->sprite = rankOffSprite;
       battleMode = BattleMode::Casual;
     } else {
-      // A training picker has no ranked or casual to switch to.
-      if (!isRankedMode || battleMode != BattleMode::Casual) return;
+      if (!isRankedMode) return;
       rankModeImage->sprite = rankOnSprite;
       casualModeImage->sprite = casualOffSprite;
       battleMode = BattleMode::Ranking;
