@@ -18,6 +18,17 @@ TOUR(main_menu) {
   player.Tap("SystemSettings/Close");
   player.Tap("LanguageRow/Button");
   tour.Shot(player, "language", 1);
+  player.Tap("LanguageMenu/Close");
+  player.Tap("SettingMenu/Shade");
+  tour.world().Run(2.5);
+  player.Tap("Casual");
+  player.Tap("PlayButton");
+  player.Tap("CasualButton");
+  tour.Shot(player, "casual_decks", 1);
+  player.Tap("BackButton");
+  player.Tap("Training");
+  player.Tap("PlayButton");
+  tour.Shot(player, "training_start", 1);
 }
 
 }  // namespace
