@@ -22,7 +22,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kEmber[] = "sample_ember";
+constexpr char kEmber[] = "sample_commander";
 constexpr char kPlague[] = "sample_plague";
 
 DeckInfoPtr Deck(std::string id, std::string champion, std::vector<std::string> cards,
