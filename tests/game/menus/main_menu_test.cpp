@@ -141,17 +141,20 @@ TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   std::vector<DeckInfoPtr> own;
   for (int i = 0; i < 8; ++i) own.push_back(Deck(fmt::format("own_{}", i), "champ_0", {}));
   Enter();
-  profile().SetCurrentChoosingDeckID("own_7");  // the tenth deck, after the two samples
+  profile().SetCurrentChoosingDeckID("own_7");  // the seventeenth deck, after the nine samples
   EnterWithOwnDecks(own);
   OpenTraining();
   DeckSelection& picker = *DeckSelection::instance;
-  EXPECT_EQ(picker.pageNo(), 1);
-  EXPECT_EQ(picker.pageTotal(), 2);
-  EXPECT_TRUE(IsSelected(1));
-  EXPECT_FALSE(Cell(2).deckInfo());
-  EXPECT_TRUE(player.Shows("Deck2/Empty"));
+  EXPECT_EQ(picker.pageNo(), 2);
+  EXPECT_EQ(picker.pageTotal(), 3);
+  EXPECT_TRUE(IsSelected(0));
+  EXPECT_FALSE(Cell(1).deckInfo());
+  EXPECT_TRUE(player.Shows("Deck1/Empty"));
   EXPECT_FALSE(player.Shows("DeckPicker/Next"));
 
+  player.Tap("DeckPicker/Previous");
+  EXPECT_EQ(picker.pageNo(), 1);
+  EXPECT_TRUE(player.Shows("DeckPicker/Previous"));
   player.Tap("DeckPicker/Previous");
   EXPECT_EQ(picker.pageNo(), 0);
   EXPECT_FALSE(player.Shows("DeckPicker/Previous"));
@@ -166,11 +169,12 @@ TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
   EnterWithOwnDecks(
       {Deck("tide", "champ_1", cards, "tide and ember"), Deck("lost", "champ_99", Ember(), "lost")});
   OpenTraining();
+  player.Tap("DeckPicker/Next");  // the nine samples fill the first page and open the second
 
-  DeckCell& mixed = Cell(2);
-  EXPECT_EQ(player.TextOf("Deck2/Content/Name"), "TIDE AND EMBER");
+  DeckCell& mixed = Cell(1);
+  EXPECT_EQ(player.TextOf("Deck1/Content/Name"), "TIDE AND EMBER");
   EXPECT_EQ(mixed.deckInfo()->deckName, "tide and ember");
-  Node& bars = *player.Find("Deck2/Bars");
+  Node& bars = *player.Find("Deck1/Bars");
   std::vector<std::string> shown;
   for (int i = 0; i < bars.childCount(); ++i) {
     if (bars.child(i).activeSelf()) shown.push_back(bars.child(i).name);
@@ -179,9 +183,9 @@ TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
 
   // A deck from the backend whose champion this client does not know: no picture, no tint, and it may not
   // be played.
-  EXPECT_FALSE(player.Find("Deck3/Portrait/Picture")->Get<Image>()->enabled());
-  EXPECT_EQ(player.Find("Deck3/Frame")->Get<Image>()->color, kWhite);
-  player.Tap("Deck3");
+  EXPECT_FALSE(player.Find("Deck2/Portrait/Picture")->Get<Image>()->enabled());
+  EXPECT_EQ(player.Find("Deck2/Frame")->Get<Image>()->color, kWhite);
+  player.Tap("Deck2");
   player.Tap("PlayButton");
   EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), Translate("MainScene/StartMatch_InvalidDeck_text"));
 }
@@ -202,10 +206,11 @@ TEST_F(MainMenuTest, PlayNamesTheFirstRuleThatTheDeckBreaks) {
   EnterWithOwnDecks(
       {Deck("short", "champ_0", short_), Deck("many", "champ_0", tooMany), Deck("mixed", "champ_0", mixed)});
   OpenTraining();
+  player.Tap("DeckPicker/Next");
   const std::pair<int, std::string> cases[] = {
-      {2, Translate("Collection/Collection_Warning_maxCard", 40)},
-      {3, Translate("MainScene/StartMatch_InvalidDeck_text")},
-      {4, Translate("Collection/Collection_Warning_MaxNature", 2)},
+      {1, Translate("Collection/Collection_Warning_maxCard", 40)},
+      {2, Translate("MainScene/StartMatch_InvalidDeck_text")},
+      {3, Translate("Collection/Collection_Warning_MaxNature", 2)},
   };
   for (const auto& [cell, message] : cases) {
     player.Tap(fmt::format("Deck{}", cell));
