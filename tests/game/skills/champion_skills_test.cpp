@@ -108,6 +108,15 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
          EXPECT_EQ(duel.mine().health(), 19);
          EXPECT_EQ(duel.enemy().health(), 19);
        }},
+      // Seen from the client that plays the turn: there the computer's opponent is the player.
+      {"ChampDealDmgToAllPawnThenExcessToChamp", R"({"champDamageSide": "Player", "dealDamageValue": 3})",
+       {.enemy = {.board = {Minion(1, 1)}}},
+       {},
+       [](Duel& duel) {
+         const bool isComputers = duel.form() == DuelForm::AsBot;
+         EXPECT_EQ(duel.mine().health(), isComputers ? 20 : 18);
+         EXPECT_EQ(duel.enemy().health(), isComputers ? 18 : 20);
+       }},
       {"ChampDealDmgToAllPawnThenExcessToChamp", R"({"damagedType": "Damaged"})",
        {.enemy = {.board = {Minion(1, 1), Minion(1, 3).Damaged(1)}}},
        {},
@@ -304,6 +313,13 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
     EXPECT_EQ(duel.mine().mana(), use.isUsed ? mana - 2 : mana);
     if (use.check) use.check(duel);
   }
+}
+
+TEST_P(ChampionSkillTest, TheGuardianFindsNoMatchWithoutGems) {
+  Duel duel(GetParam(), With({.mine = {.deck = Pieces{"r_1"}, .mana = 0}}));
+  GiveSkill(duel, Side::Mine, "LostGuardianSkill");
+  const Json param = SkillOf<LostGuardianSkill>(duel.mine()).GetParam();
+  EXPECT_EQ(JsonView(param)["result"].Int(), LostGuardianSkill::kToBottom);
 }
 
 TEST_P(ChampionSkillTest, TheProphetSendsTheChosenCardToTheBottomAndDraws) {

@@ -116,6 +116,7 @@ Routine ChampSkillManager::RunUse(Ref<ChampSkill> skill, ChampSkill::Use use) {
     OnChampSkillFinish(*skill);
   }
   skill->isSkillProcessing = false;
+  onChampUseSkillFinish(skill);
 }
 
 Routine ChampSkillManager::PlayCutIn(Ref<ChampSkill> skill) {
