@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/asset_types.h"
+#include "engine/motion/particle_system.h"
 #include "game/board/board.h"
 #include "game/cards/panels/card_row.h"
 #include "game/cards/panels/select_card_panel.h"
@@ -442,6 +443,29 @@ TEST_P(ChampionSkillTest, AUseOutOfItsOwnersTurnEndsWithoutEffect) {
 void Forge(const Seat& sender, const JsonObject& use) {
   sender.client();
   Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvChampUseSkill), ToText(use));
+}
+
+// The other player sees the skill charge while its owner chooses.
+TEST(ChampionSkillMoveTest, BothClientsShowTheChoiceBeingMade) {
+  Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
+  GiveSkill(duel, Side::Mine, "PlagueDoctorSkill");
+  const auto isCharging = [&duel] {
+    std::vector<bool> charging;
+    for (Client* client : duel.table().clients()) {
+      client->Use();
+      const ChampSkill& skill = ChampSkillManager::instance->skill(duel.table().SideOn(*client, Side::Mine));
+      charging.push_back(skill.champSkillButton->node().Find("Charge")->Get<ParticleSystem>()->IsPlaying());
+    }
+    return charging;
+  };
+  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
+  duel.world().Run(1);
+  EXPECT_THAT(isCharging(), ElementsAre(true, true));
+  Client& player = duel.mine().client();
+  player.Tap(duel.NodeOf(duel.enemy().pawn(0), duel.mine()));
+  duel.Settle();
+  EXPECT_THAT(isCharging(), ElementsAre(false, false));
+  EXPECT_EQ(duel.mine().hand().size(), 1);
 }
 
 TEST(ChampionSkillMoveTest, AUseOfTheReceiversSkillIsRefusedAndTheReplayGoesOn) {
