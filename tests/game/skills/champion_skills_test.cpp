@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/asset_types.h"
+#include "engine/motion/particle_system.h"
 #include "game/board/board.h"
 #include "game/cards/panels/card_row.h"
 #include "game/cards/panels/select_card_panel.h"
@@ -107,6 +108,15 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
          EXPECT_THAT(duel.enemy().row(), ElementsAre("1/3"));
          EXPECT_EQ(duel.mine().health(), 19);
          EXPECT_EQ(duel.enemy().health(), 19);
+       }},
+      // Seen from the client that plays the turn: there the computer's opponent is the player.
+      {"ChampDealDmgToAllPawnThenExcessToChamp", R"({"champDamageSide": "Player", "dealDamageValue": 3})",
+       {.enemy = {.board = {Minion(1, 1)}}},
+       {},
+       [](Duel& duel) {
+         const bool isComputers = duel.form() == DuelForm::AsBot;
+         EXPECT_EQ(duel.mine().health(), isComputers ? 20 : 18);
+         EXPECT_EQ(duel.enemy().health(), isComputers ? 18 : 20);
        }},
       {"ChampDealDmgToAllPawnThenExcessToChamp", R"({"damagedType": "Damaged"})",
        {.enemy = {.board = {Minion(1, 1), Minion(1, 3).Damaged(1)}}},
@@ -306,6 +316,13 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
   }
 }
 
+TEST_P(ChampionSkillTest, TheGuardianFindsNoMatchWithoutGems) {
+  Duel duel(GetParam(), With({.mine = {.deck = Pieces{"r_1"}, .mana = 0}}));
+  GiveSkill(duel, Side::Mine, "LostGuardianSkill");
+  const Json param = SkillOf<LostGuardianSkill>(duel.mine()).GetParam();
+  EXPECT_EQ(JsonView(param)["result"].Int(), LostGuardianSkill::kToBottom);
+}
+
 TEST_P(ChampionSkillTest, TheProphetSendsTheChosenCardToTheBottomAndDraws) {
   Duel duel(GetParam(), With({.mine = {.deck = Pieces{"r_1", "r_2", "r_3", "r_4"}}}));
   GiveSkill(duel, Side::Mine, "ProphetSkill");
@@ -426,6 +443,29 @@ TEST_P(ChampionSkillTest, AUseOutOfItsOwnersTurnEndsWithoutEffect) {
 void Forge(const Seat& sender, const JsonObject& use) {
   sender.client();
   Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvChampUseSkill), ToText(use));
+}
+
+// The other player sees the skill charge while its owner chooses.
+TEST(ChampionSkillMoveTest, BothClientsShowTheChoiceBeingMade) {
+  Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
+  GiveSkill(duel, Side::Mine, "PlagueDoctorSkill");
+  const auto isCharging = [&duel] {
+    std::vector<bool> charging;
+    for (Client* client : duel.table().clients()) {
+      client->Use();
+      const ChampSkill& skill = ChampSkillManager::instance->skill(duel.table().SideOn(*client, Side::Mine));
+      charging.push_back(skill.champSkillButton->node().Find("Charge")->Get<ParticleSystem>()->IsPlaying());
+    }
+    return charging;
+  };
+  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
+  duel.world().Run(1);
+  EXPECT_THAT(isCharging(), ElementsAre(true, true));
+  Client& player = duel.mine().client();
+  player.Tap(duel.NodeOf(duel.enemy().pawn(0), duel.mine()));
+  duel.Settle();
+  EXPECT_THAT(isCharging(), ElementsAre(false, false));
+  EXPECT_EQ(duel.mine().hand().size(), 1);
 }
 
 TEST(ChampionSkillMoveTest, AUseOfTheReceiversSkillIsRefusedAndTheReplayGoesOn) {

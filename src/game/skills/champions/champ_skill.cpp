@@ -14,6 +14,7 @@
 #include "game/match/player_info.h"
 #include "game/skills/action_manager.h"
 #include "game/skills/champions/champ_skill_button.h"
+#include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/target_text.h"
 #include "game/ui/effects/vfx_controller.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -35,6 +36,11 @@ void ChampSkill::Init(Champion& owner, ChampSkillButton& button, int baseCost) {
   match().onPrepareToStartTurn.Add(this, &ChampSkill::OnPrepareToStartTurn);
   match().champSkillPrepareEndTurn[side()].Add(this, &ChampSkill::PrepareEndTurn);
   owner.onReceiveDamage.Add(this, &ChampSkill::OnReceiveDamage);
+}
+
+void ChampSkill::SetManaCostOffset(int offset) {
+  manaCostOffset = offset;
+  champSkillButton->UpdateSkillBtnContent();
 }
 
 bool ChampSkill::IsUsable() const {
@@ -79,23 +85,30 @@ ChampSkill::Nodes ChampSkill::PawnsOf(Side side) { return board().GetAllCreature
 
 ChampSkill::Nodes ChampSkill::AllPawns() { return board().GetAllCreatures(false); }
 
-void ChampSkill::AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked) {
+void ChampSkill::AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked, bool isCharging) {
+  if (isCharging) SendCharging(true);
   match().playerController->dimSelectingPanel->ShowPanel(
       {.targets = std::move(choice.candidates),
        .canChooseHand = choice.canChooseHand,
        .extraNonTargets = std::move(choice.extraNonTargets),
-       .finishCallback = WhileAlive(Ref<Object>(this), [onPicked](Nodes picked) {
+       .finishCallback = WhileAlive(Ref<Object>(this), [this, onPicked, isCharging](Nodes picked) {
+         if (isCharging) SendCharging(false);
          if (!picked.empty()) onPicked(std::move(picked));
        })});
 }
 
-void ChampSkill::PickAndQueue(Choice choice) {
+void ChampSkill::SendCharging(bool isCharging) const {
+  ChampSkillManager::instance->SendChampionSkillInfo(*this, {{"charging", isCharging}}, /*immediately=*/true);
+}
+
+void ChampSkill::PickAndQueue(Choice choice, bool isCharging) {
   if (!isMine) {
     if (Nodes targets = DefaultTargets(); !targets.empty()) QueueUse({std::move(targets)});
     return;
   }
   if (choice.candidates.empty() && !choice.canChooseHand) return;
-  AskPlayer(std::move(choice), [this](Nodes picked) { QueueUse({{picked.front()}}); });
+  AskPlayer(
+      std::move(choice), [this](Nodes picked) { QueueUse({{picked.front()}}); }, isCharging);
 }
 
 void ChampSkill::Damage(Creature& target, int damage, bool assassinates) const {

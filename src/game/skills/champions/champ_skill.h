@@ -40,6 +40,8 @@ class ChampSkill : public Component {
 
   Side side() const { return SideOf(isMine); }
   int GetSkillCost() const { return std::max(manaBaseCost + manaCostOffset, 0); }
+  // The button shows the new cost.
+  void SetManaCostOffset(int offset);
   // Whether it is unused, affordable and its condition holds. Whose turn it is does not count.
   bool IsUsable() const;
   virtual bool IsUseSkillConditionMeet() const { return true; }
@@ -93,12 +95,15 @@ class ChampSkill : public Component {
   static Nodes PawnsOf(Side side);
   // The local row first.
   static Nodes AllPawns();
-  // The local player picks one; the pick reaches `onPicked` unless it was cancelled.
-  void AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked);
+  // The local player picks one; the pick reaches `onPicked` unless it was cancelled. While the player picks,
+  // both clients show the skill charging if it `isCharging`.
+  void AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked, bool isCharging = false);
+  // Shows it on both clients.
+  void SendCharging(bool isCharging) const;
   // The computer's choice, for the skills that let the local player pick.
   virtual Nodes DefaultTargets() { return {}; }
   // Asks the local player, or lets the computer choose by DefaultTargets, and queues a pick.
-  void PickAndQueue(Choice choice);
+  void PickAndQueue(Choice choice, bool isCharging = false);
 
   // A champion takes it past its shields; a pawn takes it from the owner. With `assassinates`, a pawn that
   // takes any dies.

@@ -18,7 +18,7 @@ REGISTER_TYPE(ChampSkillButton);
 
 void ChampSkillButton::Describe(Binder& binder) {
   FIELDS(skillIcon_, manaCost_, manaObj_, animator_, usedVfx_);
-  OPTIONAL_FIELDS(stack_);
+  OPTIONAL_FIELDS(stack_, charge_);
   METHOD(PlayUsedParticle);
 }
 
@@ -35,6 +35,11 @@ void ChampSkillButton::ShowStack(int stack) {
   if (!stack_) return;
   stack_->node().parent()->SetActive(stack > 0);
   stack_->SetText(std::to_string(stack));
+}
+
+void ChampSkillButton::ShowCharging(bool isCharging) {
+  if (!charge_) return;
+  isCharging ? charge_->Play() : charge_->Stop();
 }
 
 void ChampSkillButton::UpdateButtonState(ButtonState state) {

@@ -24,6 +24,8 @@ class ChampSkillButton : public BattleButton {
   void UpdateHighlight(Highlight highlight);
   // The charge of a skill that has one; none at 0.
   void ShowStack(int stack);
+  // While its owner chooses.
+  void ShowCharging(bool isCharging);
 
   void SetPressed(bool isPressed) override;
   void OnClick() override;
@@ -46,6 +48,7 @@ class ChampSkillButton : public BattleButton {
   Ref<Animator> animator_;
   Ref<ParticleSystem> usedVfx_;
   Ref<Text> stack_;
+  Ref<ParticleSystem> charge_;
 };
 
 }  // namespace gemward

@@ -116,6 +116,7 @@ Routine ChampSkillManager::RunUse(Ref<ChampSkill> skill, ChampSkill::Use use) {
     OnChampSkillFinish(*skill);
   }
   skill->isSkillProcessing = false;
+  onChampUseSkillFinish(skill);
 }
 
 Routine ChampSkillManager::PlayCutIn(Ref<ChampSkill> skill) {
@@ -150,7 +151,10 @@ void ChampSkillManager::OnReceiveChampionSkillInfo(JsonView info, int senderId) 
   if (Match().IsFromPeer(senderId) && !IsPeersOwn(info))
     return LogWarning("[ChampSkillManager] Refused the information {}", ToText(info.json()));
   const Ref<ChampSkill> skill = skills_[Match().SideOfPlayer(info["owner"].Int())];
-  if (skill) skill->OnReceiveChampionSkillInfo(info);
+  if (!skill) return;
+  if (const std::optional<bool> isCharging = info["charging"].AsBool())
+    return skill->champSkillButton->ShowCharging(*isCharging);
+  skill->OnReceiveChampionSkillInfo(info);
 }
 
 }  // namespace gemward

@@ -247,7 +247,7 @@ std::optional<std::string> PlagueDoctorSkill::CardFor(const Ref<Pawn>& pawn) con
 void PlagueDoctorSkill::GetTargets() {
   const Nodes candidates = Visible(AllPawns());
   if (candidates.empty()) return QueueUse();
-  PickAndQueue({.candidates = candidates});
+  PickAndQueue({.candidates = candidates}, /*isCharging=*/true);
 }
 
 Nodes PlagueDoctorSkill::DefaultTargets() {
@@ -278,7 +278,7 @@ void PlagueDoctorSkill_v2::GetTargets() {
   std::erase_if(candidates, [this](const Ref<Node>& node) {
     return !CardOfNature(node->Get<Pawn>()->GetCardData()->nature);
   });
-  if (!candidates.empty()) PickAndQueue({.candidates = candidates});
+  if (!candidates.empty()) PickAndQueue({.candidates = candidates}, /*isCharging=*/true);
 }
 
 std::optional<std::string> PlagueDoctorSkill_v2::CardFor(const Ref<Pawn>& pawn) const {

@@ -150,7 +150,7 @@ void PriestSkill::SetSnapShotJson(JsonView json) {
 }
 
 void PriestSkill::ShowStack() const {
-  PlaySound("effect_fire");
+  if (fireStack > 0) PlaySound("effect_fire");
   champSkillButton->ShowStack(fireStack);
 }
 

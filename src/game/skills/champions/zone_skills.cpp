@@ -213,9 +213,11 @@ Routine ProphetSkill::UseSkill(Use) {
       cards.push_back(
           CardDataManager::instance->GetCardDataById(match().deck(side()).GetCardIdByIndex(index)));
     const auto answer = std::make_shared<std::optional<std::vector<CardDataPtr>>>();
+    SendCharging(true);
     match().selectCardPanel->OpenPanel(cards, 1, /*fadeInAni=*/true,
                                        [answer](std::vector<CardDataPtr> picked) { *answer = picked; });
     co_await Until([answer] { return answer->has_value(); });
+    SendCharging(false);
     for (size_t i = 0; i < cards.size() && !(*answer)->empty(); ++i) {
       if (cards[i] == (*answer)->front()) chosen_ = static_cast<int>(i);
     }
