@@ -313,6 +313,50 @@ TEST(BotTest, ACommandersActionLeavesAnotherSkillAlone) {
   EXPECT_FALSE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
 }
 
+// Whether each skill's own rule lets the bot use it now, on a board of the case's making.
+struct SkillRuleCase {
+  std::string name;
+  std::function<std::shared_ptr<UseChampSkillAction>()> action;
+  Camp bot;
+  bool canUse;
+};
+
+class SkillRuleTest : public testing::TestWithParam<SkillRuleCase> {};
+
+TEST_P(SkillRuleTest, ASkillsRuleDecidesWhetherItIsUsedNow) {
+  const SkillRuleCase& rule = GetParam();
+  Duel duel(DuelForm::AgainstBot, {.enemy = rule.bot});
+  Profile profile;
+  const std::shared_ptr<UseChampSkillAction> action = rule.action();
+  action->Prepare(profile, nullptr);
+  EXPECT_EQ(action->CanDoAction(), rule.canUse);
+  if (const auto copy = std::dynamic_pointer_cast<UseCopyPawnSkillAction>(action))
+    EXPECT_EQ(static_cast<bool>(copy->target), rule.canUse);
+}
+
+std::shared_ptr<UseChampSkillAction> Copy() { return std::make_shared<UseCopyPawnSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> Spawn() { return std::make_shared<UseSpawnRandomPawnSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> BuffCards() {
+  return std::make_shared<UseBuffAllCardValueSkillAction>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SkillRuleTest,
+    testing::Values(
+        // The row holds seven.
+        SkillRuleCase{
+            "CopyWithAFullRow", Copy, {.board = std::vector<Piece>(7, gemward::Minion(1, 1))}, false},
+        // An affordable 6/6 in hand is better than a copy of a 3/3.
+        SkillRuleCase{
+            "CopyBeatenByACard", Copy, {.board = {gemward::Minion(3, 3)}, .hand = {Minion(6, 6, 5)}}, false},
+        SkillRuleCase{"Copy", Copy, {.board = {gemward::Minion(3, 3)}, .hand = {Minion(2, 2, 2)}}, true},
+        // With five gems, a card of five is not yet playable alongside, one of four is.
+        SkillRuleCase{"SpawnBeforeACardOfAllTheMana", Spawn, {.hand = {Minion(5, 5, 5)}}, true},
+        SkillRuleCase{"SpawnAfterABiggerCard", Spawn, {.hand = {Minion(4, 4, 4)}}, false},
+        SkillRuleCase{"BuffTwoMinionCards", BuffCards, {.hand = {Minion(1, 1, 1), Minion(2, 2, 2)}}, true},
+        SkillRuleCase{"BuffOneMinionCard", BuffCards, {.hand = {Minion(1, 1, 1)}}, false}),
+    [](const testing::TestParamInfo<SkillRuleCase>& info) { return info.param.name; });
+
 struct TagCase {
   SideOption side;
   TargetType target;

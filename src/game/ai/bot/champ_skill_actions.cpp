@@ -5,9 +5,15 @@
 
 #include "engine/assets/binder.h"
 #include "game/ai/bot/bot_play_profile.h"
+#include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"
+#include "game/cards/card.h"
+#include "game/cards/hand/hands_controller.h"
+#include "game/data/config/game_config_data.h"
+#include "game/match/game_scene_mgr.h"
 #include "game/match/match_hold.h"
+#include "game/match/player_info.h"
 #include "game/skills/action_manager.h"
 #include "game/skills/champions/champ_skill.h"
 #include "game/skills/champions/champ_skill_manager.h"
@@ -17,6 +23,22 @@ namespace {
 
 // The blow that the Commander's skill deals, against which a pawn counts as fragile.
 constexpr int kFragileHealth = 2;
+
+constexpr Side kBot = Side::Enemy;
+
+GameSceneMgr& Match() { return *GameSceneMgr::instance; }
+
+int UsableMana() { return Match().info(kBot).GetUsableManaCount(); }
+
+bool HasRoomForPawns() {
+  return Board::instance->GetPawnCount(kBot) < GameConfigData::Get().maxSummonOnBoardCount;
+}
+
+int MinionCardsIn(Side side) {
+  return static_cast<int>(std::ranges::count_if(Match().hand(side).cards(), [](const Ref<Card>& card) {
+    return card->myCardData->cardType == CardData::Type::Minion;
+  }));
+}
 
 // Whether the skill is of the class that content names, itself and not a kind of it.
 bool IsExactly(const ChampSkill& skill, std::string_view className) {
@@ -30,6 +52,13 @@ bool IsExactly(const ChampSkill& skill, std::string_view className) {
 
 REGISTER_TYPE(UseDefaultHeroSkillAction);
 REGISTER_TYPE(UseCommanderSkillAction);
+REGISTER_TYPE(UseDrawCardSkillAction);
+REGISTER_TYPE(UseSplitDmgSkillAction);
+REGISTER_TYPE(UsePriestDestroyPawnSkillAction);
+REGISTER_TYPE(UsePriestSummonSkillAction);
+REGISTER_TYPE(UseCopyPawnSkillAction);
+REGISTER_TYPE(UseSpawnRandomPawnSkillAction);
+REGISTER_TYPE(UseBuffAllCardValueSkillAction);
 
 ChampSkill* UseChampSkillAction::botChampSkill() const {
   const ChampSkillManager* manager = ChampSkillManager::instance.get();
@@ -97,6 +126,71 @@ void UseCommanderSkillAction::StartUse(ChampSkill& skill) {
   _currCooldown = cooldown;
   if (!_selectedTarget) return skill.GetTargets();
   ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = {_selectedTarget->node()}});
+}
+
+void UseSkillOnOwnChampionAction::StartUse(ChampSkill& skill) {
+  ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = {Match().champion(kBot).node()}});
+}
+
+bool UsePriestDestroyPawnSkillAction::CanDoAction() {
+  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(Side::Mine) > 0;
+}
+
+void UsePriestSummonSkillAction::Describe(Binder& binder) {
+  UseChampSkillAction::Describe(binder);
+  OPTIONAL_FIELDS(inBoardPawnCount);
+}
+
+bool UsePriestSummonSkillAction::CanDoAction() {
+  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(kBot) >= inBoardPawnCount &&
+         HasRoomForPawns();
+}
+
+bool UseCopyPawnSkillAction::CanDoAction() {
+  target = nullptr;
+  if (!UseChampSkillAction::CanDoAction() || !HasRoomForPawns()) return false;
+  BotPlayProfile::Pawns pawns = profile->GetBotPawns();
+  if (pawns.empty()) return false;
+  const auto strength = [](const Ref<Pawn>& pawn) { return pawn->GetHp() + pawn->GetBoundedAtk(); };
+  const Ref<Pawn> best = *std::ranges::max_element(pawns, {}, strength);
+  const int copied = best->GetOriginalMaxHp() + best->GetOriginalAtk();
+  const int mana = UsableMana();
+  // Playing a card that is stronger still comes first.
+  const bool hasBetterCard = std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+    return card->origCardAtkVal + card->origCardHPVal >= copied && card->GetCardManaBoundedVal() <= mana;
+  });
+  if (!hasBetterCard) target = best;
+  return static_cast<bool>(target);
+}
+
+void UseCopyPawnSkillAction::StartUse(ChampSkill& skill) {
+  if (target) ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = {target->node()}});
+}
+
+void UseSpawnRandomPawnSkillAction::Describe(Binder& binder) {
+  UseChampSkillAction::Describe(binder);
+  OPTIONAL_FIELDS(byPassChecking);
+}
+
+bool UseSpawnRandomPawnSkillAction::CanDoAction() {
+  if (!UseChampSkillAction::CanDoAction() || !HasRoomForPawns()) return false;
+  if (byPassChecking) return true;
+  const int cost = botChampSkill()->GetSkillCost();
+  const int mana = UsableMana();
+  // A bigger card that it can play comes first.
+  return std::ranges::none_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+    return card->GetCardManaBoundedVal() > cost && card->GetCardManaBoundedVal() < mana;
+  });
+}
+
+void UseBuffAllCardValueSkillAction::Describe(Binder& binder) {
+  UseChampSkillAction::Describe(binder);
+  OPTIONAL_FIELDS(cardCount, side);
+}
+
+bool UseBuffAllCardValueSkillAction::CanDoAction() {
+  return UseChampSkillAction::CanDoAction() &&
+         MinionCardsIn(side == SideOption::Bot ? kBot : Side::Mine) >= cardCount;
 }
 
 }  // namespace gemward::bot
