@@ -1,6 +1,7 @@
 #include "game/ai/bot/champ_skill_actions.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeindex>
 
 #include "engine/assets/binder.h"
@@ -40,12 +41,18 @@ int MinionCardsIn(Side side) {
   }));
 }
 
-// Whether the skill is of the class that content names, itself and not a kind of it.
-bool IsExactly(const ChampSkill& skill, std::string_view className) {
-  const std::shared_ptr<Bindable> probe = CreateByName(className);
-  if (!probe) return false;
+// The class that content names, or none when no such class is registered.
+std::optional<std::type_index> ClassNamed(std::string_view name) {
+  const std::shared_ptr<Bindable> probe = CreateByName(name);
+  if (!probe) return std::nullopt;
   const Bindable& made = *probe;
-  return std::type_index(typeid(made)) == std::type_index(typeid(skill));
+  return std::type_index(typeid(made));
+}
+
+// The Commander's skill itself, not a kind of it.
+bool IsCommanderSkill(const ChampSkill& skill) {
+  static const std::optional<std::type_index> commander = ClassNamed("CommanderSkill");
+  return commander && *commander == std::type_index(typeid(skill));
 }
 
 }  // namespace
@@ -95,8 +102,7 @@ void UseCommanderSkillAction::OnTurnStart() {
 
 bool UseCommanderSkillAction::CanDoAction() {
   _selectedTarget = nullptr;
-  if (!UseChampSkillAction::CanDoAction() || !IsExactly(*botChampSkill(), "CommanderSkill") ||
-      _currCooldown > 0)
+  if (!UseChampSkillAction::CanDoAction() || !IsCommanderSkill(*botChampSkill()) || _currCooldown > 0)
     return false;
   _selectedTarget = ChooseTarget();
   return static_cast<bool>(_selectedTarget);
