@@ -387,5 +387,42 @@ TEST(BotMetadataTest, ASkillTagAnswersForItsSideTargetAndTags) {
   }
 }
 
+TEST(BotMetadataTest, AScoreIsTheBaseAndEveryBonusThatHoldsForACardOfItsKind) {
+  Duel duel(DuelForm::AgainstBot,
+            {.enemy = {.hand = {Minion(1, 1, 1), Spell("{action: Draw, actionInfo: 1}").Named("draw")}}});
+  CardMetadata metadata;
+  metadata.baseScore = 2;
+  auto always = std::make_shared<SetScoreByTargetCount>();
+  always->targetType = TargetType::Champion;
+  always->count = 1;
+  always->isMoreThan = true;
+  always->addScore = 3;
+  auto never = std::make_shared<SetScoreByTargetCount>();
+  never->targetType = TargetType::Minion;
+  never->count = 5;
+  never->isMoreThan = true;
+  never->addScore = 10;
+  metadata.scoreByCondition = {always, never};
+  const Card& minion = *duel.enemy().card(0).ref;
+  const Card& spell = *duel.enemy().card(1).ref;
+  EXPECT_EQ(metadata.GetSummonScore(minion, {}), 5);
+  EXPECT_EQ(metadata.GetCastSpellScore(minion, {}), CardMetadata::kWrongKind);
+  EXPECT_EQ(metadata.GetEvolveScore(minion, {}), CardMetadata::kWrongKind);
+  EXPECT_EQ(metadata.GetCastSpellScore(spell, {}), 5);
+  EXPECT_EQ(metadata.GetSummonScore(spell, {}), CardMetadata::kWrongKind);
+}
+
+TEST(BotMetadataTest, APawnCountConditionCountsTheChosenSide) {
+  PawnCountConditionSkillTagData fewerThanTwo;
+  fewerThanTwo.mySdie = true;
+  fewerThanTwo.count = 2;
+  for (const int pawns : {0, 1, 2}) {
+    Duel duel(DuelForm::AgainstBot, {.mine = {.board = std::vector<Piece>(3, gemward::Minion(1, 1))},
+                                     .enemy = {.board = std::vector<Piece>(pawns, gemward::Minion(1, 1)),
+                                               .hand = {Minion(1, 1, 1)}}});
+    EXPECT_EQ(fewerThanTwo.CardMeetCondition(*duel.enemy().card(0).ref), pawns < 2) << pawns;
+  }
+}
+
 }  // namespace
 }  // namespace gemward::bot
