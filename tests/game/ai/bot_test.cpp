@@ -235,6 +235,17 @@ TEST(BotTest, AChampionSkillUseThatComesToNothingIsNotTriedAgainThatTurn) {
   EXPECT_EQ(duel.enemy().row().size(), 2);
 }
 
+// Its first step can act only once the bot has a pawn, which its summon gives it.
+TEST(BotTest, ANewPawnSendsTheTurnBackToItsFirstStep) {
+  BotRoom bot;
+  bot.Summon();
+  bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCopyPawnSkillAction>();
+  Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.hand = {Minion(1, 1, 1)}, .deck = kDearDeck}}));
+  PlayBotTurn(duel);
+  EXPECT_EQ(duel.enemy().row().size(), 1);
+  EXPECT_TRUE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
+}
+
 TEST(BotTest, ItUsesItsChampionSkillWithTheManaThatTheTurnLeaves) {
   for (const int mana : {1, 5}) {
     BotRoom bot;
