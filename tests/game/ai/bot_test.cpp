@@ -315,6 +315,18 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
     [](const testing::TestParamInfo<CommanderCase>& info) { return info.param.name; });
 
+// The Commander's blow goes to the fragile pawn that hits hardest.
+TEST(BotTest, TheCommanderStrikesThePawnOfItsRule) {
+  BotRoom bot;
+  bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCommanderSkillAction>();
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.mine = {.board = {gemward::Minion(1, 3), gemward::Minion(5, 2)}},
+                          .enemy = {.champion = "champ_0"}}));
+  PlayBotTurn(duel);
+  EXPECT_TRUE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
+  EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"1/3", "5/1"}));
+}
+
 TEST(BotTest, ACommandersActionLeavesAnotherSkillAlone) {
   BotRoom bot;
   bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCommanderSkillAction>();
@@ -330,13 +342,14 @@ struct SkillRuleCase {
   std::function<std::shared_ptr<UseChampSkillAction>()> action;
   Camp bot;
   bool canUse;
+  Camp player = {};
 };
 
 class SkillRuleTest : public testing::TestWithParam<SkillRuleCase> {};
 
 TEST_P(SkillRuleTest, ASkillsRuleDecidesWhetherItIsUsedNow) {
   const SkillRuleCase& rule = GetParam();
-  Duel duel(DuelForm::AgainstBot, {.enemy = rule.bot});
+  Duel duel(DuelForm::AgainstBot, {.mine = rule.player, .enemy = rule.bot});
   Profile profile;
   const std::shared_ptr<UseChampSkillAction> action = rule.action();
   action->Prepare(profile, nullptr);
@@ -350,6 +363,12 @@ std::shared_ptr<UseChampSkillAction> Spawn() { return std::make_shared<UseSpawnR
 std::shared_ptr<UseChampSkillAction> BuffCards() {
   return std::make_shared<UseBuffAllCardValueSkillAction>();
 }
+std::shared_ptr<UseChampSkillAction> Damage() { return std::make_shared<UseDealDamgeSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> PriestSummon() { return std::make_shared<UsePriestSummonSkillAction>(); }
+
+// Their champions' skills: the Stormcaller's splits damage, the Priest's summons.
+constexpr char kStormcaller[] = "champ_6";
+constexpr char kPriest[] = "champ_2";
 
 INSTANTIATE_TEST_SUITE_P(
     , SkillRuleTest,
@@ -365,7 +384,22 @@ INSTANTIATE_TEST_SUITE_P(
         SkillRuleCase{"SpawnBeforeACardOfAllTheMana", Spawn, {.hand = {Minion(5, 5, 5)}}, true},
         SkillRuleCase{"SpawnAfterABiggerCard", Spawn, {.hand = {Minion(4, 4, 4)}}, false},
         SkillRuleCase{"BuffTwoMinionCards", BuffCards, {.hand = {Minion(1, 1, 1), Minion(2, 2, 2)}}, true},
-        SkillRuleCase{"BuffOneMinionCard", BuffCards, {.hand = {Minion(1, 1, 1)}}, false}),
+        SkillRuleCase{"BuffOneMinionCard", BuffCards, {.hand = {Minion(1, 1, 1)}}, false},
+        // Damage that can only reach the champion waits for a pawn to hit as well.
+        SkillRuleCase{"DamageOnlyTheChampion", Damage, {.champion = kStormcaller}, false},
+        SkillRuleCase{
+            "DamageAPawnToo", Damage, {.champion = kStormcaller}, true, {.board = {gemward::Minion(1, 1)}}},
+        // The action reads the numbers of the skill that it was made for.
+        SkillRuleCase{"DamageWithAnotherSkill",
+                      Damage,
+                      {.champion = kPriest},
+                      false,
+                      {.board = {gemward::Minion(1, 1)}}},
+        SkillRuleCase{"SummonWithRoom", PriestSummon, {.champion = kPriest}, true},
+        SkillRuleCase{"SummonWithAFullRow",
+                      PriestSummon,
+                      {.board = std::vector<Piece>(7, gemward::Minion(1, 1)), .champion = kPriest},
+                      false}),
     [](const testing::TestParamInfo<SkillRuleCase>& info) { return info.param.name; });
 
 struct TagCase {

@@ -18,6 +18,7 @@
 #include "game/skills/action_manager.h"
 #include "game/skills/champions/champ_skill.h"
 #include "game/skills/champions/champ_skill_manager.h"
+#include "game/skills/champions/champion_skills.h"
 
 namespace gemward::bot {
 namespace {
@@ -55,6 +56,22 @@ bool IsCommanderSkill(const ChampSkill& skill) {
   return commander && *commander == std::type_index(typeid(skill));
 }
 
+// A card bigger than the skill that the bot could play instead comes first, except one that the skill makes.
+bool HasBiggerCardToPlay(const ChampSkill& skill, const std::string& exceptCardId = {}) {
+  const int cost = skill.GetSkillCost();
+  const int mana = UsableMana();
+  return std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+    const int cardCost = card->GetCardManaBoundedVal();
+    return card->myCardData->cardId != exceptCardId && cardCost > cost && cardCost < mana;
+  });
+}
+
+// The skill as the class whose numbers the rule reads; none when the content paired the action with another.
+template <class Skill>
+const Skill* SkillAs(const UseChampSkillAction& action) {
+  return dynamic_cast<const Skill*>(action.botChampSkill());
+}
+
 }  // namespace
 
 REGISTER_TYPE(UseDefaultHeroSkillAction);
@@ -66,6 +83,12 @@ REGISTER_TYPE(UsePriestSummonSkillAction);
 REGISTER_TYPE(UseCopyPawnSkillAction);
 REGISTER_TYPE(UseSpawnRandomPawnSkillAction);
 REGISTER_TYPE(UseBuffAllCardValueSkillAction);
+REGISTER_TYPE(UseDealDamgeSkillAction);
+REGISTER_TYPE(UseDestroyPawnSkillAction);
+REGISTER_TYPE(UseReduceHandCostSkillAction);
+REGISTER_TYPE(UseAddLightSealSkillAction);
+REGISTER_TYPE(UseSpawnPawnSkillAction);
+REGISTER_TYPE(UseBuffPawnValueSkillAction);
 
 ChampSkill* UseChampSkillAction::botChampSkill() const {
   const ChampSkillManager* manager = ChampSkillManager::instance.get();
@@ -180,13 +203,7 @@ void UseSpawnRandomPawnSkillAction::Describe(Binder& binder) {
 
 bool UseSpawnRandomPawnSkillAction::CanDoAction() {
   if (!UseChampSkillAction::CanDoAction() || !HasRoomForPawns()) return false;
-  if (byPassChecking) return true;
-  const int cost = botChampSkill()->GetSkillCost();
-  const int mana = UsableMana();
-  // A bigger card that it can play comes first.
-  return std::ranges::none_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
-    return card->GetCardManaBoundedVal() > cost && card->GetCardManaBoundedVal() < mana;
-  });
+  return byPassChecking || !HasBiggerCardToPlay(*botChampSkill());
 }
 
 void UseBuffAllCardValueSkillAction::Describe(Binder& binder) {
@@ -197,6 +214,86 @@ void UseBuffAllCardValueSkillAction::Describe(Binder& binder) {
 bool UseBuffAllCardValueSkillAction::CanDoAction() {
   return UseChampSkillAction::CanDoAction() &&
          MinionCardsIn(side == SideOption::Bot ? kBot : Side::Mine) >= cardCount;
+}
+
+bool UseDealDamgeSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<DealDamgeSkill>(*this);
+  if (!UseChampSkillAction::CanDoAction() || !skill) return false;
+  if (skill->includeChamp && skill->dealDamageValue >= profile->GetPlayerChampHp()) return true;
+  return Board::instance->GetAllCreatures(Side::Mine, /*includeChampion=*/true).size() > 1;
+}
+
+void UseDestroyPawnSkillAction::Describe(Binder& binder) {
+  UseChampSkillAction::Describe(binder);
+  OPTIONAL_FIELDS(minHP);
+}
+
+bool UseDestroyPawnSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<DestroyPawnSkill>(*this);
+  if (!UseChampSkillAction::CanDoAction() || !skill) return false;
+  const ChampSkill::Nodes candidates = skill->GetFilterTargets();
+  if (candidates.empty()) return false;
+  const auto strength = [skill](const Ref<Node>& node) {
+    const Creature& creature = *node->Get<Creature>();
+    if (skill->sortByAtk != skill->sortByHp)
+      return skill->sortByAtk ? creature.GetBoundedAtk() : creature.GetHp();
+    return creature.GetBoundedAtk() + creature.GetHp();
+  };
+  return (*std::ranges::max_element(candidates, {}, strength))->Get<Creature>()->GetHp() >= minHP;
+}
+
+bool UseReduceHandCostSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<ReduceHandCostSkill>(*this);
+  return UseChampSkillAction::CanDoAction() && skill && !skill->GetHands().empty();
+}
+
+bool UseAddLightSealSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<AddLightSealSkill>(*this);
+  if (!UseChampSkillAction::CanDoAction() || !skill) return false;
+  const Board& board = *Board::instance;
+  const int sealable =
+      skill->allSide ? static_cast<int>(board.GetAllPawns().size()) : board.GetPawnCount(Side::Mine);
+  constexpr int kManyPawns = 3;
+  if (sealable > kManyPawns || sealable >= skill->pawnCount) return true;
+  const int cost = skill->GetSkillCost();
+  const int mana = UsableMana();
+  // Mana that a card could use is better spent on it than on a seal of few.
+  const bool hasCardToPlay = std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+    return card->GetCardManaBoundedVal() >= cost && card->GetCardManaBoundedVal() <= mana;
+  });
+  return !hasCardToPlay && sealable > 0;
+}
+
+void UseSpawnPawnSkillAction::Describe(Binder& binder) {
+  UseChampSkillAction::Describe(binder);
+  OPTIONAL_FIELDS(byPassChecking);
+}
+
+bool UseSpawnPawnSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<SpawnPawnSkill>(*this);
+  if (!UseChampSkillAction::CanDoAction() || !skill || !HasRoomForPawns()) return false;
+  return byPassChecking || !HasBiggerCardToPlay(*skill, skill->spawnPawnCardId);
+}
+
+bool UseBuffPawnValueSkillAction::CanDoAction() {
+  const auto* skill = SkillAs<BuffPawnValueSkill>(*this);
+  if (!UseChampSkillAction::CanDoAction() || !skill) return false;
+  const int mana = UsableMana();
+  const auto isMinion = [](const Ref<Card>& card) {
+    return card->myCardData->cardType == CardData::Type::Minion;
+  };
+  const std::vector<Ref<Card>>& hand = Match().hand(kBot).cards();
+  if (skill->inHand) {
+    // A card that it can play now and that some buff has already raised by as much needs none.
+    const bool hasBuffedCard = std::ranges::any_of(hand, [&](const Ref<Card>& card) {
+      return isMinion(card) && card->GetCardManaBoundedVal() <= mana &&
+             card->GetCardAtkBoundedVal() + card->GetCardHPBoundedVal() >=
+                 card->origCardAtkVal + card->origCardHPVal + skill->atk + skill->hp;
+    });
+    if (hasBuffedCard) return false;
+  }
+  return (skill->inBoard && Board::instance->GetPawnCount(kBot) > 0) ||
+         (skill->inHand && std::ranges::any_of(hand, isMinion));
 }
 
 }  // namespace gemward::bot

@@ -115,4 +115,48 @@ class UseBuffAllCardValueSkillAction
   SideOption side = SideOption::Bot;
 };
 
+// Hits the player's side: when a blow can finish the champion, or when there is more than the champion to
+// hit.
+class UseDealDamgeSkillAction : public Cloneable<UseDealDamgeSkillAction, UseDefaultHeroSkillAction> {
+ public:
+  bool CanDoAction() override;
+};
+
+// Destroys the strongest pawn that the skill may take, if it has `minHP` health or more.
+class UseDestroyPawnSkillAction : public Cloneable<UseDestroyPawnSkillAction, UseDefaultHeroSkillAction> {
+ public:
+  void Describe(Binder& binder) override;
+  bool CanDoAction() override;
+
+  int minHP = 1;
+};
+
+// Makes cards of the hand cheaper: when it holds one of them.
+class UseReduceHandCostSkillAction
+    : public Cloneable<UseReduceHandCostSkillAction, UseDefaultHeroSkillAction> {
+ public:
+  bool CanDoAction() override;
+};
+
+// Seals pawns: when there are enough of them, or when there is nothing better to spend the mana on.
+class UseAddLightSealSkillAction : public Cloneable<UseAddLightSealSkillAction, UseDefaultHeroSkillAction> {
+ public:
+  bool CanDoAction() override;
+};
+
+// Spawns the skill's own pawn, unless a bigger card of another kind that it can afford comes first.
+class UseSpawnPawnSkillAction : public Cloneable<UseSpawnPawnSkillAction, UseSkillOnOwnChampionAction> {
+ public:
+  void Describe(Binder& binder) override;
+  bool CanDoAction() override;
+
+  bool byPassChecking = false;
+};
+
+// Buffs a pawn or a minion card of the hand, unless an affordable card in hand already has the buff's worth.
+class UseBuffPawnValueSkillAction : public Cloneable<UseBuffPawnValueSkillAction, UseDefaultHeroSkillAction> {
+ public:
+  bool CanDoAction() override;
+};
+
 }  // namespace gemward::bot
