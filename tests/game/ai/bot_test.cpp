@@ -10,6 +10,7 @@
 #include "game/ai/single_play_mode_manager.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/hud/announcement.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "support/match/duel.h"
 
@@ -256,6 +257,18 @@ TEST(BotTest, ItUsesItsChampionSkillWithTheManaThatTheTurnLeaves) {
     EXPECT_EQ(ChampSkillManager::instance->hasUsedSkill(Side::Enemy), canAfford) << mana;
     EXPECT_EQ(duel.enemy().mana(), canAfford ? 3 : 1);
   }
+}
+
+// A turn whose banner is missing begins at once, for the bot as for the player.
+TEST(BotTest, TurnsGoOnWithoutTheirBanner) {
+  BotRoom bot;
+  bot.Summon();
+  Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.hand = {Minion(1, 1, 1)}, .deck = kDearDeck}}));
+  GameSceneMgr::instance->node().GetInChildren<Announcement>()->node().DestroyImmediate();
+  const int round = GameSceneMgr::instance->GetRoundNum();
+  PlayBotTurn(duel);
+  EXPECT_EQ(GameSceneMgr::instance->GetRoundNum(), round + 2);
+  EXPECT_EQ(duel.enemy().row().size(), 1);
 }
 
 // The copy of the profile that the match plays on.
