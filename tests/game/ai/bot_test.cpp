@@ -10,6 +10,7 @@
 #include "game/ai/single_play_mode_manager.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/hud/announcement.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "support/match/duel.h"
 
@@ -235,6 +236,17 @@ TEST(BotTest, AChampionSkillUseThatComesToNothingIsNotTriedAgainThatTurn) {
   EXPECT_EQ(duel.enemy().row().size(), 2);
 }
 
+// Its first step can act only once the bot has a pawn, which its summon gives it.
+TEST(BotTest, ANewPawnSendsTheTurnBackToItsFirstStep) {
+  BotRoom bot;
+  bot.Summon();
+  bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCopyPawnSkillAction>();
+  Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.hand = {Minion(1, 1, 1)}, .deck = kDearDeck}}));
+  PlayBotTurn(duel);
+  EXPECT_EQ(duel.enemy().row().size(), 1);
+  EXPECT_TRUE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
+}
+
 TEST(BotTest, ItUsesItsChampionSkillWithTheManaThatTheTurnLeaves) {
   for (const int mana : {1, 5}) {
     BotRoom bot;
@@ -245,6 +257,18 @@ TEST(BotTest, ItUsesItsChampionSkillWithTheManaThatTheTurnLeaves) {
     EXPECT_EQ(ChampSkillManager::instance->hasUsedSkill(Side::Enemy), canAfford) << mana;
     EXPECT_EQ(duel.enemy().mana(), canAfford ? 3 : 1);
   }
+}
+
+// A turn whose banner is missing begins at once, for the bot as for the player.
+TEST(BotTest, TurnsGoOnWithoutTheirBanner) {
+  BotRoom bot;
+  bot.Summon();
+  Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.hand = {Minion(1, 1, 1)}, .deck = kDearDeck}}));
+  GameSceneMgr::instance->node().GetInChildren<Announcement>()->node().DestroyImmediate();
+  const int round = GameSceneMgr::instance->GetRoundNum();
+  PlayBotTurn(duel);
+  EXPECT_EQ(GameSceneMgr::instance->GetRoundNum(), round + 2);
+  EXPECT_EQ(duel.enemy().row().size(), 1);
 }
 
 // The copy of the profile that the match plays on.
@@ -304,6 +328,18 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
     [](const testing::TestParamInfo<CommanderCase>& info) { return info.param.name; });
 
+// The Commander's blow goes to the fragile pawn that hits hardest.
+TEST(BotTest, TheCommanderStrikesThePawnOfItsRule) {
+  BotRoom bot;
+  bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCommanderSkillAction>();
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.mine = {.board = {gemward::Minion(1, 3), gemward::Minion(5, 2)}},
+                          .enemy = {.champion = "champ_0"}}));
+  PlayBotTurn(duel);
+  EXPECT_TRUE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
+  EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"1/3", "5/1"}));
+}
+
 TEST(BotTest, ACommandersActionLeavesAnotherSkillAlone) {
   BotRoom bot;
   bot.profile->useChampSkillAction_BeforeAddMana = std::make_shared<UseCommanderSkillAction>();
@@ -312,6 +348,72 @@ TEST(BotTest, ACommandersActionLeavesAnotherSkillAlone) {
   PlayBotTurn(duel);
   EXPECT_FALSE(ChampSkillManager::instance->hasUsedSkill(Side::Enemy));
 }
+
+// Whether each skill's own rule lets the bot use it now, on a board of the case's making.
+struct SkillRuleCase {
+  std::string name;
+  std::function<std::shared_ptr<UseChampSkillAction>()> action;
+  Camp bot;
+  bool canUse;
+  Camp player = {};
+};
+
+class SkillRuleTest : public testing::TestWithParam<SkillRuleCase> {};
+
+TEST_P(SkillRuleTest, ASkillsRuleDecidesWhetherItIsUsedNow) {
+  const SkillRuleCase& rule = GetParam();
+  Duel duel(DuelForm::AgainstBot, {.mine = rule.player, .enemy = rule.bot});
+  Profile profile;
+  const std::shared_ptr<UseChampSkillAction> action = rule.action();
+  action->Prepare(profile, nullptr);
+  EXPECT_EQ(action->CanDoAction(), rule.canUse);
+  if (const auto copy = std::dynamic_pointer_cast<UseCopyPawnSkillAction>(action))
+    EXPECT_EQ(static_cast<bool>(copy->target), rule.canUse);
+}
+
+std::shared_ptr<UseChampSkillAction> Copy() { return std::make_shared<UseCopyPawnSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> Spawn() { return std::make_shared<UseSpawnRandomPawnSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> BuffCards() {
+  return std::make_shared<UseBuffAllCardValueSkillAction>();
+}
+std::shared_ptr<UseChampSkillAction> Damage() { return std::make_shared<UseDealDamgeSkillAction>(); }
+std::shared_ptr<UseChampSkillAction> PriestSummon() { return std::make_shared<UsePriestSummonSkillAction>(); }
+
+// Their champions' skills: the Stormcaller's splits damage, the Priest's summons.
+constexpr char kStormcaller[] = "champ_6";
+constexpr char kPriest[] = "champ_2";
+
+INSTANTIATE_TEST_SUITE_P(
+    , SkillRuleTest,
+    testing::Values(
+        // The row holds seven.
+        SkillRuleCase{
+            "CopyWithAFullRow", Copy, {.board = std::vector<Piece>(7, gemward::Minion(1, 1))}, false},
+        // An affordable 6/6 in hand is better than a copy of a 3/3.
+        SkillRuleCase{
+            "CopyBeatenByACard", Copy, {.board = {gemward::Minion(3, 3)}, .hand = {Minion(6, 6, 5)}}, false},
+        SkillRuleCase{"Copy", Copy, {.board = {gemward::Minion(3, 3)}, .hand = {Minion(2, 2, 2)}}, true},
+        // With five gems, a card of five is not yet playable alongside, one of four is.
+        SkillRuleCase{"SpawnBeforeACardOfAllTheMana", Spawn, {.hand = {Minion(5, 5, 5)}}, true},
+        SkillRuleCase{"SpawnAfterABiggerCard", Spawn, {.hand = {Minion(4, 4, 4)}}, false},
+        SkillRuleCase{"BuffTwoMinionCards", BuffCards, {.hand = {Minion(1, 1, 1), Minion(2, 2, 2)}}, true},
+        SkillRuleCase{"BuffOneMinionCard", BuffCards, {.hand = {Minion(1, 1, 1)}}, false},
+        // Damage that can only reach the champion waits for a pawn to hit as well.
+        SkillRuleCase{"DamageOnlyTheChampion", Damage, {.champion = kStormcaller}, false},
+        SkillRuleCase{
+            "DamageAPawnToo", Damage, {.champion = kStormcaller}, true, {.board = {gemward::Minion(1, 1)}}},
+        // The action reads the numbers of the skill that it was made for.
+        SkillRuleCase{"DamageWithAnotherSkill",
+                      Damage,
+                      {.champion = kPriest},
+                      false,
+                      {.board = {gemward::Minion(1, 1)}}},
+        SkillRuleCase{"SummonWithRoom", PriestSummon, {.champion = kPriest}, true},
+        SkillRuleCase{"SummonWithAFullRow",
+                      PriestSummon,
+                      {.board = std::vector<Piece>(7, gemward::Minion(1, 1)), .champion = kPriest},
+                      false}),
+    [](const testing::TestParamInfo<SkillRuleCase>& info) { return info.param.name; });
 
 struct TagCase {
   SideOption side;
@@ -340,6 +442,43 @@ TEST(BotMetadataTest, ASkillTagAnswersForItsSideTargetAndTags) {
     EXPECT_EQ(tagged.HasSkillTag(tag.side, tag.target, tag.fuzzy, tag.tags), tag.has)
         << EnumName(tag.side) << " " << EnumName(tag.target) << " fuzzy " << tag.fuzzy << " "
         << tag.tags.size();
+  }
+}
+
+TEST(BotMetadataTest, AScoreIsTheBaseAndEveryBonusThatHoldsForACardOfItsKind) {
+  Duel duel(DuelForm::AgainstBot,
+            {.enemy = {.hand = {Minion(1, 1, 1), Spell("{action: Draw, actionInfo: 1}").Named("draw")}}});
+  CardMetadata metadata;
+  metadata.baseScore = 2;
+  auto always = std::make_shared<SetScoreByTargetCount>();
+  always->targetType = TargetType::Champion;
+  always->count = 1;
+  always->isMoreThan = true;
+  always->addScore = 3;
+  auto never = std::make_shared<SetScoreByTargetCount>();
+  never->targetType = TargetType::Minion;
+  never->count = 5;
+  never->isMoreThan = true;
+  never->addScore = 10;
+  metadata.scoreByCondition = {always, never};
+  const Card& minion = *duel.enemy().card(0).ref;
+  const Card& spell = *duel.enemy().card(1).ref;
+  EXPECT_EQ(metadata.GetSummonScore(minion, {}), 5);
+  EXPECT_EQ(metadata.GetCastSpellScore(minion, {}), CardMetadata::kWrongKind);
+  EXPECT_EQ(metadata.GetEvolveScore(minion, {}), CardMetadata::kWrongKind);
+  EXPECT_EQ(metadata.GetCastSpellScore(spell, {}), 5);
+  EXPECT_EQ(metadata.GetSummonScore(spell, {}), CardMetadata::kWrongKind);
+}
+
+TEST(BotMetadataTest, APawnCountConditionCountsTheChosenSide) {
+  PawnCountConditionSkillTagData fewerThanTwo;
+  fewerThanTwo.mySdie = true;
+  fewerThanTwo.count = 2;
+  for (const int pawns : {0, 1, 2}) {
+    Duel duel(DuelForm::AgainstBot, {.mine = {.board = std::vector<Piece>(3, gemward::Minion(1, 1))},
+                                     .enemy = {.board = std::vector<Piece>(pawns, gemward::Minion(1, 1)),
+                                               .hand = {Minion(1, 1, 1)}}});
+    EXPECT_EQ(fewerThanTwo.CardMeetCondition(*duel.enemy().card(0).ref), pawns < 2) << pawns;
   }
 }
 

@@ -42,6 +42,8 @@ int HandCount(Side side) {
 }  // namespace
 
 REGISTER_TYPE(PawnCountConditionSkillTagData);
+REGISTER_TYPE(TestConditionSkillTagData);
+REGISTER_TYPE(Test2ConditionSkillTagData);
 REGISTER_TYPE(SetScoreByTargetCount);
 REGISTER_TYPE(CompairHandCount);
 REGISTER_TYPE(MinionAttackedCondition);
@@ -93,6 +95,11 @@ bool PawnCountConditionSkillTagData::CardMeetCondition(const Card&) const {
                     : !enemySdie ? board.GetPawnCount(kBot)
                                  : board.GetPawnCount(kPlayer) + board.GetPawnCount(kBot);
   return isMoreThan ? pawns > count : pawns < count;
+}
+
+void TestConditionSkillTagData::Describe(Binder& binder) {
+  ConditionSkillTagData::Describe(binder);
+  OPTIONAL_FIELDS(testBool);
 }
 
 // ---- Scores

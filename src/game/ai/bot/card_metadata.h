@@ -56,6 +56,16 @@ class PawnCountConditionSkillTagData : public ConditionSkillTagData {
   bool isMoreThan = false;
 };
 
+// Holds while `testBool` is set; for trying a configuration out.
+class TestConditionSkillTagData : public ConditionSkillTagData {
+ public:
+  void Describe(Binder& binder) override;
+  bool CardMeetCondition(const Card&) const override { return testBool; }
+
+  bool testBool = false;
+};
+class Test2ConditionSkillTagData : public TestConditionSkillTagData {};
+
 // A bonus to a card's score.
 class CardScoreConditionBase : public Bindable {
  public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/bot/bot_types.h"
 #include "game/data/cards/card_data.h"
 #include "game/match/zones/card_picks.h"
 #include "game/skills/champions/champ_skill.h"
@@ -12,10 +13,6 @@
 // Every champion's skill. Each says only how it differs from the use that ChampSkill describes; the
 // champion's skill object in the content chooses the class and its numbers.
 namespace gemward {
-
-// Which champion or hand, as the client that plays the turn names them (see ChampSkill::PlayerSide).
-enum class SideOption { Player, Bot, Any };
-enum class DamagedType { All, Damaged, Undamaged };
 
 // ---- Damage (damage_skills.cpp)
 
