@@ -1,41 +1,33 @@
-#include <fmt/format.h>
-
-#include "game/match/game_scene_mgr.h"
 #include "lab/tour.h"
-#include "support/match/table.h"
+#include "support/match/duel.h"
 
 namespace gemward {
 namespace {
 
-GameRoomManager::PlayerData PlayerOf(char nature) {
-  std::vector<std::string> deck;
-  for (int copy = 0; copy < 2; ++copy) {
-    for (int id = 1; id <= 10; ++id) deck.push_back(fmt::format("{}_{}", nature, id));
-  }
-  return {0, {}, "champ_0", deck};
+// Minions on both sides, spells and minions in the hand, and shields on both champions.
+Position Busy() {
+  return {.mine = {.board = {"r_1", "b_6", "g_7", "w_8"},
+                   .hand = {"r_2", "g_1", "y_3", "b_3", "p_4"},
+                   .shields = 3,
+                   .mana = 7},
+          .enemy = {.board = {"g_2", "p_7", "y_11"}, .shields = 2, .health = 14}};
 }
 
-// From the starting hand through a turn, the history and the menu, to the result of a concession.
 TOUR(battle) {
-  Table table(tour.world(), DuelForm::AgainstBot);
-  table.Open({.players = {PlayerOf('r'), PlayerOf('g')}});
-  Client& player = table.ClientOf(Side::Mine);
-  player.WaitFor("ConfirmHand");
-  tour.Shot(player, "swap", 3);
-  player.Tap("ConfirmHand");
-  table.Settle();
-  tour.Shot(player, "turn");
-
-  player.Tap("HistoryButton");
-  tour.Shot(player, "history");
-  player.Back();
+  Duel duel(DuelForm::AgainstBot, Busy(), tour.world().options());
+  Client& player = duel.mine().client();
+  tour.Shot(player, "board");
+  player.Press(duel.mine().card(1)->node());
+  tour.Shot(player, "card_held", 1.2);
+  player.Release();
   player.Tap("MenuButton");
+  player.WaitFor("InGameMainMenu");
   tour.Shot(player, "menu");
-  player.Tap("Concede");
+  player.Tap("InGameMainMenu/Concede");
+  player.WaitFor("YesNoPopup");
   tour.Shot(player, "concede");
   player.Tap("YesNoPopup/Yes");
-  player.WaitFor("BattleResultPage");
-  tour.Shot(player, "result", 2);
+  tour.Shot(player, "conceded", 3);
 }
 
 }  // namespace
