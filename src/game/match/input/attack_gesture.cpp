@@ -6,6 +6,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/input/targeting_line.h"
 #include "game/match/play/plays.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/ui/input/extended_input_module.h"
 
@@ -17,7 +18,10 @@ void PlayerController::BeginAttackDrag() {
   if (!GameRoomManager::instance->allowPlayerMinionAttack || !CanPlay() || !selectedPawn_->CanDrag()) return;
   isAimingForAttack_ = true;
   HideOtherHighlights();
-  OfferTargets(Board::instance->GetAttackableTargets(*selectedPawn_), CanBeAttacked);
+  std::vector<Ref<Creature>> targets = Board::instance->GetAttackableTargets(*selectedPawn_);
+  std::erase_if(targets,
+                [](const Ref<Creature>& target) { return !TutorialGameManager::PermitsTarget(*target); });
+  OfferTargets(targets, CanBeAttacked);
   selectedPawn_->TempSetHighlightState(Selected);
   targetingLine_->LineSetup(selectedPawn_->node().position());
 }

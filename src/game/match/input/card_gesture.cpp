@@ -9,6 +9,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/match/play/plays.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -65,7 +66,7 @@ void PlayerController::ForceUndragSelectedHandCard() {
 void PlayerController::DragCard(const InputEventData& input) {
   // A skill may have taken it meanwhile.
   if (!Match().hand(Side::Mine).IsContainCard(selectedCard_)) return ForceUndragSelectedHandCard();
-  if (GameRoomManager::instance->allowPlayerDragCard)
+  if (GameRoomManager::instance->allowPlayerDragCard && TutorialGameManager::PermitsDrag(*selectedCard_))
     selectedCard_->OnDrag(Camera::ScreenToWorld(input.currPos));
   if (!selectedCard_->isCardFollowingTouch) return SlideAlongHand(input);
   Match().previewController->HideHandCardPreview();

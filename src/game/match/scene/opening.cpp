@@ -16,6 +16,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/champions/champ_skill_manager.h"
@@ -115,6 +116,7 @@ Routine GameSceneMgr::SetUpPlayers() {
 Routine GameSceneMgr::PlayChampIntro() {
   co_await Seconds(kIntroDelaySeconds);
   if (battleMode() == BattleMode::Story) SinglePlayModeManager::instance->OnBeforeChampIntroStart();
+  if (TutorialGameManager::instance) TutorialGameManager::instance->OnBeforeChampIntro();
   co_await Until([this] { return !room_->pauseStartChampIntro; });
   if (champIntro) co_return champIntro->LoadPlayerInfo();
   for (const Side side : kSides) champion(side).ShowIconNVal();

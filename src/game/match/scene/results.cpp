@@ -7,6 +7,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -116,6 +117,8 @@ Routine GameSceneMgr::ShowResult() {
     co_await Until([this] { return !room_->pauseWinGameResult; });
   }
   co_await LoadResultEffect(isVictory);
+  // A tutorial has no result page: it goes on to what comes after it.
+  if (TutorialGameManager::instance) co_return TutorialGameManager::instance->OnResultEffectPlayed();
 
   battleResultPage_->ShowResult(isVictory ? EndGameState::Win : EndGameState::Lose,
                                 battleMode() == BattleMode::Ranking, gains_.addRankScore, gains_.addEXP,

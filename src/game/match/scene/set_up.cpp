@@ -14,6 +14,7 @@
 #include "game/match/hud/timer_bar.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -177,6 +178,7 @@ Routine GameSceneMgr::GameStart() {
   FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
   for (const Side side : kSides) SetUpDeck(side);
+  if (TutorialGameManager::instance) TutorialGameManager::instance->Init();
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);
   if (!isRejoin && (IsSinglePlay() || Rooms().isMasterClient())) DecideWhoPlayFirst();
 }
