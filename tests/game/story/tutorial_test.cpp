@@ -96,6 +96,8 @@ class TutorialTest : public testing::Test {
       client.MoveTo(Vec2(from.x, world_.options().screenSize.y / 2));
       client.MoveTo(to);
       client.Release();
+    } else if (hand.currAniType() == Type::Hold) {
+      client.Hold(hand.FingertipScreenPoint());
     } else {
       client.Tap(hand.FingertipScreenPoint());
     }
@@ -172,6 +174,17 @@ TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextSta
                   "the way to the main menu");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
   EXPECT_EQ(StoryManager::instance->currentStoryID, "");
+}
+
+TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinishesTheTutorialMatches) {
+  Client& client = NewPlayer(8);
+  Start(client, "Tutorial2");
+  PlayAsAsked(client);
+
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
 
 }  // namespace

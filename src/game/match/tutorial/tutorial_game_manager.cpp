@@ -51,7 +51,6 @@ constexpr float kPassSeconds = 1.2f;
 constexpr float kRegestureSeconds = 1.0f;
 constexpr float kActiveButtonSettleSeconds = 0.3f;
 constexpr int kSwappedSlot = 2;
-constexpr Vec3 kActiveButtonOffset{0.7f, 0.9f, 0};
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 GameRoomManager& Room() { return *GameRoomManager::instance; }
@@ -75,9 +74,16 @@ Ref<Card> FindCard(Side side, const char* cardId, Copy copy) {
               [cardId](const Ref<Card>& card) { return card && Is(card->myCardData->cardId, cardId); });
 }
 
-Ref<Pawn> FindPawn(Side side, const char* cardId, Copy copy, bool mustAttack) {
+Ref<Pawn> FindPawn(Side side, const char* cardId, Copy copy) {
+  return Pick(Board::instance->GetPawns(side), copy,
+              [&](const Ref<Pawn>& pawn) { return pawn && Is(pawn->GetId(), cardId); });
+}
+
+// One that can attack that target now: a pawn that has just rushed in may not attack a champion.
+Ref<Pawn> FindAttacker(Side side, const char* cardId, Copy copy, const Ref<Creature>& target) {
   return Pick(Board::instance->GetPawns(side), copy, [&](const Ref<Pawn>& pawn) {
-    return pawn && Is(pawn->GetId(), cardId) && (!mustAttack || pawn->GetCanAtk());
+    return pawn && Is(pawn->GetId(), cardId) && pawn->GetCanAtk() && target &&
+           std::ranges::count(Board::instance->GetAttackableTargets(*pawn), target) > 0;
   });
 }
 
@@ -314,11 +320,11 @@ Routine TutorialGameManager::PlayMove(int step) {
       break;
     }
     case Step::Move::Attack: {
-      const Ref<Pawn> attacker = FindPawn(Side::Enemy, move.cardId, move.copy, true);
       Ref<Creature> target;
       if (move.aim == Aim::MyChampion) target = Ref<Creature>(Match().champion(Side::Mine));
-      if (move.aim == Aim::MyPawn) target = FindPawn(Side::Mine, move.targetId, move.targetCopy, false);
-      if (attacker && target) host.CreatureAttack(attacker, target);
+      if (move.aim == Aim::MyPawn) target = FindPawn(Side::Mine, move.targetId, move.targetCopy);
+      const Ref<Pawn> attacker = FindAttacker(Side::Enemy, move.cardId, move.copy, target);
+      if (attacker) host.CreatureAttack(attacker, target);
       break;
     }
     case Step::Move::EndTurn: host.OpponentEndTurn(); break;
@@ -358,9 +364,9 @@ Routine TutorialGameManager::HandAnimation(int step) {
     case Gesture::Attack: {
       co_await Seconds(at.wait);
       if (!at.cardId[0]) co_await Until([] { return ActionManager::instance->isQueueEmpty(); });
-      attacker_ = FindPawn(Side::Mine, at.cardId, at.copy, true);
       if (at.aim == Aim::EnemyChampion) allowedTarget_ = Ref<Creature>(match.champion(Side::Enemy));
-      if (at.aim == Aim::FirstEnemyPawn) allowedTarget_ = FindPawn(Side::Enemy, "", Copy::First, false);
+      if (at.aim == Aim::FirstEnemyPawn) allowedTarget_ = FindPawn(Side::Enemy, "", Copy::First);
+      attacker_ = FindAttacker(Side::Mine, at.cardId, at.copy, allowedTarget_);
       hasAttacker_ = static_cast<bool>(attacker_);
       if (!attacker_ || !allowedTarget_) co_return;
       hand_->MoveHandBetweenTwoWorldPositions(attacker_->node().position(), allowedTarget_->node().position(),
@@ -369,7 +375,7 @@ Routine TutorialGameManager::HandAnimation(int step) {
     }
     case Gesture::Active: {
       co_await Seconds(at.wait);
-      attacker_ = FindPawn(Side::Mine, at.cardId, at.copy, false);
+      attacker_ = FindPawn(Side::Mine, at.cardId, at.copy);
       hasAttacker_ = static_cast<bool>(attacker_);
       if (!attacker_) co_return;
       co_return co_await ActiveGesture(step, attacker_);
@@ -443,7 +449,7 @@ Routine TutorialGameManager::EvolveGesture(int step, Ref<Card> card) {
   const Step& at = StepAt(step);
   const Ref<DimSelectingPanel> choice = Match().playerController->dimSelectingPanel;
   while (currStep_ == step && isOpen_ && IsInHand(card)) {
-    const Ref<Pawn> target = FindPawn(Side::Mine, at.targetId, at.targetCopy, false);
+    const Ref<Pawn> target = FindPawn(Side::Mine, at.targetId, at.targetCopy);
     if (!target) co_return;
     if (choice->isSelectingTarget()) {
       allowedTarget_ = target;
@@ -458,8 +464,9 @@ Routine TutorialGameManager::EvolveGesture(int step, Ref<Card> card) {
 
 // A change of gesture waits a moment with the hand out of sight.
 Routine TutorialGameManager::Regesture(TutorHandController::FingerAnimType type, Vec3 position) {
-  if (hand_->isShown() && hand_->currAniType() == type) co_return;
+  if (hand_->isShown() && hand_->currAniType() == type && gesturedAt_ == position) co_return;
   hand_->Hide();
+  gesturedAt_ = position;
   co_await Seconds(kRegestureSeconds);
   hand_->MoveHandToWorldPosition(position, type);
 }
@@ -471,11 +478,11 @@ Routine TutorialGameManager::ActiveGesture(int step, Ref<Pawn> pawn) {
   const Ref<PawnActiveSkillButton> button = Match().playerController->activeSkillButton();
   while (currStep_ == step && isOpen_ && pawn && pawn->evolveCounter() >= 1) {
     if (choice->isSelectingTarget()) {
-      if (at.aim == Aim::FirstEnemyPawn) allowedTarget_ = FindPawn(Side::Enemy, "", Copy::First, false);
+      if (at.aim == Aim::FirstEnemyPawn) allowedTarget_ = FindPawn(Side::Enemy, "", Copy::First);
       if (allowedTarget_) co_await Regesture(Type::Click, allowedTarget_->node().position());
     } else if (button && button->isShowingButton()) {
       co_await Seconds(kActiveButtonSettleSeconds);
-      co_await Regesture(Type::Click, pawn->node().position() + kActiveButtonOffset);
+      co_await Regesture(Type::Click, button->node().position());
     } else {
       co_await Regesture(Type::Hold, pawn->node().position());
     }

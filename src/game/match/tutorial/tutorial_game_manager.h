@@ -105,6 +105,8 @@ class TutorialGameManager : public Component {
   int openedInRound_ = 0;
   int swapsWhenOpened_ = 0;
   bool moveDone_ = false;
+  // Where the active skill's gesture points.
+  Vec3 gesturedAt_{0};
   bool isLeaving_ = false;
 };
 
