@@ -16,6 +16,7 @@
 #include "game/match/tutorial/tutor_hand_controller.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
+#include "game/menus/tutorial/tutorial_step_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -186,6 +187,59 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
                   "the way to the main menu");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
+
+TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
+  world_.backend().Configure("/accounts/newAccount/tutorialState", 0);
+  Client& client = world_.AddClient({.launch = false, .develop = true});
+  SignInDirectly(client, "Ada");
+  Start(client, "Tutorial1");
+  client.Tap("TutorialSkipButton");
+
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  EXPECT_TRUE(StoryManager::instance->IsWonStory("Tutorial1", 1));
+}
+
+// What the main menu does first, by the tutorial state in which it loads.
+struct MenuCase {
+  int state;
+  const char* popupTerm;  // empty for none
+  const char* action;     // the menu's action that follows, or the tutorial that starts
+  int stateAfter;
+};
+
+class TutorialMenuTest : public TutorialTest, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(TutorialMenuTest, TheMenuLeadsToTheNextStep) {
+  const MenuCase& step = GetParam();
+  Client& client = NewPlayer(step.state);
+  std::string done;
+  TutorialStepManager::instance->DispatchOnMainMenu({.runDailyChecks = [&] { done = "daily checks"; },
+                                                     .showGiftBoxStep = [&] { done = "gift box"; },
+                                                     .showShopStep = [&] { done = "shop"; }});
+  if (*step.popupTerm) {
+    client.WaitFor(std::string("@") + step.popupTerm);
+    EXPECT_EQ(done, "") << "nothing happens before the player has read the popup";
+    client.Tap("ConfirmPopup/OK");
+  }
+  world_.RunUntil([&] { return !done.empty() || TutorialGameManager::instance; }, "the next step");
+  if (TutorialGameManager::instance) done = TutorialGameManager::instance->GetTutorialType();
+  EXPECT_EQ(done, step.action);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, step.stateAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,
+                         testing::Values(MenuCase{0, "MainScene/TutorialEnter_text", "TutorialStage1", 0},
+                                         MenuCase{1, "MainScene/TutorialState1_text", "gift box", 3},
+                                         MenuCase{3, "", "gift box", 3}, MenuCase{5, "", "shop", 5},
+                                         MenuCase{8, "MainScene/TutorialEnter2_text", "TutorialStage2", 8},
+                                         MenuCase{9, "MainScene/TutorialState3_text", "daily checks", 10},
+                                         MenuCase{10, "", "daily checks", 10}));
 
 }  // namespace
 }  // namespace gemward

@@ -5,11 +5,28 @@
 namespace gemward {
 
 // Keeps the player's place in the first-run tutorial, which is one number of the profile, and saves it: to
-// the backend, or for the few states between two saved ones, only on the device.
+// the backend, or for the few states between two saved ones, only on the device. The main menu asks it what
+// to do first when it has loaded.
 class TutorialStepManager : public Component {
  public:
   static constexpr int kFinished = 10;
   static inline Instance<TutorialStepManager> instance;
+
+  // What the main menu does in each state. Unset actions do nothing.
+  struct MenuSteps {
+    // Parent of the popups.
+    Ref<Node> dialogueCanvas;
+    Action runDailyChecks;
+    // The overlays that lead the player to the gift box and to the shop.
+    Action showGiftBoxStep;
+    Action showShopStep;
+  };
+
+  // Once the main menu has loaded: the tutorial's next step for the present state, or else the daily checks.
+  void DispatchOnMainMenu(MenuSteps steps);
+  // The tutorial matches, "Tutorial1" or "Tutorial2", are charged and started like a story level. The main
+  // menu's tutorial cell calls this too.
+  static void StartTutorialMatch(const std::string& storyId);
 
   void LocalSaveTutorialState(int step);
   // A refusal takes the player back to the title, and the state stays as it was.
