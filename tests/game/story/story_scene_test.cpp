@@ -112,6 +112,45 @@ TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
   client.WaitFor("StageList/Stages/OldOrchard");
 }
 
+TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "94");
+  // A point every five minutes.
+  world_.Run(300);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "95");
+
+  const int crystals = Profile().playerCrystal;
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the refill");
+  EXPECT_EQ(Profile().playerCrystal, crystals - 50);
+  world_.Run(1);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "100");
+  client.Tap("TopBar/Refill");
+  client.WaitFor("@Story/Story_FullStamina_Text");
+  client.Tap("ConfirmPopup/OK");
+
+  // Two levels later, an advert gives half of it back.
+  for (int level = 1; level <= 2; ++level) {
+    StartLevel(client, "Hedgerow", "ThornGate", level);
+    WinAndLeave(client);
+  }
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100 - 6 - 8);
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Advert");
+  if (client.Shows("@Menu/RewardADLoading_Text")) {
+    client.Tap("ConfirmPopup/OK");
+    world_.Run(2);
+    client.Tap("TopBar/Refill");
+    client.Tap("StaminaRecoverDialogue/Box/Buttons/Advert");
+  }
+  client.Tap("@Advert/Collect");
+  world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the advert's refill");
+}
+
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
   Client& client = PlayerOnTheMap();
   Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + 97 * 600;  // 3 left
