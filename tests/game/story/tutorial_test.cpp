@@ -2,6 +2,8 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/hole_overlay.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"
@@ -17,6 +19,7 @@
 #include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
+#include "game/ui/popups/back_button_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -231,6 +234,37 @@ TEST_P(TutorialMenuTest, TheMenuLeadsToTheNextStep) {
   if (TutorialGameManager::instance) done = TutorialGameManager::instance->GetTutorialType();
   EXPECT_EQ(done, step.action);
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, step.stateAfter);
+}
+
+TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) {
+  NewPlayer(3);
+  TutorialStepManager& steps = *TutorialStepManager::instance;
+  Node& menu = Node::Create("Menu");
+  menu.Add<Canvas>();
+  Node& giftBox = Node::Create("GiftBox", menu);
+
+  steps.ShowTutorialOverlay(3, menu, giftBox);
+  EXPECT_TRUE(steps.isShowingOverlay());
+  EXPECT_TRUE(*BackButtonManager::isBlocked);
+  steps.ShowTutorialOverlay(5, menu, giftBox);
+  EXPECT_EQ(menu.Find("tutorial_overlay/Unmask")->Get<HoleOverlay>()->target, Ref<Node>(giftBox));
+
+  // A local save takes it away too, though nothing is sent.
+  steps.LocalSaveTutorialState(4);
+  EXPECT_FALSE(steps.isShowingOverlay());
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
+
+  // With no overlay shown, a save only changes the state.
+  bool isSaved = false;
+  steps.SaveTutorialStateToGS(5, [&] { isSaved = true; });
+  world_.RunUntil([&] { return isSaved; }, "the save");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 5);
+
+  // One that went with its screen counts as none.
+  steps.ShowTutorialOverlay(8, menu, giftBox);
+  menu.Destroy();
+  world_.Run(0.1);
+  EXPECT_FALSE(steps.isShowingOverlay());
 }
 
 INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,

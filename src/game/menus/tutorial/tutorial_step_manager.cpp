@@ -2,10 +2,12 @@
 
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
+#include "engine/widgets/hole_overlay.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/popups/back_button_manager.h"
 #include "game/ui/popups/confirm_popup_menu.h"
 #include "game/ui/popups/popup_manager.h"
 
@@ -25,7 +27,28 @@ void Run(const Action& action) {
 
 }  // namespace
 
+REGISTER_TYPE(TutorialStepData);
 REGISTER_TYPE(TutorialStepManager);
+
+void TutorialStepData::Describe(Binder& binder) { FIELDS(tutorialOverlayData); }
+
+void TutorialStepManager::Describe(Binder& binder) { FIELDS(tutorialStepData_); }
+
+void TutorialStepManager::ShowTutorialOverlay(int step, Ref<Node> parent, Ref<Node> fitTarget) {
+  const auto overlay = tutorialStepData_->tutorialOverlayData.find(step);
+  if (overlay == tutorialStepData_->tutorialOverlayData.end() || lastOverlayObj_) return;
+  *BackButtonManager::isBlocked = true;
+  lastOverlayObj_ = Instantiate(overlay->second, std::move(parent));
+  if (const Ref<Node> unmask = lastOverlayObj_->Find("Unmask"); unmask && fitTarget) {
+    unmask->Get<HoleOverlay>()->target = std::move(fitTarget);
+  }
+}
+
+void TutorialStepManager::RemovePreviousOverlay(int step) {
+  if (!tutorialStepData_->tutorialOverlayData.contains(step - 1) || !lastOverlayObj_) return;
+  std::exchange(lastOverlayObj_, nullptr)->Destroy();
+  *BackButtonManager::isBlocked = false;
+}
 
 void TutorialStepManager::StartTutorialMatch(const std::string& storyId) {
   StoryManager& story = *StoryManager::instance;
@@ -62,6 +85,7 @@ void TutorialStepManager::DispatchOnMainMenu(MenuSteps steps) {
 }
 
 void TutorialStepManager::LocalSaveTutorialState(int step) {
+  RemovePreviousOverlay(step);
   GameSaveManager::instance->playerProfile.tutorialState = step;
 }
 
