@@ -23,6 +23,7 @@
 #include "game/match/mana/mana_zone.h"
 #include "game/match/play/play_rules.h"
 #include "game/match/tutorial/tutor_hand_controller.h"
+#include "game/match/tutorial/tutorial_focus_box_controller.h"
 #include "game/match/tutorial/tutorial_popup_panel_controller.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
@@ -255,6 +256,7 @@ void TutorialGameManager::Lock() {
   allowedTarget_ = nullptr;
   forceSummonPawnIndex = -1;
   moveDone_ = false;
+  if (focusBox_) focusBox_->Hide();
   if (!GameSceneMgr::instance || !Match().swapCardPanel) return;
   SwapCardPanel& panel = *Match().swapCardPanel;
   panel.canDrag = false;

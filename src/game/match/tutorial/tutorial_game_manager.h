@@ -10,6 +10,7 @@ namespace gemward {
 class Card;
 class Creature;
 class Pawn;
+class TutorialFocusBoxController;
 
 // Leads a tutorial match step by step. The room's script says what each step opens and what ends it; the
 // director opens the step, points at what is to be done, plays the computer's scripted moves, sees the step
@@ -58,6 +59,7 @@ class TutorialGameManager : public Component {
   static int ForcedSummonSlot();
 
   Ref<TutorHandController> handController() const { return hand_; }
+  Ref<TutorialFocusBoxController> focusBoxController() const { return focusBox_; }
 
   std::shared_ptr<TutorialRoomData> tutorialRoomData;
   int forceSummonPawnIndex = -1;
@@ -90,6 +92,7 @@ class TutorialGameManager : public Component {
   void OnSkipReported(bool success, JsonView reply);
 
   Ref<TutorHandController> hand_;
+  Ref<TutorialFocusBoxController> focusBox_;
   Ref<Node> skipButton_;
   std::vector<int> hasReadPopupList_;
   RoutineHandle currHandAni_;
