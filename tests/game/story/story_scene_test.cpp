@@ -160,6 +160,21 @@ TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
   EXPECT_TRUE(client.Shows("ChapterPanel"));
 }
 
+TEST_F(StorySceneTest, WithoutADeckThePlayerIsToldSoBeforeAnythingIsCharged) {
+  Client& client = world_.AddClient({.launch = false});
+  SignInDirectly(client, "Ada");
+  OpenMap(client);
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitFor("@MainScene/StartMatch_NoDeck_text");
+  world_.Run(2);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100);
+  EXPECT_TRUE(client.Shows("ChapterPanel"));
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  EXPECT_FALSE(StoryManager::instance->IsPlayedStory("ThornGate", 1));
+}
+
 TEST_F(StorySceneTest, AFailedFetchOffersToTryAgain) {
   Client& client = world_.AddClient({.launch = false});
   SignInDirectly(client, "Ada");
