@@ -53,6 +53,8 @@ class StorySceneTest : public testing::Test {
     client.WaitFor("ChapterPanel/Box/Start");
     client.Tap(fmt::format("ChapterPanel/Box/Level{}", level));
     client.Tap("ChapterPanel/Box/Start");
+    client.WaitFor("DeckSelection/Box/Play");
+    client.Tap("DeckSelection/Box/Play");
   }
 
   // The computer gives up, and the player reads through what is said.
@@ -158,6 +160,31 @@ TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
   client.WaitFor("@StoryMap/Stamina_Not_Enough");
   EXPECT_EQ(StoryManager::instance->currentStoryID, "");
   EXPECT_TRUE(client.Shows("ChapterPanel"));
+}
+
+TEST_F(StorySceneTest, TheChosenDeckIsCheckedBeforeTheLevelStarts) {
+  Client& client = PlayerOnTheMap();
+  const auto thin = std::make_shared<DeckInfo>();
+  thin->deckId = "deck_thin";
+  thin->deckName = "Thin";
+  thin->champId = "champ_0";
+  thin->deckCardsId = {"r_1", "r_2"};
+  GameSaveManager::instance->SaveToDeckInfoList(thin);
+  client.Tap("HedgerowPoint");
+  client.Tap("StageList/Stages/ThornGate");
+  client.Tap("ChapterPanel/Box/Start");
+  client.Tap("DeckSelection/Box/Decks/Viewport/Content/deck_thin");
+  client.Tap("DeckSelection/Box/Play");
+  client.WaitFor("ConfirmPopup");
+  EXPECT_EQ(client.TextOf("ConfirmPopup/Box/Body"), "A deck needs 40 cards.");
+  client.Tap("ConfirmPopup/OK");
+  EXPECT_EQ(Profile().currentChoosingDeckID, "deck_thin");
+  // The back key closes only the deck choice.
+  client.Back();
+  world_.Run(1);
+  EXPECT_FALSE(client.Shows("DeckSelection"));
+  EXPECT_TRUE(client.Shows("ChapterPanel"));
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100);
 }
 
 TEST_F(StorySceneTest, WithoutADeckThePlayerIsToldSoBeforeAnythingIsCharged) {

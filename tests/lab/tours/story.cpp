@@ -36,6 +36,10 @@ TOUR(story) {
   player.Tap("ChapterPanel/Box/SkillButton");
   tour.Shot(player, "opponent_skill");
   player.Tap("ChapterPanel/SkillPopup/Box/Close");
+  player.Tap("ChapterPanel/Box/Start");
+  player.WaitFor("DeckSelection/Box/Play");
+  tour.Shot(player, "deck_choice");
+  player.Tap("DeckSelection/Box/Close");
   player.Tap("TopBar/Refill");
   player.WaitFor("StaminaRecoverDialogue");
   tour.Shot(player, "refill");

@@ -3,9 +3,12 @@
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/app.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/config_data_manager.h"
+#include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/story/chapter/story_chapter.h"
@@ -30,7 +33,10 @@ REGISTER_TYPE(StorySceneMgr);
 
 void StorySceneMgr::Describe(Binder& binder) {
   FIELDS(mapCanvas_, storyScrollView_, stageList_, storyChapter_, chapterPanel_, storyDialog_,
-         storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_);
+         storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_,
+         deckSelection_, deckList_, deckCellTemplate_);
+  METHOD(CloseDeckSelection);
+  METHOD(PlayOnClick);
   METHOD(OnBackButtonClick);
   METHOD(BackToMainScene);
   METHOD(ShowRecoverStaminaPopup);
@@ -125,8 +131,13 @@ void StorySceneMgr::SelectChapter(const StageData& stage) {
   if (StageData::IsTutorial(stage.id)) return LoadStory(stage.id, first.level, first.stamina);
   isViewingChapter_ = true;
   chapterPanel_->SetActive(true);
+  const bool needSelectDeck = stage.needSelectDeck;
   storyChapter_->SetUp(
-      [this](const std::string& id, int level, int stamina) { LoadStory(id, level, stamina); }, stage);
+      [this, needSelectDeck](const std::string& id, int level, int stamina) {
+        if (needSelectDeck) return OpenDeckSelection(id, level, stamina);
+        LoadStory(id, level, stamina);
+      },
+      stage);
   ShowStoryText(stage.TermOf("Desc"));
 }
 
@@ -152,9 +163,69 @@ void StorySceneMgr::ShowRecoverStaminaPopup() {
   Instantiate<StaminaRecoverDialogue>(staminaRecoverDialogueTemplate_, dialogueCanvas_)->OpenMenu();
 }
 
+void StorySceneMgr::OpenDeckSelection(const std::string& id, int level, int stamina) {
+  currentStoryID_ = id;
+  currentStoryLevel_ = level;
+  currentStoryStamina_ = stamina;
+  isSelectingDeck_ = true;
+  deckSelection_->SetActive(true);
+  FillDeckList();
+}
+
+void StorySceneMgr::CloseDeckSelection() {
+  isSelectingDeck_ = false;
+  deckSelection_->SetActive(false);
+}
+
+// The player's decks, with the one last chosen chosen again.
+void StorySceneMgr::FillDeckList() {
+  for (const Ref<Node>& cell : deckList_->children()) cell->Destroy();
+  selectedDeckInfo_ = nullptr;
+  for (const DeckInfoPtr& deck : GameSaveManager::instance->GetDeckInfoList()) {
+    Node& cell = Instantiate(deckCellTemplate_, deckList_);
+    cell.name = deck->deckId;
+    cell.Find("Label")->Get<Text>()->SetText(deck->deckName);
+    cell.Get<Button>()->onClick.Set(this, [this, deck] { SetSelectedDeckInfo(deck); });
+    if (deck->deckId == Profile().currentChoosingDeckID) SetSelectedDeckInfo(deck);
+  }
+}
+
+void StorySceneMgr::SetSelectedDeckInfo(DeckInfoPtr deck) {
+  selectedDeckInfo_ = std::move(deck);
+  Profile().SetCurrentChoosingDeckID(selectedDeckInfo_->deckId);
+  for (const Ref<Node>& cell : deckList_->children()) {
+    if (const Ref<Node> mark = cell->Find("Chosen")) mark->SetActive(cell->name == selectedDeckInfo_->deckId);
+  }
+}
+
+void StorySceneMgr::PlayOnClick() {
+  const auto refuse = [](const std::string& text) { PopupManager::instance->ShowNotice(text); };
+  if (!selectedDeckInfo_) return refuse(Translate("MainScene/StartMatch_NoDeck_text"));
+  using State = DeckInfo::DeckReadyState;
+  const State state = IsDevelopBuild() ? State::Ready : selectedDeckInfo_->IsDeckReadyToPlay();
+  switch (state) {
+    case State::Ready: return LoadStory(currentStoryID_, currentStoryLevel_, currentStoryStamina_);
+    case State::DisableChampion: return refuse(Translate("MainScene/StartMatch_DisableChamp_text"));
+    case State::InvalidAmount:
+      return refuse(Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck));
+    case State::DisableCardId: return refuse(Translate("MainScene/StartMatch_DisableCard_text"));
+    case State::InValidMainNature: return refuse(Translate("Collection/Collection_Warning_MainNature"));
+    case State::InValidMaxNature: {
+      const ChampionDataPtr champion =
+          ChampDataManager::instance->GetChampionDataById(selectedDeckInfo_->champId);
+      return refuse(
+          Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0));
+    }
+    case State::ChampProphetDuplicateCard:
+      return refuse(Translate("Collection/Warning_ProphetDuplicateCard"));
+    default: return refuse(Translate("MainScene/StartMatch_InvalidDeck_text"));
+  }
+}
+
 void StorySceneMgr::OnBackButtonClick() {
   PlayUiSound("cornerBtn");
   if (isDoingAnim_) return;
+  if (isSelectingDeck_) return CloseDeckSelection();
   if (isViewingChapter_) {
     if (storyChapter_->GetIsChampionSkillPopUpOn()) return storyChapter_->ToggleChampSkillPopup(false);
     isViewingChapter_ = false;

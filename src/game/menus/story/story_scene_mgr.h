@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/data/decks/deck_info.h"
 #include "game/menus/story/story_data.h"
 #include "game/ui/popups/back_button_manager.h"
 
@@ -28,6 +29,14 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   void LoadStory(const std::string& id, int level, int stamina);
   void ShowRecoverStaminaPopup();
 
+  // The deck choice of a stage that asks for one.
+  void OpenDeckSelection(const std::string& id, int level, int stamina);
+  void CloseDeckSelection();
+  void SetSelectedDeckInfo(DeckInfoPtr deck);
+  // Checks the chosen deck, then starts the level.
+  void PlayOnClick();
+  bool isSelectingDeck() const { return isSelectingDeck_; }
+
   bool isSceneAssetReady() const { return isSceneAssetReady_; }
   bool isViewingRegion() const { return static_cast<bool>(openRegion_); }
   bool isViewingChapter() const { return isViewingChapter_; }
@@ -42,6 +51,7 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Routine OpenRegion(Ref<StoryRegionPoint> region);
   Routine CloseRegion();
   void ShowStoryText(const std::string& term);
+  void FillDeckList();
 
   Ref<Node> mapCanvas_;
   Ref<StoryScrollView> storyScrollView_;
@@ -53,11 +63,19 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Ref<Text> storyMapTitleText_;
   Template staminaRecoverDialogueTemplate_;
   Ref<Node> dialogueCanvas_;
+  Ref<Node> deckSelection_;
+  Ref<Node> deckList_;
+  Template deckCellTemplate_;
 
   Ref<MapController> mapController_;
   std::shared_ptr<StoryRegionData> allStoryData_;
   Ref<StoryRegionPoint> openRegion_;
   bool isViewingChapter_ = false;
+  bool isSelectingDeck_ = false;
+  std::string currentStoryID_;
+  int currentStoryLevel_ = 0;
+  int currentStoryStamina_ = 0;
+  DeckInfoPtr selectedDeckInfo_;
   bool isDoingAnim_ = false;
   bool isSceneAssetReady_ = false;
 };
