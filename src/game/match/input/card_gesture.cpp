@@ -157,7 +157,12 @@ void PlayerController::UseCard(Card& card, const Targets& targets) {
     FlurryManager::LogEvent(FlurryManager::KEY_USE_CARD, parameters);
   }
   card.OnEndDrag();
-  plays::PlayCard(card, targets, Board::instance->GetPlaceholderSlot());
+  // A tutorial step may say where its minion goes.
+  const int forcedSlot = TutorialGameManager::ForcedSummonSlot();
+  const Board& board = *Board::instance;
+  const int slot =
+      forcedSlot >= 0 ? std::min(forcedSlot, board.GetPawnCount(Side::Mine)) : board.GetPlaceholderSlot();
+  plays::PlayCard(card, targets, slot);
 }
 
 }  // namespace gemward

@@ -18,12 +18,14 @@
 #include "game/menus/story/stamina/stamina_recover_dialogue.h"
 #include "game/menus/story/story_manager.h"
 #include "game/ui/popups/popup_manager.h"
+#include "game/ui/sound/sound_manager.h"
 #include "game/ui/sound/ui_sound.h"
 
 namespace gemward {
 namespace {
 
 constexpr char kAgeMap[] = "Age1";
+constexpr float kMusicVolume = 0.45f;
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
@@ -34,7 +36,7 @@ REGISTER_TYPE(StorySceneMgr);
 void StorySceneMgr::Describe(Binder& binder) {
   FIELDS(mapCanvas_, storyScrollView_, stageList_, storyChapter_, chapterPanel_, storyDialog_,
          storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_,
-         deckSelection_, deckList_, deckCellTemplate_);
+         deckSelection_, deckList_, deckCellTemplate_, bgmName_);
   METHOD(CloseDeckSelection);
   METHOD(PlayOnClick);
   METHOD(OnBackButtonClick);
@@ -68,6 +70,9 @@ void StorySceneMgr::OnFetchFailed(const std::string& message) {
 
 Routine StorySceneMgr::LoadSceneAssets() {
   AssetBundleManager& bundles = *AssetBundleManager::instance;
+  const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
+  co_await music;
+  if (const Sound bgm = music.asset()) SoundManager::instance->PlayBGM(bgm, kMusicVolume, false);
   const auto map = bundles.LoadAssetFromBundle<Template>(kAgeMap, kStoryBundle);
   co_await map;
   if (const Template age = map.asset()) mapController_ = Instantiate<MapController>(age, mapCanvas_);

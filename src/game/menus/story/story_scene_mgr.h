@@ -66,6 +66,7 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Ref<Node> deckSelection_;
   Ref<Node> deckList_;
   Template deckCellTemplate_;
+  std::string bgmName_;
 
   Ref<MapController> mapController_;
   std::shared_ptr<StoryRegionData> allStoryData_;
