@@ -6,6 +6,7 @@
 #include "engine/core/app.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/canvas_group.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
@@ -125,6 +126,8 @@ void TutorialGameManager::Init() {
   hand_ = Instantiate<TutorHandController>(Assets::Get().builtIn().LoadTemplate("TutorHand"),
                                            match.overlayCanvas);
   if (match.swapCardPanel) match.swapCardPanel->isTimed = false;
+  // Neither the history nor the way to concede belongs in a tutorial.
+  if (const Ref<CanvasGroup> buttons = match.overlayButtonCanvas()) buttons->node().SetActive(false);
   currStep_ = 0;
   isOpen_ = true;
   Room().pauseStartChampIntro = true;
@@ -510,9 +513,11 @@ int TutorialGameManager::ForcedSummonSlot() { return instance ? instance->forceS
 
 // ---- The end
 
+// Only a win moves the tutorial on; after anything else the same match is offered again.
 void TutorialGameManager::OnResultEffectPlayed() {
   const int before = tutorialRoomData->stateBefore();
-  if (GameSaveManager::instance->playerProfile.tutorialState != before) return Leave();
+  const bool isWon = Match().finalResult == GameSceneMgr::EndGameState::Win;
+  if (!isWon || GameSaveManager::instance->playerProfile.tutorialState != before) return Leave();
   TutorialStepManager::instance->SaveTutorialStateToGS(tutorialRoomData->stateAfter(),
                                                        WhileAlive(this, [this] { Leave(); }));
 }
