@@ -10,6 +10,7 @@
 #include "game/cards/card.h"
 #include "game/cards/hand/hands_controller.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/match/dialogue/dialogue_panel_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/swap_card_panel.h"
@@ -206,6 +207,16 @@ TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
   StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
   world_.RunUntil([&] { return isFetched; }, "the records");
   EXPECT_TRUE(StoryManager::instance->IsWonStory("Tutorial1", 1));
+}
+
+TEST_F(TutorialTest, AMatchThatIsNotWonLeavesTheStateAsItWas) {
+  Client& client = NewPlayer(0);
+  Start(client, "Tutorial1");
+  client.WaitFor("DialogueTouch");
+  GameSceneMgr::instance->ApplyConceal(true);
+  world_.RunUntil([] { return !TutorialGameManager::instance; }, "the way out");
+  client.WaitForScene(kStoryScene);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0);
 }
 
 // What the main menu does first, by the tutorial state in which it loads.
