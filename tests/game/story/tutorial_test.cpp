@@ -93,7 +93,14 @@ class TutorialTest : public testing::Test {
   void FollowTheHand(Client& client) {
     const TutorHandController& hand = *TutorialGameManager::instance->handController();
     const int step = TutorialGameManager::instance->GetCurrStepIndex();
-    if (hand.isMoving()) {
+    if (hand.currAniType() == Type::Press) {
+      // Held, the card is to be dragged where the hand moves next.
+      client.Press(hand.FingertipScreenPoint());
+      world_.RunUntil([&] { return hand.isMoving(); }, "the hand to show the way");
+      client.MoveTo(Vec2(hand.MoveStartScreenPoint().x, world_.options().screenSize.y / 2));
+      client.MoveTo(hand.MoveEndScreenPoint());
+      client.Release();
+    } else if (hand.isMoving()) {
       const Vec2 from = hand.MoveStartScreenPoint();
       const Vec2 to = hand.MoveEndScreenPoint();
       client.Press(from);

@@ -71,7 +71,14 @@ TOUR(tutorial) {
     const Ref<TutorHandController> hand = director.handController();
     if (!director.isStepOpen() || !hand || !hand->isShown() || !GameSceneMgr::instance->IsIdle()) continue;
     shotOnce(fmt::format("step_{}", step));
-    if (hand->isMoving()) {
+    if (hand->currAniType() == TutorHandController::FingerAnimType::Press) {
+      player.Press(hand->FingertipScreenPoint());
+      world.RunUntil([&] { return hand->isMoving(); }, "the hand to show the way");
+      shotOnce(fmt::format("step_{}_held", step));
+      player.MoveTo(Vec2(hand->MoveStartScreenPoint().x, world.options().screenSize.y / 2));
+      player.MoveTo(hand->MoveEndScreenPoint());
+      player.Release();
+    } else if (hand->isMoving()) {
       const Vec2 from = hand->MoveStartScreenPoint();
       player.Press(from);
       player.MoveTo(Vec2(from.x, world.options().screenSize.y / 2));

@@ -426,9 +426,13 @@ Routine TutorialGameManager::SwapGesture(int step) {
   }
 }
 
+// Press the card, and once it is held, drag it to the mana zone.
 Routine TutorialGameManager::ManaGesture(int step, Ref<Card> card) {
   while (currStep_ == step && isOpen_ && IsInHand(card)) {
-    if (!card->isCardFollowingTouch && !hand_->isMoving()) {
+    if (!card->isSelectedInHand) {
+      if (!hand_->isShown() || hand_->isMoving() || hand_->currAniType() != Type::Press)
+        hand_->MoveHandToWorldPosition(card->node().position(), Type::Press);
+    } else if (!card->isCardFollowingTouch && !hand_->isMoving()) {
       hand_->MoveHandBetweenTwoWorldPositions(card->node().position(), Match().manazone->node().position(),
                                               kPassSeconds);
     }
