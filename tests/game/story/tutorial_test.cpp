@@ -180,7 +180,7 @@ TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextSta
   PlayAsAsked(client);
 
   // The record that is fetched on the way back comes from the backend, which has the new state. The main menu
-  // may not be part of this build.
+  // may be missing from this build.
   world_.ExpectErrors("There is no scene MainScene");
   world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
                   "the way to the main menu");
