@@ -513,6 +513,10 @@ bool TutorialGameManager::PermitsTarget(const Creature& target) {
   return !instance || (instance->allowedTarget_ && instance->allowedTarget_.get() == &target);
 }
 
+bool TutorialGameManager::PermitsChoice(const Node& target) {
+  return !instance || !instance->allowedTarget_ || &instance->allowedTarget_->node() == &target;
+}
+
 int TutorialGameManager::ForcedSummonSlot() { return instance ? instance->forceSummonPawnIndex : -1; }
 
 // ---- The end

@@ -55,6 +55,8 @@ class TutorialGameManager : public Component {
   static bool PermitsDrag(const Card& card);
   static bool PermitsAttacker(const Pawn& pawn);
   static bool PermitsTarget(const Creature& target);
+  // In a choice of targets: the one that the step points at, once it points at one.
+  static bool PermitsChoice(const Node& target);
   // Where the player's next minion must go, or -1 for anywhere.
   static int ForcedSummonSlot();
 
