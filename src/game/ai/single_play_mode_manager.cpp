@@ -9,6 +9,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/play/plays.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 
 namespace gemward {
 namespace {
@@ -47,6 +48,7 @@ void SinglePlayModeManager::OnInitedBothChamp() {
   for (const Side side : kSides) {
     if (health[side] > 0) Match().champion(side).SetHpToVal(health[side]);
   }
+  if (TutorialGameManager::instance) TutorialGameManager::instance->OnInitedBothChamp();
 }
 
 void SinglePlayModeManager::BeginOpponentTurn() {

@@ -1,4 +1,5 @@
 #include "game/board/pawn.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 
 #include "engine/assets/binder.h"
 #include "engine/motion/animator.h"
@@ -77,7 +78,9 @@ void Pawn::SetEvolveCounter(int uses) {
 
 bool Pawn::GetCanAtk() const { return GetCanUseActive() && !GetCanNotAttack() && GetBoundedAtk() > 0; }
 
-bool Pawn::CanDrag() const { return isMine && IsLocalPlayerToAct() && GetCanAtk(); }
+bool Pawn::CanDrag() const {
+  return isMine && IsLocalPlayerToAct() && GetCanAtk() && TutorialGameManager::PermitsAttacker(*this);
+}
 
 bool Pawn::GetCanAttackChampion() const {
   return !ContainStatus(StatusType::Rush) && !ContainStatus(StatusType::CannotAttackChampion);

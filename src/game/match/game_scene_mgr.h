@@ -252,6 +252,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Ref<EndTurnButton> endTurnButton;
   Ref<SwapCardPanel> swapCardPanel;
   Ref<Node> overlayCanvas;
+  // The buttons of the history and of the menu.
+  Ref<CanvasGroup> overlayButtonCanvas() const { return overlayButtonCanvas_; }
   // The mana bars and the mana zone.
   Ref<CanvasGroup> dynamicsCanvasCG;
   // Absent until they have loaded, and if they fail to.

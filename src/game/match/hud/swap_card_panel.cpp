@@ -83,7 +83,7 @@ Routine SwapCardPanel::Open() {
     flight = DrawCardAniSequence(slot, kDrawMultiCardDelay * static_cast<float>(slot), --deckCount);
   }
   co_await flight;
-  if (timer_.duration > 0) timer_.Play();
+  if (timer_.duration > 0 && isTimed) timer_.Play();
   SetState(State::Choosing);
   using enum tutorial::Stage;
   tutorial::FinishStepAt({{TutorialStage1, {0, 1}}, {TutorialStage2, {0, 1}}});
@@ -127,7 +127,7 @@ Routine SwapCardPanel::SwapCardSequence(size_t slot) {
 
 void SwapCardPanel::SetState(State state) {
   state_ = state;
-  confirmButton_->interactable = state == State::Choosing;
+  confirmButton_->interactable = state == State::Choosing && canConfirm_;
   swapCardCountText_->SetText(fmt::format("{}/{}", swapCardCount_, maxSwapCardCount_));
 }
 
@@ -146,8 +146,15 @@ void SwapCardPanel::Update() {
   if (isTimeUp_) ConfirmResult();
 }
 
+Node& SwapCardPanel::confirmButton() const { return confirmButton_->node(); }
+
+void SwapCardPanel::SetCanConfirm(bool canConfirm) {
+  canConfirm_ = canConfirm;
+  SetState(state_);
+}
+
 void SwapCardPanel::ConfirmResult() {
-  if (state_ != State::Choosing) return;
+  if (state_ != State::Choosing || !canConfirm_) return;
   SetState(State::Confirmed);
   HidePreview();
   ReturnSelectedCard();
@@ -215,6 +222,8 @@ void SwapCardPanel::OnLongPress(const InputEventData& input) {
 void SwapCardPanel::OnDragBegin(const InputEventData& input) {
   HidePreview();
   selectedCard_ = CardAt(input.onPressObj);
+  const auto slot = std::ranges::find(cloneCards_, selectedCard_) - cloneCards_.begin();
+  if (!canDrag || (draggableSlot >= 0 && slot != draggableSlot)) selectedCard_ = nullptr;
   if (!selectedCard_) return;
   selectedCard_->SetupSortOrder(kRestingOrder + 1);
   selectedCard_->SetInteraction(false, false, false);

@@ -28,6 +28,19 @@ class SwapCardPanel : public Component {
   void FinishSwapCard(Action onSetupHandsFinish);
 
   const std::vector<Ref<Card>>& cloneCards() const { return cloneCards_; }
+  bool isChoosing() const { return state_ == State::Choosing; }
+  bool isDragging() const { return static_cast<bool>(selectedCard_); }
+  int swapCount() const { return swapCardCount_; }
+  Node& confirmButton() const;
+  Node& replaceIcon() const { return *replaceIcon_; }
+  // A tutorial allows the confirmation only when it asks for it.
+  void SetCanConfirm(bool canConfirm);
+
+  // Whether cards may be dragged at all, and, unless -1, the one slot whose card may.
+  bool canDrag = true;
+  int draggableSlot = -1;
+  // Without a time limit the player may take as long as they like.
+  bool isTimed = true;
 
  private:
   enum class State { Dealing, Choosing, Confirmed };
@@ -73,6 +86,7 @@ class SwapCardPanel : public Component {
   Ref<Card> previewingCard_;
   StructSimpleTimer timer_;
   bool isTimeUp_ = false;
+  bool canConfirm_ = true;
 };
 
 }  // namespace gemward

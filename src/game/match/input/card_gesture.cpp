@@ -9,7 +9,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/match/play/plays.h"
-#include "game/match/tutorial/tutorial_director.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -23,14 +23,6 @@ GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 bool IsSpell(const Card& card) { return card.myCardData->cardType == CardData::Type::Magic; }
 
 bool NeedsSlot(const Card& card) { return !IsSpell(card) && !IsEvolveCard(*card.myCardData); }
-
-// A tutorial may want the next minion in one slot only.
-bool IsWhereTheTutorialWantsIt(const Card& card) {
-  if (!NeedsSlot(card) || !tutorial::IsRunning()) return true;
-  const int slot = TutorialDirector::instance->forceSummonPawnIndex();
-  return slot == -1 ||
-         (Board::instance->isPlaceholderAdded() && Board::instance->GetPlaceholderSlot() == slot);
-}
 
 AnalyticsParameters ParametersOf(const Card& card) {
   return {{"CardID", card.myCardData->cardId}, {"DeckID", Match().profile(Side::Mine).currentChoosingDeckID}};
@@ -74,7 +66,7 @@ void PlayerController::ForceUndragSelectedHandCard() {
 void PlayerController::DragCard(const InputEventData& input) {
   // A skill may have taken it meanwhile.
   if (!Match().hand(Side::Mine).IsContainCard(selectedCard_)) return ForceUndragSelectedHandCard();
-  if (GameRoomManager::instance->allowPlayerDragCard)
+  if (GameRoomManager::instance->allowPlayerDragCard && TutorialGameManager::PermitsDrag(*selectedCard_))
     selectedCard_->OnDrag(Camera::ScreenToWorld(input.currPos));
   if (!selectedCard_->isCardFollowingTouch) return SlideAlongHand(input);
   Match().previewController->HideHandCardPreview();
@@ -136,10 +128,8 @@ void PlayerController::DropCard(const InputEventData& input) {
     Card& card = *selectedCard_;
     ForceUndragSelectedHandCard();
     FlurryManager::LogEvent(FlurryManager::KEY_ADD_MANA, ParametersOf(card));
-    tutorial::HideOldStageHand();
     plays::AddMana(card);
   } else if (IsReadyToPlay(*selectedCard_)) {
-    if (!IsWhereTheTutorialWantsIt(*selectedCard_)) return ForceUndragSelectedHandCard();
     WithdrawTargets();
     dragCardHighlight_->SetActive(false);
     ChooseTargetsAndUse(std::exchange(selectedCard_, nullptr));
@@ -167,8 +157,12 @@ void PlayerController::UseCard(Card& card, const Targets& targets) {
     FlurryManager::LogEvent(FlurryManager::KEY_USE_CARD, parameters);
   }
   card.OnEndDrag();
-  tutorial::HideOldStageHand();
-  plays::PlayCard(card, targets, Board::instance->GetPlaceholderSlot());
+  // A tutorial step may say where its minion goes.
+  const int forcedSlot = TutorialGameManager::ForcedSummonSlot();
+  const Board& board = *Board::instance;
+  const int slot =
+      forcedSlot >= 0 ? std::min(forcedSlot, board.GetPawnCount(Side::Mine)) : board.GetPlaceholderSlot();
+  plays::PlayCard(card, targets, slot);
 }
 
 }  // namespace gemward

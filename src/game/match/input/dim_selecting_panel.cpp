@@ -8,6 +8,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/input/dim_dimension_effect.h"
 #include "game/match/input/player_controller.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/ui/controls/overlay_canvas_btn_controller.h"
 #include "game/ui/input/extended_input_module.h"
 #include "game/ui/sound/sound_manager.h"
@@ -75,7 +76,7 @@ void DimSelectingPanel::OnClick(const InputEventData& input) {
   if (!hit) {
     if (selectedTargetList_.empty()) return Cancel();
     selectedTargetList_.pop_back();
-  } else if (std::ranges::count(choice_.targets, hit) == 0) {
+  } else if (std::ranges::count(choice_.targets, hit) == 0 || !TutorialGameManager::PermitsChoice(*hit)) {
     return;
   } else if (std::erase(selectedTargetList_, hit) == 0) {
     selectedTargetList_.push_back(hit);

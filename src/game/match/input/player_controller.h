@@ -42,6 +42,7 @@ class PlayerController : public Component {
   Event<Ref<Node>> onPressed;
 
   Ref<DimSelectingPanel> dimSelectingPanel;
+  Ref<PawnActiveSkillButton> activeSkillButton() const { return pawnActiveSkillButton_; }
 
  private:
   // Gestures (player_controller.cpp).

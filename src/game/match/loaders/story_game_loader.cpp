@@ -7,6 +7,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/loaders/group_bot_match_data.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 
 namespace gemward {
 namespace {
@@ -38,6 +39,10 @@ GameRoomManager& StoryGameLoader::FillRoom(GameMode mode, RoomData roomData, con
   room.opponentPlayerData = PlayerData(GameRoomManager::kComputerPlayerId, opponent.OutputString(), opponent);
 
   if (!room.GetComponent<SinglePlayModeManager>()) room.node().Add<SinglePlayModeManager>();
+  if (const auto script = std::dynamic_pointer_cast<TutorialRoomData>(roomData)) {
+    if (!room.GetComponent<TutorialGameManager>()) room.node().Add<TutorialGameManager>();
+    room.GetComponent<TutorialGameManager>()->tutorialRoomData = script;
+  }
   room.GetComponent<SinglePlayModeManager>()->storyScriptData = std::move(roomData);
   return room;
 }

@@ -16,7 +16,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
-#include "game/match/tutorial/tutorial_director.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/champions/champ_skill_manager.h"
@@ -115,15 +115,8 @@ Routine GameSceneMgr::SetUpPlayers() {
 
 Routine GameSceneMgr::PlayChampIntro() {
   co_await Seconds(kIntroDelaySeconds);
-  if (battleMode() == BattleMode::Story) {
-    // A tutorial holds the intro until its first step has been taken.
-    if (tutorial::IsRunning() && TutorialDirector::instance->GetCurrStepIndex() <= 0) {
-      tutorial::FinishStepAt(
-          {{tutorial::Stage::TutorialStage1, {TutorialDirector::instance->GetCurrStepIndex()}},
-           {tutorial::Stage::TutorialStage2, {TutorialDirector::instance->GetCurrStepIndex()}}});
-    }
-    SinglePlayModeManager::instance->OnBeforeChampIntroStart();
-  }
+  if (battleMode() == BattleMode::Story) SinglePlayModeManager::instance->OnBeforeChampIntroStart();
+  if (TutorialGameManager::instance) TutorialGameManager::instance->OnBeforeChampIntro();
   co_await Until([this] { return !room_->pauseStartChampIntro; });
   if (champIntro) co_return champIntro->LoadPlayerInfo();
   for (const Side side : kSides) champion(side).ShowIconNVal();
@@ -218,7 +211,6 @@ Routine GameSceneMgr::LayOutStartingHand(Side side, CardIds cardIds) {
 
 void GameSceneMgr::FinishInitialDraw() {
   if (!initialDrawFinish_.mine || !initialDrawFinish_.enemy || myGameState != GameState::StartingGame) return;
-  tutorial::FinishStepAt({{tutorial::Stage::TutorialStage1, {3}}, {tutorial::Stage::TutorialStage2, {3}}});
   overlayButtonCanvas_->FadeTo(1, kButtonsFadeSeconds).OnComplete(this, [this] {
     overlayButtonCanvas_->SetTakesInput(true);
   });

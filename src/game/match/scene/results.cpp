@@ -3,12 +3,11 @@
 #include "game/ai/single_play_mode_manager.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/data/bundles/asset_bundle_manager.h"
-#include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
-#include "game/match/tutorial/tutorial_director.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -118,32 +117,12 @@ Routine GameSceneMgr::ShowResult() {
     co_await Until([this] { return !room_->pauseWinGameResult; });
   }
   co_await LoadResultEffect(isVictory);
-  if (tutorial::IsRunning()) co_return LeaveTutorial();
+  // A tutorial has no result page: it goes on to what comes after it.
+  if (TutorialGameManager::instance) co_return TutorialGameManager::instance->OnResultEffectPlayed();
 
   battleResultPage_->ShowResult(isVictory ? EndGameState::Win : EndGameState::Lose,
                                 battleMode() == BattleMode::Ranking, gains_.addRankScore, gains_.addEXP,
                                 gains_.addGoldCoin, info(Side::Mine).GetCoinAmount(), battleMode());
-}
-
-// A tutorial has no result page. The first time a stage is played through, the player's progress is stored.
-void GameSceneMgr::LeaveTutorial() {
-  using enum tutorial::Stage;
-  const PlayerProfile& profile = GameSaveManager::instance->playerProfile;
-  const tutorial::Stage stage = TutorialDirector::instance->GetTutorialType();
-  const std::optional<int> reached = stage == TutorialStage1 && profile.tutorialState == 0 ? std::optional(1)
-                                     : stage == TutorialStage2 && profile.tutorialState == 8
-                                         ? std::optional(9)
-                                         : std::nullopt;
-  if (!reached) return LeaveGameScene();
-  GameSparksManager::instance->UpdateReadTutorialState(
-      *reached,
-      {this, [this, reached](bool success, JsonView) {
-         if (!success) {
-           return ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
-         }
-         GameSaveManager::instance->playerProfile.tutorialState = *reached;
-         LeaveGameScene();
-       }});
 }
 
 // Ends at the effect's first event, or at once when there is no effect.
@@ -156,11 +135,8 @@ Routine GameSceneMgr::LoadResultEffect(bool isVictory) {
   if (!effect) co_return;
 
   SoundManager::instance->PlaySFX(isVictory ? winBgmName_ : loseBgmName_);
-  // Only a clip's event leads on, so an effect without one is shown and passed at once.
-  const Ref<AnimationListener> listener = Instantiate<AnimationListener>(effect, battleResultEffectRT_);
-  if (!listener || !listener->animator) co_return;
   const Latch cue;
-  listener->callStringEventCallback = cue;
+  Instantiate<AnimationListener>(effect, battleResultEffectRT_)->callStringEventCallback = cue;
   co_await cue;
 }
 

@@ -10,6 +10,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/timer_bar.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -114,7 +115,9 @@ void GameRoomManager::BeginTurn(int turnNumber, int currentPlayerId) {
 
   const GameSceneMgr& match = *GameSceneMgr::instance;
   const bool isMyTurn = currentPlayerId == myPlayerData.playerID;
-  if (match.timebar) match.timebar->StartCountDown(isMyTurn, true);
+  // A tutorial waits for as long as the player reads, and a turn that timed out would leave its script
+  // behind.
+  if (match.timebar && !TutorialGameManager::instance) match.timebar->StartCountDown(isMyTurn, true);
   match.endTurnButton->SetTurnStatus(isMyTurn);
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "game/data/decks/deck_info.h"
+#include "game/menus/story/story_data.h"
+#include "game/ui/popups/back_button_manager.h"
+
+namespace gemward {
+
+class MapController;
+class StoryChapter;
+class StoryRegionPoint;
+class StoryScrollView;
+class Text;
+
+// The story's home: the map of the age, the stage list of the open region, the chapter panel of a stage and
+// the stamina bar. It fetches the player's records before it judges any stage, and starts the chosen level.
+class StorySceneMgr : public Component, public IBackButtonFunction {
+ public:
+  static inline Instance<StorySceneMgr> instance;
+
+  void Describe(Binder& binder) override;
+
+  void OnBackButtonClick() override;
+  void BackToMainScene();
+  // Opens the stage's chapter panel; a tutorial starts at once.
+  void SelectChapter(const StageData& stage);
+  // Checks the stamina, then has the level charged and started.
+  void LoadStory(const std::string& id, int level, int stamina);
+  void ShowRecoverStaminaPopup();
+
+  // The deck choice of a stage that asks for one.
+  void OpenDeckSelection(const std::string& id, int level, int stamina);
+  void CloseDeckSelection();
+  void SetSelectedDeckInfo(DeckInfoPtr deck);
+  // Checks the chosen deck, then starts the level.
+  void PlayOnClick();
+  bool isSelectingDeck() const { return isSelectingDeck_; }
+
+  bool isSceneAssetReady() const { return isSceneAssetReady_; }
+  bool isViewingRegion() const { return static_cast<bool>(openRegion_); }
+  bool isViewingChapter() const { return isViewingChapter_; }
+
+ private:
+  void Awake() override;
+  void Start() override;
+  void FetchRecords();
+  void OnFetchFailed(const std::string& message);
+  Routine LoadSceneAssets();
+  void SetUpRegions();
+  Routine OpenRegion(Ref<StoryRegionPoint> region);
+  Routine CloseRegion();
+  void ShowStoryText(const std::string& term);
+  void FillDeckList();
+
+  Ref<Node> mapCanvas_;
+  Ref<StoryScrollView> storyScrollView_;
+  Ref<Node> stageList_;
+  Ref<StoryChapter> storyChapter_;
+  Ref<Node> chapterPanel_;
+  Ref<Node> storyDialog_;
+  Ref<Text> storyDialogText_;
+  Ref<Text> storyMapTitleText_;
+  Template staminaRecoverDialogueTemplate_;
+  Ref<Node> dialogueCanvas_;
+  Ref<Node> deckSelection_;
+  Ref<Node> deckList_;
+  Template deckCellTemplate_;
+  std::string bgmName_;
+
+  Ref<MapController> mapController_;
+  std::shared_ptr<StoryRegionData> allStoryData_;
+  Ref<StoryRegionPoint> openRegion_;
+  bool isViewingChapter_ = false;
+  bool isSelectingDeck_ = false;
+  std::string currentStoryID_;
+  int currentStoryLevel_ = 0;
+  int currentStoryStamina_ = 0;
+  DeckInfoPtr selectedDeckInfo_;
+  bool isDoingAnim_ = false;
+  bool isSceneAssetReady_ = false;
+};
+
+}  // namespace gemward

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/localization.h"
+#include "engine/scene/scenes.h"
+#include "game/data/common.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/menus/story/story_manager.h"
+#include "game/menus/story/story_scene_mgr.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
+
+// A signed-in player with a deck of their own, on the story map.
+class StorySceneTest : public testing::Test {
+ protected:
+  Client& PlayerOnTheMap() {
+    Client& client = world_.AddClient({.launch = false});
+    SignInDirectly(client, "Ada");
+    GiveDeck();
+    OpenMap(client);
+    return client;
+  }
+
+  static void GiveDeck() {
+    const auto deck = std::make_shared<DeckInfo>();
+    deck->deckId = "deck_story";
+    deck->champId = "champ_0";
+    for (int copy = 0; copy < 2; ++copy) {
+      for (int card = 1; card <= 20; ++card) deck->deckCardsId.push_back("r_" + std::to_string(card));
+    }
+    GameSaveManager::instance->SaveToDeckInfoList(deck);
+    Profile().currentChoosingDeckID = deck->deckId;
+  }
+
+  void OpenMap(Client& client) {
+    client.Use();
+    SceneLoader::instance->LoadScene(kStoryScene);
+    client.WaitForScene(kStoryScene);
+    world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                    "the map");
+  }
+
+  void StartLevel(Client& client, const std::string& region, const std::string& stage, int level) {
+    client.Tap(region + "Point");
+    client.WaitFor("StageList/Stages/" + stage);
+    client.Tap("StageList/Stages/" + stage);
+    client.WaitFor("ChapterPanel/Box/Start");
+    client.Tap(fmt::format("ChapterPanel/Box/Level{}", level));
+    client.Tap("ChapterPanel/Box/Start");
+    client.WaitFor("DeckSelection/Box/Play");
+    client.Tap("DeckSelection/Box/Play");
+  }
+
+  // The computer gives up, and the player reads through what is said.
+  void WinAndLeave(Client& client) {
+    client.WaitForScene(kGameScene);
+    world_.RunUntil(
+        [&] {
+          if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+          return GameSceneMgr::instance &&
+                 GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
+        },
+        "the opening");
+    GameSceneMgr::instance->ApplyConceal(false);
+    const auto canLeave = [&] {
+      const Ref<Node> leave = client.Find("BattleResultPage/Leave");
+      return leave && client.ReachablePoint(*leave);
+    };
+    for (int shown = 0; shown < 20 && !canLeave(); ++shown) {
+      world_.RunUntil(
+          [&] {
+            return canLeave() || client.Shows("DialogueTouch") ||
+                   client.Shows("GiftReceivePopup/Display/Collect");
+          },
+          "the result");
+      // The rewards settle before they take a tap.
+      world_.Run(1);
+      if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+      if (client.Shows("GiftReceivePopup/Display/Collect")) client.Tap("GiftReceivePopup/Display/Collect");
+    }
+    client.Tap("BattleResultPage/Leave");
+    client.WaitForScene(kStoryScene);
+    world_.RunUntil([] { return StorySceneMgr::instance->isSceneAssetReady(); }, "the map again");
+  }
+
+  World world_;
+};
+
+TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
+  Client& client = PlayerOnTheMap();
+  const int gold = Profile().playerCoin;
+  const int owned = GameSaveManager::instance->GetOwnedCardCountByCardID("r_1");
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100);
+
+  client.Tap("HedgerowPoint");
+  client.WaitFor("StageList/Stages/ThornGate");
+  EXPECT_FALSE(client.Shows("StageList/Stages/OldOrchard")) << "a stage that is not open yet is not listed";
+  client.Back();
+  world_.Run(1);
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+  EXPECT_EQ(Profile().playerCoin, gold + 30);
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID("r_1"), owned + 1);
+  EXPECT_TRUE(StoryManager::instance->IsWonStory("ThornGate", 1));
+  client.Tap("HedgerowPoint");
+  client.WaitFor("StageList/Stages/OldOrchard");
+}
+
+TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "94");
+  // A point every five minutes.
+  world_.Run(300);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "95");
+
+  const int crystals = Profile().playerCrystal;
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the refill");
+  EXPECT_EQ(Profile().playerCrystal, crystals - 50);
+  world_.Run(1);
+  EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), "100");
+  client.Tap("TopBar/Refill");
+  client.WaitFor("@Story/Story_FullStamina_Text");
+  client.Tap("ConfirmPopup/OK");
+
+  // Two levels later, an advert gives half of it back.
+  for (int level = 1; level <= 2; ++level) {
+    StartLevel(client, "Hedgerow", "ThornGate", level);
+    WinAndLeave(client);
+  }
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100 - 6 - 8);
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Advert");
+  if (client.Shows("@Menu/RewardADLoading_Text")) {
+    client.Tap("ConfirmPopup/OK");
+    world_.Run(2);
+    client.Tap("TopBar/Refill");
+    client.Tap("StaminaRecoverDialogue/Box/Buttons/Advert");
+  }
+  client.Tap("@Advert/Collect");
+  world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the advert's refill");
+}
+
+TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
+  Client& client = PlayerOnTheMap();
+  Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + 97 * 600;  // 3 left
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitFor("@StoryMap/Stamina_Not_Enough");
+  EXPECT_EQ(StoryManager::instance->currentStoryID, "");
+  EXPECT_TRUE(client.Shows("ChapterPanel"));
+}
+
+TEST_F(StorySceneTest, TheChosenDeckIsCheckedBeforeTheLevelStarts) {
+  Client& client = PlayerOnTheMap();
+  const auto thin = std::make_shared<DeckInfo>();
+  thin->deckId = "deck_thin";
+  thin->deckName = "Thin";
+  thin->champId = "champ_0";
+  thin->deckCardsId = {"r_1", "r_2"};
+  GameSaveManager::instance->SaveToDeckInfoList(thin);
+  client.Tap("HedgerowPoint");
+  client.Tap("StageList/Stages/ThornGate");
+  client.Tap("ChapterPanel/Box/Start");
+  client.Tap("DeckSelection/Box/Decks/Viewport/Content/deck_thin");
+  client.Tap("DeckSelection/Box/Play");
+  client.WaitFor("ConfirmPopup");
+  EXPECT_EQ(client.TextOf("ConfirmPopup/Box/Body"), "A deck needs 40 cards.");
+  client.Tap("ConfirmPopup/OK");
+  EXPECT_EQ(Profile().currentChoosingDeckID, "deck_thin");
+  // The back key closes only the deck choice.
+  client.Back();
+  world_.Run(1);
+  EXPECT_FALSE(client.Shows("DeckSelection"));
+  EXPECT_TRUE(client.Shows("ChapterPanel"));
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100);
+}
+
+TEST_F(StorySceneTest, WithoutADeckThePlayerIsToldSoBeforeAnythingIsCharged) {
+  Client& client = world_.AddClient({.launch = false});
+  SignInDirectly(client, "Ada");
+  OpenMap(client);
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitFor("@MainScene/StartMatch_NoDeck_text");
+  world_.Run(2);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 100);
+  EXPECT_TRUE(client.Shows("ChapterPanel"));
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  EXPECT_FALSE(StoryManager::instance->IsPlayedStory("ThornGate", 1));
+}
+
+TEST_F(StorySceneTest, AFailedFetchOffersToTryAgain) {
+  Client& client = world_.AddClient({.launch = false});
+  SignInDirectly(client, "Ada");
+  client.connection().Lose([](net::Direction, net::Endpoint, const net::Message& message) {
+    return ToText(message.body).find("Get_Player_Story_Record") != std::string::npos;
+  });
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("OverlayYesNoPopup");
+  EXPECT_NE(client.TextOf("OverlayYesNoPopup/Box/Body").find(Translate("StoryMap/Record_Retry_Text")),
+            std::string::npos);
+  client.connection().Lose({});
+  client.Tap("OverlayYesNoPopup/Yes");
+  world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                  "the map");
+}
+
+TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondCharge) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+  client.Kill();
+
+  // The same device signs in to the same account, and the map's fetch of the records offers the level again.
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  GiveDeck();
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+  client.Use();
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("@MainScene/StoryRecover_Text");
+  client.Tap("OverlayYesNoPopup/Yes");
+  client.WaitForScene(kGameScene);
+  EXPECT_EQ(StoryManager::instance->currentStoryID, "ThornGate");
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+}  // namespace
+}  // namespace gemward

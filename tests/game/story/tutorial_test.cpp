@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/scenes.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/hole_overlay.h"
+#include "game/board/board.h"
+#include "game/board/champion.h"
+#include "game/board/pawn.h"
+#include "game/cards/card.h"
+#include "game/cards/hand/hands_controller.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/dialogue/dialogue_panel_controller.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/hud/swap_card_panel.h"
+#include "game/match/mana/mana_zone.h"
+#include "game/match/player_info.h"
+#include "game/match/tutorial/tutor_hand_controller.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
+#include "game/menus/story/story_manager.h"
+#include "game/menus/tutorial/tutorial_step_manager.h"
+#include "game/ui/popups/back_button_manager.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using Type = TutorHandController::FingerAnimType;
+using Gesture = TutorialStep::Gesture;
+
+// A new player, signed in at the tutorial state from which the match is offered.
+class TutorialTest : public testing::Test {
+ protected:
+  Client& NewPlayer(int tutorialState) {
+    world_.backend().Configure("/accounts/newAccount/tutorialState", tutorialState);
+    Client& client = world_.AddClient({.launch = false});
+    SignInDirectly(client, "Ada");
+    return client;
+  }
+
+  void Start(Client& client, const std::string& tutorial) {
+    client.Use();
+    StoryManager::instance->SetCurrentStory(tutorial, 1);
+    StoryManager::instance->UpdatePlayerByStoryMode();
+    world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
+  }
+
+  // Plays as the screen asks: closes every popup and dialogue, and puts the pointer where the hand shows,
+  // until the match has been left. Before each thing that the hand asks for, every other input is tried and
+  // must change nothing.
+  void PlayAsAsked(Client& client) {
+    int triedAt = -1;
+    for (int guard = 0; guard < 2000; ++guard) {
+      world_.RunUntil([&] { return IsOver(client) || HasSomethingToDo(client); }, "the tutorial to ask");
+      if (IsOver(client)) return;
+      if (client.Shows("TutorialPopup/OK")) {
+        client.Tap("TutorialPopup/OK");
+        client.WaitUntilGone("TutorialPopup");
+        continue;
+      }
+      if (client.Shows("DialogueTouch")) {
+        client.Tap("DialogueTouch");
+        world_.Run(0.2);
+        continue;
+      }
+      const TutorialGameManager& director = *TutorialGameManager::instance;
+      if (director.GetCurrStepIndex() != triedAt) {
+        triedAt = director.GetCurrStepIndex();
+        TryEverythingElse(client);
+      }
+      FollowTheHand(client);
+    }
+    FAIL() << "the tutorial did not end";
+  }
+
+  bool IsOver(Client& client) {
+    client.Use();
+    return !TutorialGameManager::instance;
+  }
+
+  bool HasSomethingToDo(Client& client) {
+    if (client.Shows("TutorialPopup/OK")) return true;
+    if (const Ref<Node> panel = client.Find("DialoguePanel")) {
+      return panel->Get<DialoguePanelController>()->CanClick();
+    }
+    const TutorialGameManager& director = *TutorialGameManager::instance;
+    const Ref<TutorHandController> hand = director.handController();
+    return director.isStepOpen() && hand && hand->isShown() && GameSceneMgr::instance->IsIdle();
+  }
+
+  void FollowTheHand(Client& client) {
+    const TutorHandController& hand = *TutorialGameManager::instance->handController();
+    const int step = TutorialGameManager::instance->GetCurrStepIndex();
+    if (hand.currAniType() == Type::Press) {
+      // Held, the card is to be dragged where the hand moves next.
+      client.Press(hand.FingertipScreenPoint());
+      world_.RunUntil([&] { return hand.isMoving(); }, "the hand to show the way");
+      client.MoveTo(Vec2(hand.MoveStartScreenPoint().x, world_.options().screenSize.y / 2));
+      client.MoveTo(hand.MoveEndScreenPoint());
+      client.Release();
+    } else if (hand.isMoving()) {
+      const Vec2 from = hand.MoveStartScreenPoint();
+      const Vec2 to = hand.MoveEndScreenPoint();
+      client.Press(from);
+      // Straight up first, since sliding along the hand would pick up a neighbour.
+      client.MoveTo(Vec2(from.x, world_.options().screenSize.y / 2));
+      client.MoveTo(to);
+      client.Release();
+    } else if (hand.currAniType() == Type::Hold) {
+      client.Hold(hand.FingertipScreenPoint());
+    } else {
+      client.Tap(hand.FingertipScreenPoint());
+    }
+    world_.RunUntil(
+        [&] {
+          return IsOver(client) || TutorialGameManager::instance->GetCurrStepIndex() != step ||
+                 !TutorialGameManager::instance->handController()->isShown() ||
+                 client.Shows("TutorialPopup/OK");
+        },
+        "the step to go on");
+  }
+
+  // What the player could have changed.
+  static std::string StateOfPlay() {
+    const GameSceneMgr& match = *GameSceneMgr::instance;
+    std::string state =
+        fmt::format("step {} round {} ", TutorialGameManager::instance->GetCurrStepIndex(), match.roundNum);
+    for (const Side side : kSides) {
+      for (const Ref<Card>& card : match.hand(side).cards()) state += card->myCardData->cardId + " ";
+      for (const Ref<Pawn>& pawn : Board::instance->GetPawns(side)) {
+        state += fmt::format("{}:{}/{} ", pawn->GetId(), pawn->GetAtk(), pawn->GetHp());
+      }
+      state +=
+          fmt::format("hp {} gems {} | ", match.champion(side).GetHp(), match.info(side).GetMaxManaCount());
+    }
+    return state;
+  }
+
+  // Every card but the one the hand points at goes to the mana zone and to the row, every pawn attacks the
+  // enemy champion and its first pawn, the end-turn button and the champion's skill are pressed.
+  void TryEverythingElse(Client& client) {
+    GameSceneMgr& match = *GameSceneMgr::instance;
+    if (match.swapCardPanel || !match.IsMyTurn()) return;
+    const TutorialStep& step = *TutorialGameManager::instance->currentStep();
+    const std::string before = StateOfPlay();
+    const Vec2 middle = world_.options().screenSize / 2.f;
+    const auto drag = [&](const Ref<Node>& from, Vec3 to) {
+      if (!from) return;
+      const Vec2 start = Camera::WorldToScreen(from->position());
+      client.Press(start);
+      client.MoveTo(Vec2(start.x, middle.y));
+      client.MoveTo(Camera::WorldToScreen(to));
+      client.Release();
+      world_.Run(0.5);
+    };
+    const bool isCardStep = step.gesture == Gesture::Mana || step.gesture == Gesture::Summon;
+    const std::vector<Ref<Card>> cards = match.hand(Side::Mine).cards();
+    for (const Ref<Card>& card : cards) {
+      if (isCardStep && card->myCardData->cardId == step.cardId) continue;
+      drag(card->node(), match.manazone->node().position());
+      drag(card->node(), Vec3(0, -1, 0));
+    }
+    for (const Ref<Pawn>& pawn : Board::instance->GetPawns(Side::Mine)) {
+      if (step.gesture == Gesture::Attack) continue;
+      drag(pawn->node(), match.champion(Side::Enemy).node().position());
+    }
+    if (step.gesture != Gesture::EndTurn) client.Tap("EndTurnButton");
+    world_.Run(1);
+    EXPECT_EQ(StateOfPlay(), before) << "at step " << TutorialGameManager::instance->GetCurrStepIndex();
+  }
+
+  World world_;
+};
+
+TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextState) {
+  Client& client = NewPlayer(0);
+  Start(client, "Tutorial1");
+  PlayAsAsked(client);
+
+  // The record that is fetched on the way back comes from the backend, which has the new state. The main menu
+  // may be missing from this build.
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+  EXPECT_EQ(StoryManager::instance->currentStoryID, "");
+}
+
+TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinishesTheTutorialMatches) {
+  Client& client = NewPlayer(8);
+  Start(client, "Tutorial2");
+  PlayAsAsked(client);
+
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
+}
+
+TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
+  world_.backend().Configure("/accounts/newAccount/tutorialState", 0);
+  Client& client = world_.AddClient({.launch = false, .develop = true});
+  SignInDirectly(client, "Ada");
+  Start(client, "Tutorial1");
+  client.Tap("TutorialSkipButton");
+
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  EXPECT_TRUE(StoryManager::instance->IsWonStory("Tutorial1", 1));
+}
+
+TEST_F(TutorialTest, AMatchThatIsNotWonLeavesTheStateAsItWas) {
+  Client& client = NewPlayer(0);
+  Start(client, "Tutorial1");
+  client.WaitFor("DialogueTouch");
+  GameSceneMgr::instance->ApplyConceal(true);
+  world_.RunUntil([] { return !TutorialGameManager::instance; }, "the way out");
+  client.WaitForScene(kStoryScene);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0);
+}
+
+// What the main menu does first, by the tutorial state in which it loads.
+struct MenuCase {
+  int state;
+  const char* popupTerm;  // empty for none
+  const char* action;     // the menu's action that follows, or the tutorial that starts
+  int stateAfter;
+};
+
+class TutorialMenuTest : public TutorialTest, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(TutorialMenuTest, TheMenuLeadsToTheNextStep) {
+  const MenuCase& step = GetParam();
+  Client& client = NewPlayer(step.state);
+  std::string done;
+  TutorialStepManager::instance->DispatchOnMainMenu({.runDailyChecks = [&] { done = "daily checks"; },
+                                                     .showGiftBoxStep = [&] { done = "gift box"; },
+                                                     .showShopStep = [&] { done = "shop"; }});
+  if (*step.popupTerm) {
+    client.WaitFor(std::string("@") + step.popupTerm);
+    EXPECT_EQ(done, "") << "nothing happens before the player has read the popup";
+    client.Tap("ConfirmPopup/OK");
+  }
+  world_.RunUntil([&] { return !done.empty() || TutorialGameManager::instance; }, "the next step");
+  if (TutorialGameManager::instance) done = TutorialGameManager::instance->GetTutorialType();
+  EXPECT_EQ(done, step.action);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, step.stateAfter);
+}
+
+TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) {
+  NewPlayer(3);
+  TutorialStepManager& steps = *TutorialStepManager::instance;
+  Node& menu = Node::Create("Menu");
+  menu.Add<Canvas>();
+  Node& giftBox = Node::Create("GiftBox", menu);
+
+  steps.ShowTutorialOverlay(3, menu, giftBox);
+  EXPECT_TRUE(steps.isShowingOverlay());
+  EXPECT_TRUE(*BackButtonManager::isBlocked);
+  steps.ShowTutorialOverlay(5, menu, giftBox);
+  EXPECT_EQ(menu.Find("tutorial_overlay/Unmask")->Get<HoleOverlay>()->target, Ref<Node>(giftBox));
+
+  // A local save takes it away too, though nothing is sent.
+  steps.LocalSaveTutorialState(4);
+  EXPECT_FALSE(steps.isShowingOverlay());
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
+
+  // With no overlay shown, a save only changes the state.
+  bool isSaved = false;
+  steps.SaveTutorialStateToGS(5, [&] { isSaved = true; });
+  world_.RunUntil([&] { return isSaved; }, "the save");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 5);
+
+  // One that went with its screen counts as none.
+  steps.ShowTutorialOverlay(8, menu, giftBox);
+  menu.Destroy();
+  world_.Run(0.1);
+  EXPECT_FALSE(steps.isShowingOverlay());
+}
+
+INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,
+                         testing::Values(MenuCase{0, "MainScene/TutorialEnter_text", "TutorialStage1", 0},
+                                         MenuCase{1, "MainScene/TutorialState1_text", "gift box", 3},
+                                         MenuCase{3, "", "gift box", 3}, MenuCase{5, "", "shop", 5},
+                                         MenuCase{8, "MainScene/TutorialEnter2_text", "TutorialStage2", 8},
+                                         MenuCase{9, "MainScene/TutorialState3_text", "daily checks", 10},
+                                         MenuCase{10, "", "daily checks", 10}));
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,95 @@
+#include "game/data/common.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/tutorial/tutor_hand_controller.h"
+#include "game/match/tutorial/tutorial_game_manager.h"
+#include "game/menus/story/story_manager.h"
+#include "game/menus/story/story_scene_mgr.h"
+#include "lab/tour.h"
+#include "support/sign_in.h"
+
+namespace gemward {
+namespace {
+
+Client& SignedIn(Tour& tour, int tutorialState) {
+  tour.world().backend().Configure("/accounts/newAccount/tutorialState", tutorialState);
+  Client& player = tour.world().AddClient({.launch = false});
+  SignInDirectly(player, "Ada");
+  return player;
+}
+
+TOUR(story) {
+  Client& player = SignedIn(tour, 10);
+  GameSaveManager::instance->playerProfile.staminaRecoverTime = Common::GetCurrentTimestamp() + 30 * 600;
+  SceneLoader::instance->LoadScene(kStoryScene);
+  player.WaitForScene(kStoryScene);
+  tour.world().RunUntil(
+      [] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); }, "the map");
+  tour.Shot(player, "map", 1);
+  player.Tap("HedgerowPoint");
+  player.WaitFor("StageList/Stages/ThornGate");
+  tour.Shot(player, "region", 1);
+  player.Tap("StageList/Stages/ThornGate");
+  player.WaitFor("ChapterPanel/Box/Start");
+  tour.Shot(player, "chapter", 1);
+  player.Tap("ChapterPanel/Box/SkillButton");
+  tour.Shot(player, "opponent_skill");
+  player.Tap("ChapterPanel/SkillPopup/Box/Close");
+  player.Tap("ChapterPanel/Box/Start");
+  player.WaitFor("DeckSelection/Box/Play");
+  tour.Shot(player, "deck_choice");
+  player.Tap("DeckSelection/Box/Close");
+  player.Tap("TopBar/Refill");
+  player.WaitFor("StaminaRecoverDialogue");
+  tour.Shot(player, "refill");
+}
+
+// Plays the first tutorial as asked, and takes a picture at the steps named.
+TOUR(tutorial) {
+  Client& player = SignedIn(tour, 0);
+  StoryManager::instance->SetCurrentStory("Tutorial1", 1);
+  StoryManager::instance->UpdatePlayerByStoryMode();
+  World& world = tour.world();
+  world.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
+  std::set<std::string> taken;
+  const auto shotOnce = [&](const std::string& name) {
+    if (taken.insert(name).second) tour.Shot(player, name, 0.8);
+  };
+  while (TutorialGameManager::instance && TutorialGameManager::instance->GetCurrStepIndex() < 8) {
+    world.Run(0.2);
+    player.Use();
+    const TutorialGameManager& director = *TutorialGameManager::instance;
+    const int step = director.GetCurrStepIndex();
+    // The first explanation is the last picture.
+    if (player.Shows("TutorialPopup/OK")) return shotOnce("popup");
+    if (player.Shows("DialogueTouch") && player.Find("DialoguePanel")) {
+      shotOnce(fmt::format("dialogue_{}", step));
+      player.Tap("DialogueTouch");
+      continue;
+    }
+    const Ref<TutorHandController> hand = director.handController();
+    if (!director.isStepOpen() || !hand || !hand->isShown() || !GameSceneMgr::instance->IsIdle()) continue;
+    shotOnce(fmt::format("step_{}", step));
+    if (hand->currAniType() == TutorHandController::FingerAnimType::Press) {
+      player.Press(hand->FingertipScreenPoint());
+      world.RunUntil([&] { return hand->isMoving(); }, "the hand to show the way");
+      shotOnce(fmt::format("step_{}_held", step));
+      player.MoveTo(Vec2(hand->MoveStartScreenPoint().x, world.options().screenSize.y / 2));
+      player.MoveTo(hand->MoveEndScreenPoint());
+      player.Release();
+    } else if (hand->isMoving()) {
+      const Vec2 from = hand->MoveStartScreenPoint();
+      player.Press(from);
+      player.MoveTo(Vec2(from.x, world.options().screenSize.y / 2));
+      player.MoveTo(hand->MoveEndScreenPoint());
+      player.Release();
+    } else {
+      player.Tap(hand->FingertipScreenPoint());
+    }
+    world.Run(1);
+  }
+}
+
+}  // namespace
+}  // namespace gemward
