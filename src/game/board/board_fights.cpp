@@ -6,7 +6,6 @@
 #include "game/board/pawn.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/battle_infomation_canvas.h"
-#include "game/match/tutorial/tutorial_director.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
@@ -113,8 +112,6 @@ Routine Board::PawnAtkAnim(Ref<Pawn> attacker, Ref<Pawn> defender) {
   }
   if (attacker && defender) QueueFightSkills(*attacker, *defender);
   EndFight();
-  using enum tutorial::Stage;
-  tutorial::FinishStepAt({{TutorialStage1, {13, 32}}, {TutorialStage2, {11, 24, 34, 50}}});
   co_await Seconds(kAfterFightSeconds);
 }
 
@@ -127,8 +124,6 @@ Routine Board::PawnAtkChampAnim(Ref<Pawn> attacker, Ref<Champion> defender) {
   co_await Lunge(attacker, defender, onImpact);
   if (attacker) attacker->QueueSkills({TriggerType::AfterAtkHero_Minions, TriggerType::AfterAtk_Minions});
   EndFight();
-  using enum tutorial::Stage;
-  tutorial::FinishStepAt({{TutorialStage1, {26, 27, 36, 37, 38}}, {TutorialStage2, {25, 35, 36, 58, 59}}});
   co_await Seconds(kAfterFightSeconds);
 }
 

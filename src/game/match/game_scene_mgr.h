@@ -383,7 +383,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnAddEXPFinished(bool success, JsonView data);
   Routine ShowResult();
   Routine LoadResultEffect(bool isVictory);
-  void LeaveTutorial();
 
   PerSide<Ref<Deck>> decks_;
   PerSide<Ref<HandsController>> hands_;

@@ -176,7 +176,7 @@ TEST_F(StorySceneTest, TheChosenDeckIsCheckedBeforeTheLevelStarts) {
   client.Tap("DeckSelection/Box/Decks/Viewport/Content/deck_thin");
   client.Tap("DeckSelection/Box/Play");
   client.WaitFor("ConfirmPopup");
-  EXPECT_EQ(client.TextOf("ConfirmPopup/Box/Body"), "A deck needs 40 cards.");
+  EXPECT_EQ(client.TextOf("ConfirmPopup/Box/Body"), Translate("Collection/Collection_Warning_maxCard", 40));
   client.Tap("ConfirmPopup/OK");
   EXPECT_EQ(Profile().currentChoosingDeckID, "deck_thin");
   // The back key closes only the deck choice.

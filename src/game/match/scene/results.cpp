@@ -135,8 +135,11 @@ Routine GameSceneMgr::LoadResultEffect(bool isVictory) {
   if (!effect) co_return;
 
   SoundManager::instance->PlaySFX(isVictory ? winBgmName_ : loseBgmName_);
+  // Only a clip's event leads on, so an effect without one is shown and passed at once.
+  const Ref<AnimationListener> listener = Instantiate<AnimationListener>(effect, battleResultEffectRT_);
+  if (!listener || !listener->animator) co_return;
   const Latch cue;
-  Instantiate<AnimationListener>(effect, battleResultEffectRT_)->callStringEventCallback = cue;
+  listener->callStringEventCallback = cue;
   co_await cue;
 }
 

@@ -126,6 +126,10 @@ void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
     StartRoutine(PrepareStartGame());
   }
   if (changes.Contains(room_key::TurnStartTime(roundNum))) TakeUpEnemyTurn();
+  if (const std::string myCount = room_key::DisconnectCount(PlayerIdOf(Side::Mine));
+      changes.Contains(myCount)) {
+    OnMyDisconnectCountChanged(changes.Get<int32_t>(myCount).value_or(0));
+  }
 }
 
 Routine GameSceneMgr::PrepareStartGame() {
@@ -177,6 +181,7 @@ Routine GameSceneMgr::GameStart() {
   }
   FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
+  EnemyOnlineCounter();
   for (const Side side : kSides) SetUpDeck(side);
   if (TutorialGameManager::instance) TutorialGameManager::instance->Init();
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);
