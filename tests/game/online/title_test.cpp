@@ -388,11 +388,15 @@ namespace gemward {
 namespace {
 
 TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
-  World here{{.verifier = [](const std::string&, JsonView credential) { return credential["accessToken"].AsString(); }}};
+  World here{{.verifier = [](const std::string&, JsonView credential) {
+    return credential["accessToken"].AsString();
+  }}};
   const auto addDevice = [&here] {
     Client& device = here.AddClient({.launch = false});
     Launch(device);
-    Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+    Services::Get().facebook.source = [] {
+      return SocialIdentity{.userId = "ann", .credential = "ann's token"};
+    };
     return std::ref(device);
   };
   Client& phone = addDevice();
@@ -409,7 +413,9 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   const std::string userId = GameSparksManager::instance->userId();
 
   Relaunch(phone);
-  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+  Services::Get().facebook.source = [] {
+    return SocialIdentity{.userId = "ann", .credential = "ann's token"};
+  };
   phone.Tap("TouchButton");
   phone.Tap("BindReminder/Yes");
   phone.Tap("LoginPanel/Facebook");
@@ -427,7 +433,9 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   SignUp(other, "Bob");
   WaitForMainScene(other);
   Relaunch(other);
-  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "ann's token"}; };
+  Services::Get().facebook.source = [] {
+    return SocialIdentity{.userId = "ann", .credential = "ann's token"};
+  };
   other.Tap("TouchButton");
   other.Tap("BindReminder/Yes");
   other.Tap("LoginPanel/Facebook");
@@ -456,8 +464,43 @@ TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
   EXPECT_EQ(GameSparksManager::instance.get(), backend.get());
   EXPECT_TRUE(FlurryManager::instance);
   int backends = 0;
-  for (const Ref<Node>& node : Scenes::Get().persistentRoot().children()) backends += node->Get<GameSparksManager>() ? 1 : 0;
+  for (const Ref<Node>& node : Scenes::Get().persistentRoot().children())
+    backends += node->Get<GameSparksManager>() ? 1 : 0;
   EXPECT_EQ(backends, 1);
+}
+
+}  // namespace
+}  // namespace gemward
+namespace gemward {
+namespace {
+
+TEST_F(TitleTest, TheSideButtonsShowTheNewsClearTheDownloadsAndQuit) {
+  Client& phone = AddDevice();
+  SignUp(phone, "Ann");
+  phone.Tap("ConfirmDownload/Yes");
+  WaitForMainScene(phone);
+  SceneLoader::instance->ReturnToTitle();
+  phone.WaitFor("TouchToStart");
+
+  phone.Tap("News");
+  EXPECT_EQ(phone.TextOf("WebPanel/Title"), Translate("Menu/Announment_Text"));
+  EXPECT_THAT(phone.TextOf("WebPanel/Page"), HasSubstr("Gemward"));
+  phone.Back();
+  phone.WaitUntilGone("WebPanel");
+
+  ASSERT_TRUE(fs::exists(phone.profile() / "bundles"));
+  phone.Tap("ClearCache");
+  phone.Tap("ClearCacheQuestion/Yes");
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/ClearCacheSucess_Text"));
+  EXPECT_FALSE(fs::exists(phone.profile() / "bundles"));
+  phone.Tap("Notice/OK");
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/No");
+  phone.WaitFor("ConfirmDownload/Yes");
+
+  phone.Tap("ConfirmDownload/No");
+  phone.Tap("Quit");
+  EXPECT_FALSE(phone.running());
 }
 
 }  // namespace
