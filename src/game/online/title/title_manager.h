@@ -71,6 +71,7 @@ class TitleManager : public Component {
   void ShowLoginPanel();
   void OnAccountSignedIn(bool success, const AuthenticationResponse& response);
   void CheckCanEnterGame();
+  void EnterGame();
   void GetEnterGamePropertyFinished(bool success, JsonView data);
   void OnPlayerEnterGameFinished(bool success, JsonView data);
   void OnGetPlayerInfoFinished(bool success, JsonView data);
