@@ -254,11 +254,6 @@ TEST_F(TitleTest, APasswordTakesTheAccountToAnotherDeviceAndTheFirstBackToTheTit
   phone.WaitForScene(kTitleScene);
 }
 
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
-
 TEST_F(TitleTest, LosingTheServerWhileSigningInOrDownloadingEndsInADialogWithAWayOn) {
   Client& phone = AddDevice();
   phone.Tap("TouchButton");
@@ -337,11 +332,6 @@ TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
   }
 }
 
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
-
 TEST_F(TitleTest, WithoutTheServerTheTitleSaysSoUntilItIsBack) {
   Client& phone = world.AddClient({.launch = false});
   phone.connection().SetRefused(true);
@@ -381,11 +371,6 @@ TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
   phone.Tap("TouchButton");
   WaitForMainScene(phone, {"BindReminder", "UpdateApp"});
 }
-
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
 
 TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
   World here{{.verifier = [](const std::string&, JsonView credential) {
@@ -445,11 +430,6 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   EXPECT_NE(GameSparksManager::instance->userId(), userId);
 }
 
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
-
 TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
   Client& phone = AddDevice(false);
   phone.WaitFor("TouchToStart");
@@ -468,11 +448,6 @@ TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
     backends += node->Get<GameSparksManager>() ? 1 : 0;
   EXPECT_EQ(backends, 1);
 }
-
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
 
 TEST_F(TitleTest, TheSideButtonsShowTheNewsClearTheDownloadsAndQuit) {
   Client& phone = AddDevice();
@@ -501,6 +476,20 @@ TEST_F(TitleTest, TheSideButtonsShowTheNewsClearTheDownloadsAndQuit) {
   phone.Tap("ConfirmDownload/No");
   phone.Tap("Quit");
   EXPECT_FALSE(phone.running());
+}
+
+TEST_F(TitleTest, LeavingTheBindingOutLetsAnotherTapGoOn) {
+  Client& phone = AddDevice(false);
+  SignUp(phone, "Ann");
+  WaitForMainScene(phone);
+  Relaunch(phone);
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/Yes");
+  phone.WaitFor("LoginPanel/Cancel");
+  phone.Back();
+  phone.WaitUntilGone("LoginPanel");
+  phone.Tap("TouchButton");
+  WaitForMainScene(phone, {"BindReminder", "LoginPanel"});
 }
 
 }  // namespace
