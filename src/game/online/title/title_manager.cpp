@@ -53,7 +53,6 @@ void TitleManager::Describe(Binder& binder) {
 }
 
 void TitleManager::Awake() {
-  instance = this;
   versionCode->SetText(Translate("Title/Version_text", Version()));
   connectionFailedDialogue->confirmButtonClicked.Add(this, &TitleManager::OnCloseConnectionPopupClicked);
   updateAppDialogue->confirmButtonClicked.Add(this, &TitleManager::OnUpdateAppOKClicked);
