@@ -1,5 +1,7 @@
 // The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT.
 
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 
 #include "base/log.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
   CLI::App app("Hosts Gemward's accounts, match rooms and content.");
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", std::string(Version()));
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return fmt::format("gemward-server: {} (see --help)\n", error.what());
+  });
   app.add_option("--listen", listen, "Address and port; port 0 takes a free one");
   app.add_option("--data", settings.dataFolder, "Folder of the accounts and the ticket key");
   app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");

@@ -1,5 +1,10 @@
 #include "desktop/mixer.h"
 
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+
 #include "base/log.h"
 #include "engine/assets/bundle.h"
 
@@ -20,7 +25,20 @@ SDL_RWops* Reader(const std::string& bytes) {
 
 int Level(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME); }
 
+// ALSA writes to standard error when it finds no device, as on a server or in a container; with no device the
+// game is simply silent, which is worth no more than a line of the debug log.
+void QuietAlsa(const char* file, int line, const char* function, int error, const char* format, ...) {
+  char message[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+  LogDebug("ALSA {}:{} {}: {} ({})", file, line, function, message, error);
+}
+
 }  // namespace
+
+bool Mixer::QuietenAlsa() { return snd_lib_error_set_handler(QuietAlsa) == 0; }
 
 Mixer::Mixer() {
   open_ = system_.started() && Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferSamples) == 0;
@@ -36,6 +54,7 @@ Mixer::~Mixer() {
   music_.reset();
   if (open_) Mix_CloseAudio();
   Mix_Quit();
+  snd_lib_error_set_handler(nullptr);
 }
 
 void Mixer::PlayEffect(const Sound& sound, float volume) {

@@ -20,6 +20,10 @@ class Mixer : public AudioOutput {
   void SetMusicVolume(float volume) override;
 
  private:
+  // Before SDL's audio starts, since that already looks for devices.
+  static bool QuietenAlsa();
+
+  bool quiet_ = QuietenAlsa();
   SdlSystem system_{SDL_INIT_AUDIO};
   bool open_ = false;
   std::map<Sound, SdlPtr<Mix_Chunk, Mix_FreeChunk>> effects_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "desktop/mixer.h"
@@ -17,12 +18,13 @@ using Duration = std::chrono::duration<double>;
 
 constexpr int kSmallestWidth = 640, kSmallestHeight = 360;
 constexpr auto kBatteryInterval = std::chrono::seconds(30);
+constexpr const char* kNoDisplay = "there is no display to open a window on";
 
 SDL_Window* OpenWindow(const SdlSystem& video, const std::string& title, Vec2 size, Window::Kind kind) {
   const std::string_view driver = video.started() ? SDL_GetCurrentVideoDriver() : "dummy";
   const bool visible = kind == Window::Kind::Visible;
   if (visible && (driver == "offscreen" || driver == "dummy")) {
-    throw std::runtime_error("there is no display to open a window on");
+    throw std::runtime_error(kNoDisplay);
   }
   if (SDL_Rect usable; visible && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     size *= std::min({1.f, static_cast<float>(usable.w) / size.x, static_cast<float>(usable.h) / size.y});
@@ -39,6 +41,14 @@ float BatteryLevel() {
   int percent = -1;
   SDL_GetPowerInfo(nullptr, &percent);
   return percent < 0 ? -1 : static_cast<float>(percent) / 100;
+}
+
+// Asked before SDL starts, whose video drivers print their own complaints when they find no display.
+bool HasDisplay() {
+  for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(variable); value && *value) return true;
+  }
+  return false;
 }
 
 void ReportKey(const SDL_KeyboardEvent& key) {
@@ -63,9 +73,13 @@ struct Window::Parts {
 
   // Window coordinates run down from the top, and are coarser than pixels on a dense display.
   Vec2 ScreenPoint(int x, int y) const {
+    const Vec2 size = WindowSize();
+    return Vec2(static_cast<float>(x), size.y - static_cast<float>(y)) / size * renderer.pixelSize();
+  }
+  Vec2 WindowSize() const {
     int width = 1, height = 1;
     SDL_GetWindowSize(window.get(), &width, &height);
-    return Vec2(x, height - y) / Vec2(width, height) * renderer.pixelSize();
+    return {std::max(width, 1), std::max(height, 1)};
   }
 
   // SDL reports the first finger as the mouse.
@@ -113,6 +127,7 @@ struct Window::Parts {
 };
 
 Window::Window(const std::string& title, Vec2 size, Kind kind) {
+  if (kind == Kind::Visible && !HasDisplay()) throw std::runtime_error(kNoDisplay);
   if (kind == Kind::Offscreen)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen,dummy", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, kind == Kind::Offscreen ? "1" : "0");
@@ -156,6 +171,12 @@ void Window::Run(App& app) {
     }
     std::this_thread::sleep_until(now + Duration(1.0 / std::max(screen.targetFrameRate, 1)));
   }
+}
+
+Vec2 Window::WindowPoint(Vec2 screenPoint) const {
+  const Vec2 size = parts_->WindowSize();
+  const Vec2 point = screenPoint / parts_->renderer.pixelSize() * size;
+  return {point.x, size.y - point.y};
 }
 
 bool Window::SaveScreenshot(const Path& file) {

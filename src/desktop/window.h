@@ -22,6 +22,9 @@ class Window {
   void Connect(App& app);
   // Steps and shows the client at its target frame rate, until it quits.
   void Run(App& app);
+  // Where a point of the client's screen (pixels, y up) lies in the window's own coordinates (y down), as
+  // the desktop's pointer sees it.
+  Vec2 WindowPoint(Vec2 screenPoint) const;
   // Draws the current client as it stands.
   [[nodiscard]] bool SaveScreenshot(const Path& file);
 

@@ -11,6 +11,7 @@ void AddDriveCommand(CLI::App& lab);
 void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
+void AddWindowCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

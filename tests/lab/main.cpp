@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -22,11 +24,15 @@ int main(int argc, char** argv) try {
   using namespace gemward;
   CLI::App lab("Drives and measures Gemward without a display", "gemward-lab");
   lab.set_version_flag("--version", std::string(Version()));
+  lab.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return fmt::format("gemward-lab: {} (see --help)\n", error.what());
+  });
   lab.require_subcommand(1);
   AddDriveCommand(lab);
   AddSoakCommand(lab);
   AddTourCommand(lab);
   AddLoadCommand(lab);
+  AddWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

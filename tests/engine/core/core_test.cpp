@@ -26,6 +26,22 @@ TEST_F(CoreTest, AnEventCallsTheListenersItHadWhenRaised) {
   EXPECT_THAT(heard, ElementsAre("first", "7", "new"));
 }
 
+TEST_F(CoreTest, AListenerThatUsesAnAbsentReferenceIsLoggedAndTheNextIsStillCalled) {
+  Event<> event;
+  Object owner;
+  Ref<Object> gone;
+  {
+    Object shortLived;
+    gone = &shortLived;
+  }
+  std::vector<std::string> heard;
+  event.Add(owner, [&] { heard.push_back(ClassName(*gone)); });
+  event.Add(owner, [&] { heard.emplace_back("next"); });
+  event();
+  EXPECT_THAT(heard, ElementsAre("next"));
+  EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("a listener")));
+}
+
 TEST_F(CoreTest, EachAppHasItsOwnStatics) {
   static const PerApp<int> counter;
   *counter = 5;

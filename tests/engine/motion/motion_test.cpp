@@ -69,6 +69,26 @@ TEST_F(MotionTest, AClipCanBeHeldAndPlayedBackwards) {
   EXPECT_EQ(node.anchoredPosition.x, 0);
 }
 
+TEST_F(MotionTest, LayersPlayAtOnceEachByItsOwnTransitions) {
+  Node& lamp = Build(R"json({"name": "Lamp", "components": {"Animator": {
+    "states": {"Still": {}, "Sway": {"loop": true, "tracks": {"rotate": [[0, 0], [0.5, 10], [1, 0]]}}},
+    "transitions": [{"to": "Sway", "above": {"wind": 2}}],
+    "layers": [{"states": {"Dark": {}, "Lit": {"tracks": {"y": [[0, 0], [0.2, 4]]}}},
+                "transitions": [{"from": "Dark", "to": "Lit", "if": {"on": true, "level": 3}}]}]}}})json");
+  Animator& lights = *lamp.Get<Animator>();
+  lights.SetFloat("wind", 5);
+  lights.SetBool("on", true);
+  lights.SetInteger("level", 2);
+  Step(5);
+  EXPECT_TRUE(lights.IsInState("Sway") && lights.IsInState("Dark"));
+  EXPECT_NEAR(lamp.localEulerAngles.z, 10, 1e-3);
+  lights.SetInteger("level", 3);
+  Step(5);
+  EXPECT_TRUE(lights.IsInState("Sway") && lights.IsInState("Lit"));
+  EXPECT_EQ(lamp.anchoredPosition.y, 4);
+  EXPECT_NEAR(lamp.localEulerAngles.z, 0, 1e-3);
+}
+
 TEST_F(MotionTest, ASequenceStartsEachStepFromWhereTheLastEnded) {
   Sequence sequence(node);
   sequence.Append(node.MoveTo({1, 0, 0}, 0.2f))

@@ -18,6 +18,7 @@ REGISTER_TYPE(ChampSkillButton);
 
 void ChampSkillButton::Describe(Binder& binder) {
   FIELDS(skillIcon_, manaCost_, manaObj_, animator_, usedVfx_);
+  OPTIONAL_FIELDS(stack_);
   METHOD(PlayUsedParticle);
 }
 
@@ -28,6 +29,12 @@ void ChampSkillButton::UpdateSkillBtnContent() {
   manaObj_->SetActive(!isPassive);
   manaCost_->SetText(std::to_string(champSkill->GetSkillCost()));
   UpdateButtonState(champSkill->usedThisTurn ? ButtonState::Disabled : ButtonState::Normal);
+}
+
+void ChampSkillButton::ShowStack(int stack) {
+  if (!stack_) return;
+  stack_->node().parent()->SetActive(stack > 0);
+  stack_->SetText(std::to_string(stack));
 }
 
 void ChampSkillButton::UpdateButtonState(ButtonState state) {

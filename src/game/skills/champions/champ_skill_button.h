@@ -22,6 +22,8 @@ class ChampSkillButton : public BattleButton {
   void UpdateSkillBtnContent();
   // A passive skill never shows as usable.
   void UpdateHighlight(Highlight highlight);
+  // The charge of a skill that has one; none at 0.
+  void ShowStack(int stack);
 
   void SetPressed(bool isPressed) override;
   void OnClick() override;
@@ -43,6 +45,7 @@ class ChampSkillButton : public BattleButton {
   Ref<Node> manaObj_;
   Ref<Animator> animator_;
   Ref<ParticleSystem> usedVfx_;
+  Ref<Text> stack_;
 };
 
 }  // namespace gemward

@@ -108,7 +108,9 @@ Routine ChampSkillManager::RunUse(Ref<ChampSkill> skill, ChampSkill::Use use) {
 
   co_await PlayCutIn(skill);
   co_await skill->UseSkill(use);
+  // The dead leave, and the rows close, before anything arrives.
   Match().board->UpdateBoardContent();
+  co_await Until([] { return !Match().board->isUpdatePawnPos(); });
   if (isActing && !Match().HasEnded()) {
     co_await skill->MoveCards(use);
     OnChampSkillFinish(*skill);

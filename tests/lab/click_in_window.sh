@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Opens a battle in a real window on a virtual display, clicks its menu button with the desktop's own
+# pointer, and keeps a picture from before and after the click, in English and in Traditional Chinese.
+#
+#   tests/lab/click_in_window.sh LAB_PROGRAM DIR
+set -euo pipefail
+
+lab=$1
+folder=$2
+
+if [[ -z ${INSIDE_DISPLAY:-} ]]; then
+  # A display of its own, whatever number is free, and gone when this ends.
+  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
+    "$0" "$@"
+fi
+
+for language in en zh; do
+  mkdir -p "$folder/$language"
+  coproc lab_process { "$lab" window "$folder/$language" --language "$language" --patience 60 2>&1; }
+  lab_pid=$lab_process_PID
+  # A copy of its output that outlasts it.
+  exec {output}<&"${lab_process[0]}"
+  click=""
+  while read -r -t 120 line <&"$output"; do
+    echo "$line"
+    if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
+      click="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+      break
+    fi
+  done
+  if [[ -z $click ]]; then
+    echo "$language: the window never said where to click" >&2
+    kill "$lab_pid" 2>/dev/null || true
+    exit 1
+  fi
+  # shellcheck disable=SC2086 # two numbers
+  xdotool mousemove --sync $click click 1
+  cat <&"$output"
+  wait "$lab_pid"
+  exec {output}<&-
+  for shot in before after; do
+    [[ -s $folder/$language/$shot.png ]] || { echo "$language: no $shot.png" >&2; exit 1; }
+  done
+done
+echo "2 passed, 0 failed"

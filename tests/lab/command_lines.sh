@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Every program answers --help and --version, and a wrong flag, like a missing display, gets one line.
+#
+#   tests/lab/command_lines.sh BUILD_DIR
+set -uo pipefail
+
+build=$1
+failures=0
+checks=0
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+
+# check NAME EXPECTED_STATUS STDERR_LINES COMMAND...
+check() {
+  local name=$1 expected=$2 lines=$3
+  shift 3
+  local errors status
+  errors=$("$@" 2>&1 >/dev/null)
+  status=$?
+  ((checks++))
+  if [[ $expected == 0 && $status != 0 ]] || [[ $expected != 0 && $status == 0 ]] ||
+    [[ $lines != any && $(printf '%s' "$errors" | grep -c '') != "$lines" ]]; then
+    echo "$name: exit $status, with this on standard error:"$'\n'"$errors" >&2
+    ((failures++))
+  fi
+}
+
+for program in gemward gemward-server gemward-lab gemward-pack; do
+  check "$program --help" 0 0 "$build/$program" --help
+  check "$program --version" 0 0 "$build/$program" --version
+  check "$program --no-such-flag" 1 1 "$build/$program" --no-such-flag
+done
+check "gemward without a display" 1 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/gemward" \
+  --profile "$profile"
+
+echo "$((checks - failures)) passed, $failures failed"
+((failures == 0))

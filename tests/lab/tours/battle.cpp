@@ -1,0 +1,34 @@
+#include "lab/tour.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+// Minions on both sides, spells and minions in the hand, and shields on both champions.
+Position Busy() {
+  return {.mine = {.board = {"r_1", "b_6", "g_7", "w_8"},
+                   .hand = {"r_2", "g_1", "y_3", "b_3", "p_4"},
+                   .shields = 3,
+                   .mana = 7},
+          .enemy = {.board = {"g_2", "p_7", "y_11"}, .shields = 2, .health = 14}};
+}
+
+TOUR(battle) {
+  Duel duel(DuelForm::AgainstBot, Busy(), tour.world().options());
+  Client& player = duel.mine().client();
+  tour.Shot(player, "board");
+  player.Press(duel.mine().card(1)->node());
+  tour.Shot(player, "card_held", 1.2);
+  player.Release();
+  player.Tap("MenuButton");
+  player.WaitFor("InGameMainMenu");
+  tour.Shot(player, "menu");
+  player.Tap("InGameMainMenu/Concede");
+  player.WaitFor("YesNoPopup");
+  tour.Shot(player, "concede");
+  player.Tap("YesNoPopup/Yes");
+  tour.Shot(player, "conceded", 3);
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,102 @@
+// A battle in a real window, which waits for a real click on its menu button. A script clicks it from
+// outside (see click_in_window.sh), so that the whole road from the desktop's pointer to a widget is used.
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "desktop/window.h"
+#include "engine/core/clock.h"
+#include "lab/commands.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kClickTarget = "MenuButton";
+constexpr const char* kOpened = "InGameMainMenu";
+// The card in the hand that turns over once the click has come, and the angles it rests at before and after:
+// tilted enough to show that it is a card in space, and far enough from edge-on to be read.
+constexpr int kFlippingCard = 1;
+constexpr float kFaceAngle = 35, kBackAngle = 145, kFlipSeconds = 0.5f;
+constexpr double kSettleSeconds = 1;
+
+struct WindowFlags {
+  Path folder;
+  double patience = 30;
+  World::Options world;
+};
+
+Position Showcase() {
+  return {.mine = {.board = {"r_1", "b_2"}, .hand = {"r_2", "g_1", "y_3", "b_3"}, .mana = 7},
+          .enemy = {.board = {"g_2"}, .shields = 2, .health = 14}};
+}
+
+void Save(Window& window, Client& client, const Path& file) {
+  client.Use();
+  if (!window.SaveScreenshot(file)) throw HarnessError("cannot write " + file.string());
+}
+
+void RunWindow(const WindowFlags& flags) {
+  Duel duel(DuelForm::AgainstBot, Showcase(), flags.world);
+  Client& client = duel.mine().client();
+  Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
+  window.Connect(client.app());
+
+  const Ref<Node> card = duel.mine().card(kFlippingCard)->node();
+  const Ref<Node> target = client.Find(kClickTarget);
+  const std::optional<Vec2> aim = target ? client.ReachablePoint(*target) : std::nullopt;
+  if (!aim) throw HarnessError(fmt::format("{} cannot be reached\n{}", kClickTarget, client.Describe()));
+
+  // Each frame, after the hand has laid itself out, the card is set at its angle of the moment.
+  App& app = client.app();
+  std::optional<double> clickedAt;
+  const auto started = SteadyClock::now();
+  bool timedOut = false;
+  app.on(FramePhase::LateUpdate).Add(app, [&] {
+    const double now = Clock::Get().realTime();
+    if (!clickedAt && client.Shows(kOpened)) clickedAt = now;
+    const float flipped = clickedAt ? std::min(static_cast<float>(now - *clickedAt) / kFlipSeconds, 1.f) : 0;
+    if (card) card->localEulerAngles.y = std::lerp(kFaceAngle, kBackAngle, flipped);
+    if (clickedAt && now - *clickedAt >= kSettleSeconds) app.Quit();
+    if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
+      timedOut = true;
+      app.Quit();
+    }
+  });
+
+  // Lets the window take its place on the display before it is drawn for the record.
+  app.Step(0);
+  Save(window, client, flags.folder / "before.png");
+  const Vec2 point = window.WindowPoint(*aim);
+  std::cout << ToText(JsonObject{{"click", JsonArray{std::lround(point.x), std::lround(point.y)}}})
+            << std::endl;
+
+  window.Run(app);
+  if (timedOut) throw HarnessError(fmt::format("no click reached {} in {} s", kClickTarget, flags.patience));
+  Save(window, client, flags.folder / "after.png");
+  // Any error logged while the window ran fails here.
+  duel.world().Step();
+  std::cout << ToText(JsonObject{{"clicked", true}, {"shots", 2}}) << std::endl;
+}
+
+}  // namespace
+
+void AddWindowCommand(CLI::App& lab) {
+  const auto flags = std::make_shared<WindowFlags>();
+  CLI::App& command = *lab.add_subcommand(
+      "window",
+      "Opens a battle in a real window, waits for a click on its menu, and saves before.png and "
+      "after.png. Prints where to click, then one JSON line");
+  command.add_option("DIR", flags->folder, "Where the pictures go")->required();
+  command.add_option("--patience", flags->patience, "Seconds to wait for the click");
+  AddWorldFlags(command, flags->world);
+  command.callback([flags] {
+    std::filesystem::create_directories(flags->folder);
+    RunWindow(*flags);
+  });
+}
+
+}  // namespace gemward
