@@ -315,7 +315,8 @@ TEST_F(TitleTest, AKilledDownloadLeavesOnlyWholeBundlesAndIsTakenUpAgain) {
 
 TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
   for (const auto& [pointer, isNamed] : {std::pair("/notices/properties/EnterGameCheck/minVer", false),
-                                         {"/notices/properties/MatchingCheck/canMatch", true}}) {
+                                         {"/notices/properties/MatchingCheck/canMatch", true},
+                                         {"/battle/shared/dustRate", true}}) {
     World here;
     here.backend().Configure(pointer, nullptr);
     Client& phone = here.AddClient({.launch = false});
