@@ -254,11 +254,6 @@ TEST_F(TitleTest, APasswordTakesTheAccountToAnotherDeviceAndTheFirstBackToTheTit
   phone.WaitForScene(kTitleScene);
 }
 
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
-
 TEST_F(TitleTest, LosingTheServerWhileSigningInOrDownloadingEndsInADialogWithAWayOn) {
   Client& phone = AddDevice();
   phone.Tap("TouchButton");
@@ -320,7 +315,8 @@ TEST_F(TitleTest, AKilledDownloadLeavesOnlyWholeBundlesAndIsTakenUpAgain) {
 
 TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
   for (const auto& [pointer, isNamed] : {std::pair("/notices/properties/EnterGameCheck/minVer", false),
-                                         {"/notices/properties/MatchingCheck/canMatch", true}}) {
+                                         {"/notices/properties/MatchingCheck/canMatch", true},
+                                         {"/battle/shared/dustRate", true}}) {
     World here;
     here.backend().Configure(pointer, nullptr);
     Client& phone = here.AddClient({.launch = false});
@@ -336,11 +332,6 @@ TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
     EXPECT_FALSE(phone.Shows("ConfirmDownload"));
   }
 }
-
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
 
 TEST_F(TitleTest, WithoutTheServerTheTitleSaysSoUntilItIsBack) {
   Client& phone = world.AddClient({.launch = false});
@@ -381,11 +372,6 @@ TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
   phone.Tap("TouchButton");
   WaitForMainScene(phone, {"BindReminder", "UpdateApp"});
 }
-
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
 
 TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
   World here{{.verifier = [](const std::string&, JsonView credential) {
@@ -445,11 +431,6 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   EXPECT_NE(GameSparksManager::instance->userId(), userId);
 }
 
-}  // namespace
-}  // namespace gemward
-namespace gemward {
-namespace {
-
 TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
   Client& phone = AddDevice(false);
   phone.WaitFor("TouchToStart");
@@ -467,6 +448,49 @@ TEST_F(TitleTest, TheTitleKeepsTheManagersThatLastAndRemakesOnlyAMissingOne) {
   for (const Ref<Node>& node : Scenes::Get().persistentRoot().children())
     backends += node->Get<GameSparksManager>() ? 1 : 0;
   EXPECT_EQ(backends, 1);
+}
+
+TEST_F(TitleTest, TheSideButtonsShowTheNewsClearTheDownloadsAndQuit) {
+  Client& phone = AddDevice();
+  SignUp(phone, "Ann");
+  phone.Tap("ConfirmDownload/Yes");
+  WaitForMainScene(phone);
+  SceneLoader::instance->ReturnToTitle();
+  phone.WaitFor("TouchToStart");
+
+  phone.Tap("News");
+  EXPECT_EQ(phone.TextOf("WebPanel/Title"), Translate("Menu/Announment_Text"));
+  EXPECT_THAT(phone.TextOf("WebPanel/Page"), HasSubstr("Gemward"));
+  phone.Back();
+  phone.WaitUntilGone("WebPanel");
+
+  ASSERT_TRUE(fs::exists(phone.profile() / "bundles"));
+  phone.Tap("ClearCache");
+  phone.Tap("ClearCacheQuestion/Yes");
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/ClearCacheSucess_Text"));
+  EXPECT_FALSE(fs::exists(phone.profile() / "bundles"));
+  phone.Tap("Notice/OK");
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/No");
+  phone.WaitFor("ConfirmDownload/Yes");
+
+  phone.Tap("ConfirmDownload/No");
+  phone.Tap("Quit");
+  EXPECT_FALSE(phone.running());
+}
+
+TEST_F(TitleTest, LeavingTheBindingOutLetsAnotherTapGoOn) {
+  Client& phone = AddDevice(false);
+  SignUp(phone, "Ann");
+  WaitForMainScene(phone);
+  Relaunch(phone);
+  phone.Tap("TouchButton");
+  phone.Tap("BindReminder/Yes");
+  phone.WaitFor("LoginPanel/Cancel");
+  phone.Back();
+  phone.WaitUntilGone("LoginPanel");
+  phone.Tap("TouchButton");
+  WaitForMainScene(phone, {"BindReminder", "LoginPanel"});
 }
 
 }  // namespace

@@ -55,6 +55,25 @@ TOUR(title) {
   other.Tap("LoginPanel/Guest");
   other.WaitFor("ConnectionFailed/OK");
   tour.Shot(other, "connection_failed");
+
+  tour.world().backend().Configure("/notices/properties/EnterGameCheck/minVer", 2);
+  Client& old = tour.world().AddClient();
+  old.Tap("TouchButton");
+  old.Tap("LoginPanel/Guest");
+  old.WaitFor("UpdateApp/OK");
+  tour.Shot(old, "update_app");
+
+  tour.world().backend().Configure("/notices/properties/EnterGameCheck",
+                                   JsonObject{{"minVer", 1},
+                                              {"isBlock", true},
+                                              {"maxBlockVersion", 9},
+                                              {"isMaintain", true},
+                                              {"detailText", "Back at noon, UTC."}});
+  Client& blocked = tour.world().AddClient();
+  blocked.Tap("TouchButton");
+  blocked.Tap("LoginPanel/Guest");
+  blocked.WaitFor("BlockNotice");
+  tour.Shot(blocked, "maintenance");
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ class TitleManager : public Component {
     kCount
   };
 
-  static inline Instance<TitleManager> instance;
-
   void Describe(Binder& binder) override;
 
   // The controls of the scene.
@@ -51,9 +49,6 @@ class TitleManager : public Component {
   void OnClearCacheBtnClicked();
   void QuitApplication();
   void ShowButtonCanvas();
-
-  bool allowToTap() const { return allowToTap_; }
-  bool isNewAc() const { return isNewAc_; }
 
  private:
   using Flags = std::bitset<static_cast<size_t>(Ready::kCount)>;
@@ -71,6 +66,7 @@ class TitleManager : public Component {
   void ShowLoginPanel();
   void OnAccountSignedIn(bool success, const AuthenticationResponse& response);
   void CheckCanEnterGame();
+  void EnterGame();
   void GetEnterGamePropertyFinished(bool success, JsonView data);
   void OnPlayerEnterGameFinished(bool success, JsonView data);
   void OnGetPlayerInfoFinished(bool success, JsonView data);
