@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
 #include "engine/draw/text_layout.h"
 #include "engine/widgets/widget_test.h"
 
@@ -71,6 +72,29 @@ TEST_F(TextTest, ATermFollowsTheLanguageUntilALiteralReplacesIt) {
   Localization::Get().SetLanguage(Language::English);
   EXPECT_EQ(text.text(), "🙂");
   EXPECT_TRUE(text.LacksGlyph());
+}
+
+TEST_F(TextTest, AClientStartsInTheStoredLanguageElseInThatOfItsLocaleElseInEnglish) {
+  const std::pair<const char*, Language> cases[] = {{"zh_TW.UTF-8", Language::TraditionalChinese},
+                                                    {"zh_HK", Language::TraditionalChinese},
+                                                    {"en_GB.UTF-8", Language::English},
+                                                    {"C.UTF-8", Language::English},
+                                                    {"fr_FR", Language::English},
+                                                    {"", Language::English}};
+  for (const auto& [locale, language] : cases) {
+    App client({.locale = locale});
+    const App::Scope scope(client);
+    EXPECT_EQ(Localization::Get().language(), language) << locale;
+  }
+  const TemporaryFolder profile;
+  for (const Language stored : {Language::English, Language::TraditionalChinese}) {
+    Preferences(profile.path() / "preferences.json").SetString("language", LanguageName(stored));
+    for (const char* locale : {"zh_TW", "en_US"}) {
+      App client({.profile = profile.path(), .locale = locale});
+      const App::Scope scope(client);
+      EXPECT_EQ(Localization::Get().language(), stored) << locale;
+    }
+  }
 }
 
 TEST_F(TextTest, FindsTheLinkUnderAPoint) {
