@@ -4,6 +4,7 @@
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "support/world.h"
 
@@ -20,6 +21,15 @@ Json Ask(Client& client, Request request) {
   client.world().RunUntil([&reply] { return reply.has_value(); }, "a reply");
   if (reply->is_null()) throw HarnessError("the backend refused a request of the sign-in");
   return *reply;
+}
+
+// The decks of a reply, kept under the key followed by 0 or 1, 2 and so on.
+std::vector<DeckInfoPtr> DecksOf(const Json& reply, std::string_view key, int first) {
+  std::vector<DeckInfoPtr> decks;
+  for (int i = first; JsonView(reply).Has(fmt::format("{}{}", key, i)); ++i)
+    decks.push_back(
+        std::make_shared<DeckInfo>(DeckInfo::FromJson(JsonView(reply)[fmt::format("{}{}", key, i)])));
+  return decks;
 }
 
 template <class Row>
@@ -59,6 +69,16 @@ void SignInDirectly(Client& client, const std::string& playerName) {
   bundles.StartRoutine(bundles.ReadyResource([&error](const std::string& text) { error = text; }));
   world.RunUntil([&] { return error.has_value(); }, "the start-up data");
   if (!error->empty()) throw HarnessError(*error);
+}
+
+void EnterMainMenu(Client& client, const std::string& playerName) {
+  SignInDirectly(client, playerName);
+  GameSaveManager& save = *GameSaveManager::instance;
+  save.sampleDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetSampleDecks), "sampleDeck", 1);
+  save.cachedDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetPlayerDeckList), "deck", 0);
+  SceneLoader::instance->LoadScene(kMainScene);
+  client.WaitForScene(kMainScene);
+  client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
 }
 
 }  // namespace gemward

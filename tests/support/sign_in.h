@@ -8,4 +8,7 @@ namespace gemward {
 // made, a new guest signed in, and the configuration and the start-up data loaded.
 void SignInDirectly(Client& client, const std::string& playerName);
 
+// Signs in as above, takes the decks that the title would take, and opens the main menu.
+void EnterMainMenu(Client& client, const std::string& playerName);
+
 }  // namespace gemward

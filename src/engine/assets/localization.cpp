@@ -3,22 +3,17 @@
 #include "base/log.h"
 #include "engine/assets/assets.h"
 #include "engine/core/app.h"
-#include "engine/core/preferences.h"
 
 namespace gemward {
 namespace {
 
 const PerApp<Localization> current;
 
-constexpr std::string_view kLanguageKey = "language";
-
 }  // namespace
 
 Localization& Localization::Get() { return *current; }
 
-Localization::Localization()
-    : language_(LanguageOfName(Preferences::Get().GetString(kLanguageKey))
-                    .value_or(LanguageOfLocale(App::Get().options().locale))) {}
+Localization::Localization() : language_(LanguageOfLocale(App::Get().options().locale)) {}
 
 void Localization::SetLanguage(Language language) {
   if (std::exchange(language_, language) != language) onLanguageChanged();
@@ -31,13 +26,6 @@ std::optional<std::string> Localization::Find(std::string_view term) const {
 
 Language LanguageOfLocale(std::string_view locale) {
   return locale.starts_with("zh") ? Language::TraditionalChinese : Language::English;
-}
-
-std::optional<Language> LanguageOfName(std::string_view name) {
-  for (const Language language : {Language::English, Language::TraditionalChinese}) {
-    if (name == LanguageName(language)) return language;
-  }
-  return std::nullopt;
 }
 
 std::string Translate(std::string_view term) {

@@ -12,8 +12,7 @@ namespace gemward {
 
 enum class Language { English, TraditionalChinese };
 
-// The current client's language and its texts. It starts in the language that the preference "language"
-// names, as the language menu stored it; on the first start, in the system's language, else in English.
+// The current client's language and its texts. It starts in the system's language, else in English.
 class Localization {
  public:
   static Localization& Get();
@@ -37,12 +36,6 @@ constexpr std::string_view LanguageCode(Language language) {
 
 // For a locale such as "zh_TW.UTF-8".
 Language LanguageOfLocale(std::string_view locale);
-
-// The name by which the preference "language" keeps it: "English" or "Chinese (Traditional)".
-constexpr std::string_view LanguageName(Language language) {
-  return language == Language::English ? "English" : "Chinese (Traditional)";
-}
-std::optional<Language> LanguageOfName(std::string_view name);
 
 // A term that is missing is logged as an error and shown as it stands.
 std::string Translate(std::string_view term);

@@ -82,6 +82,12 @@ SinglePlayModeManager::Pawns SinglePlayModeManager::GetAttackPawn() const {
                   [](const Ref<Pawn>& pawn) { return pawn->GetCanAtk(); });
 }
 
+SinglePlayModeManager::Targets SinglePlayModeManager::GetAttackPawnObj() const {
+  Targets objects;
+  for (const Ref<Pawn>& pawn : GetAttackPawn()) objects.push_back(pawn->node());
+  return objects;
+}
+
 SinglePlayModeManager::Pawns SinglePlayModeManager::GetUsablePawn() const {
   return Filtered(Match().board->GetPawns(kComputer),
                   [](const Ref<Pawn>& pawn) { return pawn->GetCanAtk() || CanUseActiveSkill(*pawn); });
@@ -100,7 +106,8 @@ bool SinglePlayModeManager::PutHandCardIntoManaBar(Ref<Card> card) {
 }
 
 bool SinglePlayModeManager::UseMagicCard(Ref<Card> card, const Targets& targets) {
-  if (!CanPlay(card, HandsCardType::Magic)) return false;
+  // As for the player, a spell that asks for a target is not cast at nothing.
+  if (!CanPlay(card, HandsCardType::Magic) || (card->needTargetsBeforeUse && targets.empty())) return false;
   plays::UseMagicCard(*card, targets);
   return true;
 }
@@ -135,8 +142,18 @@ bool SinglePlayModeManager::CreatureAttack(Ref<Pawn> attacker, Ref<Creature> tar
   return true;
 }
 
+// Only while the computer's turn runs: a late call must not end the player's turn.
 void SinglePlayModeManager::OpponentEndTurn() {
-  if (!Match().IsMyTurn()) Match().EndTurnOnClick();
+  if (Match().myGameState == GameSceneMgr::GameState::EnemyTurn && !Match().IsMyTurn())
+    Match().EndTurnOnClick();
+}
+
+void SinglePlayModeManager::PutMyShieldToHand(bool isShieldExplode) {
+  Match().PutShieldToHand(Side::Mine, isShieldExplode);
+}
+
+void SinglePlayModeManager::PutOpponentShieldToHand(bool isShieldExplode) {
+  Match().PutShieldToHand(kComputer, isShieldExplode);
 }
 
 }  // namespace gemward

@@ -38,6 +38,7 @@ class SinglePlayModeManager : public Component {
   Cards GetUsableCard(HandsCardType type) const;
   Cards GetUnusableCard(HandsCardType type) const;
   Pawns GetAttackPawn() const;
+  Targets GetAttackPawnObj() const;
   // Those that can attack or use an active skill.
   Pawns GetUsablePawn() const;
 
@@ -53,6 +54,9 @@ class SinglePlayModeManager : public Component {
   bool CreatureAttack(Ref<Pawn> attacker, Ref<Creature> target);
   // This one need not wait for the last move.
   void OpponentEndTurn();
+  // A random shield of the side goes to its hand, for a script.
+  void PutMyShieldToHand(bool isShieldExplode);
+  void PutOpponentShieldToHand(bool isShieldExplode);
 
   std::shared_ptr<SinglePlayRoomData> storyScriptData;
   Ref<OpponentController> opponentController;

@@ -7,7 +7,7 @@ namespace gemward {
 REGISTER_TYPE(StoryRoomData);
 
 void StoryRoomData::Describe(Binder& binder) {
-  SinglePlayRoomData::Describe(binder);
+  BotRoomData::Describe(binder);
   FIELDS(beforeBattleDialogueData, afterBattleDialogueData, afterWinDialogueData);
 }
 

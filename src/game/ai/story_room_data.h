@@ -1,12 +1,12 @@
 #pragma once
 
-#include "game/ai/single_play_room_data.h"
+#include "game/ai/bot/bot_room_data.h"
 #include "game/match/dialogue/dialogue_data.h"
 
 namespace gemward {
 
 // A level of the story: a match against a bot, with what is said around it.
-class StoryRoomData : public SinglePlayRoomData {
+class StoryRoomData : public bot::BotRoomData {
  public:
   void Describe(Binder& binder) override;
 

@@ -131,7 +131,8 @@ class Board : public Component {
   void BeginAttack(Pawn& attacker, const Creature& target, bool isMainAction);
   Routine PawnAtkAnim(Ref<Pawn> attacker, Ref<Pawn> defender);
   Routine PawnAtkChampAnim(Ref<Pawn> attacker, Ref<Champion> defender);
-  Routine EndFight();
+  // Settles the board, which a new attack may follow at once.
+  void EndFight();
   // Lunges, calls `onImpact` there, and slides back.
   Routine Lunge(Ref<Pawn> attacker, Ref<Creature> target, Action onImpact);
 

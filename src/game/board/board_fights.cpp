@@ -6,6 +6,7 @@
 #include "game/board/pawn.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/battle_infomation_canvas.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
@@ -111,7 +112,10 @@ Routine Board::PawnAtkAnim(Ref<Pawn> attacker, Ref<Pawn> defender) {
     if (!neighbours.empty()) co_await Seconds(kNeighbourHitSeconds);
   }
   if (attacker && defender) QueueFightSkills(*attacker, *defender);
-  co_await EndFight();
+  EndFight();
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt({{TutorialStage1, {13, 32}}, {TutorialStage2, {11, 24, 34, 50}}});
+  co_await Seconds(kAfterFightSeconds);
 }
 
 Routine Board::PawnAtkChampAnim(Ref<Pawn> attacker, Ref<Champion> defender) {
@@ -122,7 +126,10 @@ Routine Board::PawnAtkChampAnim(Ref<Pawn> attacker, Ref<Champion> defender) {
   };
   co_await Lunge(attacker, defender, onImpact);
   if (attacker) attacker->QueueSkills({TriggerType::AfterAtkHero_Minions, TriggerType::AfterAtk_Minions});
-  co_await EndFight();
+  EndFight();
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt({{TutorialStage1, {26, 27, 36, 37, 38}}, {TutorialStage2, {25, 35, 36, 58, 59}}});
+  co_await Seconds(kAfterFightSeconds);
 }
 
 // A skill that makes a pawn attack may remove either creature meanwhile, and then no blow lands.
@@ -144,10 +151,9 @@ Routine Board::Lunge(Ref<Pawn> attacker, Ref<Creature> target, Action onImpact) 
   if (group) group->order = 0;
 }
 
-Routine Board::EndFight() {
+void Board::EndFight() {
   isAttacking_ = false;
   UpdateBoardContent();
-  co_await Seconds(kAfterFightSeconds);
 }
 
 Board::Pawns Board::NeighboursOf(const Pawn& pawn) const {

@@ -16,6 +16,7 @@
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/in_game_main_menu.h"
 #include "game/match/hud/player_card_status_box.h"
+#include "game/match/hud/player_status_popup.h"
 #include "game/match/hud/swap_card_panel.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/mana/mana_zone.h"
@@ -40,6 +41,7 @@ void GameSceneMgr::Describe(Binder& binder) {
          selectCardPanel);
   FIELDS(playerController, endTurnButton, swapCardPanel, overlayCanvas, dynamicsCanvasCG,
          overlayButtonCanvas_, cardStatusBoxes_, actionLog_, inGameMainMenu_, battleResultPage_);
+  FIELDS(enemyStatusPopup_, myStatusPopup_);
   FIELDS(bgContainer_, battleResultEffectRT_, winBgmName_, loseBgmName_);
   METHOD(EndTurnOnClick);
   METHOD(OnConcealClicked);

@@ -37,6 +37,7 @@ class PlayerCardStatusBox;
 class PlayerController;
 class PlayerInfo;
 class PlayerProfile;
+class PlayerStatusPopup;
 class SelectCardPanel;
 class SwapCardPanel;
 class TimerBar;
@@ -126,6 +127,21 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Routine LoadChampionVisual(std::string championId);
   void ShowCannotFindEnemy();
   void OnPlayerNotInRoom();
+
+  // ---- The opponent's presence (scene/presence.cpp)
+
+  // The opponent has sent no pulse for a moment; always so in single play. Meanwhile this client runs the
+  // opponent's turn-bound effects itself.
+  bool isEnemyNotConnecting() const;
+  // Watches the opponent's pulses, unless a watch runs already, and sends this client's own.
+  void EnemyOnlineCounter();
+  void StopOnlineCounter();
+  // Once this client has dropped too often it leaves the match, and does not reconnect.
+  bool CheckIsReachedMaxDisconnectCount();
+
+  // How often each player has gone silent for long, as the other client has counted.
+  int enemyDisconnectCount = 0;
+  int myDisconnectCount = 0;
 
   // ---- The opening (scene/opening.cpp)
 
@@ -305,6 +321,14 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnGameStart(JsonView move, int senderId);
   Routine GameStart();
 
+  // The opponent's presence.
+  Routine WatchEnemyPulse();
+  void OnReceiveEnemyPulse(JsonView move, int senderId);
+  void OnMyDisconnectCountChanged(int count);
+  Routine ShowMyDisconnectCount();
+  // This client leaves the match for good, having dropped too often.
+  void LeaveForMaxDisconnects();
+
   // The opening.
   void DecideWhoPlayFirst();
   void OnReceiveWhoPlayFirst(JsonView move, int senderId);
@@ -370,6 +394,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Ref<InGameMainMenu> inGameMainMenu_;
   Ref<BattleResultPage> battleResultPage_;
   Ref<Announcement> announcementPanel_;
+  Ref<PlayerStatusPopup> enemyStatusPopup_;
+  Ref<PlayerStatusPopup> myStatusPopup_;
   std::string winBgmName_;
   std::string loseBgmName_;
 
@@ -393,6 +419,14 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   PerSide<bool> isHandConfirmed_;
   PerSide<bool> initialDrawFinish_;
   bool isOnEndingTurn_ = false;
+
+  // Seconds since the opponent's last pulse.
+  float pulseTimer_ = 0;
+  RoutineHandle onlinePulseCoroutine_;
+  bool onlinePulseStarted_ = false;
+  bool isEnemyNotConnecting_ = false;
+  // The opponent's silence has been counted, and the popup shows it.
+  bool enemyStatusPopupShowing_ = false;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;
   bool isLeavingGameScene_ = false;

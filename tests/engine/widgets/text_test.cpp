@@ -3,7 +3,6 @@
 #include <set>
 
 #include "engine/assets/localization.h"
-#include "engine/core/preferences.h"
 #include "engine/draw/text_layout.h"
 #include "engine/widgets/widget_test.h"
 
@@ -74,7 +73,7 @@ TEST_F(TextTest, ATermFollowsTheLanguageUntilALiteralReplacesIt) {
   EXPECT_TRUE(text.LacksGlyph());
 }
 
-TEST_F(TextTest, AClientStartsInTheStoredLanguageElseInThatOfItsLocaleElseInEnglish) {
+TEST_F(TextTest, AClientStartsInTheLanguageOfItsLocaleElseInEnglish) {
   const std::pair<const char*, Language> cases[] = {{"zh_TW.UTF-8", Language::TraditionalChinese},
                                                     {"zh_HK", Language::TraditionalChinese},
                                                     {"en_GB.UTF-8", Language::English},
@@ -85,15 +84,6 @@ TEST_F(TextTest, AClientStartsInTheStoredLanguageElseInThatOfItsLocaleElseInEngl
     App client({.locale = locale});
     const App::Scope scope(client);
     EXPECT_EQ(Localization::Get().language(), language) << locale;
-  }
-  const TemporaryFolder profile;
-  for (const Language stored : {Language::English, Language::TraditionalChinese}) {
-    Preferences(profile.path() / "preferences.json").SetString("language", LanguageName(stored));
-    for (const char* locale : {"zh_TW", "en_US"}) {
-      App client({.profile = profile.path(), .locale = locale});
-      const App::Scope scope(client);
-      EXPECT_EQ(Localization::Get().language(), stored) << locale;
-    }
   }
 }
 

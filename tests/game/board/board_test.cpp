@@ -2,7 +2,12 @@
 
 #include "engine/assets/assets.h"
 #include "engine/scene/camera.h"
+#include "engine/widgets/image.h"
 #include "game/board/look/drag_arrow.h"
+#include "game/board/look/pawn_face.h"
+#include "game/board/pawn.h"
+#include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/cards/card_data_manager.h"
 #include "support/match/duel.h"
 
 namespace gemward {
@@ -155,6 +160,29 @@ TEST(PawnTest, TheGapOpensAtTheSlotNearestTheFinger) {
   board.RemovePawnPlaceholder();
   duel.world().Run(1);
   EXPECT_NEAR(duel.mine().pawn(1)->node().localPosition().x, 0.68f, 0.001f);
+}
+
+TEST(PawnTest, APictureThatArrivesLateIsDroppedIfThePawnHasBecomeAnotherCard) {
+  Duel duel(DuelForm::AgainstBot, {.mine = {.board = {Minion(1, 1)}}});
+  CardDataManager& cards = *CardDataManager::instance;
+  const CardDataPtr first = cards.GetAllCardDataList().front();
+  CardData pictureless = *first;
+  pictureless.cardId = "pictureless";
+  pictureless.id = 99999;
+  cards.ReleaseCachedSprite();
+  AssetBundleManager::instance->UnloadAssetBundle("image_card_ingame");
+
+  const Ref<Pawn> pawn = duel.mine().pawn(0).ref;
+  PawnFace& face = *pawn->node().GetInChildren<PawnFace>();
+  const Image& picture = *pawn->node().Find("Picture")->Get<Image>();
+  face.ShowCard(first);
+  ASSERT_EQ(picture.sprite, nullptr);
+  face.ShowCard(cards.AddCardData(pictureless));
+  duel.world().Run(1);
+  EXPECT_EQ(picture.sprite, nullptr);
+
+  face.ShowCard(first);
+  EXPECT_NE(picture.sprite, nullptr);
 }
 
 TEST(DragLineTest, ItStretchesFromThePressToThePointer) {

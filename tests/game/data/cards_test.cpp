@@ -1,9 +1,12 @@
+#include <set>
+
 #include "engine/assets/localization.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/decks/deck_info.h"
 #include "game/data/managers_test.h"
+#include "support/packed_content.h"
 
 namespace gemward {
 namespace {
@@ -128,6 +131,20 @@ TEST_F(CardsTest, APlayersChampionServesABotOfTheSameId) {
   EXPECT_EQ(champions.GetChampionDataById("shared")->manaBaseCost, 1);
   EXPECT_TRUE(champions.GetChampionDataById("bot"));
   EXPECT_EQ(champions.GetAllChampionDataList().size(), 1);
+}
+
+TEST_F(CardsTest, EverySampleDeckCanBePlayedAndEveryChampionHasOne) {
+  std::set<std::string> championsWithDecks;
+  for (const JsonView deck : JsonView(PackedServerContent())["sample_decks"]["decks"].Items()) {
+    DeckInfo info{.champId = deck["champId"].String()};
+    for (const auto& [cardId, copies] : deck["cards"].Entries())
+      info.deckCardsId.insert(info.deckCardsId.end(), copies.Int(), std::string(cardId));
+    EXPECT_EQ(info.IsDeckReadyToPlay(), State::Ready) << deck["deckId"].String();
+    championsWithDecks.insert(info.champId);
+  }
+  for (const ChampionDataPtr& champion : ChampDataManager::instance->GetAllChampionDataList())
+    EXPECT_TRUE(championsWithDecks.contains(champion->id)) << champion->id;
+  EXPECT_GE(championsWithDecks.size(), 9);
 }
 
 TEST_F(CardsTest, ADeckIsRefusedForTheFirstRuleThatItBreaks) {

@@ -5,6 +5,8 @@
 #include "game/cards/hand/hands_controller.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/hud/announcement.h"
+#include "game/match/hud/champ_intro.h"
 #include "game/match/loaders/group_bot_match_data.h"
 #include "game/match/loaders/story_game_loader.h"
 #include "game/match/player_info.h"
@@ -24,6 +26,13 @@ std::vector<int> HandIds(Side side) {
   for (const Ref<Card>& card : GameSceneMgr::instance->hand(side).cards())
     ids.push_back(card->cardUniqueId());
   return ids;
+}
+
+// Takes away the canvas that holds the component, as if it had not loaded.
+void Unload(Component& part) {
+  Ref<Node> canvas = part.node();
+  while (canvas->parent() != GameSceneMgr::instance->node()) canvas = canvas->parent();
+  canvas->DestroyImmediate();
 }
 
 std::shared_ptr<SinglePlayRoomData> IdleBotRoom() {
@@ -54,6 +63,30 @@ TEST_P(OpeningTest, TheSecondPlayerGetsAShieldMoreAndTheFirstDrawsFirst) {
     EXPECT_EQ(match.deck(side).GetRemainingCardCount(), 12);
     EXPECT_EQ(match.info(side).GetDeckCardCount(), 12);
   }
+}
+
+TEST_P(OpeningTest, WithoutItsIntroAndTurnBannerAMatchStillStartsAndTurns) {
+  World world;
+  Table table(world, GetParam());
+  table.Open({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}});
+  for (Client* client : table.clients()) {
+    world.RunUntil(
+        [client] { return client->Use(), GameSceneMgr::instance && GameSceneMgr::instance->champIntro; },
+        "the intro");
+    Unload(*GameSceneMgr::instance->champIntro);
+    Unload(*GameSceneMgr::instance->node().GetInChildren<Announcement>());
+  }
+  for (Client* client : table.clients()) {
+    client->WaitFor("ConfirmHand");
+    client->Tap("ConfirmHand");
+  }
+  table.Settle();
+  EXPECT_EQ(table.SeatToAct(), Side::Mine);
+
+  table.ClientOf(Side::Mine).Tap("EndTurnButton");
+  world.RunUntil([&] { return table.SeatToAct() == Side::Enemy; }, "the second turn");
+  table.Settle();
+  for (Client* client : table.clients()) EXPECT_EQ((client->Use(), GameSceneMgr::instance->roundNum), 2);
 }
 
 TEST(PresetOpeningTest, PresetsComeBeforeTheDeckAndTheirSurplusGoesUnderIt) {

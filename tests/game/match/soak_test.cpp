@@ -5,9 +5,7 @@ namespace gemward {
 namespace {
 
 using SoakTest = testing::TestWithParam<std::tuple<DuelForm, int>>;
-// Against the computer once its training rooms are in the content.
-INSTANTIATE_TEST_SUITE_P(, SoakTest,
-                         testing::Combine(testing::Values(DuelForm::Online), testing::Range(1, 9)));
+INSTANTIATE_TEST_SUITE_P(, SoakTest, testing::Combine(testing::ValuesIn(kBothForms), testing::Range(1, 9)));
 
 TEST_P(SoakTest, ARandomMatchIsPlayedToItsResult) {
   const auto [form, seed] = GetParam();

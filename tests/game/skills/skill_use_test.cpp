@@ -134,6 +134,22 @@ TEST_P(SkillUseTest, AChosenPawnLosesStealthEvenIfTheEffectDoesNotNameIt) {
   EXPECT_EQ(Board::instance->GetBlockers(chosen->side()).size(), 1);
 }
 
+TEST_P(SkillUseTest, OnlyAnActiveSkillThatChoosesEndsItsUsersStealth) {
+  for (const bool chooses : {false, true}) {
+    const std::string selection = chooses ? kChosenFoe : kSelf;
+    const Piece user =
+        Minion(0, 1).With(StatusType::Stealth).Skill(Do("OneOffBuff", "1,0,-1", selection + On("Active")));
+    Duel duel(GetParam(), {.mine = {.board = {user}}, .enemy = {.board = {Minion(0, 1)}}});
+    if (chooses) {
+      duel.mine().UseActive(0, {duel.enemy().pawn(0)});
+    } else {
+      duel.mine().UseActive(0);
+    }
+    EXPECT_EQ(duel.mine().pawn(0)->GetHasStealth(), !chooses) << selection;
+    EXPECT_EQ(duel.mine().pawn(0)->GetActionPoint(), 0) << selection;
+  }
+}
+
 TEST_P(SkillUseTest, AnActiveSkillWhoseConditionFailsStillCostsItsAction) {
   const std::string never = ", skillConditions: [{compareItem: Shield, compareInfo: 9}]";
   Duel duel(GetParam(), {.mine = {.board = {Minion(1, 1).Skill(Do("Draw", "1", On("Active") + never))}}});

@@ -2,6 +2,9 @@
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
 #include "game/match/play/play_rules.h"
+#include "game/skills/action_manager.h"
+#include "game/skills/champions/champ_skill.h"
+#include "game/skills/champions/champ_skill_manager.h"
 #include "support/match/player.h"
 #include "support/world.h"
 
@@ -27,7 +30,14 @@ class Computer : public Player {
     host().CreatureAttack(attacker, target.Get<Creature>());
   }
   void UseActive(Pawn& pawn, const Targets& targets) override { host().UsePawnActiveSkill(pawn, targets); }
-  void UseChampionSkill(const Targets&) override { throw HarnessError("the computer has no champion skill"); }
+  // Without targets, the skill makes its own choice for the computer.
+  void UseChampionSkill(const Targets& targets) override {
+    client_.Use();
+    ChampSkill& skill = ChampSkillManager::instance->skill(Side::Enemy);
+    if (!host().CanAct() || !skill.IsUsable()) return;
+    if (targets.empty()) return skill.GetTargets();
+    ActionManager::instance->OnActionUseChampSkill(skill, {targets});
+  }
   void EndTurn() override { host().OpponentEndTurn(); }
 
  private:

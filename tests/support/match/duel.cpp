@@ -51,7 +51,8 @@ Duel::Duel(DuelForm form, const Position& position, const World::Options& option
     client->Use();
     builder.DefineCards();
   }
-  table_.Start({.players = {OpeningPlayer(position.mine), OpeningPlayer(position.enemy)}});
+  table_.Start(
+      {.players = {OpeningPlayer(position.mine), OpeningPlayer(position.enemy)}, .bot = position.bot});
   for (Client* client : table_.clients()) builder.Place(table_.SideOn(client->Use(), Side::Mine));
   Settle();
 }

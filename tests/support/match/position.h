@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "game/skills/statuses/lasting_effect.h"
 
 namespace gemward {
+
+class SinglePlayRoomData;
 
 // A card of a test position: one of the game's by its id, or one made up on the spot.
 //
@@ -73,6 +76,8 @@ struct Position {
   Camp enemy;
   // Named cards that are nowhere yet, for skills to bring in.
   std::vector<Piece> cards;
+  // Against the bot, the room whose bot plays the enemy; without one the computer waits to be told.
+  std::shared_ptr<SinglePlayRoomData> bot;
 };
 
 }  // namespace gemward

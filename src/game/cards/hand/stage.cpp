@@ -4,6 +4,7 @@
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/mana/mana_zone.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/ui/effects/vfx_manager.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -56,6 +57,15 @@ Routine HandsController::RunQueuedActions() {
     queuingActionInfoList_.pop_front();
   }
   overrideCardDiscardVFX = nullptr;
+
+  // A tutorial step that waits for cards to reach the hand of the side whose turn it is.
+  using enum tutorial::Stage;
+  if (GameSceneMgr::instance->IsMyTurn() != isMine) co_return;
+  if (isMine) {
+    tutorial::FinishStepAt({{TutorialStage1, {4, 12, 22, 34}}, {TutorialStage2, {8, 17, 27, 38, 46, 55}}});
+  } else {
+    tutorial::FinishStepAt({{TutorialStage1, {8, 18, 29}}, {TutorialStage2, {4, 13, 21, 32, 43, 52}}});
+  }
 }
 
 Routine HandsController::Enter(QueueActionInfo info) {

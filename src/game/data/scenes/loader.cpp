@@ -5,6 +5,7 @@
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/data/util/stored_language.h"
 
 namespace gemward {
 
@@ -20,6 +21,7 @@ void LoadTitle::Start() { Scenes::Get().Load(kTitleScene); }
 void Loader::Describe(Binder& binder) { FIELDS(managers_); }
 
 void Loader::Awake() {
+  ApplyStoredLanguage();
   static const PerApp<std::map<std::string, Ref<Node>>> made;
   for (const Template& manager : managers_) {
     Ref<Node>& existing = (*made)[manager->id];

@@ -16,6 +16,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/input/extended_input_module.h"
 #include "game/ui/sound/sound_manager.h"
@@ -53,7 +54,9 @@ void SwapCardPanel::Describe(Binder& binder) {
 
 void SwapCardPanel::UpdateCardContent(std::vector<std::string> cardIds) {
   cardIdArray_ = std::move(cardIds);
-  timer_ = StructSimpleTimer(timeToSwapCard_, [this](const StructSimpleTimer&) { isTimeUp_ = true; });
+  // A tutorial gives as long as it takes.
+  const float seconds = tutorial::IsRunning() ? 0 : timeToSwapCard_;
+  timer_ = StructSimpleTimer(seconds, [this](const StructSimpleTimer&) { isTimeUp_ = true; });
   node().SetActive(true);
   Match().playerController->SetInputLayer(PlayerController::InputLayer::Panel);
   Match().onGameEnded.Add(this, [this] {
@@ -82,6 +85,8 @@ Routine SwapCardPanel::Open() {
   co_await flight;
   if (timer_.duration > 0) timer_.Play();
   SetState(State::Choosing);
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt({{TutorialStage1, {0, 1}}, {TutorialStage2, {0, 1}}});
 }
 
 Tween SwapCardPanel::DrawCardAniSequence(size_t slot, float delay, int deckCountAfter) {
@@ -110,6 +115,10 @@ Tween SwapCardPanel::DrawCardAniSequence(size_t slot, float delay, int deckCount
 Routine SwapCardPanel::SwapCardSequence(size_t slot) {
   ++swapCardCount_;
   SetState(State::Dealing);
+  const std::string& swapped = cardIdArray_.at(slot);
+  using enum tutorial::Stage;
+  if (swapped == "tutorial-y_31") tutorial::FinishStepAt({{TutorialStage1, {2}}});
+  if (swapped == "tutorial-g_43") tutorial::FinishStepAt({{TutorialStage2, {2}}});
   cardIdArray_.at(slot) = Match().SwapCard(cardIdArray_.at(slot));
   ShowDeckCount(CardsInDeck() + 1);
   co_await DrawCardAniSequence(slot, 0, CardsInDeck());

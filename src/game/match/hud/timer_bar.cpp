@@ -5,6 +5,7 @@
 #include "engine/widgets/image.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_room_manager.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -55,7 +56,8 @@ void TimerBar::StartCountDown(bool isMyTurn, bool reset) {
     const double start = turn->turnStartTime;
     roundEndTime_ = (IsOnServerTime() ? start / kMillisPerSecond : start) + GameConfigData::Get().totalTime;
   }
-  countDown_ = StartRoutine(CountDown(reset));
+  // A tutorial gives as long as it takes.
+  if (!tutorial::IsRunning()) countDown_ = StartRoutine(CountDown(reset));
 }
 
 float TimerBar::GetTimeLeft() const {

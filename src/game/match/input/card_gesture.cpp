@@ -9,6 +9,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/match/play/plays.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -22,6 +23,14 @@ GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 bool IsSpell(const Card& card) { return card.myCardData->cardType == CardData::Type::Magic; }
 
 bool NeedsSlot(const Card& card) { return !IsSpell(card) && !IsEvolveCard(*card.myCardData); }
+
+// A tutorial may want the next minion in one slot only.
+bool IsWhereTheTutorialWantsIt(const Card& card) {
+  if (!NeedsSlot(card) || !tutorial::IsRunning()) return true;
+  const int slot = TutorialDirector::instance->forceSummonPawnIndex();
+  return slot == -1 ||
+         (Board::instance->isPlaceholderAdded() && Board::instance->GetPlaceholderSlot() == slot);
+}
 
 AnalyticsParameters ParametersOf(const Card& card) {
   return {{"CardID", card.myCardData->cardId}, {"DeckID", Match().profile(Side::Mine).currentChoosingDeckID}};
@@ -127,8 +136,10 @@ void PlayerController::DropCard(const InputEventData& input) {
     Card& card = *selectedCard_;
     ForceUndragSelectedHandCard();
     FlurryManager::LogEvent(FlurryManager::KEY_ADD_MANA, ParametersOf(card));
+    tutorial::HideOldStageHand();
     plays::AddMana(card);
   } else if (IsReadyToPlay(*selectedCard_)) {
+    if (!IsWhereTheTutorialWantsIt(*selectedCard_)) return ForceUndragSelectedHandCard();
     WithdrawTargets();
     dragCardHighlight_->SetActive(false);
     ChooseTargetsAndUse(std::exchange(selectedCard_, nullptr));
@@ -156,6 +167,7 @@ void PlayerController::UseCard(Card& card, const Targets& targets) {
     FlurryManager::LogEvent(FlurryManager::KEY_USE_CARD, parameters);
   }
   card.OnEndDrag();
+  tutorial::HideOldStageHand();
   plays::PlayCard(card, targets, Board::instance->GetPlaceholderSlot());
 }
 

@@ -8,6 +8,7 @@
 #include "game/match/input/dim_selecting_panel.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/play/plays.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -24,6 +25,7 @@ bool MayUse(const Pawn& pawn) {
 
 void UseActive(Ref<Pawn> pawn) {
   const SkillDataPtr skill = ActiveSkillsOf(*pawn->GetCardData()).front();
+  if (skill->triggerType == TriggerType::SpecialActive) tutorial::HideOldStageHand();
   if (skill->selectMethod != SkillData::SelectMethod::Choose) return plays::UseActiveSkill(*pawn, {});
   GameSceneMgr::instance->playerController->dimSelectingPanel->ShowPanel(
       {.targets = ChoosableTargets(*skill, Side::Mine, false, pawn->node()),

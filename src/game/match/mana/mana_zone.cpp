@@ -6,6 +6,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/mana/mana_bar.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
@@ -68,6 +69,9 @@ Routine ManaZone::Swallow(Side side) {
   anim_->Play(kAddManaState);
   co_await Seconds(anim_->StateSeconds(kAddManaState));
   GenerateManaEffect(side);
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt(
+      {{TutorialStage1, {5, 9, 14, 19, 24, 30}}, {TutorialStage2, {5, 9, 14, 18, 22, 29, 40, 47}}});
 }
 
 void ManaZone::OpenBlackHoleFromClose() {

@@ -9,6 +9,7 @@
 #include "game/match/hud/battle_infomation_canvas.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/skills/action_manager.h"
 #include "game/skills/trigger_manager.h"
 
@@ -19,6 +20,7 @@ namespace gemward::plays {
 namespace {
 
 using enum TriggerType;
+using tutorial::Stage;
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -61,6 +63,7 @@ Routine Summon(Ref<Card> card, Targets targets, int slot) {
   const MatchHold hold;
   const Ref<Board> board = Match().board;
   const int pawnId = board->GetNextPawnId();
+  const bool isMine = card->isMine;
   ActionManager::instance->OnSummonPawnUseCardAction(slot, card->cardUniqueId(),
                                                      card->GetCardManaBoundedVal());
   if (card->isMine) {
@@ -70,7 +73,12 @@ Routine Summon(Ref<Card> card, Targets targets, int slot) {
     PayAndRemove(*card);
   }
   co_await Until([board, pawnId] { return board->GetPawnByUniqueId(pawnId) || Match().HasEnded(); });
-  if (!Match().HasEnded()) QueueArrival(*board->GetPawnByUniqueId(pawnId), targets);
+  if (Match().HasEnded()) co_return;
+  QueueArrival(*board->GetPawnByUniqueId(pawnId), targets);
+  if (isMine) {
+    tutorial::FinishStepAt(
+        {{Stage::TutorialStage1, {6, 15, 16, 25}}, {Stage::TutorialStage2, {10, 19, 28, 48, 56}}});
+  }
 }
 
 Routine Cast(Ref<Card> card, Targets targets) {
@@ -102,6 +110,11 @@ Routine Cast(Ref<Card> card, Targets targets) {
   }
   Queue({.type = ActionType::AddToGraveyard, .cardId = data->cardId});
   Raise({CardPlay_AfterYouPlayAnyCardType, CardPlay_AfterSpellCast, CardPlay_AfterYourSpellCast});
+  if (IsMine(side)) {
+    tutorial::FinishStepAt({{Stage::TutorialStage1, {35}}, {Stage::TutorialStage2, {39, 57}}});
+  } else {
+    tutorial::FinishStepAt({{Stage::TutorialStage1_Old, {46}}});
+  }
 }
 
 }  // namespace
@@ -124,6 +137,7 @@ void EvolvePawn(Card& card, const Targets& targets) {
   Match().AddLog("GameScene/Log_YouEvolved", *card.myCardData);
   Match().board->EvolvePawn(card, targets, isSpecial);
   PayAndRemove(card);
+  tutorial::FinishStepAt({{Stage::TutorialStage2, {49}}});
 }
 
 void UseMagicCard(Card& card, const Targets& targets) { Match().StartRoutine(Cast(card, targets)); }

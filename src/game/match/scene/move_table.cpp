@@ -19,6 +19,7 @@ GameSceneMgr::MoveHandler GameSceneMgr::HandlerOf(EventCode code) {
       {EvPrepareEndTurn, &GameSceneMgr::OnPrepareEndTurn},
       {EvEndTurn, &GameSceneMgr::OnNextTurn},
       {EvConceal, &GameSceneMgr::OnConceal},
+      {EvPulse, &GameSceneMgr::OnReceiveEnemyPulse},
 
       // The main moves.
       {EvUseCard, &GameSceneMgr::OnCardUsed},

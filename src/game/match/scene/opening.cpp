@@ -16,6 +16,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/champions/champ_skill_manager.h"
@@ -209,6 +210,7 @@ Routine GameSceneMgr::LayOutStartingHand(Side side, CardIds cardIds) {
 
 void GameSceneMgr::FinishInitialDraw() {
   if (!initialDrawFinish_.mine || !initialDrawFinish_.enemy || myGameState != GameState::StartingGame) return;
+  tutorial::FinishStepAt({{tutorial::Stage::TutorialStage1, {3}}, {tutorial::Stage::TutorialStage2, {3}}});
   overlayButtonCanvas_->FadeTo(1, kButtonsFadeSeconds).OnComplete(this, [this] {
     overlayButtonCanvas_->SetTakesInput(true);
   });

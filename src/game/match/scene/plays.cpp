@@ -10,6 +10,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/battle_infomation_canvas.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/skill_manager.h"
@@ -77,6 +78,8 @@ Routine GameSceneMgr::PlayEnemyMinion(Ref<Card> card, int placeIndex) {
   const Ref<Pawn> pawn = board->PlacePawn(placeIndex, *card);
   hand(Side::Enemy).RemoveCard(card);
   BattleInfomationCanvas::instance->RecordSummonPawn(Side::Enemy, *pawn, true);
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt({{TutorialStage1, {10, 20, 31}}, {TutorialStage2, {6, 15, 23, 33, 44, 53}}});
 }
 
 void GameSceneMgr::EvolvePawn(const std::vector<int>& pawnIds, int cardUniqueId, int mana, bool isSpecial) {

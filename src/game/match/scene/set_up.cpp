@@ -14,6 +14,7 @@
 #include "game/match/hud/timer_bar.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
@@ -125,6 +126,10 @@ void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
     StartRoutine(PrepareStartGame());
   }
   if (changes.Contains(room_key::TurnStartTime(roundNum))) TakeUpEnemyTurn();
+  if (const std::string myCount = room_key::DisconnectCount(PlayerIdOf(Side::Mine));
+      changes.Contains(myCount)) {
+    OnMyDisconnectCountChanged(changes.Get<int32_t>(myCount).value_or(0));
+  }
 }
 
 Routine GameSceneMgr::PrepareStartGame() {
@@ -176,7 +181,9 @@ Routine GameSceneMgr::GameStart() {
   }
   FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
+  EnemyOnlineCounter();
   for (const Side side : kSides) SetUpDeck(side);
+  if (IsSinglePlay() && tutorial::IsRunning()) TutorialDirector::instance->Init();
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);
   if (!isRejoin && (IsSinglePlay() || Rooms().isMasterClient())) DecideWhoPlayFirst();
 }

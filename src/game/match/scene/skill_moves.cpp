@@ -2,6 +2,7 @@
 #include "game/data/cards/skill_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/play/play_rules.h"
+#include "game/match/tutorial/tutorial_director.h"
 
 namespace gemward {
 namespace {
@@ -40,6 +41,9 @@ void GameSceneMgr::UseSkill(const SkillData& skill, const SkillOutcome& outcome)
   }
   if (!outcome.extraData.is_null()) move["extraData"] = outcome.extraData;
   SendMove(EventCode::EvUseSkill, std::move(move));
+  if (skill.triggerType == TriggerType::SpecialActive) {
+    tutorial::FinishStepAt({{tutorial::Stage::TutorialStage2, {50}}});
+  }
 }
 
 }  // namespace gemward

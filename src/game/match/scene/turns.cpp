@@ -14,6 +14,7 @@
 #include "game/match/mana/mana_zone.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
@@ -43,6 +44,9 @@ void GameSceneMgr::PrepareToStartTurn() {
   BattleInfomationCanvas::instance->RecordStartTurn(roundNum, turnOwner());
   playerController->ForceUndragSelectedHandCard();
   StartRoutine(DisplayTurn());
+  using enum tutorial::Stage;
+  tutorial::FinishStepAt({{TutorialStage1, {7, 11, 17, 21, 28, 33}},
+                          {TutorialStage2, {7, 12, 16, 20, 26, 31, 37, 42, 45, 51, 54}}});
 }
 
 Routine GameSceneMgr::DisplayTurn() {

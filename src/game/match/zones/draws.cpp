@@ -4,6 +4,7 @@
 #include "game/cards/hand/hands_controller.h"
 #include "game/match/hud/battle_infomation_canvas.h"
 #include "game/match/player_info.h"
+#include "game/match/tutorial/tutorial_director.h"
 #include "game/match/zones/zone_move.h"
 #include "game/online/match/game_room_manager.h"
 
@@ -59,6 +60,7 @@ void OnSpecificCardDrawn(const Move& move) { Draw(move, move.Player("target")); 
 }  // namespace zones
 
 void GameSceneMgr::StartTurnDrawCard(Side side) {
+  tutorial::FinishStepAt({{tutorial::Stage::TutorialStage1_Old, {1}}});
   if (IsMine(side)) {
     const GameRoomManager& room = *GameRoomManager::instance;
     Random::Rules().Seed(static_cast<int64_t>(room.GetTurnStartTime(room.GetRoundNum())));

@@ -22,6 +22,7 @@ std::string room_key::Ready(int playerId) { return fmt::format("{}_Ready", playe
 std::string room_key::SnapshotReady(int playerId) { return fmt::format("snapshotReady{}", playerId); }
 std::string room_key::TurnStartTime(int turn) { return fmt::format("TurnStartTime{}", turn); }
 std::string room_key::TurnEnded(int turn) { return fmt::format("TurnEnded{}", turn); }
+std::string room_key::DisconnectCount(int playerId) { return fmt::format("{}_disconnectCount", playerId); }
 
 void LeaveMatchRoom(bool closeRoom) {
   Preferences::Get().SetString(kLastRoomPreference, "");

@@ -19,6 +19,8 @@ std::string Ready(int playerId);
 std::string SnapshotReady(int playerId);
 std::string TurnStartTime(int turn);
 std::string TurnEnded(int turn);
+// How often the player has gone silent, as counted by the opponent.
+std::string DisconnectCount(int playerId);
 
 }  // namespace room_key
 

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "base/json.h"
 #include "engine/scene/component.h"
 #include "game/match/side.h"
+#include "game/match/zones/card_picks.h"
 #include "game/skills/champions/champ_skill_targets.h"
 
 namespace gemward {
 
+class Board;
 class ChampSkillButton;
 class Champion;
+class Creature;
 class GameSceneMgr;
+class Pawn;
 
 // A champion's own skill, which its owner may use once a turn. It stands at its button.
 //
@@ -26,11 +34,14 @@ class ChampSkill : public Component {
     Json param;
   };
 
+  void Describe(Binder& binder) override;
   void Init(Champion& owner, ChampSkillButton& button, int baseCost);
   virtual void SetupUI() {}
 
   Side side() const { return SideOf(isMine); }
   int GetSkillCost() const { return std::max(manaBaseCost + manaCostOffset, 0); }
+  // The button shows the new cost.
+  void SetManaCostOffset(int offset);
   // Whether it is unused, affordable and its condition holds. Whose turn it is does not count.
   bool IsUsable() const;
   virtual bool IsUseSkillConditionMeet() const { return true; }
@@ -55,12 +66,58 @@ class ChampSkill : public Component {
   int manaCostOffset = 0;
   Ref<Champion> champion;
   Ref<ChampSkillButton> champSkillButton;
+  // The skill effect that shows the use, from the skill's button; none shows the bare outcome.
+  std::string effectName;
   bool isMine = false;
   bool isSkillProcessing = false;
   bool usedThisTurn = false;
 
  protected:
+  // What the local player may pick. The hand area, if it can be chosen, is one more target.
+  struct Choice {
+    Nodes candidates;
+    bool canChooseHand = false;
+    Nodes extraNonTargets;
+  };
+  using Hit = std::function<void(Creature& target)>;
+
   static GameSceneMgr& match();
+  static Board& board();
+  Side opponent() const { return Other(side()); }
+  // As the client that plays the turn names them: there the owner is the local player, unless the computer
+  // is.
+  Side PlayerSide() const;
+
+  // Stealth hides a creature from the other side only, and nobody's champion skill reaches the Elusive.
+  bool IsVisible(const Creature& target) const;
+  Nodes Visible(Nodes targets) const;
+  // Left to right.
+  static Nodes PawnsOf(Side side);
+  // The local row first.
+  static Nodes AllPawns();
+  // The local player picks one; the pick reaches `onPicked` unless it was cancelled. While the player picks,
+  // both clients show the skill charging if it `isCharging`.
+  void AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked, bool isCharging = false);
+  // Shows it on both clients.
+  void SendCharging(bool isCharging) const;
+  // The computer's choice, for the skills that let the local player pick.
+  virtual Nodes DefaultTargets() { return {}; }
+  // Asks the local player, or lets the computer choose by DefaultTargets, and queues a pick.
+  void PickAndQueue(Choice choice, bool isCharging = false);
+
+  // A champion takes it past its shields; a pawn takes it from the owner. With `assassinates`, a pawn that
+  // takes any dies.
+  void Damage(Creature& target, int damage, bool assassinates = false) const;
+  // Plays the skill's effect from its button to the targets, and hits each of them exactly once: as the
+  // effect reaches it, or in turn with `secondsEach` between when there is no effect.
+  // Anything else that it reaches is only shown.
+  Routine Strike(Nodes targets, Hit hit = {}, float secondsEach = 0);
+  static void PlaySound(const std::string& name);
+  // A creature that a skill has singled out is no longer hidden.
+  static void Reveal(Creature& target);
+  int RoomInRow() const;
+  // As many as there is room for, at the right end of the owner's row; their own numbers without `stats`.
+  void Summon(std::vector<std::string> cardIds, std::optional<PawnStats> stats = {}) const;
 
   // On both clients, for either side's turn.
   virtual void OnPrepareToStartTurn();

@@ -18,6 +18,7 @@ REGISTER_TYPE(ChampSkillButton);
 
 void ChampSkillButton::Describe(Binder& binder) {
   FIELDS(skillIcon_, manaCost_, manaObj_, animator_, usedVfx_);
+  OPTIONAL_FIELDS(stack_, charge_);
   METHOD(PlayUsedParticle);
 }
 
@@ -28,6 +29,17 @@ void ChampSkillButton::UpdateSkillBtnContent() {
   manaObj_->SetActive(!isPassive);
   manaCost_->SetText(std::to_string(champSkill->GetSkillCost()));
   UpdateButtonState(champSkill->usedThisTurn ? ButtonState::Disabled : ButtonState::Normal);
+}
+
+void ChampSkillButton::ShowStack(int stack) {
+  if (!stack_) return;
+  stack_->node().parent()->SetActive(stack > 0);
+  stack_->SetText(std::to_string(stack));
+}
+
+void ChampSkillButton::ShowCharging(bool isCharging) {
+  if (!charge_) return;
+  isCharging ? charge_->Play() : charge_->Stop();
 }
 
 void ChampSkillButton::UpdateButtonState(ButtonState state) {

@@ -22,6 +22,10 @@ class ChampSkillButton : public BattleButton {
   void UpdateSkillBtnContent();
   // A passive skill never shows as usable.
   void UpdateHighlight(Highlight highlight);
+  // The charge of a skill that has one; none at 0.
+  void ShowStack(int stack);
+  // While its owner chooses.
+  void ShowCharging(bool isCharging);
 
   void SetPressed(bool isPressed) override;
   void OnClick() override;
@@ -43,6 +47,8 @@ class ChampSkillButton : public BattleButton {
   Ref<Node> manaObj_;
   Ref<Animator> animator_;
   Ref<ParticleSystem> usedVfx_;
+  Ref<Text> stack_;
+  Ref<ParticleSystem> charge_;
 };
 
 }  // namespace gemward

@@ -108,12 +108,15 @@ Routine ChampSkillManager::RunUse(Ref<ChampSkill> skill, ChampSkill::Use use) {
 
   co_await PlayCutIn(skill);
   co_await skill->UseSkill(use);
+  // The dead leave, and the rows close, before anything arrives.
   Match().board->UpdateBoardContent();
+  co_await Until([] { return !Match().board->isUpdatePawnPos(); });
   if (isActing && !Match().HasEnded()) {
     co_await skill->MoveCards(use);
     OnChampSkillFinish(*skill);
   }
   skill->isSkillProcessing = false;
+  onChampUseSkillFinish(skill);
 }
 
 Routine ChampSkillManager::PlayCutIn(Ref<ChampSkill> skill) {
@@ -148,7 +151,10 @@ void ChampSkillManager::OnReceiveChampionSkillInfo(JsonView info, int senderId) 
   if (Match().IsFromPeer(senderId) && !IsPeersOwn(info))
     return LogWarning("[ChampSkillManager] Refused the information {}", ToText(info.json()));
   const Ref<ChampSkill> skill = skills_[Match().SideOfPlayer(info["owner"].Int())];
-  if (skill) skill->OnReceiveChampionSkillInfo(info);
+  if (!skill) return;
+  if (const std::optional<bool> isCharging = info["charging"].AsBool())
+    return skill->champSkillButton->ShowCharging(*isCharging);
+  skill->OnReceiveChampionSkillInfo(info);
 }
 
 }  // namespace gemward

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.h"
 #include "game/skills/champions/champ_skill.h"
 
 namespace gemward {
@@ -31,6 +32,9 @@ class ChampSkillManager : public Component {
   // Reaches the skill on both clients. What is sent `immediately` overtakes the moves of the running actions.
   void SendChampionSkillInfo(const ChampSkill& skill, JsonObject info, bool immediately);
   void OnReceiveChampionSkillInfo(JsonView info, int senderId);
+
+  // A use of either skill is over, on each client that ran it.
+  Event<Ref<ChampSkill>> onChampUseSkillFinish;
 
  private:
   void Awake() override { instance = this; }

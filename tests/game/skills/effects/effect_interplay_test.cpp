@@ -68,6 +68,8 @@ TEST_P(EffectInterplayTest, ASealFromHealthAndAttackRunsOutAlone) {
 
 TEST_P(EffectInterplayTest, NewNumbersOutlastTheBuffsBeforeThem) {
   for (const auto& [skill, numbers] : {std::pair(Do("OneOffSetStats", "2,5", kFriends), "2/5"),
+                                       {Do("OneOffSetStats", "-1,5", kFriends), "1/5"},
+                                       {Do("OneOffSetStats", "2,-1", kFriends), "2/2"},
                                        {Do("SwapHealthAndAttack", "", kFriends), "5/4"}}) {
     Duel duel(GetParam(), {.mine = {.board = {Minion(1, 2)},
                                     .hand = {Spell(Do("OneOffBuff", "3,3,1", kFriends)).Skill(skill)}}});

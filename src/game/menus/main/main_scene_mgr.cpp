@@ -1,0 +1,717 @@
+#include "game/menus/main/main_scene_mgr.h"
+
+#include "base/log.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
+#include "engine/core/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/device.h"
+#include "engine/core/preferences.h"
+#include "engine/motion/animator.h"
+#include "engine/motion/tween.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/canvas_group.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
+#include "game/ai/single_play_room_data.h"
+#include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/bundles/battle_theme_data.h"
+#include "game/data/bundles/bundle_resources_manager.h"
+#include "game/data/champions/champ_data_manager.h"
+#include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
+#include "game/data/config/game_config_data.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/loaders/story_game_loader.h"
+#include "game/menus/main/modes_data.h"
+#include "game/menus/main/setting_menu.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/animation/noise_bar_scaler.h"
+#include "game/ui/items/tier_image_data.h"
+#include "game/ui/popups/popup_manager.h"
+#include "game/ui/popups/yes_no_popup_menu.h"
+#include "game/ui/sound/sound_manager.h"
+#include "game/ui/views/view_controller.h"
+
+namespace gemward {
+
+namespace {
+
+using State = DeckInfo::DeckReadyState;
+
+constexpr char kMenuBundle[] = "main_scene_asset";
+constexpr char kDefaultBackground[] = "BGCity";
+constexpr char kCollectionScene[] = "CollectionScene";
+constexpr char kInventoryScene[] = "InventoryScene";
+constexpr float kMusicVolume = 0.45f;
+constexpr float kCounterSeconds = 0.5f;
+constexpr float kDustSeconds = 1;
+constexpr float kTopRightFadeSeconds = 0.5f;
+constexpr float kTopCanvasFadeSeconds = 0.35f;
+constexpr float kTrainingStartSeconds = 3.5f;
+constexpr int kPowerSavingFrameRate = 30;
+constexpr int kFrameRate = 60;
+constexpr int kCasualIndex = 4;
+constexpr Color kGreyedImage{0.3f, 0.3f, 0.3f, 1};
+constexpr Color kGreyedLabel{1, 1, 1, 0.4f};
+
+bool IsSeasonRunning() {
+  const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+  const int64_t now = Common::GetCurrentTimestamp();
+  return season && season->startTimestamp <= now && now < season->expireTimestamp;
+}
+
+// Plays a state forwards from its start, or backwards from its end.
+void PlayDirected(const Ref<Animator>& animator, std::string_view state, float direction) {
+  if (!animator) return;
+  animator->SetFloat("direction", direction);
+  animator->speed = direction;
+  animator->Play(state, direction > 0 ? 0 : 1);
+}
+
+void LoadSceneFromMenu(const std::string& scene, LoadingMode mode, JsonObject prefs = {},
+                       JsonObject data = {}) {
+  SceneLoader::instance->LoadScene(scene, {.loadingMode = mode,
+                                           .userPrefs = std::move(prefs),
+                                           .canBack = true,
+                                           .loadSceneData = std::move(data)});
+}
+
+// The message for a deck that may not be played.
+std::string DeckMessage(State state, const DeckInfo& deck) {
+  switch (state) {
+    case State::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
+    case State::InvalidAmount:
+      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
+    case State::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
+    case State::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
+    case State::InValidMaxNature: {
+      const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deck.champId);
+      return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
+    }
+    case State::ChampProphetDuplicateCard: return Translate("Collection/Warning_ProphetDuplicateCard");
+    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
+  }
+}
+
+}  // namespace
+
+REGISTER_TYPE(MainSceneMgr);
+
+void MainSceneMgr::Describe(Binder& binder) {
+  FIELDS(mainCanvasAnim, deckSelectionAnim, topBarAnim, fitFrameAnim, mainCanvas, topLeftCornerImg,
+         rankModeImage, casualModeImage, rankOffSprite, rankOnSprite, casualOffSprite, casualOnSprite,
+         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, inventoryBtn,
+         collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg, matchSearchingDimImage,
+         matchSearchingAnim, tierImageData, playerNameText, playerTitleText, playerLvText, playerExpBar,
+         playerTierImage, playerDivisionImage, playerTierText, playerDivisionScoreText, playerCoinText,
+         playerCrystalText, playerDustText, palyerDustBar, topCanvas, dialogueCanvas, commonYesNoDialogue,
+         settingMenu, rankInfoButton, championBanner, championBannerName, bgmName, bindPanelTemplate);
+  METHOD(ModeOnClick);
+  METHOD(PlayOnClick);
+  METHOD(BackBtnOnClick);
+  METHOD(CollectionOnClick);
+  METHOD(InventoryOnClick);
+  METHOD(ShopOnClick);
+  METHOD(CollectionInDeckSelectionOnClick);
+  METHOD(ShopInDeckSelectionOnClick);
+  METHOD(ConfirmQuitApplication);
+  METHOD(SideBtnOnClick);
+  METHOD(BottomBtnOnClick);
+  METHOD(CornerBtnOnClick);
+  METHOD(OnBindAccountClicked);
+  METHOD(BindFacebook);
+  METHOD(BindPlatform);
+  METHOD(BindApple);
+  METHOD(BindSteam);
+  METHOD(Logout);
+}
+
+void MainSceneMgr::Awake() {
+  if (instance && instance.get() != this) {
+    node().Destroy();
+    return;
+  }
+  instance = this;
+  isSceneAssetReady = false;
+  playerProfile = &GameSaveManager::instance->playerProfile;
+  storyGameLoader = &node().Add<StoryGameLoader>();
+  SceneLoader::WaitForSceneAssets(this, [this] { return isSceneAssetReady; });
+}
+
+void MainSceneMgr::OnDestroy() {
+  Common::onCurrencyGained->Remove(currencyListener_);
+  GameSparksManager::OnMultiLoginDetected->Remove(multiLoginListener_);
+}
+
+void MainSceneMgr::Start() {
+  if (rankInfoButton) rankInfoButton->onClick.Add(this, &MainSceneMgr::ShowRankInfo);
+  RankFlagUpdate();
+  InitPlayerInfo();
+  ShowChampionBanner();
+  Screen::Get().targetFrameRate =
+      Preferences::Get().GetInt("powerSaving") == 1 ? kPowerSavingFrameRate : kFrameRate;
+  ReturnToDeckSelection(SceneLoader::instance->GetUserPrefs());
+  currencyListener_ = Common::onCurrencyGained->Add(
+      this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
+  multiLoginListener_ =
+      GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  StartRoutine(InitSceneCoroutine());
+}
+
+// Coming back from a screen that the deck picker opened reopens the picker in the same mode.
+void MainSceneMgr::ReturnToDeckSelection(JsonView prefs) {
+  if (prefs["FromAction"].String() == "DeckSelection") {
+    modeIsOn = true;
+    battleMode = static_cast<BattleMode>(prefs["Mode"].Int(static_cast<int>(BattleMode::Casual)));
+    const char* frameState = nullptr;
+    if (battleMode == BattleMode::Training || battleMode == BattleMode::Story) frameState = kFrameInDisable;
+    if (battleMode == BattleMode::Ranking) {
+      rankModeImage->sprite = rankOnSprite;
+      frameState = kFrameIn;
+    }
+    if (battleMode == BattleMode::Casual) {
+      casualModeImage->sprite = casualOnSprite;
+      frameState = kFrameIn;
+    }
+    if (frameState) {
+      FadeMainCanvas(false);
+      PlayDirected(deckSelectionAnim, "DeckSelectionIn", 1);
+      PlayDirected(topBarAnim, "TopBarFadeOut", 1);
+      FadeOutTopRight();
+      PlayDirected(fitFrameAnim, frameState, 1);
+    }
+  }
+  BackButtonManager::AddListenerToInstance(this);
+}
+
+Routine MainSceneMgr::InitSceneCoroutine() {
+  if (GameSparksManager::instance) RefreshBoundKinds();
+  // Until the daily checks run here, entering the menu refreshes the season.
+  SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { GetRankSeasonData(); });
+
+  const auto picture = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>("UI_menuBG", kMenuBundle);
+  co_await picture;
+  if (settingMenu) settingMenu->SetAsset(picture.asset());
+
+  const auto modes = AssetBundleManager::instance->LoadAssetFromBundle<ModesData>("ModesData", kMenuBundle);
+  co_await modes;
+  allModeData = modes.asset();
+  modeScrollView->OnCellClicked([this](int index) { SelectMode(index); });
+  modeScrollView->UpdateData(BuildModeCells());
+  if (modeScrollView->DataCount() > 0) modeScrollView->JumpTo(modeScrollView->DataCount() - 1);
+  co_await StartRoutine(LoadMenuSceneAsset());
+}
+
+Routine MainSceneMgr::LoadMenuSceneAsset() {
+  co_await StartRoutine(LoadBG());
+  const auto& icons = BundleResourcesManager::instance->profileIconData;
+  if (const Sprite icon = icons ? icons->IconOf(playerProfile->currentIconID) : nullptr;
+      icon && profilePicImg)
+    profilePicImg->sprite = icon;
+  co_await StartRoutine(LoadBGM());
+  isSceneAssetReady = true;
+}
+
+Routine MainSceneMgr::LoadBG() {
+  std::string name = kDefaultBackground;
+  if (const auto& themes = BundleResourcesManager::instance->battleThemeData) {
+    const auto theme = themes->battleThemeAssetDataDic.find(ConfigDataManager::instance->currentBattleTheme);
+    if (theme != themes->battleThemeAssetDataDic.end() && !theme->second.mainPageBgTemplate.empty())
+      name = theme->second.mainPageBgTemplate;
+  }
+  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, "bg_asset");
+  co_await load;
+  if (const Template background = load.asset(); background && bgCanvasRT) {
+    Node& made = Instantiate(background, bgCanvasRT);
+    made.SetAsFirstSibling();
+    made.anchoredPosition = Vec3(0);
+    made.localScale = Vec3(1);
+  }
+}
+
+Routine MainSceneMgr::LoadBGM() {
+  if (bgmName.empty()) co_return;
+  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Sound>(bgmName, "audio_bgm");
+  co_await load;
+  if (const Sound music = load.asset()) SoundManager::instance->PlayBGM(music, kMusicVolume, false);
+}
+
+// ---- The header ----
+
+void MainSceneMgr::RankFlagUpdate() {
+  const GameConfigData& config = GameConfigData::Get();
+  const auto look = [](const Ref<Image>& image, bool isOn) {
+    image->color = isOn ? kWhite : kGreyedImage;
+    if (const Ref<Text> label = image->node().childCount() > 0 ? image->node().child(0).Get<Text>() : nullptr)
+      label->color = isOn ? kWhite : kGreyedLabel;
+    if (const Ref<Button> button = image->GetComponent<Button>()) button->SetEnabled(isOn);
+  };
+  look(rankModeImage, !config.isDisabledRanking && IsSeasonRunning());
+  if (rankInfoButton)
+    rankInfoButton->node().SetActive(!config.isDisabledRanking && GameSaveManager::instance->rankSeasonData);
+  look(casualModeImage, !config.isDisabledCasual);
+  if (casualModeImage->node().childCount() > 0) {
+    if (const Ref<Text> label = casualModeImage->node().child(0).Get<Text>())
+      label->SetTerm("MainScene/Casual_Text");
+  }
+}
+
+void MainSceneMgr::InitPlayerInfo() {
+  PlayerProfile& profile = *playerProfile;
+  const ConfigDataManager& config = *ConfigDataManager::instance;
+  playerNameText->SetText(profile.playerName);
+  playerCoinText->SetNumber(profile.playerCoin);
+  playerCrystalText->SetNumber(profile.playerCrystal);
+  playerTitleText->SetText(profile.playerTitle);
+
+  profile.UpdatePlayerLv();
+  playerLvText->SetNumber(profile.playerLv);
+  const auto next = config.expDataDic.find(profile.playerLv + 1);
+  const int within = profile.GetPlayerCurrentLevelEXP();
+  playerExpBar->SetPrecentage(next == config.expDataDic.end() || next->second.expNeed <= 0 || within < 0
+                                  ? 1.f
+                                  : static_cast<float>(within) / static_cast<float>(next->second.expNeed));
+
+  WriteDust(static_cast<float>(profile.GetPlayerDust()));
+  playerDivisionScoreText->SetNumber(profile.playerRankScore);
+
+  profile.UpdatePlayerRank();
+  if (tierImageData) {
+    playerTierImage->sprite = tierImageData->GetTierImage(static_cast<int>(profile.playerTier));
+    const Sprite division = tierImageData->GetDivisionImage(profile.playerDivision);
+    playerDivisionImage->SetEnabled(static_cast<bool>(division));
+    if (division) playerDivisionImage->sprite = division;
+  }
+  if (playerTierText) playerTierText->SetText(config.GetRankText(profile.playerRank));
+}
+
+void MainSceneMgr::SetPlayerAlias(const std::string& alias) { playerTitleText->SetText(alias); }
+
+void MainSceneMgr::ShowRankInfo() {
+  const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+  if (season && !season->url.empty() && ViewController::instance)
+    ViewController::ShowPopupView(ViewIdentifier::Announcement_View, season->url);
+}
+
+void MainSceneMgr::Update() {
+  if (!rankSeasonRemainLabel || seasonLabelSpent_) return;
+  UpdateSeasonLabel();
+}
+
+void MainSceneMgr::UpdateSeasonLabel() {
+  const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+  if (!season || !modeIsOn) {
+    rankSeasonRemainLabel->SetText("");
+    return;
+  }
+  const int64_t now = Common::GetCurrentTimestamp();
+  const int64_t target = now < season->startTimestamp ? season->startTimestamp : season->expireTimestamp;
+  if (target <= 0 || now >= target) {
+    rankSeasonRemainLabel->SetText("");
+    rankSeasonRemainLabel->SetEnabled(false);
+    seasonLabelSpent_ = true;
+    return;
+  }
+  time_ += DeltaTime();
+  if (time_ < updateTime_) return;
+  rankSeasonRemainLabel->SetText(Common::GetAfterRemainTimeText(target, true));
+  time_ = 0;
+}
+
+// ---- Balances ----
+
+void MainSceneMgr::OnCurrencyGained(int type, int total) {
+  switch (static_cast<ItemType>(type)) {
+    case ItemType::Diamond: return UpdateDiamond(total, true);
+    case ItemType::Gold: return UpdateCoin(total, true);
+    case ItemType::Dust: return UpdateDust(total, true);
+    case ItemType::SilverCoin: return UpdateSilverCoin(total);
+    default: return;
+  }
+}
+
+void MainSceneMgr::UpdateDiamond(int count, bool animate) {
+  if (count == playerProfile->playerCrystal) return;
+  NumberTextAnimation(playerCrystalText, playerProfile->playerCrystal, count, animate);
+  playerProfile->playerCrystal = count;
+}
+
+void MainSceneMgr::UpdateCoin(int count, bool animate) {
+  if (count == playerProfile->playerCoin) return;
+  NumberTextAnimation(playerCoinText, playerProfile->playerCoin, count, animate);
+  playerProfile->playerCoin = count;
+}
+
+void MainSceneMgr::UpdateDust(int count, bool) {
+  const int current = playerProfile->GetPlayerDust();
+  if (count == current) return;
+  count = std::min(count, ConfigDataManager::instance->dustLimit);
+  StartRoutine(ChangeDustValue(current, count, kDustSeconds));
+  playerProfile->SetPlayerDust(count);
+}
+
+void MainSceneMgr::UpdateSilverCoin(int count) {
+  if (count == playerProfile->playerSilverCoin) return;
+  playerProfile->playerSilverCoin = count;
+}
+
+void MainSceneMgr::NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate) {
+  if (!animate) return label->SetNumber(toNumber);
+  Tween::Between(label, static_cast<float>(fromNumber), static_cast<float>(toNumber), kCounterSeconds,
+                 [label](float shown) { label->SetNumber(static_cast<int64_t>(shown)); })
+      .Ease(Ease::Linear);
+}
+
+Routine MainSceneMgr::ChangeDustValue(int initNum, int desNum, float animationTime) {
+  float t = 0, shown = static_cast<float>(initNum);
+  while (shown != static_cast<float>(desNum)) {
+    t = animationTime > 0 ? std::min(t + DeltaTime() / animationTime, 1.f) : 1.f;
+    co_await EndOfFrame();
+    shown = Lerp(static_cast<float>(initNum), static_cast<float>(desNum), t);
+    WriteDust(shown);
+  }
+}
+
+void MainSceneMgr::WriteDust(float shown) {
+  const int limit = ConfigDataManager::instance->dustLimit;
+  playerDustText->SetText(fmt::format("{}/{}", static_cast<int>(std::floor(shown)), limit));
+  palyerDustBar->SetPrecentage(limit > 0 ? shown / static_cast<float>(limit) : 0);
+}
+
+// ---- Fades ----
+
+void MainSceneMgr::FadeMainCanvas(bool isFadeIn) {
+  if (mainCanvasAnim) mainCanvasAnim->Play("MainCanvasOut", isFadeIn ? 1 : 0);
+  if (mainCanvasAnim) mainCanvasAnim->speed = isFadeIn ? -1 : 1;
+  if (mainCanvas) mainCanvas->SetTakesInput(isFadeIn);
+}
+
+void MainSceneMgr::FadeOutTopRight() {
+  topRightBtn->SetTakesInput(false);
+  topRightBtn->FadeTo(0, kTopRightFadeSeconds);
+}
+
+void MainSceneMgr::FadeInTopRight() {
+  topRightBtn->FadeTo(1, kTopRightFadeSeconds).OnComplete(this, [this] { topRightBtn->SetTakesInput(true); });
+}
+
+void MainSceneMgr::TopCanvasFadeIn() {
+  topCanvas->FadeTo(1, kTopRightFadeSeconds).OnComplete(this, [this] {
+    topCanvas->SetTakesInput(true);
+    matchingState = 0;
+    isOpenedGate = false;
+  });
+}
+
+// ---- The season ----
+
+void MainSceneMgr::GetRankSeasonData() {
+  Common::BlockInput();
+  GameSparksManager::instance->GetRankSeasonData(
+      {this, [this](bool success, JsonView data) { ApplySeasonReply(success, data); }});
+}
+
+void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
+  std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+  if (!success) {
+    season.reset();
+  } else {
+    const JsonView record = data["rankSeasonData"];
+    season = record ? std::optional(RankSeasonData::FromJson(record)) : std::nullopt;
+    if (const auto score = data["rankScore"].AsInt()) {
+      playerProfile->SetRankScore(*score, true);
+      InitPlayerInfo();
+    }
+    if (!isMatched) {
+      const bool hasScore = data.Has("rankScore");
+      const auto showStart = [] {
+        PopupManager::instance->ShowNotice(Translate("MainScene/RankSeasonStart_Text"), {},
+                                           Translate("MainScene/Notice_Text"));
+      };
+      if (data.Has("seasonEnd")) {
+        PopupManager::instance->ShowNotice(Translate("MainScene/RankSeasonEnd_Text"),
+                                           hasScore ? Action(showStart) : Action(),
+                                           Translate("MainScene/Notice_Text"));
+      } else if (hasScore) {
+        showStart();
+      }
+    }
+  }
+
+  modeScrollView->UpdateData(BuildModeCells());
+  if (rankInfoButton) rankInfoButton->node().SetActive(static_cast<bool>(season));
+  if (battleMode == BattleMode::Ranking && modeIsOn && allModeData &&
+      std::ssize(allModeData->modesData) > kCasualIndex)
+    SelectMode(kCasualIndex);
+  RankFlagUpdate();
+  SetEnabled(true);
+  Common::UnblockInput();
+}
+
+std::vector<ModeScrollCellDto> MainSceneMgr::BuildModeCells() const {
+  std::vector<ModeScrollCellDto> cells;
+  if (!allModeData) return cells;
+  const GameConfigData& config = GameConfigData::Get();
+  const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+  const int64_t now = Common::GetCurrentTimestamp();
+  for (const ModeData& mode : allModeData->modesData) {
+    ModeScrollCellDto cell{.id = mode.id,
+                           .img = allModeData->GetModeSprite(&mode),
+                           .onImg = allModeData->AtlasSprite(allModeData->btnOnSpriteName),
+                           .disableImg = allModeData->AtlasSprite(allModeData->disableSpriteName),
+                           .name = mode.name,
+                           .enable = mode.enable};
+    if (mode.id == static_cast<int>(ModeId::Ranked)) {
+      cell.enable = !config.isDisabledRanking && IsSeasonRunning();
+      if (season) {
+        cell.time = now < season->startTimestamp    ? season->startTimestamp
+                    : now < season->expireTimestamp ? season->expireTimestamp
+                                                    : 0;
+        cell.timesUpCallback = [self = Ref<MainSceneMgr>(const_cast<MainSceneMgr*>(this))] {
+          if (self) self->GetRankSeasonData();
+        };
+      }
+    }
+    cells.push_back(std::move(cell));
+  }
+  if (config.isDisabledCasual) {
+    const auto casual = std::ranges::find(cells, static_cast<int>(ModeId::Casual), &ModeScrollCellDto::id);
+    if (casual != cells.end()) cells.erase(casual);
+  }
+  return cells;
+}
+
+// ---- Modes ----
+
+void MainSceneMgr::SelectMode(int index) {
+  if (modeScrollView->DataCount() == 0 || !allModeData) return;
+  SoundManager::instance->PlaySFX("press");
+  if (index < 0 || index >= std::ssize(allModeData->modesData)) return;
+  switch (static_cast<ModeId>(allModeData->modesData[index].id)) {
+    case ModeId::Tutorial: return BeginTutorialGame();
+    case ModeId::Training: return SelectTrainingMode();
+    case ModeId::Story: return LoadSceneFromMenu(kStoryScene, LoadingMode::Charging);
+    case ModeId::Ranked: return ModeOnClick(true);
+    case ModeId::Casual: return ModeOnClick(false);
+  }
+}
+
+void MainSceneMgr::ModeOnClick(bool isRankedMode) {
+  SoundManager::instance->PlaySFX("press");
+  if (modeIsOn) {
+    if (battleMode == BattleMode::Ranking) {
+      if (isRankedMode) return;
+      casualModeImage->sprite = casualOnSprite;
+      rankModeImage->sprite = rankOffSprite;
+      battleMode = BattleMode::Casual;
+    } else {
+      if (!isRankedMode) return;
+      rankModeImage->sprite = rankOnSprite;
+      casualModeImage->sprite = casualOffSprite;
+      battleMode = BattleMode::Ranking;
+    }
+    return;
+  }
+  OpenDeckSelectionAnim();
+  (isRankedMode ? rankModeImage : casualModeImage)->sprite = isRankedMode ? rankOnSprite : casualOnSprite;
+  battleMode = isRankedMode ? BattleMode::Ranking : BattleMode::Casual;
+  modeIsOn = true;
+}
+
+void MainSceneMgr::BeginTutorialGame() { storyGameLoader->LoadTutorial("Tutorial1"); }
+
+void MainSceneMgr::SelectTrainingMode() {
+  if (modeIsOn) return;
+  OpenDeckSelectionForTrainingAnim();
+  battleMode = BattleMode::Training;
+  modeIsOn = true;
+}
+
+// ---- The deck picker ----
+
+void MainSceneMgr::MoveDeckSelection(bool isOpen, const char* frameState) {
+  const float direction = isOpen ? 1 : -1;
+  if (mainCanvasAnim) mainCanvasAnim->SetFloat("direction", direction);
+  FadeMainCanvas(!isOpen);
+  PlayDirected(deckSelectionAnim, "DeckSelectionIn", direction);
+  isOpen ? FadeOutTopRight() : FadeInTopRight();
+  PlayDirected(topBarAnim, "TopBarFadeOut", direction);
+  PlayDirected(fitFrameAnim, frameState, direction);
+  if (isOpen) {
+    BackButtonManager::AddListenerToInstance(this);
+  } else {
+    BackButtonManager::RemoveListenerToInstance(this);
+  }
+}
+
+void MainSceneMgr::MoveForSubmenu(bool isOpen, const char* topBarState) {
+  const float direction = isOpen ? 1 : -1;
+  if (mainCanvasAnim) mainCanvasAnim->SetFloat("direction", direction);
+  FadeMainCanvas(!isOpen);
+  PlayDirected(topBarAnim, topBarState, direction);
+  if (topLeftCornerImg) topLeftCornerImg->SetActive(!isOpen);
+  isOpen ? FadeOutTopRight() : FadeInTopRight();
+  PlayDirected(fitFrameAnim, "FadeOutModeCanvas", direction);
+}
+
+void MainSceneMgr::SetSelectedDeckInfo(DeckInfoPtr deck) {
+  selectedDeckInfo = std::move(deck);
+  playerProfile->SetCurrentChoosingDeckID(selectedDeckInfo->deckId);
+  ShowChampionBanner();
+}
+
+// The chosen deck's champion; before the picker has opened, that of the deck that it will choose.
+void MainSceneMgr::ShowChampionBanner() {
+  if (!championBanner) return;
+  DeckInfoPtr deck = selectedDeckInfo;
+  if (!deck) {
+    const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
+    const auto current = std::ranges::find(decks, playerProfile->currentChoosingDeckID,
+                                           [](const DeckInfoPtr& each) { return each->deckId; });
+    deck = current != decks.end() ? *current : decks.empty() ? nullptr : decks.front();
+  }
+  const ChampionDataPtr champion =
+      deck ? ChampDataManager::instance->GetChampionDataById(deck->champId) : nullptr;
+  championBanner->node().SetActive(static_cast<bool>(champion));
+  if (!champion) return;
+  championBanner->sprite = champion->portrait;
+  if (championBannerName) championBannerName->SetTerm(champion->TermOf("ShortName"));
+}
+
+void MainSceneMgr::ConfirmEmptyDeckCellClick() {
+  commonYesNoDialogue->SetHeader("");
+  commonYesNoDialogue->SetContent(Translate("MainScene/ConfirmEmptyDeckClicked_text"));
+  commonYesNoDialogue->closeButton->SetActive(true);
+  commonYesNoDialogue->SetYesButtonAction([this] {
+    commonYesNoDialogue->CloseMenu();
+    CollectionInDeckSelectionOnClick();
+  });
+  commonYesNoDialogue->OpenMenu();
+}
+
+void MainSceneMgr::CollectionInDeckSelectionOnClick() {
+  SoundManager::instance->PlaySFX("shopBtn");
+  LoadSceneFromMenu(kCollectionScene, LoadingMode::Charging,
+                    {{"FromAction", "DeckSelection"}, {"Mode", static_cast<int>(battleMode)}});
+}
+
+void MainSceneMgr::ShopInDeckSelectionOnClick() {
+  SoundManager::instance->PlaySFX("shopBtn");
+  LoadSceneFromMenu(kShopScene, LoadingMode::Short,
+                    {{"FromAction", "DeckSelection"}, {"Mode", static_cast<int>(battleMode)}});
+}
+
+// ---- Starting a match ----
+
+void MainSceneMgr::PlayOnClick() {
+  if (isOpenedGate) return;
+  if (battleMode == BattleMode::Ranking) {
+    const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
+    if (!season || season->expireTimestamp < Common::GetCurrentTimestamp()) return GetRankSeasonData();
+  }
+  CheckCardData([this] { PlayAction(); });
+}
+
+void MainSceneMgr::CheckCardData(Action successCallback) {
+  if (successCallback) successCallback();
+}
+
+void MainSceneMgr::ShowMessage(const std::string& text, bool showClose) {
+  PopupManager::instance->CreateConfirmPopup(dialogueCanvas, text, false, {}, showClose, true)->OpenMenu();
+}
+
+void MainSceneMgr::PlayAction() {
+  if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
+  if (!App::Get().options().develop) {
+    const State state = selectedDeckInfo->IsDeckReadyToPlay();
+    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+  }
+  // Matchmaking is not offered yet: only the offline modes start.
+  if (battleMode != BattleMode::Training && battleMode != BattleMode::Story &&
+      !(battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual)) {
+    LogInfo("[MainSceneMgr] No match can be searched for in mode {}", static_cast<int>(battleMode));
+    return;
+  }
+  StartMatching();
+  isOpenedGate = true;
+}
+
+void MainSceneMgr::StartMatching() {
+  matchingState = 1;
+  topCanvas->SetTakesInput(false);
+  topCanvas->FadeTo(0, kTopCanvasFadeSeconds).OnComplete(this, [this] { matchingState = 2; });
+  SoundManager::instance->PlaySFX("startMatch");
+  if (battleBtnImage && battleBtnOnSprite) battleBtnImage->sprite = battleBtnOnSprite;
+  if (matchSearchingDimImage) matchSearchingDimImage->raycastTarget = true;
+
+  if (battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual)
+    battleMode = BattleMode::Training;
+  if (battleMode == BattleMode::Training || battleMode == BattleMode::Story) {
+    if (matchSearchingAnim) matchSearchingAnim->Play("matchSearchStartNoCancel");
+    if (battleMode == BattleMode::Training) After(kTrainingStartSeconds, [this] { StartTrainingMode(); });
+  }
+}
+
+void MainSceneMgr::StartTrainingMode() {
+  if (App::Get().options().develop && debugTrainingData) {
+    storyGameLoader->LoadSinglePlayGame(debugTrainingData, *selectedDeckInfo);
+  } else {
+    storyGameLoader->LoadTrainingBotMatch(*selectedDeckInfo);
+  }
+}
+
+// ---- Back and away ----
+
+void MainSceneMgr::BackBtnOnClick() {
+  SoundManager::instance->PlaySFX("cornerBtn");
+  // A training start cannot be called off.
+  if (matchSearchingDimImage && matchSearchingDimImage->color.a == 1.f) return;
+  if (!modeIsOn) return;
+  battleMode == BattleMode::Training ? CloseDeckSelectionForTrainingAnim() : CloseDeckSelectionAnim();
+  rankModeImage->sprite = rankOffSprite;
+  casualModeImage->sprite = casualOffSprite;
+  modeIsOn = false;
+  battleMode = BattleMode::Casual;
+}
+
+void MainSceneMgr::OnBackButtonClick() {
+  // Once a match is found, or while a search winds down, nothing.
+  if (isMatched || matchingState != 0) return;
+  BackBtnOnClick();
+}
+
+void MainSceneMgr::CollectionOnClick() {
+  SoundManager::instance->PlaySFX("shopBtn");
+  LoadSceneFromMenu(kCollectionScene, LoadingMode::Charging);
+}
+
+void MainSceneMgr::InventoryOnClick() {
+  SoundManager::instance->PlaySFX("shopBtn");
+  LoadSceneFromMenu(kInventoryScene, LoadingMode::Charging);
+}
+
+void MainSceneMgr::ShopOnClick() {
+  SoundManager::instance->PlaySFX("shopBtn");
+  LoadSceneFromMenu(kShopScene, LoadingMode::Short);
+}
+
+void MainSceneMgr::ConfirmQuitApplication() {
+  commonYesNoDialogue->SetHeader(Translate("MainScene/QuitApp_Head"));
+  commonYesNoDialogue->SetContent(Translate("MainScene/QuitApp_msg"));
+  commonYesNoDialogue->closeButton->SetActive(true);
+  commonYesNoDialogue->SetYesButtonAction([this] { QuitOnClick(); });
+  commonYesNoDialogue->OpenMenu();
+}
+
+void MainSceneMgr::SideBtnOnClick() { SoundManager::instance->PlaySFX("press"); }
+void MainSceneMgr::BottomBtnOnClick() { SoundManager::instance->PlaySFX("shopBtn"); }
+void MainSceneMgr::CornerBtnOnClick() { SoundManager::instance->PlaySFX("cornerBtn"); }
+
+void MainSceneMgr::QuitOnClick() {
+  SoundManager::instance->PlaySFX("press");
+  App::Get().Quit();
+}
+
+}  // namespace gemward

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "engine/assets/asset_types.h"
+#include "game/data/config/battle_mode.h"
+#include "game/data/decks/deck_info.h"
+#include "game/menus/main/mode_scroll_view.h"
+#include "game/ui/popups/back_button_manager.h"
+
+namespace gemward {
+
+class Animator;
+class Button;
+class CanvasGroup;
+class Image;
+class ModesData;
+class NoiseBarScaler;
+class PlayerProfile;
+class SettingMenu;
+class SinglePlayRoomData;
+class StoryGameLoader;
+class Text;
+class TierImageData;
+class YesNoPopupMenu;
+
+// The main menu: the player's header, the carousel of modes, the deck picker before a match, and the way
+// to every other screen. Other screens reach it through `instance` while it is loaded.
+class MainSceneMgr : public Component, public IBackButtonFunction {
+ public:
+  static inline Instance<MainSceneMgr> instance;
+
+  void Describe(Binder& binder) override;
+
+  // The header.
+  void RankFlagUpdate();
+  void InitPlayerInfo();
+  void SetPlayerAlias(const std::string& alias);
+  Ref<Text> GetPlayerNameText() const { return playerNameText; }
+  void ShowRankInfo();
+
+  // Balances that another screen has changed. Each does nothing when the value is the one shown.
+  void UpdateDiamond(int count, bool animate);
+  void UpdateCoin(int count, bool animate);
+  void UpdateDust(int count, bool animate);
+  void UpdateSilverCoin(int count);
+
+  // The fades of the parts of the screen.
+  void FadeMainCanvas(bool isFadeIn);
+  void FadeOutTopRight();
+  void FadeInTopRight();
+  void TopCanvasFadeIn();
+
+  // The season of ranked play, and the carousel that follows it.
+  void GetRankSeasonData();
+  // One cell for each mode, in the order of the mode list, without casual when it is switched off.
+  std::vector<ModeScrollCellDto> BuildModeCells() const;
+
+  // Choosing a mode.
+  void SelectMode(int index);
+  void ModeOnClick(bool isRankedMode);
+  void BeginTutorialGame();
+  void SelectTrainingMode();
+
+  // The deck picker.
+  void OpenDeckSelectionAnim() { MoveDeckSelection(true, kFrameIn); }
+  void OpenDeckSelectionForTrainingAnim() { MoveDeckSelection(true, kFrameInDisable); }
+  void CloseDeckSelectionAnim() { MoveDeckSelection(false, kFrameIn); }
+  void CloseDeckSelectionForTrainingAnim() { MoveDeckSelection(false, kFrameInDisable); }
+  void SetSelectedDeckInfo(DeckInfoPtr deck);
+  const DeckInfoPtr& GetSelectedDeckInfo() const { return selectedDeckInfo; }
+  void ConfirmEmptyDeckCellClick();
+  void CollectionInDeckSelectionOnClick();
+  void ShopInDeckSelectionOnClick();
+
+  // Starting a match.
+  void PlayOnClick();
+  void CheckCardData(Action successCallback);
+  void StartMatching();
+  void StartTrainingMode();
+
+  // What the views that open over the main canvas ask for when they show and when they are dismissed.
+  void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
+  void CloseGiftboxAnim() { MoveForSubmenu(false, "PlayerProfileFadeOut"); }
+  void OpenFriendListAnim() { MoveForSubmenu(true, "TopBarBackBtnFadeOut"); }
+  void CloseFriendListAnim() { MoveForSubmenu(false, "TopBarBackBtnFadeOut"); }
+
+  // The way back, and the ways out.
+  void BackBtnOnClick();
+  void OnBackButtonClick() override;
+  void CollectionOnClick();
+  void InventoryOnClick();
+  void ShopOnClick();
+  void ConfirmQuitApplication();
+  void QuitOnClick();
+  // Buttons whose way is wired in the scene: each only sounds.
+  void SideBtnOnClick();
+  void BottomBtnOnClick();
+  void CornerBtnOnClick();
+
+  // The account.
+  void OnBindAccountClicked();
+  void BindFacebook();
+  void BindPlatform();
+  void BindApple();
+  void BindSteam();
+  void Logout();
+  void OnMultiLoginDetected();
+  const std::vector<std::string>& boundKinds() const { return bindedList; }
+
+  BattleMode battleMode = BattleMode::Casual;
+  bool modeIsOn = false;
+  bool isOpenedGate = false;
+  bool isMatched = false;
+  int matchingState = 0;
+  bool isSceneAssetReady = false;
+  // In development builds, the room that training is played in.
+  std::shared_ptr<SinglePlayRoomData> debugTrainingData;
+
+ private:
+  static constexpr char kFrameIn[] = "FitFrameIn";
+  static constexpr char kFrameInDisable[] = "FitFrameInDisable";
+
+  // A kind of login that the account can be bound to.
+  struct LoginKind {
+    std::string code;  // what the backend is told
+    std::string name;  // what the messages say
+    std::string analyticsName;
+    bool isFacebook = false;
+  };
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  Routine InitSceneCoroutine();
+  Routine LoadMenuSceneAsset();
+  Routine LoadBG();
+  Routine LoadBGM();
+
+  void ReturnToDeckSelection(JsonView prefs);
+  void MoveDeckSelection(bool isOpen, const char* frameState);
+  void MoveForSubmenu(bool isOpen, const char* topBarState);
+  void PlayAction();
+  void ShowMessage(const std::string& text, bool showClose = true);
+  void ApplySeasonReply(bool success, JsonView data);
+  void UpdateSeasonLabel();
+  void ShowChampionBanner();
+  void NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate);
+  Routine ChangeDustValue(int initNum, int desNum, float animationTime);
+  void WriteDust(float shown);
+  void OnCurrencyGained(int type, int total);
+
+  void Bind(LoginKind kind);
+  void RefreshBoundKinds();
+  void FinishBinding(const LoginKind& kind, bool connected, JsonView errors, const std::string& token);
+
+  Ref<Animator> mainCanvasAnim;
+  Ref<Animator> deckSelectionAnim;
+  Ref<Animator> topBarAnim;
+  Ref<Animator> fitFrameAnim;
+  Ref<CanvasGroup> mainCanvas;
+  Ref<Node> topLeftCornerImg;
+  Ref<Image> rankModeImage;
+  Ref<Image> casualModeImage;
+  Sprite rankOffSprite;
+  Sprite rankOnSprite;
+  Sprite casualOffSprite;
+  Sprite casualOnSprite;
+  Ref<Text> rankSeasonRemainLabel;
+  Ref<Image> battleBtnImage;
+  Sprite battleBtnOnSprite;
+  Sprite battleBtnOffSprite;
+  Ref<Button> shopBtn;
+  Ref<Button> inventoryBtn;
+  Ref<Button> collectionBtn;
+  Ref<ModeScrollView> modeScrollView;
+  Ref<Node> bgCanvasRT;
+  Ref<CanvasGroup> topRightBtn;
+  Ref<Image> profilePicImg;
+  Ref<Image> matchSearchingDimImage;
+  Ref<Animator> matchSearchingAnim;
+  std::shared_ptr<const TierImageData> tierImageData;
+  Ref<Text> playerNameText;
+  Ref<Text> playerTitleText;
+  Ref<Text> playerLvText;
+  Ref<NoiseBarScaler> playerExpBar;
+  Ref<Image> playerTierImage;
+  Ref<Image> playerDivisionImage;
+  Ref<Text> playerTierText;
+  Ref<Text> playerDivisionScoreText;
+  Ref<Text> playerCoinText;
+  Ref<Text> playerCrystalText;
+  Ref<Text> playerDustText;
+  Ref<NoiseBarScaler> palyerDustBar;
+  Ref<CanvasGroup> topCanvas;
+  Ref<Node> dialogueCanvas;
+  Ref<YesNoPopupMenu> commonYesNoDialogue;
+  Ref<SettingMenu> settingMenu;
+  Ref<Button> rankInfoButton;
+  // The chosen deck's champion, large.
+  Ref<Image> championBanner;
+  Ref<Text> championBannerName;
+  std::string bgmName;
+
+  std::shared_ptr<const ModesData> allModeData;
+  Ref<StoryGameLoader> storyGameLoader;
+  PlayerProfile* playerProfile = nullptr;
+  DeckInfoPtr selectedDeckInfo;
+  std::vector<std::string> bindedList;
+  Ref<Node> loginPanel;
+  Template bindPanelTemplate;
+  float updateTime_ = 1;
+  float time_ = 1;
+  bool seasonLabelSpent_ = false;
+  int currencyListener_ = 0;
+  int multiLoginListener_ = 0;
+};
+
+}  // namespace gemward

@@ -1,0 +1,135 @@
+#include "engine/widgets/sorting_group.h"
+#include "game/board/pawn.h"
+#include "game/cards/card.h"
+#include "game/cards/deck/deck.h"
+#include "game/cards/hand/hands_controller.h"
+#include "game/data/config/game_config_data.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/hud/swap_card_panel.h"
+#include "game/match/input/dim_selecting_panel.h"
+#include "game/match/input/player_controller.h"
+#include "game/skills/skill_texts.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using namespace skill_texts;
+using InputLayer = PlayerController::InputLayer;
+
+DimSelectingPanel& TargetPanel() { return *GameSceneMgr::instance->playerController->dimSelectingPanel; }
+
+InputLayer InputLayerNow() { return GameSceneMgr::instance->playerController->inputLayer(); }
+
+std::vector<SortingLayer> LayersOf(const Node& node) {
+  std::vector<SortingLayer> layers;
+  for (const Ref<SortingGroup>& group : node.GetAllInChildren<SortingGroup>()) layers.push_back(group->layer);
+  return layers;
+}
+
+TEST(BattleInputTest, AnActiveSkillIsUsedOnceHoweverOftenItsButtonIsTapped) {
+  const Piece user = Minion(0, 3).Skill(Do("OneOffBuff", "1,0,-1", kSelf + On("Active")));
+  Duel duel(DuelForm::AgainstBot, {.mine = {.board = {user}}});
+  Client& player = duel.mine().client();
+  player.Hold(*duel.mine().pawn(0).ref, 0.6);
+  const Vec2 button = player.ReachablePoint(player.WaitFor("ActiveSkillButton/Face")).value();
+  for (int i = 0; i < 3; ++i) {
+    player.Tap(button);
+    duel.world().Run(0.3);
+  }
+  duel.Settle();
+  EXPECT_EQ(duel.mine().row(), std::vector<std::string>{"1/3"});
+  EXPECT_EQ(duel.mine().pawn(0)->GetActionPoint(), 0);
+}
+
+TEST(BattleInputTest, ATargetPanelReopenedAsItFadesOutPutsEveryTargetBackInItsLayer) {
+  Duel duel(DuelForm::AgainstBot, {.mine = {.board = {Minion(1, 1)}}});
+  const Ref<Pawn> pawn = duel.mine().pawn(0).ref;
+  const std::vector<SortingLayer> resting = LayersOf(pawn->node());
+  for (int i = 0; i < 2; ++i) {
+    TargetPanel().ShowPanel({.targets = {pawn->node()}});
+    duel.world().Run(0.5);
+    EXPECT_NE(LayersOf(pawn->node()), resting);
+    TargetPanel().Cancel();
+    duel.world().Run(0.1);
+  }
+  duel.world().Run(1);
+  EXPECT_EQ(LayersOf(pawn->node()), resting);
+  EXPECT_EQ(InputLayerNow(), InputLayer::BattleGround);
+}
+
+TEST(BattleInputTest, TimeThatRunsOutDuringASwapConfirmsTheHandOnceTheSwapIsOver) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  const GameRoomManager::PlayerData player{0, {}, "champ_0", std::vector<std::string>(20, "r_1")};
+  table.Open({.players = {player, player}});
+  Client& client = table.ClientOf(Side::Mine);
+  client.WaitFor("ConfirmHand");
+  world.RunUntil([&] { return client.TextOf("ConfirmHand").find('(') != std::string::npos; },
+                 "the countdown");
+
+  const Ref<Card> card = GameSceneMgr::instance->swapCardPanel->node().GetInChildren<Card>();
+  client.Press(*card);
+  client.MoveTo("ReplaceZone");
+  world.RunUntil([&] { return client.TextOf("ConfirmHand").ends_with("(0)"); }, "the last second", 40);
+  client.Release();
+  table.Settle();
+
+  EXPECT_EQ(table.SeatToAct(), Side::Mine);
+  EXPECT_EQ(GameSceneMgr::instance->hand(Side::Mine).totalCard(), 6);
+  EXPECT_EQ(GameSceneMgr::instance->deck(Side::Mine).GetRemainingCardCount(), 12);
+}
+
+TEST(BattleInputTest, AComputerWhoseTurnHasTimedOutCannotActInThePlayersTurn) {
+  Duel duel(DuelForm::AsBot, {.mine = {.board = {Minion(1, 1)}, .hand = {Minion(2, 2)}}});
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out",
+                        GameConfigData::Get().totalTime + 20);
+  duel.Settle();
+
+  Player& computer = duel.table().PlayerOf(Side::Mine);
+  computer.Play(*duel.mine().card(0).ref, {}, 0);
+  computer.Attack(*duel.mine().pawn(0).ref, *duel.NodeOf(duel.enemy().champion(), duel.mine()));
+  computer.EndTurn();
+  duel.world().Run(5);
+  EXPECT_EQ(duel.table().SeatToAct(), Side::Enemy);
+  EXPECT_EQ(duel.mine().row(), std::vector<std::string>{"1/1"});
+  EXPECT_EQ(duel.enemy().health(), 20);
+  EXPECT_EQ(GameSceneMgr::instance->roundNum, 2);
+}
+
+DUEL_SUITE(BattleEndInputTest, kBothForms);
+
+TEST_P(BattleEndInputTest, AMatchThatEndsWhileTargetsAreOfferedLeavesTheBoardLocked) {
+  Duel duel(GetParam(),
+            {.mine = {.hand = {Spell(Do("DealXDmg", "1", kChosenFoe))}}, .enemy = {.board = {Minion(1, 1)}}});
+  duel.mine().Play(0);
+  ASSERT_TRUE(TargetPanel().isSelectingTarget());
+
+  duel.enemy().client();
+  GameSceneMgr::instance->ApplyConceal(IsMine(duel.enemy().side()));
+  Client& player = duel.mine().client();
+  player.WaitFor("BattleResultPage");
+  EXPECT_FALSE(TargetPanel().isSelectingTarget());
+  EXPECT_EQ(InputLayerNow(), InputLayer::Other);
+  EXPECT_EQ(duel.enemy().row(), std::vector<std::string>{"1/1"});
+}
+
+TEST_P(BattleEndInputTest, ATurnThatTimesOutUnderOpenTargetsGivesTheCardBackUnpaid) {
+  Duel duel(GetParam(), {.mine = {.hand = {Spell(Do("DealXDmg", "1", kChosenFoe)).Cost(2)}},
+                         .enemy = {.board = {Minion(1, 1)}}});
+  const int mana = duel.mine().mana();
+  duel.mine().Play(0);
+  ASSERT_TRUE(TargetPanel().isSelectingTarget());
+
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out",
+                        GameConfigData::Get().totalTime + 20);
+  duel.Settle();
+  duel.mine().client();
+  EXPECT_FALSE(TargetPanel().isSelectingTarget());
+  EXPECT_EQ(duel.mine().hand().size(), 1);
+  EXPECT_EQ(duel.mine().mana(), mana);
+  EXPECT_EQ(duel.enemy().row(), std::vector<std::string>{"1/1"});
+}
+
+}  // namespace
+}  // namespace gemward

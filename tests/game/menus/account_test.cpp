@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
+#include "engine/widgets/button.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/main/setting_menu.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "services/services.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using testing::ElementsAre;
+
+class AccountTest : public testing::Test {
+ protected:
+  AccountTest() { EnterMainMenu(player, "Wanderer"); }
+
+  void OpenSettingsRow(const std::string& row) {
+    player.Tap("SettingsButton");
+    const Ref<SettingMenu> menu = player.Find("SettingMenu")->Get<SettingMenu>();
+    world.RunUntil([menu] { return !menu->animating(); }, "the settings panel");
+    player.Tap(row + "/Button");
+  }
+  void BindWith(const std::string& choice) {
+    OpenSettingsRow("BindRow");
+    player.Tap("BindPanel/" + choice);
+  }
+
+  World world{{.verifier = [](const std::string&, JsonView credential) {
+    return credential["accessToken"].AsString();
+  }}};
+  Client& player = world.AddClient({.launch = false});
+};
+
+TEST_F(AccountTest, AFailedSignInSaysSoInTheWordsOfItsKind) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Facebook", Translate("Menu/BindFB_loginFailed_text")},
+      {"Steam", Translate("Menu/Bind_loginFailed_text", "Steam ID")},
+      {"Apple", Translate("Menu/Bind_loginFailed_text", "Apple")},
+  };
+  for (const auto& [choice, message] : cases) {
+    BindWith(choice);
+    EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), message) << choice;
+    EXPECT_FALSE(player.Shows("BindPanel"));
+    player.Tap("ConfirmPopup/OK");
+    player.WaitUntilGone("ConfirmPopup");
+    player.Tap("SettingMenu/Shade");
+    world.Run(2.5);
+  }
+}
+
+TEST_F(AccountTest, ABoundLoginIsListedAndOfferedNoMore) {
+  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "token"}; };
+  BindWith("Facebook");
+  player.WaitFor("ConfirmPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), Translate("Menu/BindFB_Suc_text"));
+  world.RunUntil([] { return !MainSceneMgr::instance->boundKinds().empty(); }, "the bound kinds");
+  EXPECT_THAT(MainSceneMgr::instance->boundKinds(), ElementsAre("FB"));
+  player.Tap("ConfirmPopup/OK");
+  player.WaitUntilGone("ConfirmPopup");
+
+  player.Tap("BindRow/Button");
+  EXPECT_FALSE(player.Find("BindPanel/Facebook")->Get<Button>()->interactable);
+
+  // The same Facebook account cannot be bound to a second player.
+  Client& other = world.AddClient({.launch = false});
+  EnterMainMenu(other, "Other");
+  Services::Get().facebook.source = [] { return SocialIdentity{.userId = "ann", .credential = "token"}; };
+  other.Tap("SettingsButton");
+  world.Run(2.5);
+  other.Tap("BindRow/Button");
+  other.Tap("BindPanel/Facebook");
+  other.WaitFor("ConfirmPopup");
+  EXPECT_EQ(other.TextOf("ConfirmPopup/Body"), Translate("Menu/BindFB_already_text"));
+}
+
+TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
+  Preferences::Get().SetInt("powerSaving", 1);
+  OpenSettingsRow("LogoutRow");
+  player.Tap("ConfirmPopup/OK");
+  player.WaitFor("BackTitlePopup");
+  EXPECT_FALSE(Preferences::Get().Has("powerSaving"));
+  EXPECT_EQ(GameSaveManager::instance->GetMyGameID(), -1);
+  EXPECT_TRUE(GameSparksManager::instance->authToken().empty());
+  EXPECT_TRUE(GameSaveManager::instance->sampleDeckInfoList.empty());
+}
+
+TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitleUnlessAMatchIsFound) {
+  MainSceneMgr::instance->isMatched = true;
+  (*GameSparksManager::OnMultiLoginDetected)();
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("BackTitlePopup"));
+  MainSceneMgr::instance->isMatched = false;
+  (*GameSparksManager::OnMultiLoginDetected)();
+  player.WaitFor("BackTitlePopup");
+  EXPECT_THAT(player.TextOf("BackTitlePopup/Body"), testing::HasSubstr(Translate("Menu/MultiLogin_text")));
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,373 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
+#include "game/ai/single_play_room_data.h"
+#include "game/data/common.h"
+#include "game/data/items/item_type.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/menus/decks/deck_cell.h"
+#include "game/menus/decks/deck_selection.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/online/match/game_room_manager.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kEmber[] = "sample_commander";
+constexpr char kPlague[] = "sample_plague";
+
+DeckInfoPtr Deck(std::string id, std::string champion, std::vector<std::string> cards,
+                 std::string name = "Mine") {
+  auto deck = std::make_shared<DeckInfo>();
+  deck->deckId = std::move(id);
+  deck->champId = std::move(champion);
+  deck->deckName = std::move(name);
+  deck->deckCardsId = std::move(cards);
+  return deck;
+}
+
+std::vector<std::string> Copies(std::string_view prefix, int first, int last, int copies) {
+  std::vector<std::string> cards;
+  for (int card = first; card <= last; ++card)
+    cards.insert(cards.end(), copies, fmt::format("{}{}", prefix, card));
+  return cards;
+}
+
+// Forty cards that a red champion may play.
+std::vector<std::string> Ember() {
+  std::vector<std::string> cards = Copies("r_", 1, 13, 3);
+  cards.push_back("r_14");
+  return cards;
+}
+
+class MainMenuTest : public testing::Test {
+ protected:
+  void Enter() { EnterMainMenu(player, "Wanderer"); }
+  void Restart() {
+    player.Relaunch();
+    Enter();
+  }
+  MainSceneMgr& menu() { return *MainSceneMgr::instance; }
+  PlayerProfile& profile() { return GameSaveManager::instance->playerProfile; }
+  // Leaves the picker's own decks as given, and opens the menu with them.
+  void EnterWithOwnDecks(std::vector<DeckInfoPtr> decks) {
+    Enter();
+    GameSaveManager::instance->cachedDeckInfoList = std::move(decks);
+    SceneLoader::instance->LoadScene(kMainScene);
+    world.RunUntil([] { return MainSceneMgr::instance && MainSceneMgr::instance->isSceneAssetReady; });
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); });
+  }
+  void OpenTraining() {
+    player.Tap("Training");
+    player.WaitFor("DeckSelection");
+    world.Run(0.5);
+  }
+  DeckCell& Cell(int index) { return *player.Find(fmt::format("Deck{}", index))->Get<DeckCell>(); }
+  bool IsSelected(int index) { return player.Shows(fmt::format("Deck{}/Selected", index)); }
+
+  World world;
+  Client& player = world.AddClient({.launch = false});
+};
+
+TEST_F(MainMenuTest, OpensWithTheHeaderFilledAndTheModesInTheirOrder) {
+  Enter();
+  EXPECT_EQ(player.TextOf("Profile/Name"), "Wanderer");
+  EXPECT_EQ(player.TextOf("Coins/Value"), std::to_string(profile().playerCoin));
+  EXPECT_EQ(player.TextOf("Crystals/Value"), std::to_string(profile().playerCrystal));
+  EXPECT_EQ(player.TextOf("Dust/Value"), "0/10000");
+  EXPECT_EQ(player.TextOf("Profile/Level/Value"), "1");
+  EXPECT_EQ(player.TextOf("Rank/Name"), "Wood V");
+
+  std::vector<int> ids;
+  for (const ModeScrollCellDto& cell : menu().BuildModeCells()) ids.push_back(cell.id);
+  EXPECT_THAT(ids, ElementsAre(0, 1, 2, 3, 4));
+  // The carousel stands at its end, and the season that the server runs counts down on the ranked cell.
+  for (const char* mode : {"Training", "Story", "Ranked", "Casual"}) EXPECT_TRUE(player.Shows(mode)) << mode;
+  EXPECT_FALSE(player.ReachablePoint(*player.Find("Tutorial")));
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  EXPECT_THAT(player.TextOf("Ranked/Time"), HasSubstr("d "));
+  // Before the picker has opened, the banner shows the champion of the deck that it will choose.
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_0_ShortName"));
+
+  player.Drag("Story", "Casual");
+  world.Run(1);
+  EXPECT_TRUE(player.ReachablePoint(*player.Find("Tutorial")));
+}
+
+TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {
+  Enter();
+  (*Common::onCurrencyGained)(ItemType::Gold, 950);
+  (*Common::onCurrencyGained)(ItemType::Dust, 25000);
+  EXPECT_EQ(profile().playerCoin, 950);
+  EXPECT_EQ(profile().GetPlayerDust(), 10000);
+  world.Run(0.25);
+  EXPECT_NE(player.TextOf("Coins/Value"), "950");
+  EXPECT_NE(player.TextOf("Dust/Value"), "10000/10000");
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("Coins/Value"), "950");
+  EXPECT_EQ(player.TextOf("Dust/Value"), "10000/10000");
+}
+
+TEST_F(MainMenuTest, AChosenDeckIsKeptAcrossARestart) {
+  Enter();
+  OpenTraining();
+  EXPECT_TRUE(IsSelected(0));
+  EXPECT_EQ(menu().GetSelectedDeckInfo()->deckId, kEmber);
+  EXPECT_FALSE(player.Shows("ModeButtons"));
+
+  player.Tap("Deck1");
+  EXPECT_TRUE(IsSelected(1));
+  EXPECT_FALSE(IsSelected(0));
+  EXPECT_EQ(Preferences::Get().GetString(PlayerProfile::K_CurrChoosingDeckID), kPlague);
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_1_ShortName"));
+
+  Restart();
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_1_ShortName"));
+  OpenTraining();
+  EXPECT_TRUE(IsSelected(1));
+  EXPECT_EQ(menu().GetSelectedDeckInfo()->deckId, kPlague);
+}
+
+TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
+  std::vector<DeckInfoPtr> own;
+  for (int i = 0; i < 8; ++i) own.push_back(Deck(fmt::format("own_{}", i), "champ_0", {}));
+  Enter();
+  profile().SetCurrentChoosingDeckID("own_7");  // the seventeenth deck, after the nine samples
+  EnterWithOwnDecks(own);
+  OpenTraining();
+  DeckSelection& picker = *DeckSelection::instance;
+  EXPECT_EQ(picker.pageNo(), 2);
+  EXPECT_EQ(picker.pageTotal(), 3);
+  EXPECT_TRUE(IsSelected(0));
+  EXPECT_FALSE(Cell(1).deckInfo());
+  EXPECT_TRUE(player.Shows("Deck1/Empty"));
+  EXPECT_FALSE(player.Shows("DeckPicker/Next"));
+
+  player.Tap("DeckPicker/Previous");
+  EXPECT_EQ(picker.pageNo(), 1);
+  EXPECT_TRUE(player.Shows("DeckPicker/Previous"));
+  player.Tap("DeckPicker/Previous");
+  EXPECT_EQ(picker.pageNo(), 0);
+  EXPECT_FALSE(player.Shows("DeckPicker/Previous"));
+  EXPECT_TRUE(IsSelected(0));
+  EXPECT_EQ(profile().currentChoosingDeckID, kEmber);
+}
+
+TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
+  std::vector<std::string> cards = Copies("r_", 1, 5, 3);
+  const std::vector<std::string> blue = Copies("b_", 1, 8, 3);
+  cards.insert(cards.end(), blue.begin(), blue.end() - 1);  // 15 red and 23 blue
+  EnterWithOwnDecks(
+      {Deck("tide", "champ_1", cards, "tide and ember"), Deck("lost", "champ_99", Ember(), "lost")});
+  OpenTraining();
+  player.Tap("DeckPicker/Next");  // the nine samples fill the first page and open the second
+
+  DeckCell& mixed = Cell(1);
+  EXPECT_EQ(player.TextOf("Deck1/Content/Name"), "TIDE AND EMBER");
+  EXPECT_EQ(mixed.deckInfo()->deckName, "tide and ember");
+  Node& bars = *player.Find("Deck1/Bars");
+  std::vector<std::string> shown;
+  for (int i = 0; i < bars.childCount(); ++i) {
+    if (bars.child(i).activeSelf()) shown.push_back(bars.child(i).name);
+  }
+  EXPECT_THAT(shown, ElementsAre("Blue", "Red"));
+
+  // A deck from the backend whose champion this client does not know: no picture, no tint, and it may not
+  // be played.
+  EXPECT_FALSE(player.Find("Deck2/Portrait/Picture")->Get<Image>()->enabled());
+  EXPECT_EQ(player.Find("Deck2/Frame")->Get<Image>()->color, kWhite);
+  player.Tap("Deck2");
+  player.Tap("PlayButton");
+  EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), Translate("MainScene/StartMatch_InvalidDeck_text"));
+}
+
+TEST_F(MainMenuTest, PlayNamesTheFirstRuleThatTheDeckBreaks) {
+  const std::vector<std::string> short_ = Copies("r_", 1, 13, 3);  // 39 cards
+  std::vector<std::string> tooMany = Copies("r_", 1, 12, 3);
+  tooMany.insert(tooMany.end(), 4, "r_13");
+  const std::vector<std::string> mixed = [] {
+    std::vector<std::string> cards = Copies("r_", 1, 7, 3);
+    for (const char* nature : {"b_", "g_"}) {
+      const std::vector<std::string> more = Copies(nature, 1, 3, 3);
+      cards.insert(cards.end(), more.begin(), more.end());
+    }
+    cards.resize(40, "r_8");
+    return cards;
+  }();
+  EnterWithOwnDecks(
+      {Deck("short", "champ_0", short_), Deck("many", "champ_0", tooMany), Deck("mixed", "champ_0", mixed)});
+  OpenTraining();
+  player.Tap("DeckPicker/Next");
+  const std::pair<int, std::string> cases[] = {
+      {1, Translate("Collection/Collection_Warning_maxCard", 40)},
+      {2, Translate("MainScene/StartMatch_InvalidDeck_text")},
+      {3, Translate("Collection/Collection_Warning_MaxNature", 2)},
+  };
+  for (const auto& [cell, message] : cases) {
+    player.Tap(fmt::format("Deck{}", cell));
+    player.Tap("PlayButton");
+    EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), message) << cell;
+    player.Tap("ConfirmPopup/OK");
+    player.WaitUntilGone("ConfirmPopup");
+  }
+  EXPECT_FALSE(menu().isOpenedGate);
+}
+
+TEST_F(MainMenuTest, ThePickerSwitchesBetweenRankedAndCasualAndTheBackControlClosesIt) {
+  Enter();
+  player.Tap("Casual");
+  player.WaitFor("DeckSelection");
+  world.Run(0.5);
+  EXPECT_EQ(menu().battleMode, BattleMode::Casual);
+  player.Tap("RankedButton");
+  EXPECT_EQ(menu().battleMode, BattleMode::Ranking);
+  player.Tap("RankedButton");
+  EXPECT_EQ(menu().battleMode, BattleMode::Ranking);
+  player.Tap("CasualButton");
+  EXPECT_EQ(menu().battleMode, BattleMode::Casual);
+  EXPECT_TRUE(player.Shows("SeasonLabel"));
+
+  player.Back();
+  player.WaitUntilGone("DeckSelection");
+  EXPECT_FALSE(menu().modeIsOn);
+  player.WaitFor("Training");
+  player.Tap("Training");
+  player.WaitFor("DeckSelection");
+  player.Tap("BackButton");
+  player.WaitUntilGone("DeckSelection");
+  EXPECT_EQ(menu().battleMode, BattleMode::Casual);
+}
+
+TEST_F(MainMenuTest, ComingBackFromAScreenOfThePickerReopensItInTheSameMode) {
+  Enter();
+  const std::pair<BattleMode, bool> cases[] = {{BattleMode::Casual, true}, {BattleMode::Training, false}};
+  for (const auto& [mode, showsModeButtons] : cases) {
+    SceneLoader::instance->LoadScene(
+        kMainScene, {.userPrefs = {{"FromAction", "DeckSelection"}, {"Mode", static_cast<int>(mode)}}});
+    world.RunUntil([] {
+      return MainSceneMgr::instance && MainSceneMgr::instance->isSceneAssetReady &&
+             !SceneLoader::instance->isLoading();
+    });
+    world.Run(0.5);
+    EXPECT_TRUE(menu().modeIsOn);
+    EXPECT_EQ(menu().battleMode, mode);
+    EXPECT_TRUE(player.Shows("DeckSelection"));
+    EXPECT_FALSE(player.Shows("Training"));
+    EXPECT_EQ(player.Shows("RankedButton"), showsModeButtons);
+  }
+  player.Back();
+  player.WaitFor("Training");
+  EXPECT_FALSE(menu().modeIsOn);
+}
+
+TEST_F(MainMenuTest, AViewOverTheMainCanvasHidesItAndGivesItBack) {
+  Enter();
+  menu().OpenGiftboxAnim();
+  world.Run(0.8);
+  for (const char* hidden : {"Training", "SettingsButton", "Profile/Name"})
+    EXPECT_FALSE(player.Shows(hidden)) << hidden;
+  EXPECT_TRUE(player.Shows("ChampionBanner"));
+  menu().CloseGiftboxAnim();
+  world.Run(0.8);
+  for (const char* shown : {"Training", "SettingsButton", "Profile/Name"})
+    EXPECT_TRUE(player.Shows(shown)) << shown;
+  player.Tap("Training");
+  player.WaitFor("DeckSelection");
+}
+
+TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
+  Enter();
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  const RankSeasonData running = *GameSaveManager::instance->rankSeasonData;
+  ModeScrollView& modes = *player.Find("Modes")->Get<ModeScrollView>();
+  const auto rebuild = [&] {
+    modes.UpdateData(menu().BuildModeCells());
+    menu().RankFlagUpdate();
+  };
+
+  GameSaveManager::instance->rankSeasonData.reset();
+  rebuild();
+  EXPECT_TRUE(player.Shows("Ranked/Disabled"));
+  EXPECT_FALSE(player.Shows("Ranked/Time"));
+
+  const int64_t now = Common::GetCurrentTimestamp();
+  GameSaveManager::instance->rankSeasonData =
+      RankSeasonData{.startTimestamp = now - 10, .expireTimestamp = now + 2};
+  rebuild();
+  EXPECT_FALSE(player.Shows("Ranked/Disabled"));
+  world.Run(1.1);
+  EXPECT_EQ(player.TextOf("Ranked/Time"), Common::GetAfterRemainTimeText(now + 2, true));
+  world.RunUntil(
+      [] {
+        return GameSaveManager::instance->rankSeasonData->expireTimestamp >
+               Common::GetCurrentTimestamp() + 60;
+      },
+      "the season's refresh");
+  EXPECT_EQ(GameSaveManager::instance->rankSeasonData->expireTimestamp, running.expireTimestamp);
+  EXPECT_FALSE(player.Shows("Ranked/Disabled"));
+}
+
+// Until the training bots' rooms are packed, the loader says that it found none; once they are, the match
+// loads. Either way it asked for them, with the chosen deck.
+TEST_F(MainMenuTest, TheTrainingStartAsksForTheTrainingRooms) {
+  Enter();
+  OpenTraining();
+  player.Tap("PlayButton");
+  const auto reported = [this] {
+    return std::ranges::any_of(world.warnings(), [](const std::string& line) {
+      return line.find("TrainingBotMatchData") != line.npos;
+    });
+  };
+  world.RunUntil(
+      [&] { return reported() || (GameRoomManager::instance && !SceneLoader::instance->isLoading()); },
+      "the training start");
+  if (reported()) {
+    EXPECT_FALSE(GameRoomManager::instance);
+    EXPECT_TRUE(player.Shows("Preparing"));
+  } else {
+    EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
+    EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");
+  }
+}
+
+TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosenDeck) {
+  Client& developer = world.AddClient({.launch = false, .develop = true});
+  EnterMainMenu(developer, "Tester");
+  auto room = std::make_shared<SinglePlayRoomData>();
+  room->opponentPlayerData = std::make_shared<PresetPlayerData>();
+  room->opponentPlayerData->championId = "champ_1";
+  room->opponentPlayerData->playerName = "Dummy";
+  room->opponentPlayerData->deckCardIdList = Copies("p_", 1, 10, 4);
+  MainSceneMgr::instance->debugTrainingData = room;
+
+  developer.Tap("Training");
+  developer.WaitFor("DeckSelection");
+  world.Run(0.5);
+  developer.Tap("Deck1");
+  developer.Tap("PlayButton");
+  developer.WaitFor("Preparing");
+  EXPECT_TRUE(MainSceneMgr::instance->isOpenedGate);
+  world.Run(3);
+  EXPECT_FALSE(GameRoomManager::instance);
+
+  developer.WaitForScene(kGameScene);
+  const GameRoomManager& match = *GameRoomManager::instance;
+  EXPECT_EQ(match.roomGameMode, GameRoomManager::GameMode::Training);
+  EXPECT_EQ(match.myPlayerData.playerID, GameRoomManager::kOfflinePlayerId);
+  EXPECT_EQ(match.myPlayerData.champID, "champ_1");
+  EXPECT_EQ(match.myPlayerData.deckCardIdArray,
+            GameSaveManager::instance->GetSpecificDeckInfo(kPlague)->deckCardsId);
+  EXPECT_EQ(match.opponentPlayerData.champID, "champ_1");
+}
+
+}  // namespace
+}  // namespace gemward
