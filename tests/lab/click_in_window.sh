@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens a battle in a real window on a virtual display, clicks its menu button with the desktop's own
-# pointer, and keeps a picture from before and after the click, in English and in Traditional Chinese.
+# pointer, makes the window smaller, and keeps a picture from before and after, in English and in
+# Traditional Chinese.
 #
 #   tests/lab/click_in_window.sh LAB_PROGRAM DIR
 set -euo pipefail
@@ -35,6 +36,11 @@ for language in en zh; do
   fi
   # shellcheck disable=SC2086 # two numbers
   xdotool mousemove --sync $click click 1
+  while read -r -t 60 line <&"$output"; do
+    echo "$line"
+    [[ $line != '{"clicked":true}' ]] || break
+  done
+  xdotool search --name '^Gemward$' windowsize --sync 1280 720
   cat <&"$output"
   wait "$lab_pid"
   exec {output}<&-

@@ -1,5 +1,6 @@
-// A battle in a real window, which waits for a real click on its menu button. A script clicks it from
-// outside (see click_in_window.sh), so that the whole road from the desktop's pointer to a widget is used.
+// A battle in a real window, which waits for a real click on its menu button and for the window to be
+// resized. A script does both from outside (see click_in_window.sh), so that the whole road from the
+// desktop's pointer and window to the widgets is used.
 
 #include <chrono>
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "desktop/window.h"
 #include "engine/core/clock.h"
+#include "engine/core/device.h"
 #include "lab/commands.h"
 #include "support/match/duel.h"
 
@@ -52,15 +54,20 @@ void RunWindow(const WindowFlags& flags) {
 
   // Each frame, after the hand has laid itself out, the card is set at its angle of the moment.
   App& app = client.app();
-  std::optional<double> clickedAt;
+  std::optional<double> clickedAt, resizedAt;
+  const Vec2 firstSize = Screen::Get().size;
   const auto started = SteadyClock::now();
   bool timedOut = false;
   app.on(FramePhase::LateUpdate).Add(app, [&] {
     const double now = Clock::Get().realTime();
-    if (!clickedAt && client.Shows(kOpened)) clickedAt = now;
+    if (!clickedAt && client.Shows(kOpened)) {
+      clickedAt = now;
+      std::cout << ToText(JsonObject{{"clicked", true}}) << std::endl;
+    }
+    if (clickedAt && !resizedAt && Screen::Get().size != firstSize) resizedAt = now;
     const float flipped = clickedAt ? std::min(static_cast<float>(now - *clickedAt) / kFlipSeconds, 1.f) : 0;
     if (card) card->localEulerAngles.y = std::lerp(kFaceAngle, kBackAngle, flipped);
-    if (clickedAt && now - *clickedAt >= kSettleSeconds) app.Quit();
+    if (resizedAt && now - *resizedAt >= kSettleSeconds) app.Quit();
     if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
       timedOut = true;
       app.Quit();
@@ -75,11 +82,17 @@ void RunWindow(const WindowFlags& flags) {
             << std::endl;
 
   window.Run(app);
-  if (timedOut) throw HarnessError(fmt::format("no click reached {} in {} s", kClickTarget, flags.patience));
+  if (!clickedAt)
+    throw HarnessError(fmt::format("no click reached {} in {} s", kClickTarget, flags.patience));
+  if (timedOut) throw HarnessError(fmt::format("the window kept its size for {} s", flags.patience));
   Save(window, client, flags.folder / "after.png");
   // Any error logged while the window ran fails here.
   duel.world().Step();
-  std::cout << ToText(JsonObject{{"clicked", true}, {"shots", 2}}) << std::endl;
+  const Vec2 size = Screen::Get().size;
+  std::cout << ToText(JsonObject{{"clicked", true},
+                                 {"size", JsonArray{std::lround(size.x), std::lround(size.y)}},
+                                 {"shots", 2}})
+            << std::endl;
 }
 
 }  // namespace
@@ -91,7 +104,7 @@ void AddWindowCommand(CLI::App& lab) {
       "Opens a battle in a real window, waits for a click on its menu, and saves before.png and "
       "after.png. Prints where to click, then one JSON line");
   command.add_option("DIR", flags->folder, "Where the pictures go")->required();
-  command.add_option("--patience", flags->patience, "Seconds to wait for the click");
+  command.add_option("--patience", flags->patience, "Seconds to wait for the click and the resizing");
   AddWorldFlags(command, flags->world);
   command.callback([flags] {
     std::filesystem::create_directories(flags->folder);

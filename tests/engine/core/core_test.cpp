@@ -1,6 +1,9 @@
+#include <set>
+
 #include "engine/core/device.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/preferences.h"
+#include "engine/core/random.h"
 #include "engine/engine_test.h"
 
 namespace gemward {
@@ -72,6 +75,32 @@ TEST_F(CoreTest, PreferencesLastAndADamagedFileGivesTheDefaults) {
   ASSERT_TRUE(WriteFile(file, "{\"volume\": "));
   EXPECT_EQ(Preferences(file).GetInt("volume", 10), 10);
   EXPECT_EQ(TakeErrors().size(), 1);
+}
+
+TEST_F(CoreTest, TheRulesDrawTheSameForASeedWhateverTheEffectsDraw) {
+  const auto draws = [](bool withEffects) {
+    App client({.seed = 7});
+    const App::Scope scope(client);
+    std::vector<int> drawn;
+    for (int i = 0; i < 20; ++i) {
+      if (withEffects) Random::Cosmetic().Value();
+      drawn.push_back(Random::Rules().Range(0, 1000));
+    }
+    return drawn;
+  };
+  EXPECT_EQ(draws(false), draws(true));
+  EXPECT_NE(draws(false), std::vector<int>(20, draws(false).front()));
+}
+
+TEST_F(CoreTest, RandomRangesKeepToTheirEnds) {
+  Random random(3);
+  std::set<int> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(random.Range(-2, 3));
+  EXPECT_THAT(seen, ElementsAre(-2, -1, 0, 1, 2));
+  EXPECT_EQ(random.Range(4, 4), 4);
+  EXPECT_EQ(random.Range(4, 1), 4);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_THAT(random.Between(1, 2), testing::AllOf(testing::Ge(1), testing::Le(2)));
 }
 
 TEST_F(CoreTest, EnumerationsKnowTheirNames) {

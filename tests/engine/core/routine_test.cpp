@@ -8,6 +8,12 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
+// A wait object: whatever has IsDone.
+struct Gate {
+  bool IsDone() const { return open; }
+  bool open = false;
+};
+
 struct Actor : Component {
   Routine Say(std::string word, Wait wait) {
     co_await wait;
@@ -24,6 +30,10 @@ struct Actor : Component {
     said->push_back("still running");
     co_await Until([] { return true; });
     said->push_back("too far");
+  }
+  Routine AwaitGate(std::shared_ptr<Gate> gate) {
+    co_await gate;
+    said->push_back("through");
   }
   Routine Touch(Ref<Node> other) {
     co_await NextFrame();
@@ -68,6 +78,16 @@ TEST_F(RoutineTest, OnlyRealSecondsPassWhileTimeStandsStill) {
   EXPECT_THAT(said, IsEmpty());
   Step();
   EXPECT_THAT(said, ElementsAre("real"));
+}
+
+TEST_F(RoutineTest, AWaitObjectIsPolledEachFrameUntilItIsDone) {
+  const auto gate = std::make_shared<Gate>();
+  actor.StartRoutine(actor.AwaitGate(gate));
+  Step(3);
+  EXPECT_THAT(said, IsEmpty());
+  gate->open = true;
+  Step();
+  EXPECT_THAT(said, ElementsAre("through"));
 }
 
 TEST_F(RoutineTest, AParentGoesOnInTheFrameItsChildEnds) {

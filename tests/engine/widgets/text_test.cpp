@@ -73,6 +73,20 @@ TEST_F(TextTest, ATermFollowsTheLanguageUntilALiteralReplacesIt) {
   EXPECT_TRUE(text.LacksGlyph());
 }
 
+TEST_F(TextTest, AClientStartsInTheLanguageOfItsLocaleElseInEnglish) {
+  const std::pair<const char*, Language> cases[] = {{"zh_TW.UTF-8", Language::TraditionalChinese},
+                                                    {"zh_HK", Language::TraditionalChinese},
+                                                    {"en_GB.UTF-8", Language::English},
+                                                    {"C.UTF-8", Language::English},
+                                                    {"fr_FR", Language::English},
+                                                    {"", Language::English}};
+  for (const auto& [locale, language] : cases) {
+    App client({.locale = locale});
+    const App::Scope scope(client);
+    EXPECT_EQ(Localization::Get().language(), language) << locale;
+  }
+}
+
 TEST_F(TextTest, FindsTheLinkUnderAPoint) {
   text.SetText("手下<link=\"terms\">傷害</link>");
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(20, 0)), "terms");
