@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
@@ -111,6 +112,13 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
   return latencies;
 }
 
+// The number of threads that ran or waited to, on average over the last minute.
+double MachineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 }  // namespace
 
 bool MeasureLoad(const LoadOptions& options) {
@@ -127,10 +135,12 @@ bool MeasureLoad(const LoadOptions& options) {
   }
   joined.arrive_and_wait();
   const double cpuBefore = server.CpuSeconds();
+  const double waitedBefore = server.WaitedSeconds();
 
   std::vector<float> latencies;
   for (auto& crowd : crowds) std::ranges::copy(crowd.get(), std::back_inserter(latencies));
   const double cpuSeconds = server.CpuSeconds() - cpuBefore;
+  const double waitedSeconds = server.WaitedSeconds() - waitedBefore;
   const double memoryMib = server.PeakMemoryMib();
   const bool stoppedCleanly = server.Stop(SIGTERM);
 
@@ -138,9 +148,14 @@ bool MeasureLoad(const LoadOptions& options) {
   const auto percentile = latencies.begin() + std::ssize(latencies) * 99 / 100;
   std::nth_element(latencies.begin(), percentile, latencies.end());
   const double p99 = latencies.empty() ? 0 : *percentile;
-  fmt::print(R"({{"delivered":{},"lost":{},"server_cpu_seconds":{:.2f},"p99_ms":{:.1f},"rss_mib":{:.1f}}})"
+  const auto median = latencies.begin() + std::ssize(latencies) / 2;
+  std::nth_element(latencies.begin(), median, percentile);
+  const double p50 = latencies.empty() ? 0 : *median;
+  // The server's wait for a processor and the machine's load tell a slow server from a busy machine.
+  fmt::print(R"({{"delivered":{},"lost":{},"server_cpu_seconds":{:.2f},"server_waited_seconds":{:.2f},)"
+             R"("p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
              "\n",
-             latencies.size(), lost, cpuSeconds, p99, memoryMib);
+             latencies.size(), lost, cpuSeconds, waitedSeconds, p50, p99, memoryMib, MachineLoad());
 
   const bool isWithinBounds =
       cpuSeconds <= kMaxCores * options.seconds && memoryMib <= kMaxMemoryMib && p99 <= kMaxP99Milliseconds;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -50,6 +52,18 @@ double ServerProcess::CpuSeconds() const {
     throw std::runtime_error("The server has ended");
   }
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+double ServerProcess::WaitedSeconds() const {
+  // Each line holds the nanoseconds run, the nanoseconds waited and the number of turns.
+  uint64_t waited = 0;
+  std::error_code error;
+  for (const auto& thread : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", id_), error)) {
+    std::ifstream stats(thread.path() / "schedstat");
+    if (uint64_t run = 0, wait = 0; stats >> run >> wait) waited += wait;
+  }
+  if (error) throw std::runtime_error("The server has ended");
+  return static_cast<double>(waited) / 1e9;
 }
 
 double ServerProcess::PeakMemoryMib() const {

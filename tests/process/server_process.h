@@ -19,6 +19,9 @@ class ServerProcess {
 
   const std::string& url() const { return url_; }
   double CpuSeconds() const;
+  // Of its threads together: how long they were ready to run but waited for a processor. On a busy
+  // machine this, not the server's own work, is what delays its messages.
+  double WaitedSeconds() const;
   double PeakMemoryMib() const;
 
   // Sends the signal and waits for the end. True when it exited with success.
