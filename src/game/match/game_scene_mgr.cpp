@@ -3,6 +3,7 @@
 #include "engine/assets/binder.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/canvas_group.h"
+#include "engine/widgets/text.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/cards/deck/deck.h"
@@ -41,7 +42,7 @@ void GameSceneMgr::Describe(Binder& binder) {
          selectCardPanel);
   FIELDS(playerController, endTurnButton, swapCardPanel, overlayCanvas, dynamicsCanvasCG,
          overlayButtonCanvas_, cardStatusBoxes_, actionLog_, inGameMainMenu_, battleResultPage_);
-  FIELDS(enemyStatusPopup_, myStatusPopup_);
+  FIELDS(enemyStatusPopup_, myStatusPopup_, blockPopup_, blockPopupText_);
   FIELDS(bgContainer_, battleResultEffectRT_, winBgmName_, loseBgmName_);
   METHOD(EndTurnOnClick);
   METHOD(OnConcealClicked);
@@ -66,6 +67,7 @@ void GameSceneMgr::Start() {
     isRejoin = rooms.localPlayer().properties.Get<bool>(player_key::kIsRejoining).value_or(false);
   }
   enemyProfile_->Parse(room_->opponentPlayerData.playerProfileString);
+  GameTurnMgr::instance->onReplayCaughtUp.Add(this, &GameSceneMgr::OnReplayCaughtUp);
 
   // Until the starting hand is dealt.
   *ExtendedInputModule::blockInput = true;

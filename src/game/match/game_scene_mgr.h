@@ -40,6 +40,7 @@ class PlayerProfile;
 class PlayerStatusPopup;
 class SelectCardPanel;
 class SwapCardPanel;
+class Text;
 class TimerBar;
 struct CardData;
 struct SkillData;
@@ -101,6 +102,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool HasEnded() const override { return myGameState == GameState::EndGame; }
   int GetRoundNum() const { return roundNum; }
   BattleMode battleMode() const;
+  // Of the clock of the device; 0 until the match has started.
+  int64_t gameStartMillis() const { return gameStartMillis_; }
   bool CanTakeSilverCoin() const;
 
   // Marks the cards, the champion skill and the pawns that the turn's owner can use now.
@@ -142,6 +145,17 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // How often each player has gone silent for long, as the other client has counted.
   int enemyDisconnectCount = 0;
   int myDisconnectCount = 0;
+
+  // ---- Recovery from a snapshot (scene/recovery.cpp)
+
+  // Saves the present state for the room. `needRecover`: the other player waits for it, and this client's
+  // state may not be saved again until it has rebuilt itself.
+  void SetSnapShot(bool needRecover);
+  bool GetIsWaitingRecover() const { return isWaitingRecover_; }
+  // The completions of a fetched snapshot: in this scene, and in a new one after a rejoin.
+  void RecoverBySnapShotInGame(bool result, JsonView data);
+  // Fetches the room's snapshot, and rebuilds from it in the way that fits this client.
+  void FetchSnapshotAndRecover();
 
   // ---- The opening (scene/opening.cpp)
 
@@ -329,6 +343,22 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // This client leaves the match for good, having dropped too often.
   void LeaveForMaxDisconnects();
 
+  // Recovery.
+  void OnEnemyRecoverStart(JsonView move, int senderId);
+  void OnEnemyRecoverEnd(JsonView move, int senderId);
+  void OnEnemyRecoverFailed(JsonView move, int senderId);
+  void OnNonOwnerRecoverStart(JsonView move, int senderId);
+  void ShowBlockPopup(const std::string& content);
+  void HideBlockPopup();
+  Routine WaitCurrentActionFinish();
+  void SaveSnapshot(bool needRecover);
+  void OnSaveMatchSnapshotFinished(bool needRecover, bool success);
+  Routine SaveAgainLater(bool needRecover);
+  // The opponent's moves have all been replayed.
+  void OnReplayCaughtUp();
+  Routine SaveWhenIdle(bool needRecover);
+  void OnRecoverFailed();
+
   // The opening.
   void DecideWhoPlayFirst();
   void OnReceiveWhoPlayFirst(JsonView move, int senderId);
@@ -396,6 +426,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Ref<Announcement> announcementPanel_;
   Ref<PlayerStatusPopup> enemyStatusPopup_;
   Ref<PlayerStatusPopup> myStatusPopup_;
+  Ref<Node> blockPopup_;
+  Ref<Text> blockPopupText_;
   std::string winBgmName_;
   std::string loseBgmName_;
 
@@ -427,6 +459,13 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isEnemyNotConnecting_ = false;
   // The opponent's silence has been counted, and the popup shows it.
   bool enemyStatusPopupShowing_ = false;
+
+  // The other player has asked for a snapshot, and has not yet said that it has rebuilt from it.
+  bool isWaitingRecover_ = false;
+  // The snapshot that it waits for is to be saved once the moves that are queued have been replayed.
+  bool isRecoverSaveDue_ = false;
+  bool isSaveInFlight_ = false;
+  RoutineHandle routineSave_;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;
   bool isLeavingGameScene_ = false;

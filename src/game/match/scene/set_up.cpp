@@ -125,6 +125,7 @@ void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
     StartRoutine(PrepareStartGame());
   }
   if (changes.Contains(room_key::TurnStartTime(roundNum))) TakeUpEnemyTurn();
+  if (changes.Get<bool>(room_key::SnapshotReady(PlayerIdOf(Side::Enemy))) == true) FetchSnapshotAndRecover();
   if (const std::string myCount = room_key::DisconnectCount(PlayerIdOf(Side::Mine));
       changes.Contains(myCount)) {
     OnMyDisconnectCountChanged(changes.Get<int32_t>(myCount).value_or(0));
