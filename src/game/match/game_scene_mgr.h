@@ -157,6 +157,12 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // Fetches the room's snapshot, and rebuilds from it in the way that fits this client.
   void FetchSnapshotAndRecover();
 
+  // ---- Reconnection (scene/reconnection.cpp)
+
+  // Freezes the match and tries to get back into the room, then to recover the match.
+  void OnDisconnected() override;
+  bool isReconnecting() const { return isReconnectingGameTurnMgr_; }
+
   // ---- The opening (scene/opening.cpp)
 
   // Deals the local starting hand and offers to swap cards of it.
@@ -359,6 +365,12 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Routine SaveWhenIdle(bool needRecover);
   void OnRecoverFailed();
 
+  // Reconnection.
+  Routine Reconnect();
+  Routine PrepareForRecoverInGame();
+  // A recovery that has been asked for and does not come ends the match for this client.
+  Routine BoundRecoveryWait();
+
   // The opening.
   void DecideWhoPlayFirst();
   void OnReceiveWhoPlayFirst(JsonView move, int senderId);
@@ -465,6 +477,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // The snapshot that it waits for is to be saved once the moves that are queued have been replayed.
   bool isRecoverSaveDue_ = false;
   bool isSaveInFlight_ = false;
+  bool isReconnectingGameTurnMgr_ = false;
   RoutineHandle routineSave_;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;

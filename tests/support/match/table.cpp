@@ -89,7 +89,8 @@ void Table::MeetInRoom() {
     world_.RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
     rooms.JoinLobby("GameLobby");
     if (client == clients_.front()) {
-      rooms.CreateRoom({.properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
+      rooms.CreateRoom({.settings = MatchRoomSettings(),
+                        .properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
     } else {
       rooms.JoinRandomRoom("C0 = 1");
     }

@@ -205,6 +205,7 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
   if (!IsMyTurn()) SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Mine)), true);
   turns.SendActionImmediately(EventCode::EvEnemyRecoverEnd);
   if (myDisconnectCount != ownCountBefore) StartRoutine(ShowMyDisconnectCount());
+  if (!isWaitingRecover_) HideBlockPopup();
   playerController->SetInputLayer(PlayerController::InputLayer::BattleGround);
   *ExtendedInputModule::blockInput = false;
 }

@@ -116,7 +116,7 @@ Routine GameSceneMgr::CountDownToStart() {
 }
 
 void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
-  if (HasEnded()) return;
+  if (HasEnded() || isReconnectingGameTurnMgr_) return;
   const auto isReady = [this](Side side) {
     return RoomProperties().Get<bool>(room_key::Ready(PlayerIdOf(side))).value_or(false);
   };

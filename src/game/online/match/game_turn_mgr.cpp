@@ -34,6 +34,14 @@ class GameTurnMgr::RoomWatcher : public RoomListener {
     if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnRoomPropertiesChanged(changes);
   }
 
+  void OnRejoinFailed(net::RoomError error) override {
+    LogWarning("[GameTurnMgr] The room did not take this client back: {}", static_cast<int>(error));
+  }
+
+  void OnDisconnected(DisconnectCause) override {
+    if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnDisconnected();
+  }
+
  private:
   GameTurnMgr& turns_;
 };

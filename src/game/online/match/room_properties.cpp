@@ -24,6 +24,10 @@ std::string room_key::TurnStartTime(int turn) { return fmt::format("TurnStartTim
 std::string room_key::TurnEnded(int turn) { return fmt::format("TurnEnded{}", turn); }
 std::string room_key::DisconnectCount(int playerId) { return fmt::format("{}_disconnectCount", playerId); }
 
+net::RoomSettings MatchRoomSettings() {
+  return {.playerTtl = std::chrono::seconds(70), .emptyRoomTtl = std::chrono::seconds(20)};
+}
+
 void LeaveMatchRoom(bool closeRoom) {
   Preferences::Get().SetString(kLastRoomPreference, "");
   if (!Rooms().isInRoom()) return;
