@@ -20,6 +20,10 @@ std::string Ready(int playerId);
 std::string SnapshotReady(int playerId);
 std::string TurnStartTime(int turn);
 std::string TurnEnded(int turn);
+// What a player brings to the match: its profile text, its deck's card ids joined by "," and its champion.
+std::string Profile(int playerId);
+std::string DeckCards(int playerId);
+std::string Champion(int playerId);
 // How often the player has gone silent, as counted by the opponent.
 std::string DisconnectCount(int playerId);
 

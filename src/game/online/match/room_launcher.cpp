@@ -1,0 +1,167 @@
+#include "game/online/match/room_launcher.h"
+
+#include <fmt/format.h>
+
+#include "base/log.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
+#include "game/data/config/game_config_data.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/profile/player_profile.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/online/match/room_properties.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+
+namespace gemward {
+namespace {
+
+RoomClient& Rooms() { return Services::Get().rooms(); }
+
+const PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
+
+}  // namespace
+
+REGISTER_TYPE(RoomLauncher);
+
+void RoomLauncher::Awake() {
+  if (!instance.ClaimPersistent(this)) return;
+  Rooms().AddListener(*this);
+  isListening_ = true;
+}
+
+void RoomLauncher::OnDestroy() {
+  if (isListening_) Rooms().RemoveListener(*this);
+}
+
+std::string RoomLauncher::FilterOf(BattleMode mode, const PlayerProfile& profile, int creatorId, int joinerId,
+                                   int rankRange) {
+  const int group = profile.playerGroup;
+  const int score = profile.playerRankScore;
+  switch (mode) {
+    case BattleMode::Casual: return fmt::format("C0 = 0 AND (C1 = 0 OR C1 != {})", group);
+    case BattleMode::Ranking:
+      return fmt::format("C0 = 1 AND (C2 = 0 OR C2 != {}) AND C1 BETWEEN {} AND {}", group, score - rankRange,
+                         score + rankRange);
+    case BattleMode::FriendMatch: return fmt::format("C0 = 2 AND C1 = {} AND C2 = {}", creatorId, joinerId);
+    default: return {};
+  }
+}
+
+void RoomLauncher::Connect() { Rooms().Connect(std::to_string(GameConfigData::Get().currentGameVersion)); }
+
+void RoomLauncher::Reconnect() {
+  isRejoining = true;
+  Connect();
+}
+
+bool RoomLauncher::ReconnectAndRejoin() {
+  isRejoining = true;
+  return Rooms().ReconnectAndRejoin();
+}
+
+void RoomLauncher::JoinLobby(std::string name) { Rooms().JoinLobby(std::move(name)); }
+
+void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange) {
+  battleMode_ = mode;
+  creatorId_ = creatorId;
+  joinerId_ = joinerId;
+  isDismissDue_ = false;
+  LogInfo("[RoomLauncher] JoinRandomRoom {}", rankRange);
+  Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange));
+}
+
+bool RoomLauncher::RejoinLastRoom() {
+  const std::string name = Preferences::Get().GetString(kLastRoomPreference);
+  if (name.empty()) return false;
+  isRejoining = true;
+  isDismissDue_ = false;
+  return Rooms().RejoinRoom(name);
+}
+
+void RoomLauncher::LoadGame() {
+  SceneLoader::instance->LoadScene(kGameScene, {.loadingMode = LoadingMode::Short,
+                                                .loadingText = Translate("LoadingScene/LoadingBattle_Text"),
+                                                .showLoadingImage = true});
+  isRejoining = false;
+  isInGame = true;
+  LogInfo("[RoomLauncher] Launcher: load level");
+}
+
+void RoomLauncher::DismissRoom() {
+  if (!Rooms().isConnected()) return;
+  if (!Rooms().isInRoom()) {
+    isDismissDue_ = true;
+    return;
+  }
+  LogInfo("[RoomLauncher] LeaveRoom");
+  Rooms().ConfigureRoom(
+      {.isOpen = false, .isVisible = false, .playerTtl = net::Duration(0), .emptyRoomTtl = net::Duration(0)});
+  Rooms().LeaveRoom();
+}
+
+void RoomLauncher::OnConnectedToMaster() {
+  isConnectedToMaster = true;
+  onMasterConnected();
+  JoinLobby(kLobby);
+}
+
+void RoomLauncher::OnDisconnected(DisconnectCause cause) {
+  LogInfo("[RoomLauncher] Disconnected: {}", static_cast<int>(cause));
+  isConnectedToMaster = false;
+  onPhotonDisconnected();
+}
+
+void RoomLauncher::OnJoinRandomFailed(net::RoomError) {
+  // A cancelled search that finds nothing makes no room.
+  if (std::exchange(isDismissDue_, false)) return;
+  const PlayerProfile& profile = Profile();
+  RoomOptions options{.settings = MatchRoomSettings()};
+  switch (battleMode_) {
+    case BattleMode::Casual: options.properties = {{"C0", 0}, {"C1", profile.playerGroup}}; break;
+    case BattleMode::Ranking:
+      options.properties = {{"C0", 1}, {"C1", profile.playerRankScore}, {"C2", profile.playerGroup}};
+      break;
+    case BattleMode::FriendMatch:
+      options.properties = {{"C0", 2}, {"C1", creatorId_}, {"C2", joinerId_}};
+      break;
+    default: break;
+  }
+  Rooms().CreateRoom(options);
+}
+
+void RoomLauncher::OnCreateRoomFailed(net::RoomError error) {
+  isDismissDue_ = false;
+  LogWarning("[RoomLauncher] No room could be made: {}", static_cast<int>(error));
+}
+
+void RoomLauncher::OnJoinedRoom() {
+  if (std::exchange(isDismissDue_, false)) return DismissRoom();
+  onRoomJoined();
+  if (isRejoining) {
+    Rooms().SetPlayerProperties({{player_key::kIsRejoining, true}});
+    return onRejoined();
+  }
+  if (Rooms().room()->playerCount() > 1) return onMatchFound();
+  Rooms().ConfigureRoom({.isOpen = true, .isVisible = true});
+}
+
+void RoomLauncher::OnPlayerEntered(const net::RoomPlayer&) {
+  if (!isInGame && !isRejoining) onMatchFound();
+}
+
+// Whatever the cause, the rejoin is over.
+void RoomLauncher::OnRejoinFailed(net::RoomError error) {
+  LogWarning("[RoomLauncher] Rejoin failed: {}", static_cast<int>(error));
+  if (!isRejoining) return;
+  isRejoining = false;
+  onRejoinFailed(static_cast<int>(error));
+}
+
+void RoomLauncher::OnPlayerLeft(const net::RoomPlayer& player) {
+  LogInfo("[RoomLauncher] Another player has disconnected: {}", player.actorNumber);
+  onOtherPhotonPlayerDisconnected();
+}
+
+}  // namespace gemward
