@@ -2,7 +2,9 @@
 
 #include "game/board/board.h"
 #include "game/cards/hand/hands_controller.h"
+#include "engine/core/random.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/snapshot/match_snapshot.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/skill_texts.h"
 #include "services/rooms/room_client.h"
@@ -78,6 +80,57 @@ TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   EXPECT_THAT(duel.mine().row(), ElementsAre("1/1"));
   EXPECT_EQ(duel.mine().pawn(0)->GetStatusList().size(), 1);
   EXPECT_TRUE(duel.mine().card(0)->cardStatusList.empty());
+}
+
+// What a mutated record may hold in place of a value.
+Json Mutant(Random& random, const Json& value) {
+  const std::string text = value.is_string() ? std::string(value.as_string()) : std::string();
+  switch (random.Range(0, 9)) {
+    case 0: return nullptr;
+    case 1: return 99999;
+    case 2: return -7;
+    case 3: return "x|y,,z!!|";
+    case 4: return Json(std::string_view(text).substr(0, text.size() / 2));
+    case 5: return Json(std::string_view(text + "|" + text));
+    case 6: return JsonArray{1, "a"};
+    case 7: return JsonObject{{"filler|5", "1|2|3"}, {"nothing|x", 4}};
+    default: return text.empty() ? Json("") : Json(std::string(text.rbegin(), text.rend()));
+  }
+}
+
+TEST(RecoveryTest, AMutatedSnapshotIsReadWithoutHarm) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3).With(StatusType::Breaker), Minion(1, 2)},
+                                        .hand = {Minion(2, 2), Minion(1, 4)},
+                                        .graveyard = {Camp::kFiller},
+                                        .shields = 2},
+                               .enemy = {.board = {Minion(1, 1)}, .hand = {Minion(5, 5)}, .shields = 3}});
+  duel.mine().client();
+  const JsonObject snapshot = MatchSnapshot::Take();
+  Random random(11);
+  for (int round = 0; round < 150; ++round) {
+    JsonObject mutant = snapshot;
+    for (int i = random.Range(1, 4); i > 0; --i) {
+      auto entry = mutant.begin() + random.Range(0, static_cast<int>(mutant.size()));
+      if (random.Range(0, 4) == 0) {
+        mutant.erase(entry);
+      } else {
+        entry->value() = Mutant(random, entry->value());
+      }
+    }
+    const Json record = mutant;
+    duel.mine().client();
+    EXPECT_TRUE(MatchSnapshot::RestoreInGame(record)) << ToText(record);
+    duel.world().Step();
+  }
+  const Json array = JsonArray{snapshot};
+  EXPECT_FALSE(MatchSnapshot::RestoreInGame(array));
+
+  // The sound record brings the match back.
+  const Json sound = snapshot;
+  duel.mine().client();
+  EXPECT_TRUE(MatchSnapshot::RestoreInGame(sound));
+  duel.world().Run(1);
+  EXPECT_EQ(duel.table().Difference(), "");
 }
 
 }  // namespace
