@@ -154,8 +154,12 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool GetIsWaitingRecover() const { return isWaitingRecover_; }
   // The completions of a fetched snapshot: in this scene, and in a new one after a rejoin.
   void RecoverBySnapShotInGame(bool result, JsonView data);
+  void RecoverBySnapShot(bool result, JsonView data);
   // Fetches the room's snapshot, and rebuilds from it in the way that fits this client.
   void FetchSnapshotAndRecover();
+  // A rejoined scene has no match to apply counted moves to until it has rebuilt one; the snapshot holds
+  // their result.
+  bool AcceptsCountedMoves() const override { return !isRejoin && !isRebuilding_; }
 
   // ---- Reconnection (scene/reconnection.cpp)
 
@@ -364,6 +368,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnReplayCaughtUp();
   Routine SaveWhenIdle(bool needRecover);
   void OnRecoverFailed();
+  Routine RecoverBySnapshotCoroutine(std::string snapshotString);
 
   // Reconnection.
   Routine Reconnect();
@@ -478,6 +483,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isRecoverSaveDue_ = false;
   bool isSaveInFlight_ = false;
   bool isReconnectingGameTurnMgr_ = false;
+  bool isRebuilding_ = false;
   RoutineHandle routineSave_;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/random.h"
 #include "game/board/board.h"
 #include "game/cards/hand/hands_controller.h"
-#include "engine/core/random.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/snapshot/match_snapshot.h"
 #include "game/online/match/game_turn_mgr.h"

@@ -155,8 +155,11 @@ void GameSceneMgr::HideBlockPopup() {
 // ---- Rebuilding
 
 void GameSceneMgr::FetchSnapshotAndRecover() {
-  GameSparksManager::instance->GetMatchSnapshot(
-      roomName, {this, [this](bool success, JsonView data) { RecoverBySnapShotInGame(success, data); }});
+  GameSparksManager::instance->GetMatchSnapshot(roomName, {this, [this](bool success, JsonView data) {
+                                                             if (isRejoin)
+                                                               return RecoverBySnapShot(success, data);
+                                                             RecoverBySnapShotInGame(success, data);
+                                                           }});
 }
 
 void GameSceneMgr::OnRecoverFailed() {

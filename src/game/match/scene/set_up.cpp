@@ -103,7 +103,9 @@ Routine GameSceneMgr::ReportReady() {
     StartRoutine(CountDownToStart());
     SetRoomProperty(room_key::Ready(PlayerIdOf(Side::Mine)), true);
   } else if (Rooms().otherPlayer()) {
+    GameTurnMgr::instance->isRecovered = false;
     Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+    StartRoutine(BoundRecoveryWait());
   } else {
     ShowCannotFindEnemy();
   }

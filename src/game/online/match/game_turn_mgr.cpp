@@ -83,6 +83,9 @@ void GameTurnMgr::OnEvent(EventCode code, const Content& content, int senderId) 
              content.value_or("null"));
     if (isOld) return;
     if (isFromPeer) countToPublish_ = actionCount_;
+    if (gameTurnMgrListener && !gameTurnMgrListener->AcceptsCountedMoves()) {
+      return LogDebug("[GameTurnMgr] Dropped {}, which reached no match", EnumName(code));
+    }
   }
 
   std::optional<Json> json = content ? ParseJson(*content) : std::optional(Json());
