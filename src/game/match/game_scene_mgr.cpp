@@ -14,6 +14,7 @@
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/hud/action_log.h"
+#include "game/match/hud/emote_panel.h"
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/in_game_main_menu.h"
 #include "game/match/hud/player_card_status_box.h"
@@ -42,7 +43,7 @@ void GameSceneMgr::Describe(Binder& binder) {
          selectCardPanel);
   FIELDS(playerController, endTurnButton, swapCardPanel, overlayCanvas, dynamicsCanvasCG,
          overlayButtonCanvas_, cardStatusBoxes_, actionLog_, inGameMainMenu_, battleResultPage_);
-  FIELDS(enemyStatusPopup_, myStatusPopup_, blockPopup_, blockPopupText_);
+  FIELDS(enemyStatusPopup_, myStatusPopup_, blockPopup_, blockPopupText_, emotePanel);
   FIELDS(bgContainer_, battleResultEffectRT_, winBgmName_, loseBgmName_);
   METHOD(EndTurnOnClick);
   METHOD(OnConcealClicked);

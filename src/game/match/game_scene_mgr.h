@@ -26,6 +26,7 @@ class CardPreviewController;
 class ChampIntro;
 class Champion;
 class Deck;
+class EmotePanel;
 class EndTurnButton;
 class FatigueCard;
 class GameRoomManager;
@@ -145,6 +146,13 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // How often each player has gone silent for long, as the other client has counted.
   int enemyDisconnectCount = 0;
   int myDisconnectCount = 0;
+
+  // ---- Emotes (scene/emotes.cpp)
+
+  void ToggleEmotePanel(bool isShown);
+  void SendEmots(const std::string& emoteId);
+  void SendEmotsWithPosition(const std::string& emoteId, Vec3 position);
+  Ref<EmotePanel> emotePanel;
 
   // ---- Recovery from a snapshot (scene/recovery.cpp)
 
@@ -352,6 +360,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Routine ShowMyDisconnectCount();
   // This client leaves the match for good, having dropped too often.
   void LeaveForMaxDisconnects();
+
+  void OnSendEmots(JsonView move, int senderId);
 
   // Recovery.
   void OnEnemyRecoverStart(JsonView move, int senderId);

@@ -188,6 +188,7 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
   MatchHold::AbandonAll();
   endingTurn_.Stop();
   playerController->OnRecover();
+  ToggleEmotePanel(false);
   if (selectCardPanel->isSelecting()) selectCardPanel->CancelWithoutCallback();
   for (const Side side : kSides) isStartDrawn[side] = true;
   roundNum = TurnExtension::GetRoundNum();

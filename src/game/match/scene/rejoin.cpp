@@ -9,6 +9,7 @@
 #include "game/data/profile/player_profile.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/champ_intro.h"
+#include "game/match/hud/emote_panel.h"
 #include "game/match/hud/player_card_status_box.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/input/player_controller.h"
@@ -117,6 +118,7 @@ Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
   LogInfo("[GameSceneMgr] RecoverTurn {} {}", isWaitingRecover_, IsMyTurn());
   if (!IsMyTurn()) SetRoomProperty(room_key::SnapshotReady(ids.mine), true);
   turns.SendActionImmediately(EventCode::EvEnemyRecoverEnd);
+  emotePanel->SetEmoteButtons(profile(Side::Mine).emoteList);
   overlayButtonCanvas_->alpha = 1;
   overlayButtonCanvas_->SetTakesInput(true);
   EnemyOnlineCounter();

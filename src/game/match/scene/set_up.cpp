@@ -11,6 +11,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/announcement.h"
 #include "game/match/hud/champ_intro.h"
+#include "game/match/hud/emote_panel.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
@@ -184,6 +185,7 @@ Routine GameSceneMgr::GameStart() {
   FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
   EnemyOnlineCounter();
+  emotePanel->SetEmoteButtons(profile(Side::Mine).emoteList);
   for (const Side side : kSides) SetUpDeck(side);
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);
   if (!isRejoin && (IsSinglePlay() || Rooms().isMasterClient())) DecideWhoPlayFirst();
