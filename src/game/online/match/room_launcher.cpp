@@ -11,6 +11,7 @@
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/online/match/room_properties.h"
+#include "game/online/matchmaking/server_menu.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
