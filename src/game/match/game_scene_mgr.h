@@ -495,6 +495,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isReconnectingGameTurnMgr_ = false;
   bool isRebuilding_ = false;
   RoutineHandle routineSave_;
+  // Bounds the wait for the snapshot of the recovery that this client asked for last.
+  RoutineHandle recoveryWait_;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;
   bool isLeavingGameScene_ = false;

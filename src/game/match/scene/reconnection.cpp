@@ -30,6 +30,7 @@ void GameSceneMgr::OnDisconnected() {
   if (IsSinglePlay() || turns.isDisconnecting) return;
   turns.isDisconnecting = true;
   StopOnlineCounter();
+  recoveryWait_.Stop();
   // The menus reconnect on their own.
   if (HasEnded()) return;
 
@@ -89,7 +90,7 @@ Routine GameSceneMgr::PrepareForRecoverInGame() {
   }
   if (isEnemyNotConnecting()) co_return FetchSnapshotAndRecover();
   Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
-  StartRoutine(BoundRecoveryWait());
+  recoveryWait_ = StartRoutine(BoundRecoveryWait());
 }
 
 Routine GameSceneMgr::BoundRecoveryWait() {

@@ -202,6 +202,7 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
       RoomProperties().Get<int32_t>(room_key::DisconnectCount(PlayerIdOf(Side::Mine))).value_or(0);
 
   turns.isRecovered = true;
+  recoveryWait_.Stop();
   turns.currentPlayerId = TurnExtension::GetCurrentPlayerId();
   isOnEndingTurn_ = false;
   room_->RecoverTurn();

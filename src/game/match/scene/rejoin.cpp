@@ -110,6 +110,7 @@ Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
 
   turns.SetActionCount(std::max(ActionCountExtension::GetActionCount(), 0), true);
   turns.isRecovered = true;
+  recoveryWait_.Stop();
   turns.currentPlayerId = TurnExtension::GetCurrentPlayerId();
   isOnEndingTurn_ = false;
   isRebuilding_ = false;

@@ -106,7 +106,7 @@ Routine GameSceneMgr::ReportReady() {
   } else if (Rooms().otherPlayer()) {
     GameTurnMgr::instance->isRecovered = false;
     Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
-    StartRoutine(BoundRecoveryWait());
+    recoveryWait_ = StartRoutine(BoundRecoveryWait());
   } else {
     ShowCannotFindEnemy();
   }
