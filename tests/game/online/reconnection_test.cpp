@@ -108,5 +108,24 @@ TEST(ReconnectionTest, APlayerAtTheDisconnectLimitLeavesInsteadOfReconnecting) {
   EXPECT_FALSE(Services::Get().rooms().isConnected());
 }
 
+TEST(ReconnectionTest, ADropBeforeTheFirstTurnCallsTheMatchOffForBoth) {
+  World world;
+  Table table(world, DuelForm::Online);
+  Table::Match match;
+  for (const Side seat : kSides) {
+    match.players[seat].champID = "champ_0";
+    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
+  }
+  table.Open(match);
+  Client& ada = table.ClientOf(Side::Mine);
+  Client& bram = table.ClientOf(Side::Enemy);
+  bram.WaitFor("ConfirmHand");
+  bram.connection().Drop(net::Endpoint::Rooms);
+  bram.WaitFor("@GameScene/NotInRoom_Text");
+  ada.WaitFor("@GameScene/GameCantStart_text");
+  ada.Use();
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Suspend);
+}
+
 }  // namespace
 }  // namespace gemward
