@@ -25,7 +25,7 @@ RoomClient& Rooms() { return Services::Get().rooms(); }
 }  // namespace
 
 void GameSceneMgr::OnDisconnected() {
-  LogInfo("[GameSceneMgr] Disconnected From Photon");
+  LogInfo("[GameSceneMgr] Disconnected from the rooms");
   GameTurnMgr& turns = *GameTurnMgr::instance;
   if (IsSinglePlay() || turns.isDisconnecting) return;
   turns.isDisconnecting = true;

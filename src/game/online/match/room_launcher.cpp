@@ -111,7 +111,7 @@ void RoomLauncher::OnConnectedToMaster() {
 void RoomLauncher::OnDisconnected(DisconnectCause cause) {
   LogInfo("[RoomLauncher] Disconnected: {}", static_cast<int>(cause));
   isConnectedToMaster = false;
-  onPhotonDisconnected();
+  onDisconnected();
 }
 
 void RoomLauncher::OnJoinRandomFailed(net::RoomError) {
@@ -162,7 +162,7 @@ void RoomLauncher::OnRejoinFailed(net::RoomError error) {
 
 void RoomLauncher::OnPlayerLeft(const net::RoomPlayer& player) {
   LogInfo("[RoomLauncher] Another player has disconnected: {}", player.actorNumber);
-  onOtherPhotonPlayerDisconnected();
+  onOtherPlayerDisconnected();
 }
 
 }  // namespace gemward

@@ -48,8 +48,8 @@ class RoomLauncher : public Component, public RoomListener {
 
   Event<> onMasterConnected;
   Event<> onRoomJoined;
-  Event<> onPhotonDisconnected;
-  Event<> onOtherPhotonPlayerDisconnected;
+  Event<> onDisconnected;
+  Event<> onOtherPlayerDisconnected;
   Event<> onRoomListUpdate;
   // The room holds both players of a new match.
   Event<> onMatchFound;

@@ -49,7 +49,7 @@ void MatchRejoin::Describe(Binder& binder) {
 void MatchRejoin::OnEnable() {
   RoomLauncher& launcher = Launcher();
   launcher.onMasterConnected.Add(this, &MatchRejoin::OnConnectedToMaster);
-  launcher.onPhotonDisconnected.Add(this, &MatchRejoin::OnDisconnected);
+  launcher.onDisconnected.Add(this, &MatchRejoin::OnDisconnected);
   launcher.onRoomListUpdate.Add(this, &MatchRejoin::OnReceivedRoomListUpdate);
   launcher.onRejoinFailed.Add(this, &MatchRejoin::OnRejoinRoomFailed);
   launcher.onRejoined.Add(this, [] { LoadRejoinedMatch(); });
@@ -59,8 +59,8 @@ void MatchRejoin::OnEnable() {
 void MatchRejoin::OnDisable() {
   if (!RoomLauncher::instance) return;
   RoomLauncher& launcher = Launcher();
-  for (Event<>* event : {&launcher.onMasterConnected, &launcher.onPhotonDisconnected,
-                         &launcher.onRoomListUpdate, &launcher.onRejoined}) {
+  for (Event<>* event : {&launcher.onMasterConnected, &launcher.onDisconnected, &launcher.onRoomListUpdate,
+                         &launcher.onRejoined}) {
     event->RemoveOwner(this);
   }
   launcher.onRejoinFailed.RemoveOwner(this);
