@@ -24,6 +24,7 @@
 #include "game/match/mana/mana_zone.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
@@ -69,6 +70,7 @@ void GameSceneMgr::Start() {
   }
   enemyProfile_->Parse(room_->opponentPlayerData.playerProfileString);
   GameTurnMgr::instance->onReplayCaughtUp.Add(this, &GameSceneMgr::OnReplayCaughtUp);
+  (*GameSparksManager::OnMultiLoginDetected).Add(this, &GameSceneMgr::OnMultiLoginDetected);
 
   // Until the starting hand is dealt.
   *ExtendedInputModule::blockInput = true;

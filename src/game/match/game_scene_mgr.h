@@ -142,6 +142,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void StopOnlineCounter();
   // Once this client has dropped too often it leaves the match, and does not reconnect.
   bool CheckIsReachedMaxDisconnectCount();
+  // The account has signed in on another device: a match that has begun is conceded.
+  void OnMultiLoginDetected();
 
   // How often each player has gone silent for long, as the other client has counted.
   int enemyDisconnectCount = 0;
