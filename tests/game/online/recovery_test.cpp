@@ -7,6 +7,7 @@
 #include "game/match/snapshot/match_snapshot.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/skill_texts.h"
+#include "net/memory_connector.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -131,6 +132,30 @@ TEST(RecoveryTest, AMutatedSnapshotIsReadWithoutHarm) {
   EXPECT_TRUE(MatchSnapshot::RestoreInGame(sound));
   duel.world().Run(1);
   EXPECT_EQ(duel.table().Difference(), "");
+}
+
+TEST(RecoveryTest, AFailedSaveIsTriedAgainAfterAPauseAndNoMoreOnceTheRoomIsLeft) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  // The waiting client's requests reach no backend.
+  duel.enemy().client().connection().Lose(
+      [](net::Direction direction, net::Endpoint endpoint, const net::Message&) {
+        return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend;
+      });
+  const auto failures = [&] {
+    return std::ranges::count_if(duel.world().warnings(), [](const std::string& line) {
+      return line.find("OnSaveMatchSnapshotFinished Failed") != std::string::npos;
+    });
+  };
+  duel.mine().Play(0);
+  duel.world().Run(60);
+  const auto whileInRoom = failures();
+  EXPECT_GE(whileInRoom, 2);
+  EXPECT_LE(whileInRoom, 6);
+
+  duel.enemy().client();
+  Services::Get().rooms().LeaveRoom();
+  duel.world().Run(30);
+  EXPECT_LE(failures(), whileInRoom + 1);
 }
 
 }  // namespace
