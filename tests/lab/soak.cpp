@@ -32,9 +32,9 @@ std::span<T> Shared(size_t count) {
 
 SoakResult PlayOne(const SoakFlags& flags, uint64_t seed) {
   std::string problem;
-  const SoakResult result =
-      PlaySoakMatch(flags.mode == "bot" ? DuelForm::AgainstBot : DuelForm::Online,
-                    flags.decks == "sample" ? SoakDecks::Sample : SoakDecks::Random, seed, problem);
+  const SoakResult result = PlaySoakMatch(flags.mode == "bot" ? DuelForm::AgainstBot : DuelForm::Online,
+                                          flags.decks == "sample" ? SoakDecks::Sample : SoakDecks::Random,
+                                          seed, problem, flags.mode == "faults");
   if (!problem.empty()) std::cerr << fmt::format("seed {}: {}\n", seed, problem);
   return result;
 }
@@ -109,7 +109,7 @@ void RunSoak(const SoakFlags& flags) {
 void AddSoakCommand(CLI::App& lab) {
   const auto flags = std::make_shared<SoakFlags>();
   CLI::App& command = *lab.add_subcommand("soak", "Plays whole matches by random legal input");
-  command.add_option("--mode", flags->mode)->check(CLI::IsMember({"bot", "online"}));
+  command.add_option("--mode", flags->mode)->check(CLI::IsMember({"bot", "online", "faults"}));
   command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
   command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
   command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");

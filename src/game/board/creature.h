@@ -89,6 +89,8 @@ class Creature : public Component {
   void AddStatus(StatusPtr status, const Template& overrideVfx = nullptr);
   // Silently, and without changing stats or lifetimes, which are restored on their own.
   void AddStatusForRecover(StatusPtr status);
+  // Before those of a snapshot are added. Their effects do not end: the snapshot restores the stats.
+  void RemoveAllStatusesForRecover();
   void RemoveStatusById(int sourceId);
   // What an aura gave goes only with `removeSustain`. Without `endEffect` a buff's change stays.
   void RemoveStatusByType(StatusType type, bool removeSustain, bool endEffect);

@@ -30,6 +30,10 @@ void Creature::AddStatusForRecover(StatusPtr status) {
   UpdateStatusUI();
 }
 
+void Creature::RemoveAllStatusesForRecover() {
+  RemoveStatuses([](const Status&) { return true; }, false);
+}
+
 StatusPtr Creature::Accept(const StatusPtr& status) {
   const auto first = std::ranges::find(statusList_, status->statusType(), &Status::statusType);
   if (first != statusList_.end() && (*first)->isStackable()) {

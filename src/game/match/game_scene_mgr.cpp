@@ -3,6 +3,7 @@
 #include "engine/assets/binder.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/canvas_group.h"
+#include "engine/widgets/text.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/cards/deck/deck.h"
@@ -13,6 +14,7 @@
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/hud/action_log.h"
+#include "game/match/hud/emote_panel.h"
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/in_game_main_menu.h"
 #include "game/match/hud/player_card_status_box.h"
@@ -22,6 +24,7 @@
 #include "game/match/mana/mana_zone.h"
 #include "game/match/player_info.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
@@ -41,7 +44,7 @@ void GameSceneMgr::Describe(Binder& binder) {
          selectCardPanel);
   FIELDS(playerController, endTurnButton, swapCardPanel, overlayCanvas, dynamicsCanvasCG,
          overlayButtonCanvas_, cardStatusBoxes_, actionLog_, inGameMainMenu_, battleResultPage_);
-  FIELDS(enemyStatusPopup_, myStatusPopup_);
+  FIELDS(enemyStatusPopup_, myStatusPopup_, blockPopup_, blockPopupText_, emotePanel);
   FIELDS(bgContainer_, battleResultEffectRT_, winBgmName_, loseBgmName_);
   METHOD(EndTurnOnClick);
   METHOD(OnConcealClicked);
@@ -66,6 +69,8 @@ void GameSceneMgr::Start() {
     isRejoin = rooms.localPlayer().properties.Get<bool>(player_key::kIsRejoining).value_or(false);
   }
   enemyProfile_->Parse(room_->opponentPlayerData.playerProfileString);
+  GameTurnMgr::instance->onReplayCaughtUp.Add(this, &GameSceneMgr::OnReplayCaughtUp);
+  (*GameSparksManager::OnMultiLoginDetected).Add(this, &GameSceneMgr::OnMultiLoginDetected);
 
   // Until the starting hand is dealt.
   *ExtendedInputModule::blockInput = true;

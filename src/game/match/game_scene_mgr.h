@@ -26,6 +26,7 @@ class CardPreviewController;
 class ChampIntro;
 class Champion;
 class Deck;
+class EmotePanel;
 class EndTurnButton;
 class FatigueCard;
 class GameRoomManager;
@@ -40,6 +41,7 @@ class PlayerProfile;
 class PlayerStatusPopup;
 class SelectCardPanel;
 class SwapCardPanel;
+class Text;
 class TimerBar;
 struct CardData;
 struct SkillData;
@@ -101,6 +103,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool HasEnded() const override { return myGameState == GameState::EndGame; }
   int GetRoundNum() const { return roundNum; }
   BattleMode battleMode() const;
+  // Of the clock of the device; 0 until the match has started.
+  int64_t gameStartMillis() const { return gameStartMillis_; }
   bool CanTakeSilverCoin() const;
 
   // Marks the cards, the champion skill and the pawns that the turn's owner can use now.
@@ -138,10 +142,40 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void StopOnlineCounter();
   // Once this client has dropped too often it leaves the match, and does not reconnect.
   bool CheckIsReachedMaxDisconnectCount();
+  // The account has signed in on another device: a match that has begun is conceded.
+  void OnMultiLoginDetected();
 
   // How often each player has gone silent for long, as the other client has counted.
   int enemyDisconnectCount = 0;
   int myDisconnectCount = 0;
+
+  // ---- Emotes (scene/emotes.cpp)
+
+  void ToggleEmotePanel(bool isShown);
+  void SendEmots(const std::string& emoteId);
+  void SendEmotsWithPosition(const std::string& emoteId, Vec3 position);
+  Ref<EmotePanel> emotePanel;
+
+  // ---- Recovery from a snapshot (scene/recovery.cpp)
+
+  // Saves the present state for the room. `needRecover`: the other player waits for it, and this client's
+  // state may not be saved again until it has rebuilt itself.
+  void SetSnapShot(bool needRecover);
+  bool GetIsWaitingRecover() const { return isWaitingRecover_; }
+  // The completions of a fetched snapshot: in this scene, and in a new one after a rejoin.
+  void RecoverBySnapShotInGame(bool result, JsonView data);
+  void RecoverBySnapShot(bool result, JsonView data);
+  // Fetches the room's snapshot, and rebuilds from it in the way that fits this client.
+  void FetchSnapshotAndRecover();
+  // A rejoined scene has no match to apply counted moves to until it has rebuilt one; the snapshot holds
+  // their result.
+  bool AcceptsCountedMoves() const override { return !isRejoin && !isRebuilding_; }
+
+  // ---- Reconnection (scene/reconnection.cpp)
+
+  // Freezes the match and tries to get back into the room, then to recover the match.
+  void OnDisconnected() override;
+  bool isReconnecting() const { return isReconnectingGameTurnMgr_; }
 
   // ---- The opening (scene/opening.cpp)
 
@@ -331,6 +365,31 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // This client leaves the match for good, having dropped too often.
   void LeaveForMaxDisconnects();
 
+  void OnSendEmots(JsonView move, int senderId);
+
+  // Recovery.
+  void OnEnemyRecoverStart(JsonView move, int senderId);
+  void OnEnemyRecoverEnd(JsonView move, int senderId);
+  void OnEnemyRecoverFailed(JsonView move, int senderId);
+  void OnNonOwnerRecoverStart(JsonView move, int senderId);
+  void ShowBlockPopup(const std::string& content);
+  void HideBlockPopup();
+  Routine WaitCurrentActionFinish();
+  void SaveSnapshot(bool needRecover);
+  void OnSaveMatchSnapshotFinished(bool needRecover, bool success);
+  Routine SaveAgainLater(bool needRecover);
+  // The opponent's moves have all been replayed.
+  void OnReplayCaughtUp();
+  Routine SaveWhenIdle(bool needRecover);
+  void OnRecoverFailed();
+  Routine RecoverBySnapshotCoroutine(std::string snapshotString);
+
+  // Reconnection.
+  Routine Reconnect();
+  Routine PrepareForRecoverInGame();
+  // A recovery that has been asked for and does not come ends the match for this client.
+  Routine BoundRecoveryWait();
+
   // The opening.
   void DecideWhoPlayFirst();
   void OnReceiveWhoPlayFirst(JsonView move, int senderId);
@@ -398,6 +457,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   Ref<Announcement> announcementPanel_;
   Ref<PlayerStatusPopup> enemyStatusPopup_;
   Ref<PlayerStatusPopup> myStatusPopup_;
+  Ref<Node> blockPopup_;
+  Ref<Text> blockPopupText_;
   std::string winBgmName_;
   std::string loseBgmName_;
 
@@ -429,6 +490,17 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isEnemyNotConnecting_ = false;
   // The opponent's silence has been counted, and the popup shows it.
   bool enemyStatusPopupShowing_ = false;
+
+  // The other player has asked for a snapshot, and has not yet said that it has rebuilt from it.
+  bool isWaitingRecover_ = false;
+  // The snapshot that it waits for is to be saved once the moves that are queued have been replayed.
+  bool isRecoverSaveDue_ = false;
+  bool isSaveInFlight_ = false;
+  bool isReconnectingGameTurnMgr_ = false;
+  bool isRebuilding_ = false;
+  RoutineHandle routineSave_;
+  // Bounds the wait for the snapshot of the recovery that this client asked for last.
+  RoutineHandle recoveryWait_;
   bool isResultSaved_ = false;
   bool deathAnimationPlayed_ = false;
   bool isLeavingGameScene_ = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "game/match/game_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "net/rooms/protocol.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -87,6 +88,31 @@ TEST(PresenceTest, EachLongSilenceCountsOnceAndTheFourthEndsTheMatch) {
   EXPECT_FALSE(duel.mine().client().Shows("EnemyStatusPopup"));
   duel.enemy().client().WaitFor("@GameScene/MeMaxDisconnect_Text");
   EXPECT_TRUE(MatchOf(duel.enemy()).HasEnded());
+}
+
+TEST(PresenceTest, ASignInElsewhereConcedesARunningMatchButOnlyConfirmsTheOpeningHand) {
+  World world;
+  Table table(world, DuelForm::Online);
+  Table::Match match;
+  for (const Side seat : kSides) {
+    match.players[seat].champID = "champ_0";
+    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
+  }
+  table.Open(match);
+  for (Client* client : table.clients()) client->WaitFor("ConfirmHand");
+  table.ClientOf(Side::Mine);
+  (*GameSparksManager::OnMultiLoginDetected)();
+  table.ClientOf(Side::Enemy).Tap("ConfirmHand");
+  table.Settle();
+  table.ClientOf(Side::Mine);
+  EXPECT_FALSE(GameSceneMgr::instance->HasEnded());
+  EXPECT_GE(GameSceneMgr::instance->GetRoundNum(), 1);
+
+  (*GameSparksManager::OnMultiLoginDetected)();
+  world.Run(1);
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Lose);
+  table.ClientOf(Side::Enemy);
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Win);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/loaders/group_bot_match_data.h"
+#include "game/online/match/game_turn_mgr.h"
 #include "game/skills/skill_manager.h"
 #include "support/packed_content.h"
 
@@ -15,6 +16,8 @@ using PlayerData = GameRoomManager::PlayerData;
 
 constexpr int kNaturesInADeck = 2;
 constexpr double kLongestMatchSeconds = 4 * 3600;
+// Of the moments between moves, the share at which a client of a match with faults loses its connection.
+constexpr int kDropOneIn = 15;
 
 // Of players and bots, but not those that only a script can play.
 std::vector<std::string> ChampionIds() {
@@ -63,7 +66,22 @@ void WaitForTheBot(World& world, const Table& table) {
       "the bot to end its turn", GameConfigData::Get().totalTime - 10);
 }
 
-void PlayToTheEnd(World& world, Table& table, Random& random) {
+// One client loses its connection to the rooms; both wait until the match has been recovered, or has ended.
+void DropAConnection(World& world, Table& table, Random& random) {
+  Client& dropped = *table.clients().at(random.Range(0, static_cast<int>(table.clients().size())));
+  dropped.connection().Drop(net::Endpoint::Rooms);
+  const auto isRecovered = [&table](bool wanted) {
+    return std::ranges::all_of(table.clients(), [wanted](Client* client) {
+      client->Use();
+      return GameSceneMgr::instance->HasEnded() || GameTurnMgr::instance->isRecovered == wanted;
+    });
+  };
+  world.RunUntil([&] { return table.HasEnded() || !isRecovered(true); }, "the drop to be noticed");
+  world.RunUntil([&] { return isRecovered(true); }, "the recovery",
+                 GameConfigData::Get().enemyQuitGameLimit + 40);
+}
+
+void PlayToTheEnd(World& world, Table& table, Random& random, SoakResult& result, bool hasFaults) {
   std::deque<RandomPlayer> players;
   for (Client* client : table.clients()) players.emplace_back(*client, random.Next());
   const auto anyIsAsked = [&players] { return std::ranges::any_of(players, &RandomPlayer::IsAsked); };
@@ -74,6 +92,11 @@ void PlayToTheEnd(World& world, Table& table, Random& random) {
       if (player.IsAsked()) player.Answer();
     }
     if (!table.Settle(anyIsAsked) || table.HasEnded()) continue;
+    if (hasFaults && random.Range(0, kDropOneIn) == 0) {
+      DropAConnection(world, table, random);
+      ++result.recoveries;
+      continue;
+    }
     const auto mover = std::ranges::find_if(players, &RandomPlayer::CanMove);
     mover == players.end() ? WaitForTheBot(world, table) : mover->Move();
   }
@@ -98,7 +121,8 @@ Table::Match DrawMatch(DuelForm form, SoakDecks decks, Random& random) {
   return match;
 }
 
-SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem) {
+SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem,
+                         bool hasFaults) {
   using enum SoakResult::Outcome;
   SoakResult result;
   Random random(seed);
@@ -106,7 +130,7 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
   try {
     Table table(world, form);
     table.Start(DrawMatch(form, decks, random));
-    PlayToTheEnd(world, table, random);
+    PlayToTheEnd(world, table, random, result, hasFaults);
     for (Client* client : table.clients()) {
       client->Use();
       for (const SkillAction action : SkillManager::instance->actionsSeen())
@@ -115,7 +139,7 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
     result.botWon = form == DuelForm::AgainstBot &&
                     GameSceneMgr::instance->finalResult == GameSceneMgr::EndGameState::Lose;
     // No input is bad here, so a warning means that one client has refused the other's move.
-    if (!world.warnings().empty()) throw HarnessError("warned: " + world.warnings().front());
+    if (!hasFaults && !world.warnings().empty()) throw HarnessError("warned: " + world.warnings().front());
     result.outcome = Finished;
   } catch (const std::exception& error) {
     result.outcome = dynamic_cast<const Stall*>(&error)           ? Stalled

@@ -23,7 +23,9 @@ struct SoakResult {
 // Champions and decks for both seats, from the current client's content.
 Table::Match DrawMatch(DuelForm form, SoakDecks decks, Random& random);
 
-// A whole match of random players, against a bot or online. What goes wrong is told in `problem`.
-SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem);
+// A whole match of random players, against a bot or online. What goes wrong is told in `problem`. With
+// `hasFaults`, an online match's clients now and then lose their connection and must recover the match.
+SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem,
+                         bool hasFaults = false);
 
 }  // namespace gemward

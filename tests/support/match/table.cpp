@@ -1,6 +1,7 @@
 #include "support/match/table.h"
 
 #include "game/ai/single_play_room_data.h"
+#include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/loaders/story_game_loader.h"
@@ -85,11 +86,13 @@ void Table::Start(Match match) {
 void Table::MeetInRoom() {
   for (Client* client : clients_) {
     RoomClient& rooms = RoomsOf(*client);
-    rooms.Connect("table");
+    // As the game connects, so that a client that starts again finds the room.
+    rooms.Connect(std::to_string(GameConfigData::Get().currentGameVersion));
     world_.RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
     rooms.JoinLobby("GameLobby");
     if (client == clients_.front()) {
-      rooms.CreateRoom({.properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
+      rooms.CreateRoom({.settings = MatchRoomSettings(),
+                        .properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
     } else {
       rooms.JoinRandomRoom("C0 = 1");
     }
@@ -104,6 +107,13 @@ void Table::FillOnlineRoom(Client& client, Match match) const {
     match.players[seat].playerProfileString = ProfileOf(ClientOf(seat));
   }
   client.Use();
+  // What a search publishes on joining, which a client that rejoins reads back.
+  const GameRoomManager::PlayerData& own = match.players[SideOn(client, Side::Mine)];
+  std::string cards;
+  for (const std::string& card : own.deckCardIdArray) cards += (cards.empty() ? "" : ",") + card;
+  Services::Get().rooms().SetRoomProperties({{room_key::Profile(own.playerID), own.playerProfileString},
+                                             {room_key::DeckCards(own.playerID), cards},
+                                             {room_key::Champion(own.playerID), own.champID}});
   GameRoomManager& room = GameRoomManager::GetOrCreate();
   room.roomGameMode = GameMode::Casual;
   room.myPlayerData = match.players[SideOn(client, Side::Mine)];

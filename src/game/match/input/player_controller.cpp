@@ -1,5 +1,8 @@
 #include "game/match/input/player_controller.h"
 
+#include "game/board/champion.h"
+#include "game/match/hud/emote_panel.h"
+
 #include "engine/assets/binder.h"
 #include "engine/widgets/pointer.h"
 #include "game/board/board.h"
@@ -53,6 +56,10 @@ void PlayerController::OnPress(const InputEventData& input) {
   const Ref<Node> pressed = Pointer::IsOverUi() ? nullptr : input.onPressObj;
   selectedPawn_ = pressed ? pressed->Get<Pawn>() : nullptr;
   selectedButton_ = pressed ? pressed->Get<BattleButton>() : nullptr;
+  const Ref<Champion> champion = pressed ? pressed->Get<Champion>() : nullptr;
+  isOwnChampionPressed_ = champion && champion->isMine;
+  const bool isOnEmote = selectedButton_ && selectedButton_->node().Get<EmoteButton>();
+  if (!isOnEmote && !champion) GameSceneMgr::instance->ToggleEmotePanel(false);
   if (selectedButton_ != pawnActiveSkillButton_) pawnActiveSkillButton_->HideButton(true);
   if (selectedButton_) selectedButton_->SetPressed(true);
 
@@ -86,6 +93,9 @@ void PlayerController::OnClick(const InputEventData&) {
 
 void PlayerController::OnLongPress(const InputEventData&) {
   if (!TakesPresses()) return;
+  if (std::exchange(isOwnChampionPressed_, false) && GameRoomManager::instance->allowPlayerEmote) {
+    GameSceneMgr::instance->ToggleEmotePanel(true);
+  }
   if (selectedCard_) PreviewCard();
   if (selectedButton_) selectedButton_->OnLongPress();
   if (selectedPawn_) {

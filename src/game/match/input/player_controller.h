@@ -90,6 +90,8 @@ class PlayerController : public Component {
   // What the present press began on: at most one of these.
   Ref<Card> selectedCard_;
   Ref<Pawn> selectedPawn_;
+  // A long press on it opens the emote wheel.
+  bool isOwnChampionPressed_ = false;
   Ref<BattleButton> selectedButton_;
   bool isAimingForAttack_ = false;
   std::vector<Ref<Creature>> targetableCreatureList_;

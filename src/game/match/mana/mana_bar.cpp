@@ -42,6 +42,11 @@ void ManaBar::SetManaVisible(int index, bool isVisible) {
   Refresh();
 }
 
+void ManaBar::SetManaNature(int index, CardData::Nature nature) {
+  crystals_.at(index).nature = nature;
+  Refresh();
+}
+
 void ManaBar::SetManaHighlight(int amount) {
   highlightAmount_ = amount;
   Refresh();

@@ -44,6 +44,7 @@ class ManaBar : public Component {
   void RemoveAllMana();
   void SetManaIsUsable(int index, bool isUsable);
   void SetManaVisible(int index, bool isVisible);
+  void SetManaNature(int index, CardData::Nature nature);
   // Lights the crystals that spending that much would take.
   void SetManaHighlight(int amount);
 

@@ -62,7 +62,9 @@ void BattleResultPage::Init(const std::string& champID, const PlayerProfile& myP
   myProfile_.UpdatePlayerRank();
   rewards_ = std::move(rewards);
   oldWinStreak_ = myProfile.GetWinStreak(battleMode);
-  charImg_->sprite = ChampDataManager::instance->GetChampionDataById(champID)->portrait;
+  if (const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(champID)) {
+    charImg_->sprite = champion->portrait;
+  }
   rankBadge_->Show(myProfile_);
   rankScore_.totalText->SetNumber(myProfile.playerRankScore);
   exp_.totalText->SetNumber(myProfile.playerTotalEXP);

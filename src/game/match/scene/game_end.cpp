@@ -85,6 +85,7 @@ void GameSceneMgr::CloseBattleControls() {
 
   playerController->OnEndTurn();
   playerController->SetInputLayer(PlayerController::InputLayer::Other);
+  ToggleEmotePanel(false);
   Tween::KillAll(overlayButtonCanvas_);
   overlayButtonCanvas_->alpha = 0;
   overlayButtonCanvas_->SetTakesInput(false);

@@ -20,6 +20,11 @@ GameSceneMgr::MoveHandler GameSceneMgr::HandlerOf(EventCode code) {
       {EvEndTurn, &GameSceneMgr::OnNextTurn},
       {EvConceal, &GameSceneMgr::OnConceal},
       {EvPulse, &GameSceneMgr::OnReceiveEnemyPulse},
+      {EvSendEmots, &GameSceneMgr::OnSendEmots},
+      {EvNonOwnerRecoverStart, &GameSceneMgr::OnNonOwnerRecoverStart},
+      {EvEnemyRecoverFailed, &GameSceneMgr::OnEnemyRecoverFailed},
+      {EvEnemyRecoverStart, &GameSceneMgr::OnEnemyRecoverStart},
+      {EvEnemyRecoverEnd, &GameSceneMgr::OnEnemyRecoverEnd},
 
       // The main moves.
       {EvUseCard, &GameSceneMgr::OnCardUsed},

@@ -7,6 +7,8 @@
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/player_status_popup.h"
+#include "game/match/hud/swap_card_panel.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
 #include "game/ui/popups/popup_manager.h"
@@ -104,6 +106,15 @@ bool GameSceneMgr::CheckIsReachedMaxDisconnectCount() {
   if (myDisconnectCount < MaxDisconnectCount()) return false;
   LeaveForMaxDisconnects();
   return true;
+}
+
+void GameSceneMgr::OnMultiLoginDetected() {
+  LogInfo("[GameSceneMgr] OnMultiLoginDetected {}", roundNum);
+  if (roundNum > 0 && !HasEnded()) {
+    ApplyConceal(true);
+    ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::MultiLogin);
+  }
+  if (swapCardPanel && swapCardPanel->node().activeSelf()) swapCardPanel->ConfirmResult();
 }
 
 // The room stays open: the opponent's client ends the match with this player's concession.

@@ -11,6 +11,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/announcement.h"
 #include "game/match/hud/champ_intro.h"
+#include "game/match/hud/emote_panel.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/player_info.h"
 #include "game/match/scene/battle_music.h"
@@ -104,7 +105,9 @@ Routine GameSceneMgr::ReportReady() {
     StartRoutine(CountDownToStart());
     SetRoomProperty(room_key::Ready(PlayerIdOf(Side::Mine)), true);
   } else if (Rooms().otherPlayer()) {
+    GameTurnMgr::instance->isRecovered = false;
     Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+    recoveryWait_ = StartRoutine(BoundRecoveryWait());
   } else {
     ShowCannotFindEnemy();
   }
@@ -117,7 +120,7 @@ Routine GameSceneMgr::CountDownToStart() {
 }
 
 void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
-  if (HasEnded()) return;
+  if (HasEnded() || isReconnectingGameTurnMgr_) return;
   const auto isReady = [this](Side side) {
     return RoomProperties().Get<bool>(room_key::Ready(PlayerIdOf(side))).value_or(false);
   };
@@ -126,6 +129,7 @@ void GameSceneMgr::OnRoomPropertiesChanged(const net::Properties& changes) {
     StartRoutine(PrepareStartGame());
   }
   if (changes.Contains(room_key::TurnStartTime(roundNum))) TakeUpEnemyTurn();
+  if (changes.Get<bool>(room_key::SnapshotReady(PlayerIdOf(Side::Enemy))) == true) FetchSnapshotAndRecover();
   if (const std::string myCount = room_key::DisconnectCount(PlayerIdOf(Side::Mine));
       changes.Contains(myCount)) {
     OnMyDisconnectCountChanged(changes.Get<int32_t>(myCount).value_or(0));
@@ -182,6 +186,7 @@ Routine GameSceneMgr::GameStart() {
   FlurryManager::LogEvent(FlurryManager::KEY_START_GAME, parameters);
   gameStartMillis_ = Clock::Get().UnixMillis();
   EnemyOnlineCounter();
+  emotePanel->SetEmoteButtons(profile(Side::Mine).emoteList);
   for (const Side side : kSides) SetUpDeck(side);
   if (TutorialGameManager::instance) TutorialGameManager::instance->Init();
   if (battleMode() != BattleMode::Ranking) PlayBattleMusic(BattleMode::Casual, kSteadyMusicPhase);

@@ -110,6 +110,7 @@ void GameSceneMgr::BeginEndTurn() {
     endTurnButton->SetHighLight(false);
     if (!IsSinglePlay()) TurnExtension::SetCurrentTurnEnd();
     playerController->OnEndTurn();
+    ToggleEmotePanel(false);
     hand(Side::Mine).TurnOffAllCardHighlight();
     if (selectCardPanel->isSelecting()) selectCardPanel->Cancel();
   } else if (IsSinglePlay()) {

@@ -34,6 +34,14 @@ class GameTurnMgr::RoomWatcher : public RoomListener {
     if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnRoomPropertiesChanged(changes);
   }
 
+  void OnRejoinFailed(net::RoomError error) override {
+    LogWarning("[GameTurnMgr] The room did not take this client back: {}", static_cast<int>(error));
+  }
+
+  void OnDisconnected(DisconnectCause) override {
+    if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnDisconnected();
+  }
+
  private:
   GameTurnMgr& turns_;
 };
@@ -75,6 +83,9 @@ void GameTurnMgr::OnEvent(EventCode code, const Content& content, int senderId) 
              content.value_or("null"));
     if (isOld) return;
     if (isFromPeer) countToPublish_ = actionCount_;
+    if (gameTurnMgrListener && !gameTurnMgrListener->AcceptsCountedMoves()) {
+      return LogDebug("[GameTurnMgr] Dropped {}, which reached no match", EnumName(code));
+    }
   }
 
   std::optional<Json> json = content ? ParseJson(*content) : std::optional(Json());

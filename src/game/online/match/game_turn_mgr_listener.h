@@ -19,6 +19,10 @@ class IGameTurnMgrListener {
   // From then on only direct moves are delivered.
   virtual bool HasEnded() const = 0;
   virtual void OnRoomPropertiesChanged(const net::Properties& changes) = 0;
+  // While false, counted moves are counted and dropped.
+  virtual bool AcceptsCountedMoves() const { return true; }
+  // The connection to the room service is lost.
+  virtual void OnDisconnected() {}
 };
 
 }  // namespace gemward

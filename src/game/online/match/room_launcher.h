@@ -3,79 +3,67 @@
 #include <string>
 
 #include "engine/core/event.h"
-#include "engine/core/per_app.h"
 #include "engine/scene/component.h"
 #include "game/data/config/battle_mode.h"
-#include "services/rooms/room_client.h"
+#include "services/rooms/room_listener.h"
 
 namespace gemward {
 
-// The client's way into a match: it connects to the rooms, joins the match lobby, finds a room for two or
-// makes one, rejoins the last room, and loads the battle once the match is made. One lives across scenes.
-//
-//   RoomLauncher::GetOrCreate().Connect();   ...   launcher.JoinRandomRoom(BattleMode::Ranking, 0, 0, 100);
+class PlayerProfile;
+
+// The client's way into the rooms of online matches: it connects, joins the match lobby, finds or creates a
+// two-player room for a mode, rejoins the last room, and passes on what happens to the room as events.
 class RoomLauncher : public Component, public RoomListener {
  public:
-  static constexpr char kMatchLobby[] = "GameLobby";
-  static constexpr int kMaxPlayers = 2;
+  static constexpr char kLobby[] = "GameLobby";
+  // The room that a rejoin asked for is gone.
+  static constexpr int kRoomGoneCode = 32758;
 
   static inline Instance<RoomLauncher> instance;
-  static RoomLauncher& GetOrCreate();
 
-  // Raised with no arguments. The first is for a connection, the second for a room joined or made, the
-  // third for a lost connection, the fourth for an opponent that dropped.
-  static inline PerApp<Event<>> OnMasterConnected;
-  static inline PerApp<Event<>> OnRoomJoined;
-  static inline PerApp<Event<>> OnPhotonDisconnected;
-  static inline PerApp<Event<>> OnOtherPhotonPlayerDisconnected;
-  static inline PerApp<Event<>> OnReceivedRoomListUpdateCallback;
-  // For the main menu: both players are in the room; a rejoin is back in its room; the room to rejoin is
-  // gone.
-  static inline PerApp<Event<>> OnMatchFound;
-  static inline PerApp<Event<>> OnRejoinedRoom;
-  static inline PerApp<Event<>> OnRejoinRoomFailed;
-
-  // The lobby filter of a search, and the properties of the room that a search makes when it finds none.
-  static std::string RoomFilter(BattleMode mode, int playerGroup, int rankScore, int rankRange, int creatorId,
-                                int joinerId);
-  static RoomOptions NewRoomOptions(BattleMode mode, int playerGroup, int rankScore, int creatorId,
-                                    int joinerId);
-
-  void Describe(Binder& binder) override {}
+  // The filter of a random join: a player meets only rooms of group 0 or of another group, and in a ranked
+  // match only rooms whose creator's rank score is within `rankRange` of its own.
+  static std::string FilterOf(BattleMode mode, const PlayerProfile& profile, int creatorId, int joinerId,
+                              int rankRange);
 
   void Connect();
-  // Connects, and then goes back into the match.
+  // For the menus, once a match is over.
   void Reconnect();
+  // Back into the room that the connection was lost in.
   bool ReconnectAndRejoin();
-  void JoinLobby(const std::string& name);
-  // Of the lobby joined last. A ranked search takes rooms whose maker's score is within the range of its own.
+  void JoinLobby(std::string name);
+  // Creates a room for the mode when none fits.
   void JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange);
-  // The room named by the stored preference.
-  void RejoinLastRoom();
-  void SetIsRejoining(bool rejoining) { isRejoining = rejoining; }
+  // The room of a match that was left running. False when there is none to ask for.
+  bool RejoinLastRoom();
   void LoadGame();
   void LeftGame() { isInGame = false; }
-  // Closes and hides the joined room and leaves it for good.
+  // Closed to joiners, unlisted and left for good, so that nobody is matched into it. Outside a room, the
+  // room that a join still under way leads to goes the same way, and a failed random join creates none.
   void DismissRoom();
-
-  bool GetIsConnectedToMaster() const { return isConnectedToMaster; }
-  void SetIsConnectedToMaster(bool connected) { isConnectedToMaster = connected; }
 
   bool isConnectedToMaster = false;
   bool isRejoining = false;
-  // An online battle is loaded or loading.
   bool isInGame = false;
-  std::string currentLobby;
+
+  Event<> onMasterConnected;
+  Event<> onRoomJoined;
+  Event<> onDisconnected;
+  Event<> onOtherPlayerDisconnected;
+  Event<> onRoomListUpdate;
+  // The room holds both players of a new match.
+  Event<> onMatchFound;
+  // A rejoin is back in its room, or has failed with the code that the room service gave.
+  Event<> onRejoined;
+  Event<int> onRejoinFailed;
 
  private:
   void Awake() override;
   void OnDestroy() override;
-  void OnApplicationPause(bool paused) override;
 
   void OnConnectedToMaster() override;
   void OnDisconnected(DisconnectCause cause) override;
-  void OnJoinedLobby() override;
-  void OnRoomListUpdate() override;
+  void OnRoomListUpdate() override { onRoomListUpdate(); }
   void OnJoinedRoom() override;
   void OnJoinRandomFailed(net::RoomError error) override;
   void OnCreateRoomFailed(net::RoomError error) override;
@@ -84,6 +72,7 @@ class RoomLauncher : public Component, public RoomListener {
   void OnPlayerLeft(const net::RoomPlayer& player) override;
 
   bool isListening_ = false;
+  bool isDismissDue_ = false;
   BattleMode battleMode_ = BattleMode::Casual;
   int creatorId_ = 0;
   int joinerId_ = 0;

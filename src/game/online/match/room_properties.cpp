@@ -22,7 +22,14 @@ std::string room_key::Ready(int playerId) { return fmt::format("{}_Ready", playe
 std::string room_key::SnapshotReady(int playerId) { return fmt::format("snapshotReady{}", playerId); }
 std::string room_key::TurnStartTime(int turn) { return fmt::format("TurnStartTime{}", turn); }
 std::string room_key::TurnEnded(int turn) { return fmt::format("TurnEnded{}", turn); }
+std::string room_key::Profile(int playerId) { return fmt::format("{}_pp", playerId); }
+std::string room_key::DeckCards(int playerId) { return fmt::format("{}_d", playerId); }
+std::string room_key::Champion(int playerId) { return fmt::format("{}_c", playerId); }
 std::string room_key::DisconnectCount(int playerId) { return fmt::format("{}_disconnectCount", playerId); }
+
+net::RoomSettings MatchRoomSettings() {
+  return {.playerTtl = std::chrono::seconds(70), .emptyRoomTtl = std::chrono::seconds(20)};
+}
 
 void LeaveMatchRoom(bool closeRoom) {
   Preferences::Get().SetString(kLastRoomPreference, "");

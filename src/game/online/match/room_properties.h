@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/rooms/properties.h"
+#include "net/rooms/protocol.h"
 
 // What an online match keeps in the properties of its room and players. The helpers work on the room that
 // the current client is in; outside one, readers give their default and writers do nothing.
@@ -19,6 +20,10 @@ std::string Ready(int playerId);
 std::string SnapshotReady(int playerId);
 std::string TurnStartTime(int turn);
 std::string TurnEnded(int turn);
+// What a player brings to the match: its profile text, its deck's card ids joined by "," and its champion.
+std::string Profile(int playerId);
+std::string DeckCards(int playerId);
+std::string Champion(int playerId);
 // How often the player has gone silent, as counted by the opponent.
 std::string DisconnectCount(int playerId);
 
@@ -33,6 +38,9 @@ inline constexpr char kCurrentScene[] = "currentScene";
 
 // The preference that names the room of a match that has not ended.
 inline constexpr char kLastRoomPreference[] = "LastRoom";
+
+// A new match room: a dropped player keeps its place for 70 s, and the room outlives its last player by 20 s.
+net::RoomSettings MatchRoomSettings();
 
 // For good, so that no rejoin is offered. A room that is closed takes nobody else back either.
 void LeaveMatchRoom(bool closeRoom);

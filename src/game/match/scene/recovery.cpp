@@ -1,0 +1,218 @@
+#include "base/log.h"
+#include "engine/assets/localization.h"
+#include "engine/widgets/text.h"
+#include "game/cards/panels/select_card_panel.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/hud/timer_bar.h"
+#include "game/match/input/player_controller.h"
+#include "game/match/snapshot/match_snapshot.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/game_room_manager.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_properties.h"
+#include "game/skills/action_manager.h"
+#include "game/ui/input/extended_input_module.h"
+#include "game/ui/popups/popup_manager.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+
+namespace gemward {
+namespace {
+
+// A failed save is tried again after this pause, for as long as this client is in the room.
+constexpr float kSaveRetrySeconds = 2;
+
+RoomClient& Rooms() { return Services::Get().rooms(); }
+GameTurnMgr& Turns() { return *GameTurnMgr::instance; }
+
+}  // namespace
+
+// ---- Saving
+
+void GameSceneMgr::SetSnapShot(bool needRecover) {
+  LogInfo("[GameSceneMgr] SetSnapShot {} {}", roundNum, Turns().isRecovered);
+  if (roundNum < 1 || !Turns().isRecovered) return;
+  if (needRecover) Turns().isRecovered = false;
+  SaveSnapshot(needRecover);
+}
+
+// A repeat after a failure saves even though a recovery has already cleared `isRecovered`.
+void GameSceneMgr::SaveSnapshot(bool needRecover) {
+  if (IsSinglePlay() || !Rooms().isInRoom()) return;
+  isSaveInFlight_ = true;
+  GameSparksManager::instance->SaveMatchSnapshot(roomName, ToText(MatchSnapshot::Take()),
+                                                 {this, [this, needRecover](bool success, JsonView) {
+                                                    OnSaveMatchSnapshotFinished(needRecover, success);
+                                                  }});
+}
+
+void GameSceneMgr::OnSaveMatchSnapshotFinished(bool needRecover, bool success) {
+  isSaveInFlight_ = false;
+  if (!success) {
+    LogWarning("[GameSceneMgr] OnSaveMatchSnapshotFinished Failed");
+    StartRoutine(SaveAgainLater(needRecover));
+    return;
+  }
+  LogInfo("[GameSceneMgr] OnSaveMatchSnapshotFinished {} {}", isWaitingRecover_, needRecover);
+  if (!isWaitingRecover_) return;
+  if (!needRecover || IsMyTurn())
+    return SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Mine)), true);
+  // The other player holds the turn, so it rebuilds last: this client first rebuilds from its own snapshot.
+  FetchSnapshotAndRecover();
+}
+
+Routine GameSceneMgr::SaveAgainLater(bool needRecover) {
+  co_await Seconds(kSaveRetrySeconds);
+  if (Rooms().isInRoom() && !HasEnded()) SaveSnapshot(needRecover);
+}
+
+// On the opponent's turn each of its moves leaves a snapshot behind, so that a client that comes back while
+// this one is gone finds the match as it was.
+void GameSceneMgr::OnReplayCaughtUp() {
+  if (IsSinglePlay() || HasEnded()) return;
+  if (isRecoverSaveDue_) {
+    isRecoverSaveDue_ = false;
+    routineSave_.Stop();
+    routineSave_ = StartRoutine(SaveWhenIdle(true));
+  } else if (!IsMyTurn() && !isWaitingRecover_ && routineSave_.IsDone()) {
+    routineSave_ = StartRoutine(SaveWhenIdle(false));
+  }
+}
+
+Routine GameSceneMgr::SaveWhenIdle(bool needRecover) {
+  co_await Until([this] { return (IsIdle() && !isSaveInFlight_) || HasEnded(); });
+  if (!HasEnded()) SetSnapShot(needRecover);
+}
+
+// ---- The connected player
+
+void GameSceneMgr::OnEnemyRecoverStart(JsonView, int senderId) {
+  LogInfo("[GameSceneMgr] opponent recovering {} {}", senderId == PlayerIdOf(Side::Mine),
+          Turns().eventContentList.size());
+  if (!IsFromPeer(senderId) || HasEnded()) return;
+  isWaitingRecover_ = true;
+  ShowBlockPopup(Translate("GameScene/EnemyRecovering_Text"));
+  if (IsMyTurn()) {
+    StartRoutine(WaitCurrentActionFinish());
+  } else if (Turns().IsIdle()) {
+    SetSnapShot(true);
+  } else {
+    isRecoverSaveDue_ = true;
+  }
+}
+
+Routine GameSceneMgr::WaitCurrentActionFinish() {
+  ActionManager& actions = *ActionManager::instance;
+  actions.ClearActionContentList();
+  if (selectCardPanel->isSelecting()) selectCardPanel->Cancel();
+  co_await Until([&actions] { return !actions.isActionDoing(); });
+  co_await Until([&actions] { return actions.isQueueEmpty(); });
+  actions.OnDisconnectPhoton();
+  SetSnapShot(true);
+}
+
+void GameSceneMgr::OnEnemyRecoverEnd(JsonView, int senderId) {
+  if (!IsFromPeer(senderId)) return;
+  isWaitingRecover_ = false;
+  HideBlockPopup();
+}
+
+void GameSceneMgr::OnEnemyRecoverFailed(JsonView, int senderId) {
+  if (!IsFromPeer(senderId) || HasEnded()) return;
+  isWaitingRecover_ = false;
+  isRecoverSaveDue_ = false;
+  HideBlockPopup();
+  const bool hasBegun = roundNum > 0;
+  if (hasBegun) {
+    ApplyConceal(false);
+  } else {
+    GameEnd(EndGameState::Suspend, false);
+  }
+  PopupManager::instance->ShowNotice(Translate("GameScene/GameCantStart_text"),
+                                     hasBegun ? Action() : WhileAlive(this, [this] { LeaveGameScene(); }));
+  playerController->SetInputLayer(PlayerController::InputLayer::Other);
+}
+
+void GameSceneMgr::OnNonOwnerRecoverStart(JsonView, int senderId) {
+  if (!IsFromPeer(senderId)) return;
+  LogInfo("[GameSceneMgr] OnNonOwnerRecoverStart");
+  FetchSnapshotAndRecover();
+}
+
+void GameSceneMgr::ShowBlockPopup(const std::string& content) {
+  if (timebar) timebar->StopCountDown(false);
+  blockPopupText_->SetText(content);
+  blockPopup_->SetActive(true);
+  playerController->SetInputLayer(PlayerController::InputLayer::Other);
+}
+
+void GameSceneMgr::HideBlockPopup() {
+  if (!blockPopup_->activeSelf()) return;
+  blockPopup_->SetActive(false);
+  if (!HasEnded()) playerController->SetInputLayer(PlayerController::InputLayer::BattleGround);
+}
+
+// ---- Rebuilding
+
+void GameSceneMgr::FetchSnapshotAndRecover() {
+  GameSparksManager::instance->GetMatchSnapshot(roomName, {this, [this](bool success, JsonView data) {
+                                                             if (isRejoin)
+                                                               return RecoverBySnapShot(success, data);
+                                                             RecoverBySnapShotInGame(success, data);
+                                                           }});
+}
+
+void GameSceneMgr::OnRecoverFailed() {
+  Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverFailed));
+  CallOff("GameScene/Recover_Failed_Text", false);
+}
+
+void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
+  if (HasEnded()) return;
+  const std::optional<Json> snapshot = result ? ParseJson(data["snapshotJson"].String()) : std::nullopt;
+  if (!snapshot || !snapshot->is_object()) {
+    LogWarning("[GameSceneMgr] No snapshot to recover from");
+    return OnRecoverFailed();
+  }
+  if (!Rooms().isInRoom() || !Rooms().otherPlayer()) return OnPlayerNotInRoom();
+  SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Enemy)), false);
+  GameTurnMgr& turns = Turns();
+  turns.SetActionCount(std::max(ActionCountExtension::GetActionCount(), 0), true);
+  LogInfo("[GameSceneMgr] snapshotString {}", ToText(*snapshot));
+
+  // Whatever was under way belongs to the state that is being replaced.
+  turns.eventContentList.clear();
+  turns.isEventOnGoing = false;
+  turns.ClearCachedEvent();
+  ActionManager::instance->OnDisconnectPhoton();
+  MatchHold::AbandonAll();
+  endingTurn_.Stop();
+  playerController->OnRecover();
+  ToggleEmotePanel(false);
+  if (selectCardPanel->isSelecting()) selectCardPanel->CancelWithoutCallback();
+  for (const Side side : kSides) isStartDrawn[side] = true;
+  roundNum = TurnExtension::GetRoundNum();
+
+  MatchSnapshot::RestoreInGame(*snapshot);
+
+  const int ownCountBefore = myDisconnectCount;
+  enemyDisconnectCount =
+      RoomProperties().Get<int32_t>(room_key::DisconnectCount(PlayerIdOf(Side::Enemy))).value_or(0);
+  myDisconnectCount =
+      RoomProperties().Get<int32_t>(room_key::DisconnectCount(PlayerIdOf(Side::Mine))).value_or(0);
+
+  turns.isRecovered = true;
+  recoveryWait_.Stop();
+  turns.currentPlayerId = TurnExtension::GetCurrentPlayerId();
+  isOnEndingTurn_ = false;
+  room_->RecoverTurn();
+  LogInfo("[GameSceneMgr] RecoverTurn {} {}", isWaitingRecover_, IsMyTurn());
+  if (!IsMyTurn()) SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Mine)), true);
+  turns.SendActionImmediately(EventCode::EvEnemyRecoverEnd);
+  if (myDisconnectCount != ownCountBefore) StartRoutine(ShowMyDisconnectCount());
+  if (!isWaitingRecover_) HideBlockPopup();
+  playerController->SetInputLayer(PlayerController::InputLayer::BattleGround);
+  *ExtendedInputModule::blockInput = false;
+}
+
+}  // namespace gemward

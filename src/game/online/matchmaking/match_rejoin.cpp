@@ -1,0 +1,180 @@
+#include "game/online/matchmaking/match_rejoin.h"
+
+#include "base/log.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
+#include "game/data/config/battle_mode.h"
+#include "game/online/match/game_room_manager.h"
+#include "game/online/match/room_launcher.h"
+#include "game/online/match/room_properties.h"
+#include "game/online/matchmaking/match_search.h"
+#include "game/ui/popups/popup_manager.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+
+namespace gemward {
+namespace {
+
+using GameMode = GameRoomManager::GameMode;
+
+RoomClient& Rooms() { return Services::Get().rooms(); }
+RoomLauncher& Launcher() { return *RoomLauncher::instance; }
+
+std::string LastRoom() { return Preferences::Get().GetString(kLastRoomPreference); }
+void ForgetLastRoom() { Preferences::Get().SetString(kLastRoomPreference, ""); }
+
+GameMode GameModeOf(BattleMode mode) {
+  switch (mode) {
+    case BattleMode::Ranking: return GameMode::Rank;
+    case BattleMode::FriendMatch: return GameMode::FriendMatch;
+    default: return GameMode::Casual;
+  }
+}
+
+void Close(Ref<Node> dialogue) {
+  if (dialogue) dialogue->Destroy();
+}
+
+}  // namespace
+
+REGISTER_TYPE(MatchRejoin);
+
+void MatchRejoin::Describe(Binder& binder) {
+  METHOD(OnRejoinCancel);
+  METHOD(OnReconnectClicked);
+  METHOD(ReconnectOnClick);
+}
+
+void MatchRejoin::OnEnable() {
+  RoomLauncher& launcher = Launcher();
+  launcher.onMasterConnected.Add(this, &MatchRejoin::OnConnectedToMaster);
+  launcher.onDisconnected.Add(this, &MatchRejoin::OnDisconnected);
+  launcher.onRoomListUpdate.Add(this, &MatchRejoin::OnReceivedRoomListUpdate);
+  launcher.onRejoinFailed.Add(this, &MatchRejoin::OnRejoinRoomFailed);
+  launcher.onRejoined.Add(this, [] { LoadRejoinedMatch(); });
+}
+
+// A search left behind keeps no open room.
+void MatchRejoin::OnDisable() {
+  if (!RoomLauncher::instance) return;
+  RoomLauncher& launcher = Launcher();
+  for (Event<>* event : {&launcher.onMasterConnected, &launcher.onDisconnected, &launcher.onRoomListUpdate,
+                         &launcher.onRejoined}) {
+    event->RemoveOwner(this);
+  }
+  launcher.onRejoinFailed.RemoveOwner(this);
+  if (Rooms().isInRoom() && Rooms().room()->playerCount() == 1 && !launcher.isInGame) launcher.DismissRoom();
+}
+
+void MatchRejoin::OnConnectedToMaster() {
+  if (connectionDialogue_) Close(&connectionDialogue_->node());
+  connectionDialogue_ = nullptr;
+  isConnecting_ = false;
+}
+
+void MatchRejoin::OnDisconnected() {
+  if (MatchSearch::instance && MatchSearch::instance->isSearching()) MatchSearch::instance->CancelOnClick();
+  isConnecting_ = false;
+  if (connectionDialogue_) return;
+  connectionDialogue_ =
+      PopupManager::instance->ShowNotice(Translate("Menu/ConfirmNetwork_Text"), WhileAlive(this, [this] {
+                                           connectionDialogue_ = nullptr;
+                                           OnReconnectClicked();
+                                         }));
+}
+
+void MatchRejoin::OnReconnectClicked() {
+  if (isConnecting_) return;
+  isConnecting_ = true;
+  Launcher().Connect();
+}
+
+void MatchRejoin::ReconnectOnClick() {
+  Rooms().SetPlayerProperties({{player_key::kIsRejoining, true}});
+  Launcher().Reconnect();
+}
+
+void MatchRejoin::OnReceivedRoomListUpdate() {
+  const std::string lastRoom = LastRoom();
+  LogInfo("[MatchRejoin] OnReceivedRoomListUpdate {} {}", lastRoom, isRejoinProcessing_);
+  if (lastRoom.empty()) return;
+  const auto& rooms = Rooms().roomList();
+  if (std::ranges::any_of(rooms, [&](const net::RoomInfo& room) { return room.name == lastRoom; })) {
+    if (std::exchange(isRejoinProcessing_, true)) return;
+    return OfferRejoin();
+  }
+  LogInfo("[MatchRejoin] LastRoom not existed anymore !");
+  ForgetLastRoom();
+  isRejoinProcessing_ = false;
+  CloseRejoinDialogue();
+  ShowRejoinFailed();
+}
+
+void MatchRejoin::OfferRejoin() {
+  rejoinConfirmDialogue_ =
+      PopupManager::instance->Ask(Translate("MainScene/GameRecover_suc"),
+                                  WhileAlive(this,
+                                             [this] {
+                                               rejoinConfirmDialogue_ = nullptr;
+                                               if (!Launcher().RejoinLastRoom())
+                                                 OnRejoinRoomFailed(RoomLauncher::kRoomGoneCode);
+                                             }),
+                                  WhileAlive(this, [this] {
+                                    rejoinConfirmDialogue_ = nullptr;
+                                    OnRejoinCancel();
+                                  }));
+}
+
+void MatchRejoin::OnRejoinCancel() {
+  isRejoinProcessing_ = false;
+  ForgetLastRoom();
+}
+
+// Whatever the cause, the match cannot be resumed.
+void MatchRejoin::OnRejoinRoomFailed(int code) {
+  LogInfo("[MatchRejoin] OnRejoinRoomFailed {}", code);
+  ForgetLastRoom();
+  isRejoinProcessing_ = false;
+  CloseRejoinDialogue();
+  ShowRejoinFailed();
+}
+
+void MatchRejoin::ShowRejoinFailed() {
+  if (failureNotice_) return;
+  failureNotice_ = PopupManager::instance->ShowNotice(Translate("MainScene/GameRecover_fail"),
+                                                      WhileAlive(this, [this] { failureNotice_ = nullptr; }));
+}
+
+void MatchRejoin::CloseRejoinDialogue() {
+  if (rejoinConfirmDialogue_) Close(&rejoinConfirmDialogue_->node());
+  rejoinConfirmDialogue_ = nullptr;
+}
+
+// The match is the room's: its mode and each player's profile, deck and champion as they were published.
+void MatchRejoin::LoadRejoinedMatch() {
+  const JoinedRoom* joined = Rooms().room();
+  if (!joined) return;
+  const net::Properties& properties = joined->properties;
+  GameRoomManager& room = GameRoomManager::GetOrCreate();
+  const auto mode = properties.Get<int32_t>(room_key::kMode).value_or(static_cast<int>(BattleMode::Casual));
+  room.roomGameMode = GameModeOf(static_cast<BattleMode>(mode));
+  room.roomName = joined->name;
+  for (const net::RoomPlayer& player : joined->players) {
+    const int id = player.actorNumber;
+    std::vector<std::string> deck;
+    std::string cards = properties.Get<std::string>(room_key::DeckCards(id)).value_or("");
+    for (size_t begin = 0; begin < cards.size();) {
+      const size_t end = std::min(cards.find(',', begin), cards.size());
+      if (end > begin) deck.push_back(cards.substr(begin, end - begin));
+      begin = end + 1;
+    }
+    GameRoomManager::PlayerData data(id, properties.Get<std::string>(room_key::Profile(id)).value_or(""),
+                                     properties.Get<std::string>(room_key::Champion(id)).value_or(""),
+                                     std::move(deck));
+    (id == Rooms().localPlayer().actorNumber ? room.myPlayerData : room.opponentPlayerData) = std::move(data);
+  }
+  Launcher().LoadGame();
+}
+
+}  // namespace gemward

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace gemward {
+
+class ConfirmPopupMenu;
+class YesNoPopupMenu;
+
+// The main menu's side of a match that was left running: when the lobby still lists its room the player is
+// offered to rejoin it, and told when it is gone. It also keeps a dialog up while the room service is out of
+// reach, with a button that reconnects.
+class MatchRejoin : public Component {
+ public:
+  void Describe(Binder& binder) override;
+
+  void OnReceivedRoomListUpdate();
+  void OnRejoinCancel();
+  void OnReconnectClicked();
+  void ReconnectOnClick();
+  bool GetIsRejoinProcessing() const { return isRejoinProcessing_; }
+
+  // Fills the match from the room that the rejoin is back in, and loads the battle, which rebuilds the match.
+  static void LoadRejoinedMatch();
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void OnConnectedToMaster();
+  void OnDisconnected();
+  void OnRejoinRoomFailed(int code);
+  void OfferRejoin();
+  void ShowRejoinFailed();
+  void CloseRejoinDialogue();
+
+  Ref<ConfirmPopupMenu> connectionDialogue_;
+  Ref<YesNoPopupMenu> rejoinConfirmDialogue_;
+  Ref<ConfirmPopupMenu> failureNotice_;
+  bool isConnecting_ = false;
+  bool isRejoinProcessing_ = false;
+};
+
+}  // namespace gemward

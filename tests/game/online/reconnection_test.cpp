@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include "game/match/game_scene_mgr.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_properties.h"
+#include "net/rooms/protocol.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using Result = GameSceneMgr::EndGameState;
+using testing::ElementsAre;
+using testing::SizeIs;
+
+GameSceneMgr& MatchOf(const Seat& seat) {
+  seat.client();
+  return *GameSceneMgr::instance;
+}
+
+// Returns once the client has noticed.
+void DropConnection(Duel& duel, const Seat& seat) {
+  seat.client().connection().Drop(net::Endpoint::Rooms);
+  duel.world().RunUntil([&] {
+    seat.client();
+    return !GameTurnMgr::instance->isRecovered;
+  });
+}
+
+// Nothing that the client raises reaches the room.
+void LoseRaisedEvents(const Seat& seat) {
+  seat.client().connection().Lose(
+      [](net::Direction direction, net::Endpoint endpoint, const net::Message& message) {
+        return direction == net::Direction::ToServer && endpoint == net::Endpoint::Rooms &&
+               message.op == net::room_op::kEvents;
+      });
+}
+
+void WaitForRecovery(Duel& duel) {
+  duel.world().RunUntil(
+      [&] {
+        return std::ranges::all_of(duel.table().clients(), [](Client* client) {
+          client->Use();
+          return GameTurnMgr::instance->isRecovered && !client->Shows("BlockPopup");
+        });
+      },
+      "both clients to recover");
+  duel.Settle();
+}
+
+class DroppedPlayerTest : public testing::TestWithParam<Side> {};
+INSTANTIATE_TEST_SUITE_P(Seats, DroppedPlayerTest, testing::Values(Side::Mine, Side::Enemy),
+                         [](const auto& info) { return IsMine(info.param) ? "TurnOwner" : "Waiting"; });
+
+TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
+                               .enemy = {.board = {Minion(1, 1)}, .health = 15}});
+  duel.mine().Play(0);
+  DropConnection(duel, IsMine(GetParam()) ? duel.mine() : duel.enemy());
+  WaitForRecovery(duel);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+
+  duel.mine().Attack(0, duel.enemy().champion());
+  duel.mine().Play(0);
+  duel.mine().EndTurn();
+  EXPECT_EQ(duel.enemy().health(), 12);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2", "1/4"));
+}
+
+TEST(ReconnectionTest, WhatNeverReachedTheOpponentIsUndoneOnReturn) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
+  LoseRaisedEvents(duel.mine());
+  EXPECT_THROW(duel.mine().Play(0), ClientsDiffer);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+  DropConnection(duel, duel.mine());
+  duel.mine().client().connection().Lose({});
+  WaitForRecovery(duel);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3"));
+  EXPECT_THAT(duel.mine().hand(), SizeIs(1));
+}
+
+TEST(ReconnectionTest, APlayerWhoCannotComeBackLosesTheMatch) {
+  Duel duel(DuelForm::Online, {});
+  duel.enemy().client().connection().SetRefused(true);
+  DropConnection(duel, duel.enemy());
+  duel.world().Run(40);
+  EXPECT_TRUE(duel.enemy().client().Shows("BlockPopup"));
+  EXPECT_FALSE(MatchOf(duel.mine()).HasEnded());
+  duel.world().Run(25);
+  duel.enemy().client().WaitFor("@GameScene/NotInRoom_Text");
+  EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Win);
+}
+
+TEST(ReconnectionTest, APlayerAtTheDisconnectLimitLeavesInsteadOfReconnecting) {
+  Duel duel(DuelForm::Online, {});
+  duel.enemy().client();
+  SetRoomProperty(room_key::DisconnectCount(MatchOf(duel.mine()).PlayerIdOf(Side::Mine)), 3);
+  duel.world().Run(1);
+  EXPECT_EQ(MatchOf(duel.mine()).myDisconnectCount, 3);
+  EXPECT_FALSE(MatchOf(duel.mine()).HasEnded());
+
+  DropConnection(duel, duel.mine());
+  duel.mine().client().WaitFor("@GameScene/MeMaxDisconnect_Text");
+  duel.world().Run(3);
+  duel.mine().client();
+  EXPECT_FALSE(Services::Get().rooms().isConnected());
+}
+
+TEST(ReconnectionTest, ADropBeforeTheFirstTurnCallsTheMatchOffForBoth) {
+  World world;
+  Table table(world, DuelForm::Online);
+  Table::Match match;
+  for (const Side seat : kSides) {
+    match.players[seat].champID = "champ_0";
+    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
+  }
+  table.Open(match);
+  Client& ada = table.ClientOf(Side::Mine);
+  Client& bram = table.ClientOf(Side::Enemy);
+  bram.WaitFor("ConfirmHand");
+  bram.connection().Drop(net::Endpoint::Rooms);
+  bram.WaitFor("@GameScene/NotInRoom_Text");
+  ada.WaitFor("@GameScene/GameCantStart_text");
+  ada.Use();
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Suspend);
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/random.h"
+#include "game/board/board.h"
+#include "game/cards/hand/hands_controller.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/match/snapshot/match_snapshot.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "game/skills/skill_texts.h"
+#include "net/memory_connector.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/match/duel.h"
+
+namespace gemward {
+namespace {
+
+using testing::ElementsAre;
+
+// The seat's client has lost its state, as after a dropped connection, and asks the other for a snapshot.
+void LoseStateAndAskForRecovery(const Seat& seat) {
+  seat.client();
+  Board::instance->RemoveAllPawn();
+  GameSceneMgr::instance->hand(Side::Mine).RemoveAllCards();
+  GameTurnMgr::instance->isRecovered = false;
+  Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+}
+
+class ReturningPlayerTest : public testing::TestWithParam<Side> {};
+INSTANTIATE_TEST_SUITE_P(Seats, ReturningPlayerTest, testing::Values(Side::Mine, Side::Enemy),
+                         [](const auto& info) { return IsMine(info.param) ? "TurnOwner" : "Waiting"; });
+
+TEST_P(ReturningPlayerTest, AClientThatLostItsStateGetsTheMatchBackFromTheOthersSnapshot) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
+                               .enemy = {.board = {Minion(1, 1)}, .hand = {Minion(5, 5)}, .health = 15}});
+  duel.mine().Play(0);
+  duel.mine().Attack(0, duel.enemy().champion());
+  const Seat& returning = IsMine(GetParam()) ? duel.mine() : duel.enemy();
+  const Seat& connected = IsMine(GetParam()) ? duel.enemy() : duel.mine();
+
+  LoseStateAndAskForRecovery(returning);
+  connected.client().WaitFor("BlockPopup");
+  duel.world().RunUntil([&] { return !connected.client().Shows("BlockPopup"); }, "the recovery");
+  duel.Settle();
+  for (const Seat* seat : {&returning, &connected}) {
+    seat->client();
+    EXPECT_TRUE(GameTurnMgr::instance->isRecovered);
+  }
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+  EXPECT_THAT(duel.mine().hand(), testing::SizeIs(1));
+  EXPECT_EQ(duel.enemy().health(), 12);
+
+  // The match goes on from there.
+  duel.mine().Play(0);
+  duel.mine().EndTurn();
+  EXPECT_EQ(duel.table().SeatToAct(), Side::Enemy);
+}
+
+TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
+  using namespace skill_texts;
+  const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,
+                         const std::string& rest) {
+    return minion.Skill(Do(action, info, rest + On("Summon_ThatMinion")));
+  };
+  Piece lord = onPlay(onPlay(Minion(0, 5), "SustainBuffAll", "1,1", kFriends), "SustainSkillBuffAll",
+                      "Assassin", kFriends);
+  lord = onPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
+  const Piece banish =
+      Spell(Do("Draw", "1")).Skill(Do("ReturnToDeck", "", Select("Rightmost", "My", "MinionOnly")));
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(1, 1).With(StatusType::Breaker)},
+                                        .hand = {lord, banish, Minion(1, 1)}}});
+  duel.mine().Play(0);
+  LoseStateAndAskForRecovery(duel.enemy());
+  duel.world().RunUntil([&] { return !duel.mine().client().Shows("BlockPopup"); }, "the recovery");
+  duel.Settle();
+  EXPECT_THAT(duel.mine().row(), ElementsAre("2/2", "0/5"));
+  EXPECT_EQ(duel.mine().pawn(0)->GetStatusList().size(), 3);
+  EXPECT_EQ(duel.mine().card(1)->cardStatusList.size(), 1);
+
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("1/1"));
+  EXPECT_EQ(duel.mine().pawn(0)->GetStatusList().size(), 1);
+  EXPECT_TRUE(duel.mine().card(0)->cardStatusList.empty());
+}
+
+// What a mutated record may hold in place of a value.
+Json Mutant(Random& random, const Json& value) {
+  const std::string text = value.is_string() ? std::string(value.as_string()) : std::string();
+  switch (random.Range(0, 9)) {
+    case 0: return nullptr;
+    case 1: return 99999;
+    case 2: return -7;
+    case 3: return "x|y,,z!!|";
+    case 4: return Json(std::string_view(text).substr(0, text.size() / 2));
+    case 5: return Json(std::string_view(text + "|" + text));
+    case 6: return JsonArray{1, "a"};
+    case 7: return JsonObject{{"filler|5", "1|2|3"}, {"nothing|x", 4}};
+    default: return text.empty() ? Json("") : Json(std::string(text.rbegin(), text.rend()));
+  }
+}
+
+TEST(RecoveryTest, AMutatedSnapshotIsReadWithoutHarm) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3).With(StatusType::Breaker), Minion(1, 2)},
+                                        .hand = {Minion(2, 2), Minion(1, 4)},
+                                        .graveyard = {Camp::kFiller},
+                                        .shields = 2},
+                               .enemy = {.board = {Minion(1, 1)}, .hand = {Minion(5, 5)}, .shields = 3}});
+  duel.mine().client();
+  const JsonObject snapshot = MatchSnapshot::Take();
+  Random random(11);
+  for (int round = 0; round < 150; ++round) {
+    JsonObject mutant = snapshot;
+    for (int i = random.Range(1, 4); i > 0; --i) {
+      auto entry = mutant.begin() + random.Range(0, static_cast<int>(mutant.size()));
+      if (random.Range(0, 4) == 0) {
+        mutant.erase(entry);
+      } else {
+        entry->value() = Mutant(random, entry->value());
+      }
+    }
+    const Json record = mutant;
+    duel.mine().client();
+    EXPECT_TRUE(MatchSnapshot::RestoreInGame(record)) << ToText(record);
+    duel.world().Step();
+  }
+  const Json array = JsonArray{snapshot};
+  EXPECT_FALSE(MatchSnapshot::RestoreInGame(array));
+
+  // The sound record brings the match back.
+  const Json sound = snapshot;
+  duel.mine().client();
+  EXPECT_TRUE(MatchSnapshot::RestoreInGame(sound));
+  duel.world().Run(1);
+  EXPECT_EQ(duel.table().Difference(), "");
+}
+
+TEST(RecoveryTest, AFailedSaveIsTriedAgainAfterAPauseAndNoMoreOnceTheRoomIsLeft) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  // The waiting client's requests reach no backend.
+  duel.enemy().client().connection().Lose(
+      [](net::Direction direction, net::Endpoint endpoint, const net::Message&) {
+        return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend;
+      });
+  const auto failures = [&] {
+    return std::ranges::count_if(duel.world().warnings(), [](const std::string& line) {
+      return line.find("OnSaveMatchSnapshotFinished Failed") != std::string::npos;
+    });
+  };
+  duel.mine().Play(0);
+  duel.world().Run(60);
+  const auto whileInRoom = failures();
+  EXPECT_GE(whileInRoom, 2);
+  EXPECT_LE(whileInRoom, 6);
+
+  duel.enemy().client();
+  Services::Get().rooms().LeaveRoom();
+  duel.world().Run(30);
+  EXPECT_LE(failures(), whileInRoom + 1);
+}
+
+}  // namespace
+}  // namespace gemward
