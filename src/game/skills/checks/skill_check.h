@@ -30,7 +30,6 @@ class SkillCheck {
   void CheckSelection();
   void CheckChoice();
   void CheckParameters();
-  void CheckParameter(size_t index, size_t count);
   void CheckAura();
   // skill_check_conditions.cpp
   void CheckRelation(size_t tests, Relation relation, std::string_view what);
