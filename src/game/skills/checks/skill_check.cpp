@@ -64,6 +64,8 @@ bool Fits(Target target, Targets needed) {
 
 }  // namespace
 
+bool SkillCheck::CanFire(TriggerType type) { return type != None && !IsNeverRaised(type); }
+
 std::vector<std::string> SkillCheck::FindFaults(const CardData& card, const CardFinder& findCard) {
   const auto count = [&card](auto test) { return std::ranges::count_if(card.skillList, test); };
   std::vector<std::string> faults;
