@@ -195,6 +195,7 @@ TEST(SkillMoveTest, AnUnsoundMoveOfThePeerChangesNothing) {
       {{"ai", "much"}},
       {{"ai", "2147483647"}},
       {{"ai", "-2"}},
+      {{"insightVal", -5}, {"insightIndicator", JsonArray{0}}},
       {{"a", action(SkillAction::GainMana)}, {"ai", "nobody,1"}},
       {{"a", action(SkillAction::TurnIntoSpecificFollower)}, {"ai", "nobody,-1,-1"}},
       {{"a", action(SkillAction::OneOffBuff)}, {"ai", "1,1,0"}},
