@@ -64,6 +64,8 @@ bool Fits(Target target, Targets needed) {
 
 }  // namespace
 
+bool SkillCheck::CanFire(TriggerType type) { return type != None && !IsNeverRaised(type); }
+
 std::vector<std::string> SkillCheck::FindFaults(const CardData& card, const CardFinder& findCard) {
   const auto count = [&card](auto test) { return std::ranges::count_if(card.skillList, test); };
   std::vector<std::string> faults;
@@ -188,11 +190,10 @@ void SkillCheck::CheckChoice() {
 
 void SkillCheck::CheckParameters() {
   const SkillParameters given(skill_.actionInfo);
-  const std::string fault = rules_->FindFault(given);
+  const std::string fault = rules_->FindFault(given, findCard_);
   if (!fault.empty()) return Require(false, fault);
   if (!rules_->isFirstRepeated && given.size() > rules_->parameters.size())
     return Require(false, fmt::format("it takes only {} parameters", rules_->parameters.size()));
-  for (size_t i = 0; i < given.size(); ++i) CheckParameter(i, given.size());
 
   for (const int position : skill_.insightIndicatorList) {
     const std::optional<int> number = given.AsNumber(position);
@@ -207,26 +208,6 @@ void SkillCheck::CheckParameters() {
     const int unchanged = (given.Number(1) == -1) + (given.Number(2) == -1) + (given.Number(3) == -1);
     Require(unchanged == 0 || unchanged == 3, "attack, health and cost must all be given, or all be -1");
   }
-}
-
-void SkillCheck::CheckParameter(size_t index, size_t count) {
-  const SkillParameters given(skill_.actionInfo);
-  const std::string text = given.Text(index);
-  const int number = given.Number(index);
-  const Parameter kind = rules_->ParameterAt(index, count);
-  const auto isSound = [&] {
-    switch (kind) {
-      case Parameter::Amount: return number >= 0;
-      case Parameter::Factor: return number >= 1;
-      case Parameter::Stat: return number >= -1;
-      case Parameter::Lifetime: return number >= 1 || number == Status::kEndless;
-      case Parameter::CardId: return findCard_(text) != nullptr;
-      case Parameter::MinionId: return findCard_(text) && findCard_(text)->cardType == CardData::Type::Minion;
-      case Parameter::Word: return std::ranges::count(rules_->words, text) > 0;
-      default: return true;
-    }
-  };
-  Require(isSound(), fmt::format("parameter {}, \"{}\", is no {}", index, text, EnumName(kind)));
 }
 
 void SkillCheck::CheckAura() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/data/cards/card_data.h"
+#include "game/data/cards/trigger_types.h"
 
 namespace gemward {
 
@@ -16,6 +17,8 @@ class SkillCheck {
 
   // One sentence for each fault.
   static std::vector<std::string> FindFaults(const CardData& card, const CardFinder& findCard);
+  // Whether anything raises it. None, the trigger of a spell's cast, is not raised.
+  static bool CanFire(TriggerType type);
 
  private:
   SkillCheck(const CardData& card, const SkillData& skill, const CardFinder& findCard);
@@ -30,7 +33,6 @@ class SkillCheck {
   void CheckSelection();
   void CheckChoice();
   void CheckParameters();
-  void CheckParameter(size_t index, size_t count);
   void CheckAura();
   // skill_check_conditions.cpp
   void CheckRelation(size_t tests, Relation relation, std::string_view what);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "game/data/cards/card_data.h"
 #include "game/data/cards/skill_action.h"
 #include "game/skills/skill_parameters.h"
 
@@ -35,8 +37,11 @@ struct EffectRules {
 
   // Which kind the parameter at that position of a text with so many has.
   Parameter ParameterAt(size_t index, size_t count) const;
-  // Empty when the effect can read them.
-  std::string FindFault(const SkillParameters& given) const;
+  using CardFinder = std::function<CardDataPtr(const std::string& cardId)>;
+
+  // Empty when the effect can read them and each is within the bounds of its kind. Without a finder, cards
+  // are looked up among those loaded.
+  std::string FindFault(const SkillParameters& given, const CardFinder& findCard = {}) const;
 
   std::vector<Parameter> parameters;
   bool isLastOptional = false;

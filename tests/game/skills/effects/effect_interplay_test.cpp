@@ -163,9 +163,15 @@ TEST_P(EffectInterplayTest, APawnThatIsMadeToAttackHitsTheOtherSideAndKeepsItsPo
 TEST_P(EffectInterplayTest, ARandomSkillWithNobodyToDrawAffectsNobody) {
   const std::string anyFoe = Select("Random", "Enemy", "MinionOnly") + ", targetCount: 2";
   Piece spell = Spell(Do("Destroy", "", anyFoe));
-  for (const char* action :
-       {"BlockAttack", "ApplyStealth", "ApplyLightSealThenDraw", "PutPawnToShield", "BreakShieldByChoosing"})
-    spell = spell.Skill(Do(action, "1", anyFoe));
+  for (const auto& [action, info] : {std::pair("BlockAttack", "1"),
+                                     {"ApplyStealth", "1"},
+                                     {"ApplyLightSeal", "1"},
+                                     {"ApplyLightSealThenDraw", "1"},
+                                     {"RemoveStatus", "Blocker"},
+                                     {"DealDmgToPawnThenExcessToChamp", "1,false"},
+                                     {"PutPawnToShield", ""},
+                                     {"BreakShieldByChoosing", "1"}})
+    spell = spell.Skill(Do(action, info, anyFoe));
   Duel duel(GetParam(), {.mine = {.hand = {spell.Skill(Do("DealXDmg", "1", kFoeHero))}}});
   duel.mine().Play(0);
   EXPECT_EQ(duel.enemy().health(), 19);

@@ -10,6 +10,7 @@
 #include "game/match/player_info.h"
 #include "game/skills/effects/effect_cases.h"
 #include "game/skills/effects/effect_rules.h"
+#include "game/skills/skill_parameters.h"
 #include "game/skills/skill_texts.h"
 #include "support/match/duel.h"
 
@@ -221,6 +222,33 @@ TEST_P(EffectTableTest, EndsInTheOpponentsTurn) {
       row.begin() + 1,
       Minion(2, 9).Skill(Marker(kTrigger)).Skill(Do(effect.action, effect.info, effect.rest + On(kTrigger))));
   ExpectOrderlyEnd(position, Side::Enemy);
+}
+
+// The cases whose amounts are all 0; those without an amount are left out.
+std::vector<EffectCase> CasesWithoutAmounts() {
+  using Parameter = EffectRules::Parameter;
+  std::vector<EffectCase> changed;
+  for (EffectCase effect : EffectCases()) {
+    const EffectRules& rules = *EffectRules::Of(EnumFromName<SkillAction>(effect.action).value());
+    const SkillParameters given(effect.info);
+    Words items;
+    for (size_t i = 0; i < given.size(); ++i)
+      items.push_back(rules.ParameterAt(i, given.size()) == Parameter::Amount ? "0" : given.Text(i));
+    const std::string info = fmt::to_string(fmt::join(items, ","));
+    if (info == effect.info) continue;
+    effect.info = info;
+    changed.push_back(effect);
+  }
+  return changed;
+}
+
+class EffectWithoutAmountTest : public EffectTableTest {};
+INSTANTIATE_TEST_SUITE_P(, EffectWithoutAmountTest, testing::ValuesIn(CasesWithoutAmounts()),
+                         testing::PrintToStringParamName());
+
+// Where nothing is to be drawn, milled, moved or gained, the action still ends, once.
+TEST_P(EffectWithoutAmountTest, EndsOnce) {
+  ExpectOrderlyEnd(Ordinary(CardOf(GetParam(), Marker("CardPlay_ThatMinion"))), Side::Mine);
 }
 
 TEST(EffectCasesTest, EveryActionThatHasAnEffectHasACase) {
