@@ -239,5 +239,24 @@ TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondC
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 
+TEST_F(StorySceneTest, AResumeWithoutTheDeckTellsThePlayerSoAndLoadsNothing) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  client.Kill();
+
+  // This launch has no deck of the player's.
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  client.Use();
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("@MainScene/StoryRecover_Text");
+  client.Tap("OverlayYesNoPopup/Yes");
+  client.WaitFor("@MainScene/StartMatch_NoDeck_text");
+  world_.Run(2);
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kGameScene));
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
 }  // namespace
 }  // namespace gemward

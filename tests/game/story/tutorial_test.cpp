@@ -50,11 +50,14 @@ class TutorialTest : public testing::Test {
   // Plays as the screen asks: closes every popup and dialogue, and puts the pointer where the hand shows,
   // until the match has been left. Before each thing that the hand asks for, every other input is tried and
   // must change nothing.
-  void PlayAsAsked(Client& client) {
+  // It stops early once `isDone` holds.
+  void PlayAsAsked(
+      Client& client, const std::function<bool()>& isDone = [] { return false; }) {
     int triedAt = -1;
     for (int guard = 0; guard < 2000; ++guard) {
-      world_.RunUntil([&] { return IsOver(client) || HasSomethingToDo(client); }, "the tutorial to ask");
-      if (IsOver(client)) return;
+      world_.RunUntil([&] { return isDone() || IsOver(client) || HasSomethingToDo(client); },
+                      "the tutorial to ask");
+      if (isDone() || IsOver(client)) return;
       if (client.Shows("TutorialPopup/OK")) {
         client.Tap("TutorialPopup/OK");
         client.WaitUntilGone("TutorialPopup");
@@ -70,7 +73,7 @@ class TutorialTest : public testing::Test {
         triedAt = director.GetCurrStepIndex();
         TryEverythingElse(client);
       }
-      FollowTheHand(client);
+      FollowTheHand(client, isDone);
     }
     FAIL() << "the tutorial did not end";
   }
@@ -90,7 +93,7 @@ class TutorialTest : public testing::Test {
     return director.isStepOpen() && hand && hand->isShown() && GameSceneMgr::instance->IsIdle();
   }
 
-  void FollowTheHand(Client& client) {
+  void FollowTheHand(Client& client, const std::function<bool()>& isDone) {
     const TutorHandController& hand = *TutorialGameManager::instance->handController();
     const int step = TutorialGameManager::instance->GetCurrStepIndex();
     if (hand.currAniType() == Type::Press) {
@@ -115,7 +118,7 @@ class TutorialTest : public testing::Test {
     }
     world_.RunUntil(
         [&] {
-          return IsOver(client) || TutorialGameManager::instance->GetCurrStepIndex() != step ||
+          return isDone() || IsOver(client) || TutorialGameManager::instance->GetCurrStepIndex() != step ||
                  !TutorialGameManager::instance->handController()->isShown() ||
                  client.Shows("TutorialPopup/OK");
         },
@@ -292,6 +295,47 @@ INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,
                                          MenuCase{8, "MainScene/TutorialEnter2_text", "TutorialStage2", 8},
                                          MenuCase{9, "MainScene/TutorialState3_text", "daily checks", 10},
                                          MenuCase{10, "", "daily checks", 10}));
+
+TEST_F(TutorialTest, AfterAKillInTheMiddleTheNextLaunchStartsTheSameMatchFromItsFirstStep) {
+  Client& client = NewPlayer(0);
+  Start(client, "Tutorial1");
+  PlayAsAsked(client, [] { return TutorialGameManager::instance->GetCurrStepIndex() >= 6; });
+  client.Kill();
+
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0);
+  Start(client, "Tutorial1");
+  EXPECT_EQ(TutorialGameManager::instance->GetCurrStepIndex(), 0);
+  PlayAsAsked(client);
+  world_.ExpectErrors("There is no scene MainScene");
+  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
+                  "the way to the main menu");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+}
+
+// The save reaches the backend, but its answer never comes back; the next launch takes the backend's state.
+TEST_F(TutorialTest, WhenTheAnswerToTheSaveIsLostTheNextLaunchGoesOnFromTheBackendsState) {
+  Client& client = NewPlayer(0);
+  Start(client, "Tutorial1");
+  bool isSaveSent = false;
+  client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+    if (direction == net::Direction::ToServer &&
+        ToText(message.body).find("SetTutorialState") != std::string::npos)
+      isSaveSent = true;
+    return direction == net::Direction::ToClient && isSaveSent;
+  });
+  PlayAsAsked(client, [&] { return isSaveSent; });
+  ASSERT_TRUE(isSaveSent);
+  world_.Run(5);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0) << "the answer was lost";
+  client.Kill();
+  client.connection().Lose({});
+
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+}
 
 }  // namespace
 }  // namespace gemward

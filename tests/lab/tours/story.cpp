@@ -1,6 +1,7 @@
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/match/dialogue/dialogue_panel_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/tutorial/tutor_hand_controller.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
@@ -45,36 +46,43 @@ TOUR(story) {
   tour.Shot(player, "refill");
 }
 
-// Plays the first tutorial as asked, and takes a picture at the steps named.
-TOUR(tutorial) {
-  Client& player = SignedIn(tour, 0);
-  StoryManager::instance->SetCurrentStory("Tutorial1", 1);
+// Plays a tutorial through as the screen asks, and takes a picture of every step, popup and dialogue line.
+void PlayTutorial(Tour& tour, const std::string& tutorial, int tutorialState) {
+  Client& player = SignedIn(tour, tutorialState);
+  StoryManager::instance->SetCurrentStory(tutorial, 1);
   StoryManager::instance->UpdatePlayerByStoryMode();
   World& world = tour.world();
   world.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
   std::set<std::string> taken;
   const auto shotOnce = [&](const std::string& name) {
-    if (taken.insert(name).second) tour.Shot(player, name, 0.8);
+    if (taken.insert(name).second) tour.Shot(player, fmt::format("{}-{}", tutorial, name), 0.8);
   };
-  while (TutorialGameManager::instance && TutorialGameManager::instance->GetCurrStepIndex() < 8) {
+  int line = 0;
+  for (int guard = 0; guard < 3000; ++guard) {
     world.Run(0.2);
     player.Use();
+    if (!TutorialGameManager::instance) return;
     const TutorialGameManager& director = *TutorialGameManager::instance;
     const int step = director.GetCurrStepIndex();
-    // The first explanation is the last picture.
-    if (player.Shows("TutorialPopup/OK")) return shotOnce("popup");
-    if (player.Shows("DialogueTouch") && player.Find("DialoguePanel")) {
-      shotOnce(fmt::format("dialogue_{}", step));
-      player.Tap("DialogueTouch");
+    if (player.Shows("TutorialPopup/OK")) {
+      shotOnce(fmt::format("step_{:02}_popup", step));
+      player.Tap("TutorialPopup/OK");
+      player.WaitUntilGone("TutorialPopup");
+      continue;
+    }
+    if (const Ref<Node> panel = player.Find("DialoguePanel")) {
+      if (!panel->Get<DialoguePanelController>()->CanClick()) continue;
+      shotOnce(fmt::format("step_{:02}_dialogue_{}", step, line++));
+      if (player.Shows("DialogueTouch")) player.Tap("DialogueTouch");
       continue;
     }
     const Ref<TutorHandController> hand = director.handController();
     if (!director.isStepOpen() || !hand || !hand->isShown() || !GameSceneMgr::instance->IsIdle()) continue;
-    shotOnce(fmt::format("step_{}", step));
+    shotOnce(fmt::format("step_{:02}", step));
     if (hand->currAniType() == TutorHandController::FingerAnimType::Press) {
       player.Press(hand->FingertipScreenPoint());
       world.RunUntil([&] { return hand->isMoving(); }, "the hand to show the way");
-      shotOnce(fmt::format("step_{}_held", step));
+      shotOnce(fmt::format("step_{:02}_held", step));
       player.MoveTo(Vec2(hand->MoveStartScreenPoint().x, world.options().screenSize.y / 2));
       player.MoveTo(hand->MoveEndScreenPoint());
       player.Release();
@@ -84,12 +92,19 @@ TOUR(tutorial) {
       player.MoveTo(Vec2(from.x, world.options().screenSize.y / 2));
       player.MoveTo(hand->MoveEndScreenPoint());
       player.Release();
+    } else if (hand->currAniType() == TutorHandController::FingerAnimType::Hold) {
+      player.Hold(hand->FingertipScreenPoint());
     } else {
       player.Tap(hand->FingertipScreenPoint());
     }
     world.Run(1);
   }
+  throw HarnessError(fmt::format("{} did not end", tutorial));
 }
+
+TOUR(tutorial) { PlayTutorial(tour, "Tutorial1", 0); }
+
+TOUR(tutorial2) { PlayTutorial(tour, "Tutorial2", 8); }
 
 }  // namespace
 }  // namespace gemward

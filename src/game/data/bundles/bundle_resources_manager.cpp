@@ -19,6 +19,8 @@ void BundleResourcesManager::InitGameSceneAsset(const Bundle& battleBundle) {
     battleTables_.push_back(battleBundle.LoadData(name));
 }
 
+Routine BundleResourcesManager::InitStoryInGameAsset() { co_await NextFrame(); }
+
 Sprite BundleResourcesManager::GetIconByItem(ItemType type, int id) const {
   if (!itemIconData) return nullptr;
   for (const ItemIconData::ItemIconMap& icon : ValueOr(itemIconData->itemIconDict, type)) {

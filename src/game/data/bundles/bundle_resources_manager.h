@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/bundle.h"
+#include "engine/core/routine.h"
 #include "game/data/bundles/battle_theme_data.h"
 #include "game/data/items/item_tables.h"
 
@@ -14,6 +15,9 @@ class BundleResourcesManager : public Component {
 
   void InitItemsAsset(const Bundle& itemBundle);
   void InitGameSceneAsset(const Bundle& battleBundle);
+  // A story or tutorial battle waits for this before its scene is ready. Such a battle has no tables of its
+  // own to load, so it takes one frame.
+  Routine InitStoryInGameAsset();
   // Drops the battle's tables.
   void ReleaseResource() { battleTables_.clear(); }
 

@@ -51,6 +51,8 @@ Routine GameSceneMgr::LoadSceneAsset() {
   const BundleRequestPtr request = AssetBundleManager::instance->DownloadOrLoadAssetBundle("game_battle");
   co_await request;
   if (request->bundle) SetUpScene(*request->bundle);
+  if (TutorialGameManager::instance || battleMode() == BattleMode::Story)
+    co_await BundleResourcesManager::instance->InitStoryInGameAsset();
   isGameSceneAssetReady_ = true;
   co_await ReportReady();
 }
