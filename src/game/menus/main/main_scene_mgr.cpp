@@ -26,6 +26,7 @@
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
@@ -188,8 +189,7 @@ void MainSceneMgr::ReturnToDeckSelection(JsonView prefs) {
 
 Routine MainSceneMgr::InitSceneCoroutine() {
   if (GameSparksManager::instance) RefreshBoundKinds();
-  // Until the daily checks run here, entering the menu refreshes the season.
-  SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { GetRankSeasonData(); });
+  SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { DispatchFirstStep(); });
 
   const auto picture = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>("UI_menuBG", kMenuBundle);
   co_await picture;
@@ -232,7 +232,8 @@ Routine MainSceneMgr::LoadBG() {
 }
 
 Routine MainSceneMgr::LoadBGM() {
-  if (bgmName.empty()) co_return;
+  // A visit from a screen with the same music, or back to this one, lets the track play on.
+  if (bgmName.empty() || SoundManager::instance->IsPlayingBGM(bgmName)) co_return;
   const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Sound>(bgmName, "audio_bgm");
   co_await load;
   if (const Sound music = load.asset()) SoundManager::instance->PlayBGM(music, kMusicVolume, false);
@@ -520,7 +521,23 @@ void MainSceneMgr::ModeOnClick(bool isRankedMode) {
   modeIsOn = true;
 }
 
-void MainSceneMgr::BeginTutorialGame() { storyGameLoader->LoadTutorial("Tutorial1"); }
+// Charged and reported like the tutorial that the first visit offers, so that its end moves the state on.
+void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch("Tutorial1"); }
+
+// The tutorial's next step, when one is pending; else the season refresh, which is all that the daily checks
+// do here. The gift box has no button in this menu yet, so its step waits.
+void MainSceneMgr::DispatchFirstStep() {
+  const auto showShopStep = [this] {
+    TutorialStepManager::instance->ShowTutorialOverlay(5, mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+                                                       shopBtn ? Ref<Node>(shopBtn->node()) : nullptr);
+    if (inventoryBtn) inventoryBtn->interactable = false;
+    if (collectionBtn) collectionBtn->interactable = false;
+  };
+  TutorialStepManager::instance->DispatchOnMainMenu(
+      {.dialogueCanvas = dialogueCanvas,
+       .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
+       .showShopStep = WhileAlive(this, showShopStep)});
+}
 
 void MainSceneMgr::SelectTrainingMode() {
   if (modeIsOn) return;

@@ -138,6 +138,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Routine LoadBGM();
 
   void ReturnToDeckSelection(JsonView prefs);
+  // Once the loading screen has gone: the pending tutorial step, or the daily checks.
+  void DispatchFirstStep();
   void MoveDeckSelection(bool isOpen, const char* frameState);
   void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();

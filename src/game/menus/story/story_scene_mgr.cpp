@@ -70,9 +70,11 @@ void StorySceneMgr::OnFetchFailed(const std::string& message) {
 
 Routine StorySceneMgr::LoadSceneAssets() {
   AssetBundleManager& bundles = *AssetBundleManager::instance;
-  const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
-  co_await music;
-  if (const Sound bgm = music.asset()) SoundManager::instance->PlayBGM(bgm, kMusicVolume, false);
+  if (!SoundManager::instance->IsPlayingBGM(bgmName_)) {
+    const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
+    co_await music;
+    if (const Sound bgm = music.asset()) SoundManager::instance->PlayBGM(bgm, kMusicVolume, false);
+  }
   const auto map = bundles.LoadAssetFromBundle<Template>(kAgeMap, kStoryBundle);
   co_await map;
   if (const Template age = map.asset()) mapController_ = Instantiate<MapController>(age, mapCanvas_);
