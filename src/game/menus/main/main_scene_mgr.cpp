@@ -528,7 +528,8 @@ void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch
 // do here. The gift box has no button in this menu yet, so its step waits.
 void MainSceneMgr::DispatchFirstStep() {
   const auto showShopStep = [this] {
-    TutorialStepManager::instance->ShowTutorialOverlay(5, mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+    TutorialStepManager::instance->ShowTutorialOverlay(5,
+                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
                                                        shopBtn ? Ref<Node>(shopBtn->node()) : nullptr);
     if (inventoryBtn) inventoryBtn->interactable = false;
     if (collectionBtn) collectionBtn->interactable = false;
