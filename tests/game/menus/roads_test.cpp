@@ -3,6 +3,7 @@
 #include "engine/assets/audio.h"
 
 #include "engine/scene/scenes.h"
+#include "engine/widgets/hole_overlay.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
@@ -168,6 +169,16 @@ TEST_F(RoadsTest, TheTutorialCellStartsTheFirstTutorialMatch) {
   world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
   EXPECT_EQ(TutorialGameManager::instance->GetTutorialType(), "TutorialStage1");
   EXPECT_EQ(StoryManager::instance->currentStoryID, "Tutorial1");
+}
+
+TEST_F(RoadsTest, AtTheShopStepTheMenuPointsAtTheShopAndTheDailyChecksWait) {
+  world_.backend().Configure("/accounts/newAccount/tutorialState", 5);
+  Client& client = world_.AddClient({.launch = false});
+  EnterMainMenu(client, "Ada");
+  Node& hole = client.WaitFor("tutorial_overlay/Unmask");
+  EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find("ShopButton"));
+  world_.Run(5);
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value());
 }
 
 // A player whose tutorial stands before a tutorial match is offered it when the menu has loaded.
