@@ -129,6 +129,8 @@ TEST_F(RoadsTest, TheStoryCellOpensTheMapALevelLeadsBackToItAndHomeToTheMenu) {
   Client& client = world_.AddClient({.launch = false});
   EnterMainMenu(client, "Ada");
   WaitForMenu(client);
+  // A stage that has not been played marks the cell new, once the records have come.
+  client.WaitFor("Story/New");
   const Sound music = Audio::Get().music();
   ASSERT_TRUE(music);
   MusicCounter speaker;
@@ -158,6 +160,9 @@ TEST_F(RoadsTest, TheStoryCellOpensTheMapALevelLeadsBackToItAndHomeToTheMenu) {
   WaitForMenu(client);
   EXPECT_THAT(speaker.starts, IsEmpty());
   EXPECT_EQ(Audio::Get().music(), music);
+  // Only a win opens the next stage, which is new in its turn.
+  world_.Run(2);
+  EXPECT_EQ(client.Shows("Story/New"), StoryManager::instance->IsWonStory("ThornGate", 1));
   Audio::Get().SetOutput(nullptr);
 }
 

@@ -26,6 +26,8 @@
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/story/story_data.h"
+#include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/animation/noise_bar_scaler.h"
@@ -188,6 +190,10 @@ void MainSceneMgr::ReturnToDeckSelection(JsonView prefs) {
 }
 
 Routine MainSceneMgr::InitSceneCoroutine() {
+  const auto stories = AssetBundleManager::instance->LoadAssetFromBundle<StoryRegionData>(
+      StoryRegionData::kFirstAge, kStoryBundle);
+  co_await stories;
+  allStoryData = stories.asset();
   if (GameSparksManager::instance) RefreshBoundKinds();
   SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { DispatchFirstStep(); });
 
@@ -449,6 +455,29 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
   RankFlagUpdate();
   SetEnabled(true);
   Common::UnblockInput();
+  // The cells are built again when the records come, as a countdown may have rebuilt them meanwhile.
+  StoryManager::instance->GetStoryRecord(
+      WhileAlive(this, [this] { CheckStoryhasNewIcon(BuildModeCells()); }));
+}
+
+void MainSceneMgr::CheckStoryhasNewIcon(std::vector<ModeScrollCellDto> cells) {
+  const auto hasUnplayedStage = [this] {
+    if (!allStoryData) return false;
+    const StoryManager& story = *StoryManager::instance;
+    for (const auto& [region, stageLists] : allStoryData->storyRegionsData) {
+      for (const std::shared_ptr<StoryStageData>& stages : stageLists) {
+        if (!stages) continue;
+        for (const StageData& stage : stages->stagesData) {
+          if (!stage.inPreparation && !story.IsPlayedEveryPlayableLevelStory(stage.id, stage.levels))
+            return true;
+        }
+      }
+    }
+    return false;
+  };
+  const auto storyCell = std::ranges::find(cells, static_cast<int>(ModeId::Story), &ModeScrollCellDto::id);
+  if (storyCell != cells.end()) storyCell->isNew = hasUnplayedStage();
+  modeScrollView->UpdateData(std::move(cells));
 }
 
 std::vector<ModeScrollCellDto> MainSceneMgr::BuildModeCells() const {
