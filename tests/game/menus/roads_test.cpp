@@ -176,14 +176,17 @@ TEST_F(RoadsTest, TheTutorialCellStartsTheFirstTutorialMatch) {
   EXPECT_EQ(StoryManager::instance->currentStoryID, "Tutorial1");
 }
 
-TEST_F(RoadsTest, AtTheShopStepTheMenuPointsAtTheShopAndTheDailyChecksWait) {
-  world_.backend().Configure("/accounts/newAccount/tutorialState", 5);
-  Client& client = world_.AddClient({.launch = false});
-  EnterMainMenu(client, "Ada");
-  Node& hole = client.WaitFor("tutorial_overlay/Unmask");
-  EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find("ShopButton"));
-  world_.Run(5);
-  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value());
+// Between the tutorial matches the menu points at one control and holds the daily checks back.
+TEST_F(RoadsTest, TheMenuPointsAtTheGiftBoxOrTheShopAsTheTutorialStateSays) {
+  for (const auto& [state, control] : {std::pair(3, "GiftButton"), std::pair(5, "ShopButton")}) {
+    world_.backend().Configure("/accounts/newAccount/tutorialState", state);
+    Client& client = world_.AddClient({.launch = false});
+    EnterMainMenu(client, "Ada");
+    Node& hole = client.WaitFor("tutorial_overlay/Unmask");
+    EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << state;
+    world_.Run(5);
+    EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << state;
+  }
 }
 
 // A player whose tutorial stands before a tutorial match is offered it when the menu has loaded.

@@ -105,12 +105,13 @@ REGISTER_TYPE(MainSceneMgr);
 void MainSceneMgr::Describe(Binder& binder) {
   FIELDS(mainCanvasAnim, deckSelectionAnim, topBarAnim, fitFrameAnim, mainCanvas, topLeftCornerImg,
          rankModeImage, casualModeImage, rankOffSprite, rankOnSprite, casualOffSprite, casualOnSprite,
-         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, inventoryBtn,
-         collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg, matchSearchingDimImage,
-         matchSearchingAnim, tierImageData, playerNameText, playerTitleText, playerLvText, playerExpBar,
-         playerTierImage, playerDivisionImage, playerTierText, playerDivisionScoreText, playerCoinText,
-         playerCrystalText, playerDustText, palyerDustBar, topCanvas, dialogueCanvas, commonYesNoDialogue,
-         settingMenu, rankInfoButton, championBanner, championBannerName, bgmName, bindPanelTemplate);
+         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, giftBoxBtn,
+         inventoryBtn, collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg,
+         matchSearchingDimImage, matchSearchingAnim, tierImageData, playerNameText, playerTitleText,
+         playerLvText, playerExpBar, playerTierImage, playerDivisionImage, playerTierText,
+         playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
+         dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
+         bgmName, bindPanelTemplate);
   METHOD(ModeOnClick);
   METHOD(PlayOnClick);
   METHOD(BackBtnOnClick);
@@ -554,7 +555,7 @@ void MainSceneMgr::ModeOnClick(bool isRankedMode) {
 void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch("Tutorial1"); }
 
 // The tutorial's next step, when one is pending; else the season refresh, which is all that the daily checks
-// do here. The gift box has no button in this menu yet, so its step waits.
+// do here.
 void MainSceneMgr::DispatchFirstStep() {
   const auto showShopStep = [this] {
     TutorialStepManager::instance->ShowTutorialOverlay(5,
@@ -563,9 +564,15 @@ void MainSceneMgr::DispatchFirstStep() {
     if (inventoryBtn) inventoryBtn->interactable = false;
     if (collectionBtn) collectionBtn->interactable = false;
   };
+  const auto showGiftBoxStep = [this] {
+    TutorialStepManager::instance->ShowTutorialOverlay(3,
+                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+                                                       giftBoxBtn ? Ref<Node>(giftBoxBtn->node()) : nullptr);
+  };
   TutorialStepManager::instance->DispatchOnMainMenu(
       {.dialogueCanvas = dialogueCanvas,
        .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
+       .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
        .showShopStep = WhileAlive(this, showShopStep)});
 }
 

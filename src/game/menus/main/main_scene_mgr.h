@@ -177,6 +177,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Sprite battleBtnOnSprite;
   Sprite battleBtnOffSprite;
   Ref<Button> shopBtn;
+  // The header's gift box, to which the tutorial leads after its first match.
+  Ref<Button> giftBoxBtn;
   Ref<Button> inventoryBtn;
   Ref<Button> collectionBtn;
   Ref<ModeScrollView> modeScrollView;
