@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/assets/audio.h"
 
 #include "engine/scene/scenes.h"

@@ -1,5 +1,9 @@
 #include "game/menus/main/main_scene_mgr.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"

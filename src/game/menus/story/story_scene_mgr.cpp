@@ -1,7 +1,7 @@
+#include "game/menus/story/story_scene_mgr.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "game/menus/story/story_scene_mgr.h"
 
 #include "base/log.h"
 #include "engine/assets/binder.h"
