@@ -316,27 +316,15 @@ TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
   EXPECT_FALSE(player.Shows("Ranked/Disabled"));
 }
 
-// Until the training bots' rooms are packed, the loader says that it found none; once they are, the match
-// loads. Either way it asked for them, with the chosen deck.
-TEST_F(MainMenuTest, TheTrainingStartAsksForTheTrainingRooms) {
+// Outside development builds training takes its opponent from the packed training rooms.
+TEST_F(MainMenuTest, TheTrainingStartTakesARoomOfTheTrainingRooms) {
   Enter();
   OpenTraining();
   player.Tap("PlayButton");
-  const auto reported = [this] {
-    return std::ranges::any_of(world.warnings(), [](const std::string& line) {
-      return line.find("TrainingBotMatchData") != line.npos;
-    });
-  };
-  world.RunUntil(
-      [&] { return reported() || (GameRoomManager::instance && !SceneLoader::instance->isLoading()); },
-      "the training start");
-  if (reported()) {
-    EXPECT_FALSE(GameRoomManager::instance);
-    EXPECT_TRUE(player.Shows("Preparing"));
-  } else {
-    EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
-    EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");
-  }
+  player.WaitForScene(kGameScene);
+  EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
+  EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");
+  EXPECT_TRUE(world.warnings().empty()) << world.warnings().front();
 }
 
 TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosenDeck) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/camera.h"
-#include "engine/scene/scenes.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/hole_overlay.h"
 #include "game/board/board.h"
@@ -182,11 +181,9 @@ TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextSta
   Start(client, "Tutorial1");
   PlayAsAsked(client);
 
-  // The record that is fetched on the way back comes from the backend, which has the new state. The main menu
-  // may be missing from this build.
-  world_.ExpectErrors("There is no scene MainScene");
-  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
-                  "the way to the main menu");
+  // The record that is fetched on the way back comes from the backend, which has the new state, and the main
+  // menu goes on from it.
+  client.WaitFor("@MainScene/TutorialState1_text");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
   EXPECT_EQ(StoryManager::instance->currentStoryID, "");
 }
@@ -196,9 +193,7 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
   Start(client, "Tutorial2");
   PlayAsAsked(client);
 
-  world_.ExpectErrors("There is no scene MainScene");
-  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
-                  "the way to the main menu");
+  client.WaitFor("@MainScene/TutorialState3_text");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
 
@@ -209,9 +204,7 @@ TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
   Start(client, "Tutorial1");
   client.Tap("TutorialSkipButton");
 
-  world_.ExpectErrors("There is no scene MainScene");
-  world_.RunUntil([&] { return Scenes::Get().IsLoaded("MainScene") || world_.expectedErrorCount() > 0; },
-                  "the way to the main menu");
+  client.WaitFor("@MainScene/TutorialState1_text");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
   bool isFetched = false;
   StoryManager::instance->GetStoryRecord([&] { isFetched = true; });

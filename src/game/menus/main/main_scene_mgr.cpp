@@ -1,5 +1,9 @@
 #include "game/menus/main/main_scene_mgr.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -26,6 +30,9 @@
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/story/story_data.h"
+#include "game/menus/story/story_manager.h"
+#include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
@@ -102,12 +109,13 @@ REGISTER_TYPE(MainSceneMgr);
 void MainSceneMgr::Describe(Binder& binder) {
   FIELDS(mainCanvasAnim, deckSelectionAnim, topBarAnim, fitFrameAnim, mainCanvas, topLeftCornerImg,
          rankModeImage, casualModeImage, rankOffSprite, rankOnSprite, casualOffSprite, casualOnSprite,
-         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, inventoryBtn,
-         collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg, matchSearchingDimImage,
-         matchSearchingAnim, tierImageData, playerNameText, playerTitleText, playerLvText, playerExpBar,
-         playerTierImage, playerDivisionImage, playerTierText, playerDivisionScoreText, playerCoinText,
-         playerCrystalText, playerDustText, palyerDustBar, topCanvas, dialogueCanvas, commonYesNoDialogue,
-         settingMenu, rankInfoButton, championBanner, championBannerName, bgmName, bindPanelTemplate);
+         rankSeasonRemainLabel, battleBtnImage, battleBtnOnSprite, battleBtnOffSprite, shopBtn, giftBoxBtn,
+         inventoryBtn, collectionBtn, modeScrollView, bgCanvasRT, topRightBtn, profilePicImg,
+         matchSearchingDimImage, matchSearchingAnim, tierImageData, playerNameText, playerTitleText,
+         playerLvText, playerExpBar, playerTierImage, playerDivisionImage, playerTierText,
+         playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
+         dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
+         bgmName, bindPanelTemplate);
   METHOD(ModeOnClick);
   METHOD(PlayOnClick);
   METHOD(BackBtnOnClick);
@@ -187,9 +195,12 @@ void MainSceneMgr::ReturnToDeckSelection(JsonView prefs) {
 }
 
 Routine MainSceneMgr::InitSceneCoroutine() {
+  const auto stories = AssetBundleManager::instance->LoadAssetFromBundle<StoryRegionData>(
+      StoryRegionData::kFirstAge, kStoryBundle);
+  co_await stories;
+  allStoryData = stories.asset();
   if (GameSparksManager::instance) RefreshBoundKinds();
-  // Until the daily checks run here, entering the menu refreshes the season.
-  SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { GetRankSeasonData(); });
+  SceneLoader::instance->OnUnloadLoadingScene.Add(this, [this] { DispatchFirstStep(); });
 
   const auto picture = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>("UI_menuBG", kMenuBundle);
   co_await picture;
@@ -232,7 +243,8 @@ Routine MainSceneMgr::LoadBG() {
 }
 
 Routine MainSceneMgr::LoadBGM() {
-  if (bgmName.empty()) co_return;
+  // A visit from a screen with the same music, or back to this one, lets the track play on.
+  if (bgmName.empty() || SoundManager::instance->IsPlayingBGM(bgmName)) co_return;
   const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Sound>(bgmName, "audio_bgm");
   co_await load;
   if (const Sound music = load.asset()) SoundManager::instance->PlayBGM(music, kMusicVolume, false);
@@ -448,6 +460,29 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
   RankFlagUpdate();
   SetEnabled(true);
   Common::UnblockInput();
+  // The cells are built again when the records come, as a countdown may have rebuilt them meanwhile.
+  StoryManager::instance->GetStoryRecord(
+      WhileAlive(this, [this] { CheckStoryhasNewIcon(BuildModeCells()); }));
+}
+
+void MainSceneMgr::CheckStoryhasNewIcon(std::vector<ModeScrollCellDto> cells) {
+  const auto hasUnplayedStage = [this] {
+    if (!allStoryData) return false;
+    const StoryManager& story = *StoryManager::instance;
+    for (const auto& [region, stageLists] : allStoryData->storyRegionsData) {
+      for (const std::shared_ptr<StoryStageData>& stages : stageLists) {
+        if (!stages) continue;
+        for (const StageData& stage : stages->stagesData) {
+          if (!stage.inPreparation && !story.IsPlayedEveryPlayableLevelStory(stage.id, stage.levels))
+            return true;
+        }
+      }
+    }
+    return false;
+  };
+  const auto storyCell = std::ranges::find(cells, static_cast<int>(ModeId::Story), &ModeScrollCellDto::id);
+  if (storyCell != cells.end()) storyCell->isNew = hasUnplayedStage();
+  modeScrollView->UpdateData(std::move(cells));
 }
 
 std::vector<ModeScrollCellDto> MainSceneMgr::BuildModeCells() const {
@@ -520,7 +555,30 @@ void MainSceneMgr::ModeOnClick(bool isRankedMode) {
   modeIsOn = true;
 }
 
-void MainSceneMgr::BeginTutorialGame() { storyGameLoader->LoadTutorial("Tutorial1"); }
+// Charged and reported like the tutorial that the first visit offers, so that its end moves the state on.
+void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch("Tutorial1"); }
+
+// The tutorial's next step, when one is pending; else the season refresh, which is all that the daily checks
+// do here.
+void MainSceneMgr::DispatchFirstStep() {
+  const auto showShopStep = [this] {
+    TutorialStepManager::instance->ShowTutorialOverlay(5,
+                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+                                                       shopBtn ? Ref<Node>(shopBtn->node()) : nullptr);
+    if (inventoryBtn) inventoryBtn->interactable = false;
+    if (collectionBtn) collectionBtn->interactable = false;
+  };
+  const auto showGiftBoxStep = [this] {
+    TutorialStepManager::instance->ShowTutorialOverlay(3,
+                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+                                                       giftBoxBtn ? Ref<Node>(giftBoxBtn->node()) : nullptr);
+  };
+  TutorialStepManager::instance->DispatchOnMainMenu(
+      {.dialogueCanvas = dialogueCanvas,
+       .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
+       .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
+       .showShopStep = WhileAlive(this, showShopStep)});
+}
 
 void MainSceneMgr::SelectTrainingMode() {
   if (modeIsOn) return;

@@ -18,6 +18,7 @@ class PlayerProfile;
 class SettingMenu;
 class SinglePlayRoomData;
 class StoryGameLoader;
+class StoryRegionData;
 class Text;
 class TierImageData;
 class YesNoPopupMenu;
@@ -53,6 +54,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void GetRankSeasonData();
   // One cell for each mode, in the order of the mode list, without casual when it is switched off.
   std::vector<ModeScrollCellDto> BuildModeCells() const;
+  // Marks the story cell new while some open stage has a level that the player has not played, and hands the
+  // cells to the carousel.
+  void CheckStoryhasNewIcon(std::vector<ModeScrollCellDto> cells);
 
   // Choosing a mode.
   void SelectMode(int index);
@@ -138,6 +142,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Routine LoadBGM();
 
   void ReturnToDeckSelection(JsonView prefs);
+  // Once the loading screen has gone: the pending tutorial step, or the daily checks.
+  void DispatchFirstStep();
   void MoveDeckSelection(bool isOpen, const char* frameState);
   void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();
@@ -171,6 +177,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Sprite battleBtnOnSprite;
   Sprite battleBtnOffSprite;
   Ref<Button> shopBtn;
+  // The header's gift box, to which the tutorial leads after its first match.
+  Ref<Button> giftBoxBtn;
   Ref<Button> inventoryBtn;
   Ref<Button> collectionBtn;
   Ref<ModeScrollView> modeScrollView;
@@ -203,6 +211,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   std::string bgmName;
 
   std::shared_ptr<const ModesData> allModeData;
+  std::shared_ptr<const StoryRegionData> allStoryData;
   Ref<StoryGameLoader> storyGameLoader;
   PlayerProfile* playerProfile = nullptr;
   DeckInfoPtr selectedDeckInfo;

@@ -1,5 +1,8 @@
 #include "game/menus/story/story_scene_mgr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/app.h"
@@ -70,9 +73,11 @@ void StorySceneMgr::OnFetchFailed(const std::string& message) {
 
 Routine StorySceneMgr::LoadSceneAssets() {
   AssetBundleManager& bundles = *AssetBundleManager::instance;
-  const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
-  co_await music;
-  if (const Sound bgm = music.asset()) SoundManager::instance->PlayBGM(bgm, kMusicVolume, false);
+  if (!SoundManager::instance->IsPlayingBGM(bgmName_)) {
+    const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
+    co_await music;
+    if (const Sound bgm = music.asset()) SoundManager::instance->PlayBGM(bgm, kMusicVolume, false);
+  }
   const auto map = bundles.LoadAssetFromBundle<Template>(kAgeMap, kStoryBundle);
   co_await map;
   if (const Template age = map.asset()) mapController_ = Instantiate<MapController>(age, mapCanvas_);
@@ -182,16 +187,23 @@ void StorySceneMgr::CloseDeckSelection() {
   deckSelection_->SetActive(false);
 }
 
-// The player's decks, with the one last chosen chosen again.
+// The player's decks, with the one last chosen chosen again; as in the main menu's picker, the first when
+// none has been chosen yet or the chosen one is gone.
 void StorySceneMgr::FillDeckList() {
   for (const Ref<Node>& cell : deckList_->children()) cell->Destroy();
   selectedDeckInfo_ = nullptr;
-  for (const DeckInfoPtr& deck : GameSaveManager::instance->GetDeckInfoList()) {
+  const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
+  for (const DeckInfoPtr& deck : decks) {
     Node& cell = Instantiate(deckCellTemplate_, deckList_);
     cell.name = deck->deckId;
     cell.Find("Label")->Get<Text>()->SetText(deck->deckName);
     cell.Get<Button>()->onClick.Set(this, [this, deck] { SetSelectedDeckInfo(deck); });
-    if (deck->deckId == Profile().currentChoosingDeckID) SetSelectedDeckInfo(deck);
+  }
+  const auto chosen = std::ranges::find(decks, Profile().currentChoosingDeckID, &DeckInfo::deckId);
+  if (chosen != decks.end()) {
+    SetSelectedDeckInfo(*chosen);
+  } else if (!decks.empty()) {
+    SetSelectedDeckInfo(decks.front());
   }
 }
 

@@ -51,6 +51,8 @@ class SoundManager : public Component {
   // One after another. A track without its audio is loaded by name.
   void PlayerBGMList(std::vector<InGameBGM> tracks, bool fade);
   void StopBGM() { PlayBGM(nullptr); }
+  // Whether the track playing now, or the last of a list, is the one of that name.
+  bool IsPlayingBGM(std::string_view name) const { return music_ && music_->name() == name; }
 
   // Lays the downloaded table over the built-in one, and takes it away again.
   void CreateSFXDict(std::shared_ptr<const SFXData> table) { sfxData_ = std::move(table); }
