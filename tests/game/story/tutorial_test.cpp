@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/camera.h"
+#include "engine/scene/scenes.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/hole_overlay.h"
 #include "game/board/board.h"
