@@ -28,6 +28,8 @@ void UseActive(Ref<Pawn> pawn) {
   GameSceneMgr::instance->playerController->dimSelectingPanel->ShowPanel(
       {.targets = ChoosableTargets(*skill, Side::Mine, false, pawn->node()),
        .targetCount = skill->targetCount,
+       // The pawn that uses its skill stays bright beside the targets it may pick.
+       .extraNonTargets = {pawn->node()},
        .finishCallback = [pawn](const Targets& targets) {
          if (!targets.empty()) plays::UseActiveSkill(*pawn, targets);
        }});

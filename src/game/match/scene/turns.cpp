@@ -19,6 +19,7 @@
 #include "game/online/match/room_properties.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/skills/action_manager.h"
+#include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/trigger_manager.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -112,6 +113,8 @@ void GameSceneMgr::BeginEndTurn() {
     playerController->OnEndTurn();
     ToggleEmotePanel(false);
     hand(Side::Mine).TurnOffAllCardHighlight();
+    // Lit again when the player's next turn begins; the opponent's turn does not look at it.
+    ChampSkillManager::instance->TempHideChampionSkillHighlight();
     if (selectCardPanel->isSelecting()) selectCardPanel->Cancel();
   } else if (IsSinglePlay()) {
     SinglePlayModeManager::instance->OnOpponentTurnEnd();

@@ -87,6 +87,8 @@ ChampSkill::Nodes ChampSkill::AllPawns() { return board().GetAllCreatures(false)
 
 void ChampSkill::AskPlayer(Choice choice, std::function<void(Nodes picked)> onPicked, bool isCharging) {
   if (isCharging) SendCharging(true);
+  // The button whose skill is being aimed stays bright, so that the player sees what the choice is for.
+  if (champSkillButton) choice.extraNonTargets.push_back(champSkillButton->node());
   match().playerController->dimSelectingPanel->ShowPanel(
       {.targets = std::move(choice.candidates),
        .canChooseHand = choice.canChooseHand,
