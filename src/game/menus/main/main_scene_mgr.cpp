@@ -158,6 +158,7 @@ void MainSceneMgr::Start() {
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
   StartRoutine(InitSceneCoroutine());
+  StartRoutine(LoadMatchSearch());
 }
 
 // Coming back from a screen that the deck picker opened reopens the picker in the same mode.
@@ -628,12 +629,6 @@ void MainSceneMgr::PlayAction() {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
     if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
   }
-  // Matchmaking is not offered yet: only the offline modes start.
-  if (battleMode != BattleMode::Training && battleMode != BattleMode::Story &&
-      !(battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual)) {
-    LogInfo("[MainSceneMgr] No match can be searched for in mode {}", static_cast<int>(battleMode));
-    return;
-  }
   StartMatching();
   isOpenedGate = true;
 }
@@ -651,7 +646,9 @@ void MainSceneMgr::StartMatching() {
   if (battleMode == BattleMode::Training || battleMode == BattleMode::Story) {
     if (matchSearchingAnim) matchSearchingAnim->Play("matchSearchStartNoCancel");
     if (battleMode == BattleMode::Training) After(kTrainingStartSeconds, [this] { StartTrainingMode(); });
+    return;
   }
+  SearchMatch();
 }
 
 void MainSceneMgr::StartTrainingMode() {

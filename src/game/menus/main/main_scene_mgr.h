@@ -76,6 +76,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void CheckCardData(Action successCallback);
   void StartMatching();
   void StartTrainingMode();
+  // The ends of a search: the room holds both players, or the player took the computer opponent.
+  void LoadBattle();
+  void StartSinglePlayMode(std::shared_ptr<SinglePlayRoomData> roomData);
 
   // What the views that open over the main canvas ask for when they show and when they are dismissed.
   void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
@@ -141,6 +144,10 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void MoveDeckSelection(bool isOpen, const char* frameState);
   void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();
+  Routine LoadMatchSearch();
+  // False when no search can run in this scene.
+  bool SearchMatch();
+  void OnSearchWoundDown();
   void ShowMessage(const std::string& text, bool showClose = true);
   void ApplySeasonReply(bool success, JsonView data);
   void UpdateSeasonLabel();
