@@ -14,6 +14,12 @@
 
 namespace gemward {
 
+void MainSceneMgr::ConnectToRooms() {
+  if (!RoomLauncher::instance || RoomLauncher::instance->isConnectedToMaster) return;
+  isInitiallyConnected = true;
+  RoomLauncher::instance->Connect();
+}
+
 Routine MainSceneMgr::LoadMatchSearch() {
   co_await StartRoutine(MatchSearch::LoadMatchSearchingEffect(&node()));
   if (!MatchSearch::instance) co_return;

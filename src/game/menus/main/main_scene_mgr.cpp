@@ -157,8 +157,8 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
-  StartRoutine(LoadMatchSearch());
 }
 
 // Coming back from a screen that the deck picker opened reopens the picker in the same mode.
@@ -212,6 +212,7 @@ Routine MainSceneMgr::LoadMenuSceneAsset() {
       icon && profilePicImg)
     profilePicImg->sprite = icon;
   co_await StartRoutine(LoadBGM());
+  co_await StartRoutine(LoadMatchSearch());
   isSceneAssetReady = true;
 }
 

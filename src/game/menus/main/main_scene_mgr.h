@@ -115,6 +115,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   bool isMatched = false;
   int matchingState = 0;
   bool isSceneAssetReady = false;
+  // The menu made the first connection to the rooms itself.
+  bool isInitiallyConnected = false;
   // In development builds, the room that training is played in.
   std::shared_ptr<SinglePlayRoomData> debugTrainingData;
 
@@ -144,6 +146,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void MoveDeckSelection(bool isOpen, const char* frameState);
   void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();
+  void ConnectToRooms();
   Routine LoadMatchSearch();
   // False when no search can run in this scene.
   bool SearchMatch();

@@ -38,11 +38,13 @@ GameMode GameModeOf(BattleMode mode) {
   }
 }
 
-bool IsKnown(const std::string& championId, const std::vector<std::string>& cards) {
-  if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId)) return false;
-  return CardDataManager::instance && std::ranges::all_of(cards, [](const std::string& card) {
-           return CardDataManager::instance->GetCardDataById(card) != nullptr;
-         });
+// Names the first champion or card that this game has no definition of; empty when it knows them all.
+std::string FirstUnknown(const std::string& championId, const std::vector<std::string>& cards) {
+  if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId))
+    return "champion '" + championId + "'";
+  for (const std::string& card : cards)
+    if (!CardDataManager::instance || !CardDataManager::instance->GetCardDataById(card)) return "card '" + card + "'";
+  return {};
 }
 
 void Close(Ref<Node> dialogue) {
@@ -200,8 +202,8 @@ bool MatchRejoin::FillOnlineMatch(BattleMode mode) {
   for (const net::RoomPlayer& player : joined->players)
     (player.actorNumber == myId ? mine : opponent) = dataOf(player.actorNumber);
   if (!mine || !opponent) return false;
-  if (!IsKnown(opponent->champID, opponent->deckCardIdArray)) {
-    LogWarning("[MatchRejoin] The opponent brings a champion or card that this game does not know");
+  if (const std::string unknown = FirstUnknown(opponent->champID, opponent->deckCardIdArray); !unknown.empty()) {
+    LogWarning("[MatchRejoin] The opponent brings the {}, which this game does not know", unknown);
     return false;
   }
   GameRoomManager& room = GameRoomManager::GetOrCreate();
