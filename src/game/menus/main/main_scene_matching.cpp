@@ -25,9 +25,8 @@ Routine MainSceneMgr::LoadMatchSearch() {
   if (!MatchSearch::instance) co_return;
   MatchSearch& search = *MatchSearch::instance;
   search.onLoadBattle.Add(this, [this] { LoadBattle(); });
-  search.onStartBotMatch.Add(this, [this](std::shared_ptr<SinglePlayRoomData> room) {
-    StartSinglePlayMode(std::move(room));
-  });
+  search.onStartBotMatch.Add(
+      this, [this](std::shared_ptr<SinglePlayRoomData> room) { StartSinglePlayMode(std::move(room)); });
   search.onWoundDown.Add(this, [this] { OnSearchWoundDown(); });
 }
 

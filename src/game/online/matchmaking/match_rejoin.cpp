@@ -43,7 +43,8 @@ std::string FirstUnknown(const std::string& championId, const std::vector<std::s
   if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId))
     return "champion '" + championId + "'";
   for (const std::string& card : cards)
-    if (!CardDataManager::instance || !CardDataManager::instance->GetCardDataById(card)) return "card '" + card + "'";
+    if (!CardDataManager::instance || !CardDataManager::instance->GetCardDataById(card))
+      return "card '" + card + "'";
   return {};
 }
 
@@ -202,7 +203,8 @@ bool MatchRejoin::FillOnlineMatch(BattleMode mode) {
   for (const net::RoomPlayer& player : joined->players)
     (player.actorNumber == myId ? mine : opponent) = dataOf(player.actorNumber);
   if (!mine || !opponent) return false;
-  if (const std::string unknown = FirstUnknown(opponent->champID, opponent->deckCardIdArray); !unknown.empty()) {
+  if (const std::string unknown = FirstUnknown(opponent->champID, opponent->deckCardIdArray);
+      !unknown.empty()) {
     LogWarning("[MatchRejoin] The opponent brings the {}, which this game does not know", unknown);
     return false;
   }
