@@ -77,6 +77,13 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
         return true;
       },
       "both matches under way");
+  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+  world.RunUntil(
+      [&] {
+        ann.Use();
+        return GameSceneMgr::instance->GetRoundNum() >= 1 && GameSceneMgr::instance->IsIdle();
+      },
+      "the first turn");
 
   // One of them drops out, starts again and is offered the match, which comes back in its own mode.
   bram.Kill();
