@@ -1,12 +1,17 @@
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "engine/core/preferences.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/main/main_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
+#include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/match_search.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -49,6 +54,9 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
   const auto [cell, mode] = GetParam();
   EnterMainMenu(ann, "Ann");
   EnterMainMenu(bram, "Bram");
+  const PlayerProfile annBefore = GameSaveManager::instance->playerProfile;
+  bram.Use();
+  const PlayerProfile bramBefore = GameSaveManager::instance->playerProfile;
   PressBattle(ann, cell);
   PressBattle(bram, cell);
   ann.WaitForScene(kGameScene);
@@ -81,7 +89,7 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
   world.RunUntil(
       [&] {
         ann.Use();
-        return GameSceneMgr::instance->GetRoundNum() >= 1 && GameSceneMgr::instance->IsIdle();
+        return TurnExtension::GetTurnStart(1) != 0 && GameSceneMgr::instance->IsIdle();
       },
       "the first turn");
 
@@ -96,6 +104,29 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
   EXPECT_EQ(GameRoomManager::instance->opponentPlayerData.champID, annChampion);
   world.RunUntil([] { return GameSceneMgr::instance && GameSceneMgr::instance->IsIdle(); },
                  "the rejoined match");
+
+  // Ann signs in elsewhere, which concedes; each is paid once, as the backend keeps it.
+  ann.Use();
+  (*GameSparksManager::OnMultiLoginDetected)();
+  for (Client* client : {&ann, &bram})
+    world.RunUntil(
+        [client] {
+          client->Use();
+          return GameSceneMgr::instance->finalResult.has_value();
+        },
+        "the result");
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, GameSceneMgr::EndGameState::Win);
+  world.Run(5);
+  for (const auto& [client, before, won] :
+       {std::tuple{&ann, &annBefore, false}, std::tuple{&bram, &bramBefore, true}}) {
+    client->Kill();
+    client->Relaunch();
+    SignInDirectly(*client, client == &ann ? "Ann" : "Bram");
+    const PlayerProfile& after = GameSaveManager::instance->playerProfile;
+    EXPECT_EQ(after.battleCount, before->battleCount + 1);
+    EXPECT_EQ(after.winCount, before->winCount + (won ? 1 : 0));
+    if (mode == GameMode::Rank) EXPECT_EQ(after.playerRankScore > before->playerRankScore, won);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuMeetingTest,
