@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/preferences.h"
+#include "engine/scene/scenes.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_launcher.h"
@@ -9,6 +10,7 @@
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
+#include "support/match/position_builder.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -17,11 +19,13 @@ namespace {
 using testing::ElementsAre;
 
 // The seat's app is gone for good and starts again, signed in, in a menu that offers the rejoin.
-void RestartInTheMenu(const Seat& seat, const char* name) {
+void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers = true) {
   Client& client = seat.client();
   client.Kill();
   client.Relaunch();
   SignInDirectly(client, name);
+  // The room holds the fillers that the duel opens with, and a rejoin loads no match with unknown cards.
+  if (knowsTheFillers) PositionBuilder(Position{}).DefineCards();
   Node::Create("Menu").Add<MatchRejoin>();
   RoomLauncher::instance->Connect();
 }
@@ -60,6 +64,18 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   duel.mine().EndTurn();
   duel.enemy().EndTurn();
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+}
+
+TEST(RejoinTest, AnOpponentWithCardsThisGameDoesNotKnowLoadsNoMatch) {
+  Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {}), .enemy = RealCamp({}, {})});
+  RestartInTheMenu(duel.enemy(), "Bram", false);
+  Client& bram = duel.world().client(1);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  bram.WaitFor("@Menu/BackTitle_text");
+  EXPECT_FALSE(RoomLauncher::instance->isInGame);
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_NE(Scenes::Get().activeName(), "GameScene");
 }
 
 TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {

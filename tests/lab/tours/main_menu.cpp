@@ -23,6 +23,9 @@ TOUR(main_menu) {
   tour.world().Run(2.5);
   player.Tap("Casual");
   player.Tap("PlayButton");
+  tour.Shot(player, "casual_search", 2);
+  player.Tap("Cancel");
+  tour.world().Run(2.5);
   player.Tap("CasualButton");
   tour.Shot(player, "casual_decks", 1);
   player.Tap("BackButton");

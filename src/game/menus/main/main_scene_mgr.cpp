@@ -165,6 +165,7 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
 }
 
@@ -222,6 +223,7 @@ Routine MainSceneMgr::LoadMenuSceneAsset() {
       icon && profilePicImg)
     profilePicImg->sprite = icon;
   co_await StartRoutine(LoadBGM());
+  co_await StartRoutine(LoadMatchSearch());
   isSceneAssetReady = true;
 }
 
@@ -686,12 +688,6 @@ void MainSceneMgr::PlayAction() {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
     if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
   }
-  // Matchmaking is not offered yet: only the offline modes start.
-  if (battleMode != BattleMode::Training && battleMode != BattleMode::Story &&
-      !(battleMode == BattleMode::Casual && GameConfigData::Get().isDisabledCasual)) {
-    LogInfo("[MainSceneMgr] No match can be searched for in mode {}", static_cast<int>(battleMode));
-    return;
-  }
   StartMatching();
   isOpenedGate = true;
 }
@@ -709,7 +705,9 @@ void MainSceneMgr::StartMatching() {
   if (battleMode == BattleMode::Training || battleMode == BattleMode::Story) {
     if (matchSearchingAnim) matchSearchingAnim->Play("matchSearchStartNoCancel");
     if (battleMode == BattleMode::Training) After(kTrainingStartSeconds, [this] { StartTrainingMode(); });
+    return;
   }
+  SearchMatch();
 }
 
 void MainSceneMgr::StartTrainingMode() {

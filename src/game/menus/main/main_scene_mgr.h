@@ -80,6 +80,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void CheckCardData(Action successCallback);
   void StartMatching();
   void StartTrainingMode();
+  // The ends of a search: the room holds both players, or the player took the computer opponent.
+  void LoadBattle();
+  void StartSinglePlayMode(std::shared_ptr<SinglePlayRoomData> roomData);
 
   // What the views that open over the main canvas ask for when they show and when they are dismissed.
   void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
@@ -116,6 +119,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   bool isMatched = false;
   int matchingState = 0;
   bool isSceneAssetReady = false;
+  // The menu made the first connection to the rooms itself.
+  bool isInitiallyConnected = false;
   // In development builds, the room that training is played in.
   std::shared_ptr<SinglePlayRoomData> debugTrainingData;
 
@@ -147,6 +152,11 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void MoveDeckSelection(bool isOpen, const char* frameState);
   void MoveForSubmenu(bool isOpen, const char* topBarState);
   void PlayAction();
+  void ConnectToRooms();
+  Routine LoadMatchSearch();
+  // False when no search can run in this scene.
+  bool SearchMatch();
+  void OnSearchWoundDown();
   void ShowMessage(const std::string& text, bool showClose = true);
   void ApplySeasonReply(bool success, JsonView data);
   void UpdateSeasonLabel();

@@ -1,10 +1,16 @@
 #include "game/online/matchmaking/match_rejoin.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/core/preferences.h"
+#include "game/data/cards/card_data_manager.h"
+#include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/battle_mode.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
@@ -30,6 +36,16 @@ GameMode GameModeOf(BattleMode mode) {
     case BattleMode::FriendMatch: return GameMode::FriendMatch;
     default: return GameMode::Casual;
   }
+}
+
+// Names the first champion or card that this game has no definition of; empty when it knows them all.
+std::string FirstUnknown(const std::string& championId, const std::vector<std::string>& cards) {
+  if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId))
+    return "champion '" + championId + "'";
+  for (const std::string& card : cards)
+    if (!CardDataManager::instance || !CardDataManager::instance->GetCardDataById(card))
+      return "card '" + card + "'";
+  return {};
 }
 
 void Close(Ref<Node> dialogue) {
@@ -155,13 +171,23 @@ void MatchRejoin::CloseRejoinDialogue() {
 void MatchRejoin::LoadRejoinedMatch() {
   const JoinedRoom* joined = Rooms().room();
   if (!joined) return;
+  const auto mode =
+      joined->properties.Get<int32_t>(room_key::kMode).value_or(static_cast<int>(BattleMode::Casual));
+  if (!FillOnlineMatch(static_cast<BattleMode>(mode))) {
+    Launcher().isRejoining = false;
+    ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
+    return;
+  }
+  Launcher().LoadGame();
+}
+
+// The opponent's champion and cards come from its peer: a match is only built from those this game knows.
+bool MatchRejoin::FillOnlineMatch(BattleMode mode) {
+  const JoinedRoom* joined = Rooms().room();
+  if (!joined || joined->playerCount() < 2) return false;
   const net::Properties& properties = joined->properties;
-  GameRoomManager& room = GameRoomManager::GetOrCreate();
-  const auto mode = properties.Get<int32_t>(room_key::kMode).value_or(static_cast<int>(BattleMode::Casual));
-  room.roomGameMode = GameModeOf(static_cast<BattleMode>(mode));
-  room.roomName = joined->name;
-  for (const net::RoomPlayer& player : joined->players) {
-    const int id = player.actorNumber;
+  const int myId = Rooms().localPlayer().actorNumber;
+  const auto dataOf = [&](int id) {
     std::vector<std::string> deck;
     std::string cards = properties.Get<std::string>(room_key::DeckCards(id)).value_or("");
     for (size_t begin = 0; begin < cards.size();) {
@@ -169,12 +195,27 @@ void MatchRejoin::LoadRejoinedMatch() {
       if (end > begin) deck.push_back(cards.substr(begin, end - begin));
       begin = end + 1;
     }
-    GameRoomManager::PlayerData data(id, properties.Get<std::string>(room_key::Profile(id)).value_or(""),
-                                     properties.Get<std::string>(room_key::Champion(id)).value_or(""),
-                                     std::move(deck));
-    (id == Rooms().localPlayer().actorNumber ? room.myPlayerData : room.opponentPlayerData) = std::move(data);
+    return GameRoomManager::PlayerData(id, properties.Get<std::string>(room_key::Profile(id)).value_or(""),
+                                       properties.Get<std::string>(room_key::Champion(id)).value_or(""),
+                                       std::move(deck));
+  };
+  std::optional<GameRoomManager::PlayerData> mine, opponent;
+  for (const net::RoomPlayer& player : joined->players)
+    (player.actorNumber == myId ? mine : opponent) = dataOf(player.actorNumber);
+  if (!mine || !opponent) return false;
+  if (const std::string unknown = FirstUnknown(opponent->champID, opponent->deckCardIdArray);
+      !unknown.empty()) {
+    LogWarning("[MatchRejoin] The opponent brings the {}, which this game does not know", unknown);
+    return false;
   }
-  Launcher().LoadGame();
+  GameRoomManager& room = GameRoomManager::GetOrCreate();
+  room.isSingle = false;
+  room.roomGameMode = GameModeOf(mode);
+  room.whoPlayFirstMode = GameRoomManager::WhoPlayFirstMode::Random;
+  room.roomName = joined->name;
+  room.myPlayerData = std::move(*mine);
+  room.opponentPlayerData = std::move(*opponent);
+  return true;
 }
 
 }  // namespace gemward

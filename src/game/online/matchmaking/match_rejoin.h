@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/data/config/battle_mode.h"
 
 namespace gemward {
 
@@ -22,6 +23,9 @@ class MatchRejoin : public Component {
 
   // Fills the match from the room that the rejoin is back in, and loads the battle, which rebuilds the match.
   static void LoadRejoinedMatch();
+  // Seats both players of the joined room in the match, in that mode. False, with nothing changed, when the
+  // room holds no opponent or one whose champion or cards are unknown.
+  static bool FillOnlineMatch(BattleMode mode);
 
  private:
   void OnEnable() override;

@@ -1,0 +1,172 @@
+#include <gmock/gmock.h>
+
+#include <tuple>
+
+#include "engine/core/preferences.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/profile/player_profile.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/game_room_manager.h"
+#include "game/online/match/room_launcher.h"
+#include "game/online/match/room_properties.h"
+#include "game/online/matchmaking/match_search.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using GameMode = GameRoomManager::GameMode;
+
+// Opens the picker of a mode's cell and presses the battle button with the first deck.
+void PressBattle(Client& client, const char* cell) {
+  client.Tap(cell);
+  client.WaitFor("DeckSelection");
+  client.world().Run(0.5);
+  client.Tap("Deck1");
+  client.Use();
+  if (MainSceneMgr::instance->battleMode == BattleMode::Ranking)
+    client.world().RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); },
+                            "the season");
+  client.Tap("PlayButton");
+}
+
+class MenuMatchingTest : public testing::Test {
+ protected:
+  World world;
+  Client& ann = world.AddClient({.launch = false});
+  Client& bram = world.AddClient({.launch = false});
+};
+
+struct Meeting {
+  const char* cell;
+  GameMode mode;
+};
+
+class MenuMeetingTest : public MenuMatchingTest, public testing::WithParamInterface<Meeting> {};
+
+TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
+  const auto [cell, mode] = GetParam();
+  EnterMainMenu(ann, "Ann");
+  EnterMainMenu(bram, "Bram");
+  const PlayerProfile annBefore = GameSaveManager::instance->playerProfile;
+  bram.Use();
+  const PlayerProfile bramBefore = GameSaveManager::instance->playerProfile;
+  PressBattle(ann, cell);
+  PressBattle(bram, cell);
+  ann.WaitForScene(kGameScene);
+  bram.WaitForScene(kGameScene);
+  std::string annChampion;
+  for (Client* client : {&ann, &bram}) {
+    client->Use();
+    const GameRoomManager& room = *GameRoomManager::instance;
+    EXPECT_FALSE(room.isSingle);
+    EXPECT_EQ(room.roomGameMode, mode);
+    EXPECT_EQ(room.roomName, Services::Get().rooms().room()->name);
+    EXPECT_EQ(room.myPlayerData.playerID, Services::Get().rooms().localPlayer().actorNumber);
+    EXPECT_NE(room.opponentPlayerData.playerID, room.myPlayerData.playerID);
+    EXPECT_FALSE(room.opponentPlayerData.deckCardIdArray.empty());
+    if (client == &ann)
+      annChampion = room.myPlayerData.champID;
+    else
+      EXPECT_EQ(room.opponentPlayerData.champID, annChampion);
+  }
+  world.RunUntil(
+      [&] {
+        for (Client* client : {&ann, &bram}) {
+          client->Use();
+          if (!GameSceneMgr::instance || !GameSceneMgr::instance->IsIdle()) return false;
+        }
+        return true;
+      },
+      "both matches under way");
+  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+  world.RunUntil(
+      [&] {
+        ann.Use();
+        return TurnExtension::GetTurnStart(1) != 0 && GameSceneMgr::instance->IsIdle();
+      },
+      "the first turn");
+
+  // One of them drops out, starts again and is offered the match, which comes back in its own mode.
+  bram.Kill();
+  bram.Relaunch();
+  EnterMainMenu(bram, "Bram");
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  bram.WaitForScene(kGameScene);
+  EXPECT_EQ(GameRoomManager::instance->roomGameMode, mode);
+  EXPECT_EQ(GameRoomManager::instance->opponentPlayerData.champID, annChampion);
+  world.RunUntil([] { return GameSceneMgr::instance && GameSceneMgr::instance->IsIdle(); },
+                 "the rejoined match");
+
+  // Ann signs in elsewhere, which concedes; each is paid once, as the backend keeps it.
+  ann.Use();
+  (*GameSparksManager::OnMultiLoginDetected)();
+  for (Client* client : {&ann, &bram})
+    world.RunUntil(
+        [client] {
+          client->Use();
+          return GameSceneMgr::instance->finalResult.has_value();
+        },
+        "the result");
+  EXPECT_EQ(GameSceneMgr::instance->finalResult, GameSceneMgr::EndGameState::Win);
+  world.Run(5);
+  for (const auto& [client, before, won] :
+       {std::tuple{&ann, &annBefore, false}, std::tuple{&bram, &bramBefore, true}}) {
+    client->Kill();
+    client->Relaunch();
+    SignInDirectly(*client, client == &ann ? "Ann" : "Bram");
+    const PlayerProfile& after = GameSaveManager::instance->playerProfile;
+    EXPECT_EQ(after.battleCount, before->battleCount + 1);
+    EXPECT_EQ(after.winCount, before->winCount + (won ? 1 : 0));
+    if (mode == GameMode::Rank) EXPECT_EQ(after.playerRankScore > before->playerRankScore, won);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuMeetingTest,
+                         testing::Values(Meeting{"Casual", GameMode::Casual},
+                                         Meeting{"Ranked", GameMode::Rank}));
+
+TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSearchedMode) {
+  EnterMainMenu(ann, "Ann");
+  PressBattle(ann, "Casual");
+  ann.WaitFor("@MainScene/RequestBotBattle");
+  ann.Tap("@Menu/Yes_Text");
+  ann.WaitFor("@MainScene/Matched_Text");
+  ann.WaitForScene(kGameScene);
+  const GameRoomManager& room = *GameRoomManager::instance;
+  EXPECT_TRUE(room.isSingle);
+  EXPECT_EQ(room.roomGameMode, GameMode::Casual);
+  EXPECT_EQ(room.myPlayerData.playerID, GameRoomManager::kOfflinePlayerId);
+  EXPECT_FALSE(room.myPlayerData.deckCardIdArray.empty());
+  EXPECT_NE(room.opponentPlayerData.playerID, GameRoomManager::kOfflinePlayerId);
+  EXPECT_THAT(room.roomName, testing::StartsWith("SinglePlay_"));
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+}
+
+TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearchesAgain) {
+  EnterMainMenu(ann, "Ann");
+  PressBattle(ann, "Casual");
+  ann.WaitFor("Cancel");
+  world.Run(1);
+  ann.Tap("Cancel");
+  world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
+  EXPECT_EQ(MainSceneMgr::instance->matchingState, 0);
+  EXPECT_FALSE(MatchSearch::instance->isSearching());
+  world.Run(1);
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+
+  ann.Tap("PlayButton");
+  EXPECT_TRUE(MainSceneMgr::instance->isOpenedGate);
+  world.RunUntil([] { return MatchSearch::instance->isSearching() && Services::Get().rooms().isInRoom(); },
+                 "the second search");
+}
+
+}  // namespace
+}  // namespace gemward
