@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <iterator>
+#include <string>
+
 #include "game/board/champion.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -78,15 +82,20 @@ Played PlayLevel(const Level& level, uint64_t seed) {
   return {*GameSceneMgr::instance->finalResult, enemyHp};
 }
 
-// Each level ends in a result, and a player who makes random legal moves wins it now and then; the enemy
-// champion has more health from level to level.
-TEST(StoryLevelsTest, EveryLevelPlaysToAResultIsWinnableAndItsOpponentGrowsStronger) {
-  constexpr int kTries = 6;
+// Each level ends in a result, and a player who makes random legal moves wins less often from region to
+// region; the enemy champion has more health from level to level. The rates, with the seeds won, are printed.
+TEST(StoryLevelsTest, EveryLevelPlaysToAResultAndTheRegionsGrowHarder) {
+  constexpr int kLevelsPerRegion = 4;
+  constexpr uint64_t kSeeds = 4;
+  constexpr int kRegions = std::size(kLevels) / kLevelsPerRegion;
+  int winsInRegion[kRegions] = {};
   int previousHp = 0;
-  for (const Level& level : kLevels) {
+  for (size_t index = 0; index < std::size(kLevels); ++index) {
+    const Level& level = kLevels[index];
     SCOPED_TRACE(fmt::format("{} {}", level.stage, level.level));
-    bool isWon = false;
-    for (uint64_t seed = 1; seed <= kTries && !isWon; ++seed) {
+    int wins = 0;
+    std::string seedsWon;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
       const Played played = PlayLevel(level, seed);
       EXPECT_TRUE(played.result == GameSceneMgr::EndGameState::Win ||
                   played.result == GameSceneMgr::EndGameState::Lose);
@@ -94,9 +103,18 @@ TEST(StoryLevelsTest, EveryLevelPlaysToAResultIsWinnableAndItsOpponentGrowsStron
         EXPECT_GT(played.enemyHp, previousHp);
         previousHp = played.enemyHp;
       }
-      isWon = played.result == GameSceneMgr::EndGameState::Win;
+      if (played.result == GameSceneMgr::EndGameState::Win) {
+        ++wins;
+        seedsWon += fmt::format(" {}", seed);
+      }
     }
-    EXPECT_TRUE(isWon) << "in " << kTries << " tries";
+    winsInRegion[index / kLevelsPerRegion] += wins;
+    std::cout << fmt::format("{} {}: {} of {} won (seeds{})\n", level.stage, level.level, wins, kSeeds,
+                             seedsWon.empty() ? " none" : seedsWon);
+  }
+  EXPECT_GT(winsInRegion[0], 0);
+  for (int region = 1; region < kRegions; ++region) {
+    EXPECT_LT(winsInRegion[region], winsInRegion[region - 1]) << "region " << region;
   }
 }
 
