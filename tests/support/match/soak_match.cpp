@@ -107,7 +107,8 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
     Table table(world, form);
     const Table::Match match = DrawMatch(form, decks, random);
     if (form == DuelForm::AgainstBot) {
-      const std::string& champion = match.players[table.SideOn(*table.clients().front(), Side::Enemy)].champID;
+      const std::string& champion =
+          match.players[table.SideOn(*table.clients().front(), Side::Enemy)].champID;
       champion.copy(result.botChampion.data(), result.botChampion.size() - 1);
     }
     table.Start(match);
