@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <iostream>
+#include <map>
 #include <span>
+#include <string>
 
 #include "lab/commands.h"
 #include "support/match/soak_match.h"
@@ -80,12 +83,20 @@ void RunSoak(const SoakFlags& flags) {
   PlayAll(flags, results);
 
   SoakResult sum;
+  // Per champion of the bot: its wins and its matches.
+  std::map<std::string, std::array<int, 2>> byChampion;
   for (size_t i = 0; i < results.size(); ++i) {
     if (results[i].outcome == Crashed) std::cerr << fmt::format("seed {}: crashed\n", flags.seed + i);
+    if (const std::string champion = results[i].botChampion.data(); !champion.empty()) {
+      byChampion[champion][0] += results[i].botWon ? 1 : 0;
+      ++byChampion[champion][1];
+    }
     sum.recoveries += results[i].recoveries;
     sum.gameSeconds += results[i].gameSeconds;
     sum.actionsSeen |= results[i].actionsSeen;
   }
+  JsonObject championWins;
+  for (const auto& [champion, tally] : byChampion) championWins[champion] = ToJsonArray(tally);
   const auto count = [results](SoakResult::Outcome outcome) {
     return std::ranges::count(results, outcome, &SoakResult::outcome);
   };
@@ -96,6 +107,7 @@ void RunSoak(const SoakFlags& flags) {
                                  {"errors", count(Failed) + count(Crashed)},
                                  {"recoveries", sum.recoveries},
                                  {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
+                                 {"bot_wins_by_champion", championWins},
                                  {"actions_seen", sum.actionsSeen.count()},
                                  {"game_seconds", std::lround(sum.gameSeconds)},
                                  {"cpu_seconds", std::lround(CpuSeconds())}})

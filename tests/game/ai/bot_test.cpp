@@ -13,6 +13,7 @@
 #include "game/match/hud/announcement.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "support/match/duel.h"
+#include "support/packed_content.h"
 
 namespace gemward::bot {
 namespace {
@@ -479,6 +480,39 @@ TEST(BotMetadataTest, APawnCountConditionCountsTheChosenSide) {
                                      .enemy = {.board = std::vector<Piece>(pawns, gemward::Minion(1, 1)),
                                                .hand = {Minion(1, 1, 1)}}});
     EXPECT_EQ(fewerThanTwo.CardMeetCondition(*duel.enemy().card(0).ref), pawns < 2) << pawns;
+  }
+}
+
+// The training bots' spells that hit the whole of the player's row: no step of any of their profiles offers
+// one against fewer than two minions.
+TEST(BotMetadataTest, TheTrainingBotsCastARowSpellOnlyAgainstTwoMinionsOrMore) {
+  const std::vector<std::string> rowSpells = {"r_2", "y_28", "b_28"};
+  for (const int pawns : {0, 1, 2}) {
+    Duel duel(DuelForm::AgainstBot,
+              {.mine = {.board = std::vector<Piece>(pawns, gemward::Minion(1, 1))},
+               .enemy = {.hand = std::vector<Piece>(rowSpells.begin(), rowSpells.end())}});
+    const Bundle& bundle = *PackedBundles().at("main_scene_asset");
+    const auto metadata = bundle.LoadData<DeckMetadata>("BotDeckMetadata");
+    ASSERT_TRUE(metadata);
+    for (size_t i = 0; i < rowSpells.size(); ++i) {
+      const CardMetadata* entry = metadata->GetCardMetadata(rowSpells[i]);
+      ASSERT_TRUE(entry) << rowSpells[i];
+      const Card& card = *duel.enemy().card(static_cast<int>(i)).ref;
+      bool isOffered = false;
+      for (const char* name : {"CommanderProfile", "PatientProfile", "PriestProfile", "StormProfile"}) {
+        const auto profile = bundle.LoadData<Profile>(name);
+        ASSERT_TRUE(profile) << name;
+        for (const Profile::CastList* list :
+             {&profile->castSpell_BeforeAddMana, &profile->castSpell_BeforeSummon,
+              &profile->castSpell_AfterSummon, &profile->castSpell_AfterPawnAttack}) {
+          for (const auto& cast : *list) {
+            isOffered |= entry->HasSkillTagOnSummon(card, cast->side, cast->targetType, cast->isFuzzySkillTag,
+                                                    cast->skillTag);
+          }
+        }
+      }
+      EXPECT_EQ(isOffered, pawns >= 2) << rowSpells[i] << " against " << pawns;
+    }
   }
 }
 

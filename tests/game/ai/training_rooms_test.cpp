@@ -5,6 +5,7 @@
 
 #include "game/ai/bot/bot_play_profile.h"
 #include "game/ai/bot/bot_room_data.h"
+#include "game/ai/bot/card_metadata.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/game_config_data.h"
@@ -54,6 +55,42 @@ TEST(TrainingRoomsTest, EveryRoomIsABotWithAPlayersDeck) {
       ASSERT_TRUE(room && room->botPlayProfile && room->deckMetadata);
       EXPECT_GT(option.value, 0);
       ExpectAPlayersDeck(*room);
+    }
+  }
+}
+
+// A card that chooses its target on either side would go at the bot's own creatures as often as at the
+// player's, unless the bot's metadata aims it.
+bool ChoosesOnEitherSide(const CardData& card) {
+  return std::ranges::any_of(card.skillList, [](const SkillDataPtr& skill) {
+    const bool onPlay =
+        skill->triggerType == TriggerType::None || skill->triggerType == TriggerType::CardPlay_ThatMinion;
+    return onPlay && skill->selectMethod == SkillData::SelectMethod::Choose &&
+           skill->side == SkillData::Side::All;
+  });
+}
+
+TEST(TrainingRoomsTest, TheBotAimsEveryCardOfItsDeckAndOfTheSampleDecksThatCouldHitEitherSide) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  std::set<std::string> sampleCards;
+  for (const JsonView deck : JsonView(PackedServerContent())["sample_decks"]["decks"].Items()) {
+    for (const auto& [cardId, copies] : deck["cards"].Entries()) sampleCards.emplace(cardId);
+  }
+  const auto training =
+      PackedBundles().at("main_scene_asset")->LoadData<GroupBotMatchData>("TrainingBotMatchData");
+  ASSERT_TRUE(training);
+  for (const GroupBotMatchData::BotMatchDataOption& option : training->botMatchDataOptions) {
+    const auto room = std::dynamic_pointer_cast<BotRoomData>(option.roomData);
+    ASSERT_TRUE(room && room->deckMetadata);
+    SCOPED_TRACE(room->assetName);
+    std::set<std::string> cards = sampleCards;
+    cards.insert(room->opponentPlayerData->deckCardIdList.begin(),
+                 room->opponentPlayerData->deckCardIdList.end());
+    for (const std::string& id : cards) {
+      const CardDataPtr card = CardDataManager::instance->GetCardDataById(id);
+      ASSERT_TRUE(card) << id;
+      if (ChoosesOnEitherSide(*card)) EXPECT_TRUE(room->deckMetadata->GetCardMetadata(id)) << id;
     }
   }
 }

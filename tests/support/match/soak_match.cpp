@@ -129,7 +129,13 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
   World world({.seed = seed});
   try {
     Table table(world, form);
-    table.Start(DrawMatch(form, decks, random));
+    const Table::Match match = DrawMatch(form, decks, random);
+    if (form == DuelForm::AgainstBot) {
+      const std::string& champion =
+          match.players[table.SideOn(*table.clients().front(), Side::Enemy)].champID;
+      champion.copy(result.botChampion.data(), result.botChampion.size() - 1);
+    }
+    table.Start(match);
     PlayToTheEnd(world, table, random, result, hasFaults);
     for (Client* client : table.clients()) {
       client->Use();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 
 #include "support/match/random_player.h"
@@ -18,6 +19,8 @@ struct SoakResult {
   int recoveries = 0;
   double gameSeconds = 0;
   std::bitset<256> actionsSeen;
+  // Against a bot, the champion it played, so that a soak can tell how each one fares.
+  std::array<char, 32> botChampion{};
 };
 
 // Champions and decks for both seats, from the current client's content.
