@@ -284,6 +284,19 @@ TEST_F(SceneChangeTest, LosingTheServerInAChangeLeadsToTheTitle) {
   ExpectNoticeThenTitle("BackTitlePopup", "Menu/BackTitle_text");
 }
 
+// The server goes silent once the change has begun asking it: the change may not wait for ever.
+TEST_F(SceneChangeTest, AServerThatFallsSilentInAChangeLeadsToTheTitle) {
+  EnterMainMenu();
+  loader().LoadScene(kShopScene);
+  world.Step();
+  ASSERT_TRUE(loader().isLoading());
+  client.connection().SetStalled(true);
+  ExpectNoticeThenTitle("BackTitlePopup", "Menu/BackTitle_text");
+  client.connection().SetStalled(false);
+  LeaveTitle();
+  WaitForScene(kMainScene);
+}
+
 TEST_F(SceneChangeTest, AMatchWhoseContentFailsIsAbandoned) {
   struct Match : UpcomingMatch {
     std::vector<PlayerResources> Players() const override { return {}; }

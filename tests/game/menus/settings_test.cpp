@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/audio.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/slider.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/data/util/stored_language.h"
+#include "game/launch.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
 #include "game/ui/settings/system_setting_menu_in_main.h"
@@ -108,8 +111,21 @@ TEST_F(SettingsTest, EverySettingSurvivesARestartAndTakesEffect) {
   EXPECT_FLOAT_EQ(stored.GetFloat("bgmVol"), 0.25f);
   EXPECT_FALSE(stored.Has(kLanguageKey));
 
-  Restart();
+  // A new start applies them again from the stored values alone: the first scene sets the screen, the main
+  // menu the frame rate, the sound manager the volumes.
+  Screen::Get().fullScreen = false;
+  Screen::Get().targetFrameRate = 60;
+  Audio::Get().SetEffectVolume(1);
+  player.Relaunch();
+  LaunchGame();
+  player.WaitForScene(kTitleScene);
+  EXPECT_TRUE(Screen::Get().fullScreen);
+  EnterMainMenu(player, "Wanderer");
   EXPECT_EQ(Screen::Get().targetFrameRate, 30);
+  const float effects = Audio::Get().effectVolume();
+  SoundManager::instance->SetSFXVol(0.5f);
+  EXPECT_LT(effects, 1);
+  EXPECT_FLOAT_EQ(effects, Audio::Get().effectVolume());
   OpenSystemSettings();
   for (const auto& [row, key] : kSwitches)
     EXPECT_EQ(Switch(row).isOn, Preferences::Get().GetInt(key) == 1) << key;

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <filesystem>
 
 #include <gmock/gmock.h>
 
 #include "base/digest.h"
+#include "base/json.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/bundle_cache.h"
 #include "engine/assets/localization.h"
@@ -18,7 +20,10 @@
 #include "game/launch.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/platform/flurry_manager.h"
+#include "net/memory_connector.h"
+#include "net/message.h"
 #include "packer/output/zip.h"
+#include "services/backend/backend_client.h"
 #include "services/services.h"
 #include "support/packed_content.h"
 #include "support/world.h"
@@ -331,6 +336,34 @@ TEST_F(TitleTest, AReplyThatLacksAValueIsAFailure) {
     EXPECT_TRUE(phone.Shows("TouchButton"));
     EXPECT_FALSE(phone.Shows("ConfirmDownload"));
   }
+}
+
+// A request of a try that has failed may end after the player has tapped again; that end belongs to no one.
+TEST_F(TitleTest, AnEarlierTrysLateReplyLeavesTheNextTryAlone) {
+  Client& phone = AddDevice();
+  bool isAliasLost = true;
+  phone.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+    return isAliasLost && direction == net::Direction::ToServer &&
+           ToText(message.body).find("GET_ALIAS_DATA") != std::string::npos;
+  });
+  const std::string dustRate = R"({"0": 5, "1": 20, "2": 50, "3": 100, "4": 200, "5": 400})";
+  world.backend().Configure("/battle/shared/dustRate", nullptr);
+  SignUp(phone, "Ann");
+  phone.WaitFor("ConnectionFailed/OK");
+  world.backend().Configure("/battle/shared/dustRate", ParseJson(dustRate).value());
+  world.Run(2);
+  phone.Tap("ConnectionFailed/OK");
+  phone.Tap("TouchButton");
+
+  // The first try's lost request times out while the second waits for its own.
+  world.Run(std::chrono::duration<double>(BackendClient::kRequestTimeout).count() - 1);
+  EXPECT_FALSE(phone.Shows("ConnectionFailed"));
+  phone.WaitFor("ConnectionFailed/OK");
+  isAliasLost = false;
+  phone.Tap("ConnectionFailed/OK");
+  phone.Tap("TouchButton");
+  phone.Tap("ConfirmDownload/Yes");
+  WaitForMainScene(phone);
 }
 
 TEST_F(TitleTest, WithoutTheServerTheTitleSaysSoUntilItIsBack) {
