@@ -101,5 +101,20 @@ TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitleUnlessAMatchIsFound) {
   EXPECT_THAT(player.TextOf("BackTitlePopup/Body"), testing::HasSubstr(Translate("Menu/MultiLogin_text")));
 }
 
+TEST_F(AccountTest, ACommunityLinkShowsOnlyWithItsAddressAndOpensItInTheBrowser) {
+  player.Tap("SettingsButton");
+  EXPECT_FALSE(player.Shows("CommunityRow/Page"));
+  EXPECT_FALSE(player.Shows("CommunityRow/Chat"));
+
+  // Whoever runs the game names the community's chat.
+  MainSceneMgr& menu = *MainSceneMgr::instance;
+  menu.communityChatUrl = "https://chat.example/invite";
+  menu.communityChatButton->SetActive(true);
+  const Ref<SettingMenu> settings = player.Find("SettingMenu")->Get<SettingMenu>();
+  world.RunUntil([settings] { return !settings->animating(); }, "the settings panel");
+  player.Tap("CommunityRow/Chat");
+  EXPECT_EQ(Services::Get().web.lastOpened(), "https://chat.example/invite");
+}
+
 }  // namespace
 }  // namespace gemward

@@ -40,6 +40,8 @@
 #include "game/ui/popups/yes_no_popup_menu.h"
 #include "game/ui/sound/sound_manager.h"
 #include "game/ui/views/view_controller.h"
+#include "services/platform/web_pages.h"
+#include "services/services.h"
 
 namespace gemward {
 
@@ -116,6 +118,7 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate);
+  OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
   METHOD(ModeOnClick);
   METHOD(PlayOnClick);
   METHOD(BackBtnOnClick);
@@ -125,6 +128,8 @@ void MainSceneMgr::Describe(Binder& binder) {
   METHOD(CollectionInDeckSelectionOnClick);
   METHOD(ShopInDeckSelectionOnClick);
   METHOD(ConfirmQuitApplication);
+  METHOD(OnFBClicked);
+  METHOD(OnDiscordClicked);
   METHOD(SideBtnOnClick);
   METHOD(BottomBtnOnClick);
   METHOD(CornerBtnOnClick);
@@ -158,6 +163,8 @@ void MainSceneMgr::Start() {
   RankFlagUpdate();
   InitPlayerInfo();
   ShowChampionBanner();
+  if (communityPageButton) communityPageButton->SetActive(!communityPageUrl.empty());
+  if (communityChatButton) communityChatButton->SetActive(!communityChatUrl.empty());
   Screen::Get().targetFrameRate =
       Preferences::Get().GetInt("powerSaving") == 1 ? kPowerSavingFrameRate : kFrameRate;
   ReturnToDeckSelection(SceneLoader::instance->GetUserPrefs());
@@ -751,6 +758,14 @@ void MainSceneMgr::InventoryOnClick() {
 void MainSceneMgr::ShopOnClick() {
   SoundManager::instance->PlaySFX("shopBtn");
   LoadSceneFromMenu(kShopScene, LoadingMode::Short);
+}
+
+void MainSceneMgr::OnFBClicked() {
+  if (!communityPageUrl.empty()) Services::Get().web.OpenInBrowser(communityPageUrl);
+}
+
+void MainSceneMgr::OnDiscordClicked() {
+  if (!communityChatUrl.empty()) Services::Get().web.OpenInBrowser(communityChatUrl);
 }
 
 void MainSceneMgr::ConfirmQuitApplication() {

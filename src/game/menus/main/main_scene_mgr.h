@@ -98,6 +98,15 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ShopOnClick();
   void ConfirmQuitApplication();
   void QuitOnClick();
+  // The community links open their pages in the system's browser.
+  void OnFBClicked();
+  void OnDiscordClicked();
+
+  // The addresses of the community page and of the invite to its chat. A link without an address is hidden.
+  std::string communityPageUrl;
+  std::string communityChatUrl;
+  Ref<Node> communityPageButton;
+  Ref<Node> communityChatButton;
   // Buttons whose way is wired in the scene: each only sounds.
   void SideBtnOnClick();
   void BottomBtnOnClick();
