@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "desktop/mixer.h"
@@ -82,10 +83,35 @@ struct Window::Parts {
     return {std::max(width, 1), std::max(height, 1)};
   }
 
-  // SDL reports the first finger as the mouse.
-  void Report(const SDL_Event& event, App& app) const {
+  // Fingers come in fractions of the window, y down.
+  Vec2 FingerPoint(const SDL_TouchFingerEvent& finger) const {
+    return Vec2(finger.x, 1 - finger.y) * renderer.pixelSize();
+  }
+
+  // The first finger down is the pointer until it lifts; the others are ignored.
+  void Report(const SDL_Event& event, App& app) {
     Input& input = Input::Get();
+    const bool fromFinger = (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID) ||
+                            ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                             event.button.which == SDL_TOUCH_MOUSEID);
+    if (fromFinger) return;
     switch (event.type) {
+      case SDL_FINGERDOWN:
+        if (!finger) {
+          finger = event.tfinger.fingerId;
+          input.Move(FingerPoint(event.tfinger));
+          input.Press(FingerPoint(event.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger == event.tfinger.fingerId) input.Move(FingerPoint(event.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (finger == event.tfinger.fingerId) {
+          input.Release(FingerPoint(event.tfinger));
+          finger.reset();
+        }
+        break;
       case SDL_QUIT: app.Quit(); break;
       case SDL_APP_WILLENTERBACKGROUND: app.SetPaused(true); break;
       case SDL_APP_DIDENTERFOREGROUND: app.SetPaused(false); break;
@@ -124,6 +150,7 @@ struct Window::Parts {
   std::optional<Mixer> mixer;
   DrawList drawList;
   bool fullScreen = false;
+  std::optional<SDL_FingerID> finger;
 };
 
 Window::Window(const std::string& title, Vec2 size, Kind kind) {
@@ -132,6 +159,8 @@ Window::Window(const std::string& title, Vec2 size, Kind kind) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen,dummy", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, kind == Kind::Offscreen ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Fingers are read as they are, not as a mouse that SDL makes up from them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   parts_ = std::make_unique<Parts>(title, size, kind);
   if (kind == Kind::Visible) parts_->mixer.emplace();
