@@ -76,5 +76,23 @@ TEST_F(WindowTest, TheFirstFingerIsThePointerAndTheOthersAreIgnored) {
                                 FieldsAre(800, 450, true, true, false)));
 }
 
+// The screen size the client sees follows the window into full screen, which fills the display.
+TEST_F(WindowTest, FullScreenFillsTheDisplay) {
+  std::vector<Vec2> sizes;
+  Vec2 display;
+  RunFrames({[&] {
+               sizes.push_back(Screen::Get().size);
+               Screen::Get().fullScreen = true;
+             },
+             [&] {
+               SDL_Rect bounds;
+               ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0) << SDL_GetError();
+               display = Vec2(bounds.w, bounds.h);
+               sizes.push_back(Screen::Get().size);
+             }});
+  EXPECT_NE(display, Vec2(800, 450));
+  EXPECT_THAT(sizes, ElementsAre(Vec2(800, 450), display));
+}
+
 }  // namespace
 }  // namespace gemward
