@@ -72,10 +72,9 @@ struct Window::Parts {
   Parts(const std::string& title, Vec2 size, Kind kind)
       : window(OpenWindow(video, title, size, kind)), renderer(window.get()) {}
 
-  // Window coordinates run down from the top, and are coarser than pixels on a dense display.
   Vec2 ScreenPoint(int x, int y) const {
-    const Vec2 size = WindowSize();
-    return Vec2(static_cast<float>(x), size.y - static_cast<float>(y)) / size * renderer.pixelSize();
+    return WindowToScreen(Vec2(static_cast<float>(x), static_cast<float>(y)), WindowSize(),
+                          renderer.pixelSize());
   }
   Vec2 WindowSize() const {
     int width = 1, height = 1;
@@ -203,9 +202,16 @@ void Window::Run(App& app) {
 }
 
 Vec2 Window::WindowPoint(Vec2 screenPoint) const {
-  const Vec2 size = parts_->WindowSize();
-  const Vec2 point = screenPoint / parts_->renderer.pixelSize() * size;
-  return {point.x, size.y - point.y};
+  return ScreenToWindow(screenPoint, parts_->WindowSize(), parts_->renderer.pixelSize());
+}
+
+Vec2 WindowToScreen(Vec2 windowPoint, Vec2 windowSize, Vec2 pixelSize) {
+  return Vec2(windowPoint.x, windowSize.y - windowPoint.y) / windowSize * pixelSize;
+}
+
+Vec2 ScreenToWindow(Vec2 screenPoint, Vec2 windowSize, Vec2 pixelSize) {
+  const Vec2 point = screenPoint / pixelSize * windowSize;
+  return {point.x, windowSize.y - point.y};
 }
 
 bool Window::SaveScreenshot(const Path& file) {

@@ -40,7 +40,8 @@ class WindowTest : public EngineTest {
     app.on(FramePhase::Update).Add(&app, [&] {
       const Input& input = Input::Get();
       if (frame > 0)
-        seen.push_back({input.pointer().x, input.pointer().y, input.pressed(), input.held(), input.released()});
+        seen.push_back(
+            {input.pointer().x, input.pointer().y, input.pressed(), input.held(), input.released()});
       if (frame < frames.size()) {
         frames[frame++]();
       } else {
@@ -92,6 +93,15 @@ TEST_F(WindowTest, FullScreenFillsTheDisplay) {
              }});
   EXPECT_NE(display, Vec2(800, 450));
   EXPECT_THAT(sizes, ElementsAre(Vec2(800, 450), display));
+}
+
+// On a dense display a window of 800 x 450 points holds 1600 x 900 pixels.
+TEST(WindowPointTest, PointsScaleToPixelsAndFlip) {
+  const Vec2 window(800, 450), pixels(1600, 900);
+  EXPECT_EQ(WindowToScreen({100, 50}, window, pixels), Vec2(200, 800));
+  EXPECT_EQ(WindowToScreen({800, 450}, window, pixels), Vec2(1600, 0));
+  EXPECT_EQ(ScreenToWindow({200, 800}, window, pixels), Vec2(100, 50));
+  EXPECT_EQ(ScreenToWindow(WindowToScreen({333, 17}, window, pixels), window, pixels), Vec2(333, 17));
 }
 
 }  // namespace
