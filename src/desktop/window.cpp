@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "desktop/mixer.h"
@@ -71,10 +72,9 @@ struct Window::Parts {
   Parts(const std::string& title, Vec2 size, Kind kind)
       : window(OpenWindow(video, title, size, kind)), renderer(window.get()) {}
 
-  // Window coordinates run down from the top, and are coarser than pixels on a dense display.
   Vec2 ScreenPoint(int x, int y) const {
-    const Vec2 size = WindowSize();
-    return Vec2(static_cast<float>(x), size.y - static_cast<float>(y)) / size * renderer.pixelSize();
+    return WindowToScreen(Vec2(static_cast<float>(x), static_cast<float>(y)), WindowSize(),
+                          renderer.pixelSize());
   }
   Vec2 WindowSize() const {
     int width = 1, height = 1;
@@ -82,10 +82,35 @@ struct Window::Parts {
     return {std::max(width, 1), std::max(height, 1)};
   }
 
-  // SDL reports the first finger as the mouse.
-  void Report(const SDL_Event& event, App& app) const {
+  // Fingers come in fractions of the window, y down.
+  Vec2 FingerPoint(const SDL_TouchFingerEvent& finger) const {
+    return Vec2(finger.x, 1 - finger.y) * renderer.pixelSize();
+  }
+
+  // The first finger down is the pointer until it lifts; the others are ignored.
+  void Report(const SDL_Event& event, App& app) {
     Input& input = Input::Get();
+    const bool fromFinger = (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID) ||
+                            ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                             event.button.which == SDL_TOUCH_MOUSEID);
+    if (fromFinger) return;
     switch (event.type) {
+      case SDL_FINGERDOWN:
+        if (!finger) {
+          finger = event.tfinger.fingerId;
+          input.Move(FingerPoint(event.tfinger));
+          input.Press(FingerPoint(event.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger == event.tfinger.fingerId) input.Move(FingerPoint(event.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (finger == event.tfinger.fingerId) {
+          input.Release(FingerPoint(event.tfinger));
+          finger.reset();
+        }
+        break;
       case SDL_QUIT: app.Quit(); break;
       case SDL_APP_WILLENTERBACKGROUND: app.SetPaused(true); break;
       case SDL_APP_DIDENTERFOREGROUND: app.SetPaused(false); break;
@@ -124,6 +149,7 @@ struct Window::Parts {
   std::optional<Mixer> mixer;
   DrawList drawList;
   bool fullScreen = false;
+  std::optional<SDL_FingerID> finger;
 };
 
 Window::Window(const std::string& title, Vec2 size, Kind kind) {
@@ -132,6 +158,8 @@ Window::Window(const std::string& title, Vec2 size, Kind kind) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen,dummy", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, kind == Kind::Offscreen ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Fingers are read as they are, not as a mouse that SDL makes up from them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   parts_ = std::make_unique<Parts>(title, size, kind);
   if (kind == Kind::Visible) parts_->mixer.emplace();
@@ -174,9 +202,16 @@ void Window::Run(App& app) {
 }
 
 Vec2 Window::WindowPoint(Vec2 screenPoint) const {
-  const Vec2 size = parts_->WindowSize();
-  const Vec2 point = screenPoint / parts_->renderer.pixelSize() * size;
-  return {point.x, size.y - point.y};
+  return ScreenToWindow(screenPoint, parts_->WindowSize(), parts_->renderer.pixelSize());
+}
+
+Vec2 WindowToScreen(Vec2 windowPoint, Vec2 windowSize, Vec2 pixelSize) {
+  return Vec2(windowPoint.x, windowSize.y - windowPoint.y) / windowSize * pixelSize;
+}
+
+Vec2 ScreenToWindow(Vec2 screenPoint, Vec2 windowSize, Vec2 pixelSize) {
+  const Vec2 point = screenPoint / pixelSize * windowSize;
+  return {point.x, windowSize.y - point.y};
 }
 
 bool Window::SaveScreenshot(const Path& file) {

@@ -33,6 +33,11 @@ class Window {
   std::unique_ptr<Parts> parts_;
 };
 
+// Window coordinates run down from the top, and are coarser than pixels on a dense display; screen points
+// are pixels up from the bottom left.
+Vec2 WindowToScreen(Vec2 windowPoint, Vec2 windowSize, Vec2 pixelSize);
+Vec2 ScreenToWindow(Vec2 screenPoint, Vec2 windowSize, Vec2 pixelSize);
+
 // The user's language, such as "zh_TW".
 std::string SystemLocale();
 

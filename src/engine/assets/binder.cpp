@@ -189,7 +189,7 @@ std::shared_ptr<Bindable> ReadTypedObject(JsonView json, BindableMaker fallback,
     return bundle ? bundle->LoadData(*id) : nullptr;
   }
   const auto type = json["type"].AsString();
-  const auto object = type ? CreateByName(*type) : fallback ? fallback() : nullptr;
+  auto object = type ? CreateByName(*type) : fallback ? fallback() : nullptr;
   if (object) {
     ReadValue(json, *object, context);
   } else {

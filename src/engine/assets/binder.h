@@ -151,6 +151,7 @@ void ReadValue(JsonView json, Record& value, BindContext& context) {
 
 template <class T>
 void ReadValue(JsonView json, Ref<T>& value, BindContext& context) {
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): fails to compile where T is only declared
   static_assert(sizeof(T) > 0, "include the header of the component that the field refers to");
   Ref<Node> node;
   ReadValue(json, node, context);

@@ -144,7 +144,7 @@ std::shared_ptr<DataAsset> Bundle::LoadDataAsset(std::string_view name) const {
   if (!entry) return nullptr;
   BindContext context{.bundle = this, .source = entry->id};
   const JsonView json = ReadJson("data/" + entry->id + ".json");
-  const auto asset = std::dynamic_pointer_cast<DataAsset>(ReadTypedObject(json, nullptr, context));
+  auto asset = std::dynamic_pointer_cast<DataAsset>(ReadTypedObject(json, nullptr, context));
   if (asset) asset->assetName = entry->id.substr(entry->id.rfind('/') + 1);
   return asset;
 }

@@ -17,7 +17,7 @@ class Lifeline {
  public:
   Lifeline() = default;
   Lifeline(const Lifeline& other) : state_(other.state_) {
-    if (state_) ++state_->holders;
+    if (state_) ++state_->holders;  // NOLINT(clang-analyzer-core.uninitialized.Assign): State is made whole
   }
   Lifeline& operator=(Lifeline other) {
     std::swap(state_, other.state_);

@@ -15,6 +15,7 @@ constexpr float kPiecePixels = 40;
 constexpr float kMostPieces = 8;
 constexpr float kLeastTilt = 1e-3f;
 
+// NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, where adding a half rounds well
 uint8_t ToByte(float channel) { return static_cast<uint8_t>(Clamp01(channel) * 255 + 0.5f); }
 
 bool Overlap(const Rect& a, const Rect& b) {

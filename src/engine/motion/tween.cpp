@@ -92,7 +92,8 @@ class TweenPlayer : public Object {
  private:
   void Advance() {
     const Clock& clock = Clock::Get();
-    for (size_t i = 0, count = tweens.size(); i < count; ++i) {
+    // By index over those there at the start: a tween's callbacks may start more.
+    for (size_t i = 0, count = tweens.size(); i < count; ++i) {  // NOLINT(modernize-loop-convert)
       TweenState& tween = *tweens[i];
       if (tween.inSequence) continue;
       try {

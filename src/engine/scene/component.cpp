@@ -31,7 +31,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     LogError("{} cannot start a routine: its node is not active", ClassName(*this));
     return {};
   }
-  const RoutineHandle handle = StartRoutineOn(this, std::move(routine));
+  RoutineHandle handle = StartRoutineOn(this, std::move(routine));
   if (!node_ || !node_->activeInHierarchy()) handle.Stop();
   std::erase_if(routines_, [](const RoutineHandle& earlier) { return earlier.IsDone(); });
   routines_.push_back(handle);

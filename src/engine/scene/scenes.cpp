@@ -98,7 +98,8 @@ void Scenes::StartNewcomers() {
 
 void Scenes::Update() {
   StartNewcomers();
-  for (size_t i = 0, count = running_.size(); i < count; ++i) {
+  // By index over those there at the start: components started meanwhile grow the list.
+  for (size_t i = 0, count = running_.size(); i < count; ++i) {  // NOLINT(modernize-loop-convert)
     Component* const component = running_[i].get();
     if (!component || !component->live_ || !component->started_ || !component->updates_) continue;
     Guarded("Update", component, [component] { component->Update(); });
@@ -107,7 +108,8 @@ void Scenes::Update() {
 
 void Scenes::LateUpdate() {
   StartNewcomers();
-  for (size_t i = 0, count = running_.size(); i < count; ++i) {
+  // By index over those there at the start: components started meanwhile grow the list.
+  for (size_t i = 0, count = running_.size(); i < count; ++i) {  // NOLINT(modernize-loop-convert)
     Component* const component = running_[i].get();
     if (!component || !component->live_ || !component->started_ || !component->lateUpdates_) continue;
     Guarded("LateUpdate", component, [component] { component->LateUpdate(); });

@@ -31,7 +31,7 @@ std::string Attribute(std::string_view tag, std::string_view name, std::string_v
 }
 
 std::vector<double> SizeOf(const Fields& options) {
-  const std::vector<double> size = options.Numbers("size", 2);
+  std::vector<double> size = options.Numbers("size", 2);
   if (size.empty() || size[0] <= 0 || size[1] <= 0)
     throw ContentError(options.place(), "a sprite needs a size");
   return size;
