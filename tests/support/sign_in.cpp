@@ -81,4 +81,25 @@ void EnterMainMenu(Client& client, const std::string& playerName) {
   client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
 }
 
+void LeaveBattleResult(Client& client) {
+  World& world = client.world();
+  const auto canLeave = [&] {
+    const Ref<Node> leave = client.Find("BattleResultPage/Leave");
+    return leave && client.ReachablePoint(*leave);
+  };
+  for (int shown = 0; shown < 20 && !canLeave(); ++shown) {
+    world.RunUntil(
+        [&] {
+          return canLeave() || client.Shows("DialogueTouch") ||
+                 client.Shows("GiftReceivePopup/Display/Collect");
+        },
+        "the result");
+    // The rewards settle before they take a tap.
+    world.Run(1);
+    if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+    if (client.Shows("GiftReceivePopup/Display/Collect")) client.Tap("GiftReceivePopup/Display/Collect");
+  }
+  client.Tap("BattleResultPage/Leave");
+}
+
 }  // namespace gemward

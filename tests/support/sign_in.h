@@ -11,4 +11,7 @@ void SignInDirectly(Client& client, const std::string& playerName);
 // Signs in as above, takes the decks that the title would take, and opens the main menu.
 void EnterMainMenu(Client& client, const std::string& playerName);
 
+// From a match's end: closes the dialogues and reward popups that come first, then leaves the result page.
+void LeaveBattleResult(Client& client);
+
 }  // namespace gemward

@@ -80,22 +80,7 @@ class RoadsTest : public testing::Test {
       }
       world_.Run(0.3);
     }
-    const auto canLeave = [&] {
-      const Ref<Node> leave = client.Find("BattleResultPage/Leave");
-      return leave && client.ReachablePoint(*leave);
-    };
-    for (int shown = 0; shown < 20 && !canLeave(); ++shown) {
-      world_.RunUntil(
-          [&] {
-            return canLeave() || client.Shows("DialogueTouch") ||
-                   client.Shows("GiftReceivePopup/Display/Collect");
-          },
-          "the result");
-      world_.Run(1);
-      if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-      if (client.Shows("GiftReceivePopup/Display/Collect")) client.Tap("GiftReceivePopup/Display/Collect");
-    }
-    client.Tap("BattleResultPage/Leave");
+    LeaveBattleResult(client);
   }
 
   World world_;

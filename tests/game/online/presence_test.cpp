@@ -93,12 +93,7 @@ TEST(PresenceTest, EachLongSilenceCountsOnceAndTheFourthEndsTheMatch) {
 TEST(PresenceTest, ASignInElsewhereConcedesARunningMatchButOnlyConfirmsTheOpeningHand) {
   World world;
   Table table(world, DuelForm::Online);
-  Table::Match match;
-  for (const Side seat : kSides) {
-    match.players[seat].champID = "champ_0";
-    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
-  }
-  table.Open(match);
+  table.Open(Table::Plain());
   for (Client* client : table.clients()) client->WaitFor("ConfirmHand");
   table.ClientOf(Side::Mine);
   (*GameSparksManager::OnMultiLoginDetected)();

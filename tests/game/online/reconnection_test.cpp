@@ -111,12 +111,7 @@ TEST(ReconnectionTest, APlayerAtTheDisconnectLimitLeavesInsteadOfReconnecting) {
 TEST(ReconnectionTest, ADropBeforeTheFirstTurnCallsTheMatchOffForBoth) {
   World world;
   Table table(world, DuelForm::Online);
-  Table::Match match;
-  for (const Side seat : kSides) {
-    match.players[seat].champID = "champ_0";
-    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
-  }
-  table.Open(match);
+  table.Open(Table::Plain());
   Client& ada = table.ClientOf(Side::Mine);
   Client& bram = table.ClientOf(Side::Enemy);
   bram.WaitFor("ConfirmHand");

@@ -407,6 +407,16 @@ TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
 }
 
 TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
+  // Relaunches the device and binds its guest to Ann's Facebook account from the reminder.
+  const auto bindToAnnsFacebook = [](Client& device) {
+    Relaunch(device);
+    Services::Get().facebook.source = [] {
+      return SocialIdentity{.userId = "ann", .credential = "ann's token"};
+    };
+    device.Tap("TouchButton");
+    device.Tap("BindReminder/Yes");
+    device.Tap("LoginPanel/Facebook");
+  };
   World here{{.verifier = [](const std::string&, JsonView credential) {
     return credential["accessToken"].AsString();
   }}};
@@ -431,13 +441,7 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   WaitForMainScene(phone);
   const std::string userId = GameSparksManager::instance->userId();
 
-  Relaunch(phone);
-  Services::Get().facebook.source = [] {
-    return SocialIdentity{.userId = "ann", .credential = "ann's token"};
-  };
-  phone.Tap("TouchButton");
-  phone.Tap("BindReminder/Yes");
-  phone.Tap("LoginPanel/Facebook");
+  bindToAnnsFacebook(phone);
   EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/BindFB_Suc_text"));
   phone.Tap("Notice/OK");
   WaitForMainScene(phone);
@@ -451,13 +455,7 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
   Client& other = addDevice();
   SignUp(other, "Bob");
   WaitForMainScene(other);
-  Relaunch(other);
-  Services::Get().facebook.source = [] {
-    return SocialIdentity{.userId = "ann", .credential = "ann's token"};
-  };
-  other.Tap("TouchButton");
-  other.Tap("BindReminder/Yes");
-  other.Tap("LoginPanel/Facebook");
+  bindToAnnsFacebook(other);
   EXPECT_EQ(other.TextOf("Notice/Body"), Translate("Menu/BindFB_already_text"));
   other.Tap("Notice/OK");
   WaitForMainScene(other);

@@ -68,23 +68,7 @@ class StorySceneTest : public testing::Test {
         },
         "the opening");
     GameSceneMgr::instance->ApplyConceal(false);
-    const auto canLeave = [&] {
-      const Ref<Node> leave = client.Find("BattleResultPage/Leave");
-      return leave && client.ReachablePoint(*leave);
-    };
-    for (int shown = 0; shown < 20 && !canLeave(); ++shown) {
-      world_.RunUntil(
-          [&] {
-            return canLeave() || client.Shows("DialogueTouch") ||
-                   client.Shows("GiftReceivePopup/Display/Collect");
-          },
-          "the result");
-      // The rewards settle before they take a tap.
-      world_.Run(1);
-      if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-      if (client.Shows("GiftReceivePopup/Display/Collect")) client.Tap("GiftReceivePopup/Display/Collect");
-    }
-    client.Tap("BattleResultPage/Leave");
+    LeaveBattleResult(client);
     client.WaitForScene(kStoryScene);
     world_.RunUntil([] { return StorySceneMgr::instance->isSceneAssetReady(); }, "the map again");
   }

@@ -36,6 +36,15 @@ GameSceneMgr* MatchOn(Client& client) {
 
 }  // namespace
 
+Table::Match Table::Plain() {
+  Match match;
+  for (const Side seat : kSides) {
+    match.players[seat].champID = "champ_0";
+    match.players[seat].deckCardIdArray = std::vector<std::string>(20, "w_1");
+  }
+  return match;
+}
+
 Table::Table(World& world, DuelForm form) : world_(world), form_(form) {
   for (const char* name : {"Ada", "Bram"}) {
     clients_.push_back(&world.AddClient({.launch = false}));

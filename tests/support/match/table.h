@@ -32,6 +32,9 @@ class Table {
     std::shared_ptr<SinglePlayRoomData> bot;
   };
 
+  // Both seats with the same champion and a deck of one plain minion, for tests about anything but the cards.
+  static Match Plain();
+
   // Adds the clients to the world, each signed in and with the start-up data loaded.
   Table(World& world, DuelForm form);
 
