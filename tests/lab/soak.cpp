@@ -92,6 +92,7 @@ void RunSoak(const SoakFlags& flags) {
       ++byChampion[champion][1];
     }
     sum.recoveries += results[i].recoveries;
+    for (size_t kind = 0; kind < sum.faults.size(); ++kind) sum.faults[kind] += results[i].faults[kind];
     sum.gameSeconds += results[i].gameSeconds;
     sum.actionsSeen |= results[i].actionsSeen;
   }
@@ -106,6 +107,11 @@ void RunSoak(const SoakFlags& flags) {
                                  {"desyncs", count(Differed)},
                                  {"errors", count(Failed) + count(Crashed)},
                                  {"recoveries", sum.recoveries},
+                                 {"faults", JsonObject{{"delay", sum.faults[0]},
+                                                       {"drop", sum.faults[1]},
+                                                       {"lost_replies", sum.faults[2]},
+                                                       {"kill", sum.faults[3]}}},
+                                 {"called_off", std::ranges::count(results, true, &SoakResult::calledOff)},
                                  {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
                                  {"bot_wins_by_champion", championWins},
                                  {"actions_seen", sum.actionsSeen.count()},

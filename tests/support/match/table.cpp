@@ -170,7 +170,7 @@ bool Table::Settle(const std::function<bool()>& interrupted) {
   world_.RunUntil(
       [&] {
         if (!SeatToAct() && !HasEnded()) quietSince = world_.seconds();
-        return interrupted() || world_.seconds() - quietSince >= kQuietSeconds;
+        return interrupted() || world_.seconds() - quietSince >= kQuietSeconds + 2 * latencySeconds_;
       },
       "the match to come to rest", kLongestMoveSeconds);
   if (interrupted()) return false;

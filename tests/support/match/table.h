@@ -61,6 +61,8 @@ class Table {
   bool Settle(const std::function<bool()>& interrupted = [] { return false; });
   // Empty when the clients agree.
   std::string Difference() const;
+  // A move takes this long to cross from one client to the other, so a rest must last longer than that.
+  void AllowForLatency(double seconds) { latencySeconds_ = seconds; }
 
  private:
   static constexpr double kLongestMoveSeconds = 150;
@@ -73,6 +75,7 @@ class Table {
   DuelForm form_;
   std::vector<Client*> clients_;
   PerSide<std::unique_ptr<Player>> players_;
+  double latencySeconds_ = 0;
 };
 
 }  // namespace gemward
