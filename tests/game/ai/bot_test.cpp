@@ -350,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {.board = {gemward::Minion(5, 4), gemward::Minion(5, 3), gemward::Minion(2, 6)}},
                       1},
         CommanderCase{
-            "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
+            "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt},
+        // No champion skill reaches an elusive pawn, however fragile.
+        CommanderCase{"ElusivePassedOver",
+                      {.board = {gemward::Minion(5, 1).With(StatusType::Elusive), gemward::Minion(2, 3)}},
+                      1}),
     [](const testing::TestParamInfo<CommanderCase>& info) { return info.param.name; });
 
 // The Commander's blow goes to the fragile pawn that hits hardest.

@@ -134,7 +134,9 @@ Ref<Creature> UseCommanderSkillAction::ChooseTarget() const {
   const Ref<Creature> champion = profile->GetPlayerChamp();
   if (profile->GetPlayerChampHp() < kFragileHealth) return champion;
   BotPlayProfile::Pawns pawns = profile->GetPlayerPawns();
-  std::erase_if(pawns, [](const Ref<Pawn>& pawn) { return pawn->GetHasStealth(); });
+  // Those that the skill cannot reach, hidden or elusive, are not offered to a person either.
+  const ChampSkill* skill = botChampSkill();
+  std::erase_if(pawns, [skill](const Ref<Pawn>& pawn) { return !skill || !skill->IsVisible(*pawn); });
   if (pawns.empty()) return champion;
 
   const auto health = [](const Ref<Pawn>& pawn) { return pawn->GetHp(); };
