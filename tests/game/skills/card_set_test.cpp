@@ -4,8 +4,12 @@
 #include <string>
 
 #include "engine/assets/asset_types.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/registered_types.h"
 #include "engine/core/enum_names.h"
 #include "game/data/cards/card_data_manager.h"
+#include "game/data/champions/champion_data.h"
+#include "game/skills/champions/champ_skill.h"
 #include "game/skills/checks/skill_check.h"
 #include "game/skills/effects/effect_rules.h"
 #include "game/skills/known_cards.h"
@@ -87,6 +91,25 @@ TEST(CardSetTest, HoldsTheCardsThatTheGameNames) {
   for (const char* id : {"r_38", "r_37", "p_38", "y_40", "g_35", "b_31", "r_45", "p_43", "y_44", "g_48",
                          "b_45", "w_5", "d_6", "story_p_1"})
     EXPECT_NE(CardDataManager::instance->GetCardDataById(id), nullptr) << id;
+}
+
+// A player's champion or one that only the computer brings.
+TEST(CardSetTest, EveryKindOfChampionSkillIsOnAChampion) {
+  const KnownCards known;
+  Names kinds, carried;
+  for (const std::string_view name : RegisteredTypeNames()) {
+    if (name != "ChampSkill" && std::dynamic_pointer_cast<ChampSkill>(CreateByName(name)))
+      kinds.emplace(name);
+  }
+  for (const char* list : {"ChampsData", "BotChampsData"}) {
+    for (const ChampionData& champion :
+         PackedBundles().at("champions")->LoadData<ChampionsData>(list)->championsData) {
+      ASSERT_TRUE(champion.championSkillObj) << champion.id;
+      for (const auto& [kind, fields] : champion.championSkillObj->root["components"].Entries())
+        carried.emplace(kind);
+    }
+  }
+  EXPECT_EQ(Missing(kinds, carried), Names());
 }
 
 // The ids of the assets of one kind in every bundle, by the last step of the id.
