@@ -369,6 +369,8 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
     Position position;
     bool isUsed;
     std::function<void(Duel&)> check;
+    const char* fields = "{}";
+    std::function<std::vector<Mark>(Duel&)> targets = {};
   } cases[] = {
       {"CopyPawnSkill", {}, false, {}},
       {"DestroyPawnSkill", {}, false, {}},
@@ -402,13 +404,67 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
        {.mine = {.board = Pieces(7, Minion(1, 1))}},
        true,
        [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); }},
+      {"SpawnPawnAndWinSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); }},
+      {"SpawnRandomPawnSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       R"({"spawnPawnCardIds": ["w_5"]})"},
+      {"PriestSummonSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) {
+         EXPECT_EQ(duel.mine().row().size(), 7);
+         for (const PriestSkill* skill : SkillsOf<PriestSkill>(duel, Side::Mine))
+           EXPECT_EQ(skill->fireStack, 1);
+       }},
+      // The blow still lands; only the pawn that a kill gives has no room.
+      {"CommanderSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}, .enemy = {.board = {Minion(1, 1)}}},
+       true,
+       [](Duel& duel) {
+         EXPECT_THAT(duel.enemy().row(), IsEmpty());
+         EXPECT_EQ(duel.mine().row().size(), 7);
+       },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; }},
+      {"CopyPawnSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; }},
+      {"PlagueDoctorSkill_v2",
+       {.mine = {.board = Pieces(7, Minion(1, 1))},
+        .enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Yellow)}}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; }},
+      {"BuffAllCardValueSkill", {}, false, {}, R"({"targetSide": "Any"})"},
+      {"AddLightSealSkill", {}, false, {}},
+      {"ChampDealDmgToAllPawnThenExcessToChamp",
+       {},
+       true,
+       [](Duel& duel) {
+         EXPECT_EQ(duel.mine().health(), 20);
+         EXPECT_EQ(duel.enemy().health(), 20);
+       },
+       R"({"champDamageSide": "Any"})"},
+      {"ScoutSkill",
+       {.mine = {.deck = Pieces{}}},
+       true,
+       [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), IsEmpty()); }},
   };
   for (const Case& use : cases) {
     SCOPED_TRACE(use.kind);
     Duel duel(GetParam(), With(use.position));
-    GiveSkill(duel, Side::Mine, use.kind);
+    GiveSkill(duel, Side::Mine, use.kind, use.fields);
     const int mana = duel.mine().mana();
-    duel.mine().UseChampionSkill();
+    duel.mine().UseChampionSkill(use.targets ? use.targets(duel) : std::vector<Mark>());
     EXPECT_EQ(SkillOf<ChampSkill>(duel.mine()).usedThisTurn, use.isUsed);
     EXPECT_EQ(duel.mine().mana(), use.isUsed ? mana - 2 : mana);
     if (use.check) use.check(duel);
