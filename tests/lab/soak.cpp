@@ -47,8 +47,9 @@ SoakResult PlayOne(const SoakFlags& flags, uint64_t seed) {
 
 // Each worker takes the next match until none is left. One that crashes is replaced. With one job every
 // match is played in this process, where a debugger can follow it, and `residentMib` tells how much memory
-// the process holds after each.
-void PlayAll(const SoakFlags& flags, std::span<SoakResult> results, std::vector<double>& residentMib) {
+// the process holds after each. `failedWorkers` counts the workers that did not end well.
+void PlayAll(const SoakFlags& flags, std::span<SoakResult> results, std::vector<double>& residentMib,
+             int& failedWorkers) {
   std::atomic<int>& next = Shared<std::atomic<int>>(1).front();
   const auto work = [&] {
     for (int i = next++; i < flags.matches; i = next++) results[i] = PlayOne(flags, flags.seed + i);
@@ -70,7 +71,10 @@ void PlayAll(const SoakFlags& flags, std::span<SoakResult> results, std::vector<
       }
       ++workers;
     } else {
-      wait(nullptr);
+      int status = 0;
+      wait(&status);
+      // One that ends badly after its last match, as when the leak checker finds memory left, fails the soak.
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
       --workers;
     }
   }
@@ -91,7 +95,8 @@ void RunSoak(const SoakFlags& flags) {
   using enum SoakResult::Outcome;
   const std::span results = Shared<SoakResult>(flags.matches);
   std::vector<double> residentMib;
-  PlayAll(flags, results, residentMib);
+  int failedWorkers = 0;
+  PlayAll(flags, results, residentMib, failedWorkers);
 
   SoakResult sum;
   // Per champion of the bot: its wins and its matches.
@@ -118,6 +123,7 @@ void RunSoak(const SoakFlags& flags) {
       {"stalls", count(Stalled)},
       {"desyncs", count(Differed)},
       {"errors", count(Failed) + count(Crashed)},
+      {"failed_workers", failedWorkers},
       {"recoveries", sum.recoveries},
       {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
       {"bot_wins_by_champion", championWins},
@@ -132,6 +138,7 @@ void RunSoak(const SoakFlags& flags) {
     report["rss_growth_percent"] = Rounded((residentMib.back() / residentMib[1] - 1) * 100);
   }
   std::cout << ToText(report) << std::endl;
+  if (failedWorkers > 0) throw HarnessError("a worker ended badly; its error output tells why");
   if (count(Finished) != flags.matches)
     throw HarnessError("repeat a match with --matches 1 --seed S; GEMWARD_LOG=1 shows its log");
 }
