@@ -7,6 +7,7 @@
 namespace gemward {
 
 // Each adds one subcommand. A command that fails throws, which makes the program exit with an error.
+void AddBenchCommand(CLI::App& lab);
 void AddDriveCommand(CLI::App& lab);
 void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);

@@ -28,6 +28,7 @@ int main(int argc, char** argv) try {
     return fmt::format("gemward-lab: {} (see --help)\n", error.what());
   });
   lab.require_subcommand(1);
+  AddBenchCommand(lab);
   AddDriveCommand(lab);
   AddSoakCommand(lab);
   AddTourCommand(lab);
