@@ -74,8 +74,10 @@ class Monkey {
         CheckInputLeadsSomewhere();
       }
     } catch (...) {
-      std::cerr << fmt::format("burst {} of seed {}; the last input, oldest first:\n", bursts_,
-                               flags_.world.seed);
+      std::cerr << fmt::format(
+          "burst {} of seed {} (--seed {} --bursts {} --verbose repeats it); the last input, "
+          "oldest first:\n",
+          bursts_, flags_.world.seed, flags_.world.seed, bursts_ + 1);
       for (const std::string& line : recent_) std::cerr << "  " << line << '\n';
       if (!flags_.picture.empty() && player_.running())
         Photographer(flags_.world.screenSize).Shoot(player_, flags_.picture);

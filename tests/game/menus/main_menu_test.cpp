@@ -177,6 +177,17 @@ TEST_F(MainMenuTest, AnEmptyCellOpensNothing) {
   EXPECT_EQ(profile().currentChoosingDeckID, chosen);
 }
 
+TEST_F(MainMenuTest, ASampleDeckIsNamedInThePlayersLanguageAndAnOwnDeckAsItWasNamed) {
+  EnterWithOwnDecks({Deck("own", "champ_0", Ember(), "my ember")});
+  const DeckInfo& sample = *GameSaveManager::instance->sampleDeckInfoList.at(0);
+  ASSERT_EQ(sample.deckId, kEmber);
+  OpenTraining();
+  EXPECT_EQ(player.TextOf("Deck0/Content/Name"), "VANGUARD MUSTER");
+  Localization::Get().SetLanguage(Language::TraditionalChinese);
+  EXPECT_EQ(sample.ShownName(), "先鋒集結");
+  EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.at(0)->ShownName(), "my ember");
+}
+
 TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
   std::vector<std::string> cards = Copies("r_", 1, 5, 3);
   const std::vector<std::string> blue = Copies("b_", 1, 8, 3);
