@@ -97,7 +97,7 @@ class FaultyMatch {
       });
       if (!isSettled || table_.HasEnded()) continue;
       const auto mover = std::ranges::find_if(seats_, [](ClientSeat& seat) { return seat.player.CanMove(); });
-      if (mover != seats_.end()) mover->player.Move();
+      if (mover != seats_.end()) Move(*mover);
     }
     EndOnEveryLivingClient();
     CheckPayments();
@@ -161,6 +161,15 @@ class FaultyMatch {
       if (!seat.isGone && seat.client->running()) living.push_back(&seat);
     }
     return living;
+  }
+
+  // A dialog that sends the player back to the title may cover the battle in the middle of a gesture.
+  void Move(ClientSeat& seat) {
+    try {
+      seat.player.Move();
+    } catch (const HarnessError&) {
+      if (!seat.client->Shows("BackTitlePopup")) throw;
+    }
   }
 
   // A client that the backend did not answer may send its player back to the title, who can only agree.
@@ -320,21 +329,30 @@ class FaultyMatch {
 
   void Rejoin(ClientSeat& seat) {
     Client& client = *seat.client;
+    const auto yes = [&]() -> std::optional<Vec2> {
+      const Ref<Node> button =
+          client.Shows("@MainScene/GameRecover_suc") ? client.Find("@Menu/Yes_Text") : nullptr;
+      return button ? client.ReachablePoint(*button) : std::nullopt;
+    };
+    const auto hasFailed = [&] { return client.Shows("@MainScene/GameRecover_fail"); };
     world_.RunUntil(
         [&] {
           Strike(Allowed::OnlySpans);
-          return client.Shows("@MainScene/GameRecover_suc") || client.Shows("@MainScene/GameRecover_fail");
+          return hasFailed() || yes();
         },
         "the offer to rejoin");
-    if (client.Shows("@MainScene/GameRecover_fail")) {
-      seat.isOut = true;
-      return;
+    if (!hasFailed()) {
+      try {
+        client.Tap("@Menu/Yes_Text");
+      } catch (const HarnessError&) {
+        // The offer is withdrawn when the room goes before it is taken.
+        if (!hasFailed()) throw;
+      }
     }
-    client.Tap("@Menu/Yes_Text");
     world_.RunUntil(
         [&] {
           Strike(Allowed::OnlySpans);
-          return MatchOn(client) || !EndingDialogOn(client).empty();
+          return MatchOn(client) || hasFailed() || !EndingDialogOn(client).empty();
         },
         "the rejoined match");
     if (!MatchOn(client)) seat.isOut = true;
