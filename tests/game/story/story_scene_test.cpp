@@ -223,6 +223,31 @@ TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondC
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 
+// Declined once, the level is not offered again: the map stays, and a later fetch offers nothing.
+TEST_F(StorySceneTest, AResumeThatIsDeclinedIsNotOfferedAgain) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  client.Kill();
+
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  GiveDeck();
+  client.Use();
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("@MainScene/StoryRecover_Text");
+  client.Tap("OverlayYesNoPopup/No");
+  world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                  "the map");
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  world_.Run(2);
+  EXPECT_FALSE(client.Shows("OverlayYesNoPopup"));
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kGameScene));
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
 TEST_F(StorySceneTest, AResumeWithoutTheDeckTellsThePlayerSoAndLoadsNothing) {
   Client& client = PlayerOnTheMap();
   StartLevel(client, "Hedgerow", "ThornGate", 1);
