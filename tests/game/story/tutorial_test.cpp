@@ -251,6 +251,25 @@ TEST_P(TutorialMenuTest, TheMenuLeadsToTheNextStep) {
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, step.stateAfter);
 }
 
+// A state that the backend never stores leads back to the title, and the step that would follow does not run.
+TEST_F(TutorialTest, AStateThatIsNotSavedLeadsBackToTheTitleAndNoFurther) {
+  Client& client = NewPlayer(1);
+  client.connection().Lose([](net::Direction direction, net::Endpoint, const net::Message& message) {
+    return direction == net::Direction::ToServer &&
+           ToText(message.body).find("SetTutorialState") != std::string::npos;
+  });
+  std::string done;
+  TutorialStepManager::instance->DispatchOnMainMenu({.runDailyChecks = [&] { done = "daily checks"; },
+                                                     .showGiftBoxStep = [&] { done = "gift box"; },
+                                                     .showShopStep = [&] { done = "shop"; }});
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  client.WaitFor("BackTitlePopup");
+  world_.Run(1);
+  EXPECT_EQ(done, "");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+}
+
 TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) {
   NewPlayer(3);
   TutorialStepManager& steps = *TutorialStepManager::instance;
