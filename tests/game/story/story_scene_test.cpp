@@ -8,6 +8,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
+#include "game/ui/popups/popup_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -135,6 +136,25 @@ TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) 
   }
   client.Tap("@Advert/Collect");
   world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the advert's refill");
+}
+
+// The backend has the last word on crystals: a refill that it refuses changes nothing, and says why.
+TEST_F(StorySceneTest, ARefillThatTheBackendRefusesChangesNothing) {
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  ASSERT_EQ(Profile().playerCrystal, 10);
+  // A view of the account that is out of date offers the refill.
+  Profile().playerCrystal = 500;
+  const int64_t recoverTime = Profile().staminaRecoverTime;
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+  EXPECT_FALSE(PopupManager::instance->isLoadingShowing());
+  EXPECT_EQ(Profile().playerCrystal, 500);
+  EXPECT_EQ(Profile().staminaRecoverTime, recoverTime);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
