@@ -3,6 +3,7 @@
 #include "engine/assets/localization.h"
 #include "engine/scene/scenes.h"
 #include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
@@ -97,6 +98,40 @@ TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
   EXPECT_TRUE(StoryManager::instance->IsWonStory("ThornGate", 1));
   client.Tap("HedgerowPoint");
   client.WaitFor("StageList/Stages/OldOrchard");
+}
+
+StageData::LevelData LevelOpenedBy(int level, std::map<std::string, int> required) {
+  StageData::LevelData data;
+  data.level = level;
+  data.requiredStoriesIds = std::move(required);
+  return data;
+}
+
+// A stage is new while it has an open level and none of its open levels has been played; one under
+// maintenance or without an open level never is. A level that opens later does not make a stage new again,
+// and once the player is forgotten only the stages open from the start are.
+TEST_F(StorySceneTest, AStageIsNewUntilOneOfItsOpenLevelsIsPlayed) {
+  Client& client = PlayerOnTheMap();
+  StoryManager& story = *StoryManager::instance;
+  StageData gate{.id = "ThornGate", .levels = {LevelOpenedBy(1, {}), LevelOpenedBy(2, {{"ThornGate", 1}})}};
+  StageData orchard{.id = "OldOrchard", .levels = {LevelOpenedBy(1, {{"ThornGate", 1}})}};
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
+  ConfigDataManager::instance->disableStoryList = {"ThornGate"};
+  EXPECT_FALSE(story.IsNew(gate));
+  ConfigDataManager::instance->disableStoryList.clear();
+
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  EXPECT_FALSE(story.IsNew(gate));
+  EXPECT_TRUE(story.IsNew(orchard));
+  EXPECT_TRUE(story.IsWonOneLevelStory("ThornGate"));
+
+  story.Reset();
+  EXPECT_FALSE(story.IsPlayedStory("ThornGate", 1));
+  EXPECT_FALSE(story.IsWonOneLevelStory("ThornGate"));
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
 }
 
 TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) {
