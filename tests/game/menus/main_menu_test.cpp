@@ -162,6 +162,21 @@ TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   EXPECT_EQ(profile().currentChoosingDeckID, kEmber);
 }
 
+// Decks are built in the collection, which the game does not have: an empty cell must not offer to go there.
+TEST_F(MainMenuTest, AnEmptyCellOpensNothing) {
+  EnterWithOwnDecks({});
+  OpenTraining();
+  player.Tap("DeckPicker/Next");
+  ASSERT_FALSE(Cell(1).deckInfo());
+  const std::string chosen = profile().currentChoosingDeckID;
+  player.Tap("Deck1");
+  world.Run(3);
+  EXPECT_FALSE(player.Shows("CommonYesNo"));
+  EXPECT_FALSE(SceneLoader::instance->isLoading());
+  EXPECT_TRUE(player.Shows("DeckSelection"));
+  EXPECT_EQ(profile().currentChoosingDeckID, chosen);
+}
+
 TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
   std::vector<std::string> cards = Copies("r_", 1, 5, 3);
   const std::vector<std::string> blue = Copies("b_", 1, 8, 3);
