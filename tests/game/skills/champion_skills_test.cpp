@@ -458,6 +458,9 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
        {.mine = {.deck = Pieces{}}},
        true,
        [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), IsEmpty()); }},
+      // The champion is always there to be hit, and a swap of nobody is still a use.
+      {"DealDamgeSkill", {}, true, [](Duel& duel) { EXPECT_EQ(duel.enemy().health(), 19); }},
+      {"SwapHealthAndAttackWithConditionSkill", {}, true, {}},
   };
   for (const Case& use : cases) {
     SCOPED_TRACE(use.kind);
