@@ -132,7 +132,7 @@ bool UseCommanderSkillAction::CanDoAction() {
 }
 
 Ref<Creature> UseCommanderSkillAction::ChooseTarget() const {
-  const Ref<Creature> champion = profile->GetPlayerChamp();
+  Ref<Creature> champion = profile->GetPlayerChamp();
   if (profile->GetPlayerChampHp() < kFragileHealth) return champion;
   BotPlayProfile::Pawns pawns = profile->GetPlayerPawns();
   std::erase_if(pawns, [](const Ref<Pawn>& pawn) { return pawn->GetHasStealth(); });
