@@ -131,7 +131,7 @@ bool UseCommanderSkillAction::CanDoAction() {
 }
 
 Ref<Creature> UseCommanderSkillAction::ChooseTarget() const {
-  const Ref<Creature> champion = profile->GetPlayerChamp();
+  Ref<Creature> champion = profile->GetPlayerChamp();
   if (profile->GetPlayerChampHp() < kFragileHealth) return champion;
   BotPlayProfile::Pawns pawns = profile->GetPlayerPawns();
   // Those that the skill cannot reach, hidden or elusive, are not offered to a person either.
