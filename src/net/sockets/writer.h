@@ -38,8 +38,13 @@ class Writer {
 
   // For the context's thread.
   void Add(std::unique_ptr<WriteJob> job);
+  // When its thread falls behind, as on a machine whose processors are all taken, the context writes for
+  // itself again: that holds back what it reads, rather than piling frames up here.
+  bool IsBusy() const { return outstanding_ >= kMaxOutstanding; }
 
  private:
+  static constexpr size_t kMaxOutstanding = 1000;
+
   using Batch = std::vector<std::unique_ptr<WriteJob>>;
 
   void HandOver();
