@@ -70,7 +70,8 @@ class Stream {
   template <class Buffers, class Handler>
   void async_write_some(const Buffers& buffers, Handler&& handler) {
     if (tls()) return tls()->async_write_some(buffers, std::forward<Handler>(handler));
-    if (state_->writer) return WriteElsewhere(buffers, std::forward<Handler>(handler));
+    if (state_->writer && !state_->writer->IsBusy())
+      return WriteElsewhere(buffers, std::forward<Handler>(handler));
     socket().async_write_some(buffers, std::forward<Handler>(handler));
   }
 

@@ -28,11 +28,16 @@ void Writer::Add(std::unique_ptr<WriteJob> job) {
 
 void Writer::HandOver() {
   isHandOverDue_ = false;
+  Batch batch = std::exchange(gathered_, {});
+  // A quiet loop writes for itself: meeting the thread would cost more than it saves.
+  if (batch.size() < kLeastBatch) {
+    for (const std::unique_ptr<WriteJob>& job : batch) job->Write();
+    return Finish(std::move(batch));
+  }
   {
     const std::lock_guard lock(mutex_);
-    std::move(gathered_.begin(), gathered_.end(), std::back_inserter(queued_));
+    std::move(batch.begin(), batch.end(), std::back_inserter(queued_));
   }
-  gathered_.clear();
   wake_.notify_one();
 }
 

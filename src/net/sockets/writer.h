@@ -26,10 +26,11 @@ class WriteJob {
   virtual void Finish() = 0;
 };
 
-// Makes the system calls that send, for every stream of a context, on a thread of its own. On loopback the
-// call that sends also delivers into the receiver's socket, which costs the context's thread as much as the
-// rest of its work. What one pass of the context writes goes over in one batch, so that the two threads
-// meet once a pass rather than once a frame.
+// Makes the system calls that send, for every stream of a context, on a thread of its own once the context
+// is busy. On loopback the call that sends also delivers into the receiver's socket, which costs the
+// context's thread as much as the rest of its work. What one pass of the context writes goes over in one
+// batch, so that the two threads meet once a pass rather than once a frame; a pass with few writes makes
+// them itself.
 class Writer {
  public:
   explicit Writer(asio::io_context& context);
@@ -38,8 +39,14 @@ class Writer {
 
   // For the context's thread.
   void Add(std::unique_ptr<WriteJob> job);
+  // When its thread falls behind, as on a machine whose processors are all taken, the context writes for
+  // itself again: that holds back what it reads, rather than piling frames up here.
+  bool IsBusy() const { return outstanding_ >= kMaxOutstanding; }
 
  private:
+  static constexpr size_t kMaxOutstanding = 1000;
+  static constexpr size_t kLeastBatch = 16;
+
   using Batch = std::vector<std::unique_ptr<WriteJob>>;
 
   void HandOver();
