@@ -12,6 +12,7 @@ void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
+void AddMeetCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

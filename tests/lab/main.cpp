@@ -33,6 +33,7 @@ int main(int argc, char** argv) try {
   AddTourCommand(lab);
   AddLoadCommand(lab);
   AddWindowCommand(lab);
+  AddMeetCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {
