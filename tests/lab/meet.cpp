@@ -1,48 +1,40 @@
-// Two real games and a real server, on the display that DISPLAY names: the players sign up, meet through the
-// ranked search and play; one game is killed and started again, takes the rejoin that the menu offers, and
-// the match is conceded to it. Then the server's stored records must show one match, paid once, for each.
+// Two real games and a real server, each game on a virtual display of its own: the players sign up, meet
+// through the ranked search and play; one game is killed and started again, takes the rejoin that the menu
+// offers, and the match is conceded to it. Then the server's stored records must show one match, paid once,
+// for each.
 //
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
 // by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
 // comes from what the games log with --develop: the node that a click reached, the dialogs that opened, the
 // turns and the end of the match. Every wait has a deadline, and one that passes fails the command.
 
-#include <fcntl.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <fmt/ranges.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <fmt/ranges.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "base/files.h"
 #include "base/json.h"
 #include "desktop/window.h"
-#include "engine/scene/scenes.h"
 #include "engine/widgets/pointer.h"
-#include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/menus/main/main_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
-#include "game/online/matchmaking/match_search.h"
 #include "game/ui/animation/menu_animation.h"
 #include "lab/commands.h"
 #include "process/server_process.h"
-#include "server/backend/store/account_store.h"
-#include "server/backend/store/database.h"
 #include "support/world.h"
 
 namespace gemward {
@@ -69,7 +61,6 @@ class Stage {
   virtual void Type(int player, const std::string& text) = 0;
   virtual void WaitForScene(int player, const std::string& scene) = 0;
   virtual void WaitForTurn(int player, int turn) = 0;
-  virtual void WaitForSearch(int player) = 0;
   virtual void Restart(int player) = 0;
   // Until a rejoined match has been rebuilt.
   virtual void WaitForRejoin(int player) = 0;
@@ -91,10 +82,7 @@ void Script(Stage& stage) {
     stage.Tap(player, "Deck1");
   }
   stage.NoteRecords();
-  for (const int player : {kAnn, kBram}) {
-    stage.Tap(player, "PlayButton");
-    stage.WaitForSearch(player);
-  }
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "PlayButton");
   for (const int player : {kAnn, kBram}) stage.WaitForScene(player, kGameScene);
   for (const int player : {kAnn, kBram}) stage.Tap(player, "ConfirmHand");
   stage.WaitForTurn(kBram, 1);
@@ -176,16 +164,6 @@ class Rehearsal : public Stage {
                  GameSceneMgr::instance->IsIdle();
         },
         "the turn");
-  }
-
-  void WaitForSearch(int player) override {
-    Client& client = world_.client(player);
-    world_.RunUntil(
-        [&] {
-          client.Use();
-          return Scenes::Get().activeName() != kMainScene || MatchSearch::instance->isSearching();
-        },
-        "the search");
   }
 
   void WaitForRejoin(int player) override {
@@ -333,7 +311,10 @@ class GameProcess {
     window_.clear();
   }
 
-  bool running() const { return id_ > 0 && waitpid(id_, nullptr, WNOHANG) == 0; }
+  bool running() {
+    if (id_ > 0 && waitpid(id_, nullptr, WNOHANG) != 0) id_ = 0;
+    return id_ > 0;
+  }
 
   // The index of the next line to come.
   size_t mark() {
@@ -508,8 +489,6 @@ class Performance : public Stage {
     game.AwaitLine(fmt::format("[GameSceneMgr] Turn {} begins", turn), game.launchLine(), flags_.patience);
     std::cout << fmt::format("{} is in turn {}", kNames[player], turn) << std::endl;
   }
-
-  void WaitForSearch(int player) override {}
 
   void WaitForRejoin(int player) override {
     GameProcess& game = *games_[player];
