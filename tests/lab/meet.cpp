@@ -561,6 +561,7 @@ void RunMeet(const MeetFlags& flags) {
     expect(record.winCount == before.winCount + (won ? 1 : 0),
            fmt::format("{} wins counted, {} before", record.winCount, before.winCount));
     expect(record.exp > before.exp, fmt::format("{} experience, {} before", record.exp, before.exp));
+    expect(record.coins > before.coins, fmt::format("{} coins, {} before", record.coins, before.coins));
     expect(won ? record.rankScore > before.rankScore : record.rankScore <= before.rankScore,
            fmt::format("a rank score of {}, {} before", record.rankScore, before.rankScore));
     std::cout << ToText(JsonObject{{"player", kNames[player]},
