@@ -14,6 +14,7 @@ void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);
+void AddMeetCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

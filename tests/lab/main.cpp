@@ -35,6 +35,7 @@ int main(int argc, char** argv) try {
   AddLoadCommand(lab);
   AddWindowCommand(lab);
   AddMonkeyCommand(lab);
+  AddMeetCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {
