@@ -14,5 +14,15 @@ TEST_P(SoakTest, ARandomMatchIsPlayedToItsResult) {
       << problem;
 }
 
+// Delay, dropped connections, lost backend replies and killed clients strike at random moments.
+using FaultSoakTest = testing::TestWithParam<int>;
+INSTANTIATE_TEST_SUITE_P(, FaultSoakTest, testing::Range(1, 7));
+
+TEST_P(FaultSoakTest, AMatchWithFaultsEndsWellOnEveryLivingClient) {
+  std::string problem;
+  SoakResult result = PlaySoakMatch(DuelForm::Online, SoakDecks::Random, GetParam(), problem, true);
+  EXPECT_EQ(result.outcome, SoakResult::Outcome::Finished) << problem;
+}
+
 }  // namespace
 }  // namespace gemward

@@ -111,17 +111,23 @@ constexpr RecordedMove kRecordedMoves[] = {
     {EventCode::EvPulse, R"(null)"},
 };
 
-// What a mutated field may hold instead: other types, ids and indexes that name nothing, other lengths.
+// What a mutated field may hold instead: other types, ids and indexes that name nothing or something else,
+// other lengths.
 const std::vector<Json>& Mutants() {
   static const std::vector<Json> mutants = {
       nullptr,
       -1,
+      0,
+      1,
+      2,
       99999,
       1.5,
       true,
       "x|y,,z",
       JsonArray{},
       JsonArray{99999, -1, "a", nullptr},
+      JsonArray{0, 1, 2, 3, 4, 5, 6, 7, 8},
+      "w_1",
       JsonObject{{"a", 1}},
   };
   return mutants;
@@ -152,18 +158,26 @@ std::vector<std::string> MutantsOf(const std::string& content) {
   return texts;
 }
 
-class MutatedMoveTest : public testing::TestWithParam<RecordedMove> {};
-INSTANTIATE_TEST_SUITE_P(, MutatedMoveTest, testing::ValuesIn(kRecordedMoves),
-                         [](const auto& info) { return std::string(EnumName(info.param.code)); });
+// With the receiver's turn the sender's moves are applied on arrival; with the sender's they are queued and
+// replayed.
+class MutatedMoveTest : public testing::TestWithParam<std::tuple<RecordedMove, bool>> {};
+INSTANTIATE_TEST_SUITE_P(, MutatedMoveTest,
+                         testing::Combine(testing::ValuesIn(kRecordedMoves), testing::Bool()),
+                         [](const auto& info) {
+                           return fmt::format(
+                               "{}_{}", EnumName(std::get<0>(info.param).code),
+                               std::get<1>(info.param) ? "OnTheSendersTurn" : "OnTheReceiversTurn");
+                         });
 
 // The receiving client may take a mutant that still makes sense. One that it refuses must leave the match as
 // it was, and no mutant may crash it, log an error or keep it from going on.
 TEST_P(MutatedMoveTest, AMutatedMoveIsRefusedOrTakenAndTheMatchGoesOn) {
-  const RecordedMove& recorded = GetParam();
+  const auto& [recorded, isSendersTurn] = GetParam();
   Duel duel(
       DuelForm::Online,
       {.mine = {.board = {Minion(3, 3), Minion(2, 2)}, .hand = {Minion(1, 1), Minion(2, 4)}, .shields = 2},
        .enemy = {.board = {Minion(1, 1)}, .hand = {Minion(5, 5), Minion(1, 2)}, .shields = 3}});
+  if (isSendersTurn) duel.mine().EndTurn();
   Client& receiver = duel.mine().client();
   for (const std::string& mutant : MutantsOf(recorded.content)) {
     receiver.Use();

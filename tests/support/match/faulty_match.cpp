@@ -27,6 +27,8 @@ constexpr float kLongestDelaySeconds = 1.5f;
 // How long a killed client stays away; one in this many never comes back.
 constexpr float kLongestAbsence = 60;
 constexpr int kNeverReturnsOneIn = 5;
+// For the cards of a rebuilt match to reach their places.
+constexpr double kRebuildSeconds = 2;
 // Past the opponent's time limit, for whatever ends the match then.
 constexpr double kEndingSeconds = 120;
 
@@ -195,7 +197,8 @@ class FaultyMatch {
         seat->client->connection().Lose({});
         seat->lossEnd = 0;
       }
-      latency = std::max(latency, seat->delaySeconds);
+      // A move crosses the sender's connection and then the receiver's.
+      latency += seat->delaySeconds;
     }
     // What was sent late is still on its way.
     if (latency > 0 || now >= latencyEnd_) table_.AllowForLatency(latency);
@@ -260,6 +263,8 @@ class FaultyMatch {
     if (AnyIsOut()) return;
     if (table_.HasEnded()) return;
     ++result_.recoveries;
+    // The rebuilt hands and rows fly into place before a player can take hold of them.
+    world_.Run(kRebuildSeconds);
     // Both clients now hold the same match, in which the player whose turn it is can act.
     table_.Settle();
     if (table_.HasEnded()) return;
@@ -370,15 +375,16 @@ class FaultyMatch {
       world_.RunUntil(
           [&] {
             Strike(Allowed::NoKills);
-            return HasEnded(client) || !EndingDialogOn(client).empty();
+            return seat->isOut || HasEnded(client) || !EndingDialogOn(client).empty();
           },
           "the end of the match", patience);
       world_.RunUntil(
           [&] {
             Strike(Allowed::NoKills);
-            if (client.Shows("BattleResultPage") || !EndingDialogOn(client).empty()) return true;
+            if (seat->isOut || client.Shows("BattleResultPage") || !EndingDialogOn(client).empty())
+              return true;
             // A result that the backend did not take is sent again from its notice.
-            const Ref<Node> ok = client.Find("ConfirmPopup/OK");
+            const Ref<Node> ok = client.Shows("BackTitlePopup") ? nullptr : client.Find("ConfirmPopup/OK");
             if (const auto point = ok ? client.ReachablePoint(*ok) : std::nullopt) client.Tap(*point);
             return false;
           },
