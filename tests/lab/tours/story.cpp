@@ -8,7 +8,6 @@
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
 #include "lab/tour.h"
-#include "support/packed_content.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -21,26 +20,11 @@ Client& SignedIn(Tour& tour, int tutorialState) {
   return player;
 }
 
-// The player keeps the first of the offered decks, so that the deck choice has some to show.
-void KeepOfferedDecks(int count) {
-  GameSaveManager& save = *GameSaveManager::instance;
-  for (const JsonView offered : JsonView(PackedServerContent())["sample_decks"]["decks"].Items()) {
-    if (count-- <= 0) break;
-    const auto deck = std::make_shared<DeckInfo>();
-    deck->deckId = "own_" + offered["deckId"].String();
-    deck->deckName = offered["deckName"].String();
-    deck->champId = offered["champId"].String();
-    for (const auto& [cardId, copies] : offered["cards"].Entries())
-      deck->deckCardsId.insert(deck->deckCardsId.end(), copies.Int(), std::string(cardId));
-    save.SaveToDeckInfoList(deck);
-    if (save.playerProfile.currentChoosingDeckID.empty())
-      save.playerProfile.currentChoosingDeckID = deck->deckId;
-  }
-}
-
 TOUR(story) {
-  Client& player = SignedIn(tour, 10);
-  KeepOfferedDecks(3);
+  tour.world().backend().Configure("/accounts/newAccount/tutorialState", 10);
+  Client& player = tour.world().AddClient({.launch = false});
+  // Through the main menu, which has the decks that the level's deck choice offers.
+  EnterMainMenu(player, "Ada");
   GameSaveManager::instance->playerProfile.staminaRecoverTime = Common::GetCurrentTimestamp() + 30 * 600;
   SceneLoader::instance->LoadScene(kStoryScene);
   player.WaitForScene(kStoryScene);
