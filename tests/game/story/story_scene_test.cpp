@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/assets/localization.h"
+#include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
+#include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
@@ -190,6 +194,34 @@ TEST_F(StorySceneTest, ARefillThatTheBackendRefusesChangesNothing) {
   EXPECT_EQ(Profile().playerCrystal, 500);
   EXPECT_EQ(Profile().staminaRecoverTime, recoverTime);
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just
+// after a point has come back; a full bar shows no time.
+TEST_F(StorySceneTest, TheStaminaBarCountsWholePointsAndTheTimeToTheNextOne) {
+  Client& client = PlayerOnTheMap();
+  const int perPoint = GameConfigData::Get().StaminaRecoverTime;
+  const auto clock = [](int seconds) {
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  };
+  struct Case {
+    int secondsToFull;
+    std::string stamina;
+    std::string timer;  // empty when hidden
+  };
+  for (const Case& shown : {Case{1, "99", clock(1)}, Case{perPoint, "99", clock(perPoint)},
+                            Case{perPoint + 1, "98", clock(1)}, Case{0, "100", ""}}) {
+    SCOPED_TRACE(shown.secondsToFull);
+    // Early in a second, so that the next frame is still within it.
+    const double now = Clock::Get().UnixMillis() / 1000.0;
+    world_.Run(std::ceil(now) - now + 0.05);
+    Profile().staminaRecoverTime =
+        shown.secondsToFull ? Common::GetCurrentTimestamp() + shown.secondsToFull : 0;
+    world_.Step();
+    EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), shown.stamina);
+    EXPECT_EQ(client.Shows("TopBar/Stamina/Timer"), !shown.timer.empty());
+    if (!shown.timer.empty()) EXPECT_EQ(client.TextOf("TopBar/Stamina/Timer"), shown.timer);
+  }
 }
 
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
