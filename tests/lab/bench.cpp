@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,9 +161,29 @@ BenchResult MeasureFrames(const BenchFlags& flags) {
   return {.times = std::move(timer.times()), .residentMib = ResidentMib()};
 }
 
-// From starting the game to the first frame of its title screen, as the game logs it, in milliseconds; empty
-// when it does not come in time.
-std::optional<double> TimeOneLaunch(const Path& program, const Path& profile) {
+// One start of the game, to the first frame of its title screen as the game logs it: the time on the wall,
+// and the CPU time that all of the game's threads spent until then.
+struct Launch {
+  double millis = 0;
+  double cpuMillis = 0;
+};
+
+double CpuMillisOf(pid_t process) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", process));
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the name, which is in brackets and may hold spaces; user and system time are the 12th
+  // and 13th of them, in clock ticks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 0; i < 13 && fields >> field; ++i) {
+    if (i >= 11) ticks += std::stod(field);
+  }
+  return ticks * 1000 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Empty when the title does not come in time.
+std::optional<Launch> TimeOneLaunch(const Path& program, const Path& profile) {
   int output[2];
   if (pipe2(output, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
   const auto start = SteadyClock::now();
@@ -174,28 +197,30 @@ std::optional<double> TimeOneLaunch(const Path& program, const Path& profile) {
     _exit(127);
   }
   close(output[1]);
-  std::optional<double> millis;
+  std::optional<Launch> launch;
   std::string text;
   const auto end = start + std::chrono::duration<double>(kLaunchPatienceSeconds);
-  while (!millis && SteadyClock::now() < end) {
+  while (!launch && SteadyClock::now() < end) {
     pollfd ready{.fd = output[0], .events = POLLIN};
     if (poll(&ready, 1, 100) <= 0) continue;
     char buffer[4096];
     const ssize_t count = read(output[0], buffer, sizeof buffer);
     if (count <= 0) break;
     text.append(buffer, static_cast<size_t>(count));
-    if (text.find("First frame of TitleScene") != std::string::npos)
-      millis = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    if (text.find("First frame of TitleScene") != std::string::npos) {
+      launch = {std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(),
+                CpuMillisOf(child)};
+    }
   }
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
   close(output[0]);
-  if (!millis) std::cerr << "the game showed no title screen in time:\n" << text << '\n';
-  return millis;
+  if (!launch) std::cerr << "the game showed no title screen in time:\n" << text << '\n';
+  return launch;
 }
 
-// The median of the launches after the first, which fills the profile and the system's file cache.
-std::optional<double> TimeLaunches(int launches) {
+// The medians of the launches after the first, which fills the profile and the system's file cache.
+std::optional<Launch> TimeLaunches(int launches) {
   const Path program = ProgramFolder() / "gemward";
   if (!std::getenv("DISPLAY")) {
     std::cerr << "no display, so the launch is not timed; run under xvfb-run\n";
@@ -206,19 +231,21 @@ std::optional<double> TimeLaunches(int launches) {
     return {};
   }
   const TemporaryFolder profile;
-  std::vector<double> millis;
+  std::vector<double> millis, cpuMillis;
   for (int launch = 0; launch <= launches; ++launch) {
-    const std::optional<double> taken = TimeOneLaunch(program, profile.path());
+    const std::optional<Launch> taken = TimeOneLaunch(program, profile.path());
     if (!taken) throw HarnessError("the game did not start");
-    if (launch > 0) millis.push_back(*taken);
+    if (launch == 0) continue;
+    millis.push_back(taken->millis);
+    cpuMillis.push_back(taken->cpuMillis);
   }
-  return Percentile(millis, 50);
+  return Launch{Percentile(millis, 50), Percentile(cpuMillis, 50)};
 }
 
 void RunBench(const BenchFlags& flags) {
   BenchResult result = MeasureFrames(flags);
   FrameTimer::Times& times = result.times;
-  const std::optional<double> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
+  const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(JsonObject{{"frames", times.frame.size()},
                                  {"frame_ms_p50", Rounded(Percentile(times.frame, 50))},
                                  {"frame_ms_p99", Rounded(Percentile(times.frame, 99))},
@@ -227,7 +254,8 @@ void RunBench(const BenchFlags& flags) {
                                  {"draw_list_ms_p99", Rounded(Percentile(times.drawList, 99))},
                                  {"wall_frame_ms_p99", Rounded(Percentile(times.wallFrame, 99))},
                                  {"rss_mib", Rounded(result.residentMib)},
-                                 {"title_ms", title ? Json(Rounded(*title)) : Json(nullptr)}})
+                                 {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
+                                 {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
 }
 
