@@ -159,6 +159,7 @@ void GameSceneMgr::ReviveFromGraveyard(const CardPicks& pick, int copies, PawnSt
 void GameSceneMgr::TurnPawn(const std::vector<Ref<Pawn>>& pawns, const std::string& cardId,
                             std::optional<PawnStats> stats, const std::string& turnVfxName) {
   std::vector<int> pawnIds;
+  pawnIds.reserve(pawns.size());
   for (const Ref<Pawn>& pawn : pawns) pawnIds.push_back(pawn->pawnUniqueId());
   JsonObject body{{"cardId", cardId}};
   zones::PutList(body, "pawnIdList", pawnIds);

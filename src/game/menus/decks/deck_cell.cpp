@@ -66,6 +66,7 @@ void DeckCell::Tint(const ChampionData* champion) {
 
 void DeckCell::SortNatureBars() {
   std::vector<NatureCardCount> counts;
+  counts.reserve(CardData::kNatureCount);
   for (int nature = 0; nature < CardData::kNatureCount; ++nature)
     counts.push_back(
         {static_cast<CardData::Nature>(nature), deckInfo_->CardCount(static_cast<CardData::Nature>(nature))});

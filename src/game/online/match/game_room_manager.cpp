@@ -91,6 +91,7 @@ bool GameRoomManager::IsSinglePlayRoom() const {
 
 std::vector<PlayerResources> GameRoomManager::Players() const {
   std::vector<PlayerResources> players;
+  players.reserve(kSides.size());
   for (const Side side : kSides) {
     players.push_back({player(side).GetDeckAllCardIdList(), player(side).cardBackID});
   }

@@ -209,6 +209,7 @@ Routine ProphetSkill::UseSkill(Use) {
   if (revealed_.empty()) co_return;
   if (isMine) {
     std::vector<CardDataPtr> cards;
+    cards.reserve(revealed_.size());
     for (const int index : revealed_)
       cards.push_back(
           CardDataManager::instance->GetCardDataById(match().deck(side()).GetCardIdByIndex(index)));
@@ -229,6 +230,7 @@ Routine ProphetSkill::MoveCards(Use) {
   if (revealed_.empty()) co_return;
   Deck& deck = match().deck(side());
   std::vector<std::string> rest;
+  rest.reserve(revealed_.size());
   for (const int index : revealed_) rest.push_back(deck.GetCardIdByIndex(index));
   const std::string chosen = rest[chosen_];
   rest.erase(rest.begin() + chosen_);
