@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include "support/match/duel.h"
 #include "support/match/soak_match.h"
 
@@ -12,6 +15,23 @@ TEST_P(SoakTest, ARandomMatchIsPlayedToItsResult) {
   std::string problem;
   EXPECT_EQ(PlaySoakMatch(form, SoakDecks::Random, seed, problem).outcome, SoakResult::Outcome::Finished)
       << problem;
+}
+
+// The tutorials' champions only do what their scripts say, so a soak that drew them would test nothing; the
+// computer's own champions bring skills that no player's champion has, so a soak draws them too.
+TEST(SoakDraw, DrawsThePlayersAndTheComputersChampionsButNotTheTutorials) {
+  World world({.seed = 1});
+  Table table(world, DuelForm::AgainstBot);
+  std::set<std::string> drawn;
+  Random random(7);
+  for (int i = 0; i < 300; ++i) {
+    const Table::Match match = DrawMatch(DuelForm::AgainstBot, SoakDecks::Random, random);
+    for (const Side seat : kSides) drawn.insert(match.players[seat].champID);
+  }
+  EXPECT_FALSE(drawn.contains("tutorial_hero"));
+  EXPECT_FALSE(drawn.contains("tutorial_foe"));
+  EXPECT_TRUE(drawn.contains("champ_0"));
+  EXPECT_TRUE(drawn.contains("champ_9"));
 }
 
 }  // namespace
