@@ -13,6 +13,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/popups/popup_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -287,6 +288,15 @@ TEST_F(StorySceneTest, AFailedFetchOffersToTryAgain) {
   client.Tap("OverlayYesNoPopup/Yes");
   world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
                   "the map");
+}
+
+TEST_F(StorySceneTest, ALoginElsewhereLeadsFromTheMapBackToTheTitle) {
+  Client& client = PlayerOnTheMap();
+  (*GameSparksManager::OnMultiLoginDetected)();
+  client.WaitFor("BackTitlePopup");
+  EXPECT_NE(client.TextOf("BackTitlePopup/Body").find(Translate("Menu/MultiLogin_text")), std::string::npos);
+  client.Tap("BackTitlePopup/OK");
+  client.WaitForScene(kTitleScene);
 }
 
 TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondCharge) {
