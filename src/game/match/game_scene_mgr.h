@@ -498,6 +498,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isSaveInFlight_ = false;
   bool isReconnectingGameTurnMgr_ = false;
   bool isRebuilding_ = false;
+  // Asked the other player once more for the snapshot, both having been away at once.
+  bool hasAskedAgain_ = false;
   RoutineHandle routineSave_;
   // Bounds the wait for the snapshot of the recovery that this client asked for last.
   RoutineHandle recoveryWait_;

@@ -70,6 +70,27 @@ TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2", "1/4"));
 }
 
+TEST(ReconnectionTest, WhenBothPlayersDropAtOnceOneServesTheSnapshotAndTheMatchGoesOn) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
+                               .enemy = {.board = {Minion(1, 1)}, .health = 15}});
+  duel.mine().Play(0);
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()})
+    seat->client().connection().Drop(net::Endpoint::Rooms);
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()}) {
+    duel.world().RunUntil([&] {
+      seat->client();
+      return !GameTurnMgr::instance->isRecovered;
+    });
+  }
+  WaitForRecovery(duel);
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()}) EXPECT_FALSE(MatchOf(*seat).HasEnded());
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+
+  duel.mine().Attack(0, duel.enemy().champion());
+  duel.mine().EndTurn();
+  EXPECT_EQ(duel.enemy().health(), 12);
+}
+
 TEST(ReconnectionTest, WhatNeverReachedTheOpponentIsUndoneOnReturn) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
   LoseRaisedEvents(duel.mine());

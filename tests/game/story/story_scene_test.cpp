@@ -3,11 +3,13 @@
 #include "engine/assets/localization.h"
 #include "engine/scene/scenes.h"
 #include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
+#include "game/ui/popups/popup_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -98,6 +100,40 @@ TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
   client.WaitFor("StageList/Stages/OldOrchard");
 }
 
+StageData::LevelData LevelOpenedBy(int level, std::map<std::string, int> required) {
+  StageData::LevelData data;
+  data.level = level;
+  data.requiredStoriesIds = std::move(required);
+  return data;
+}
+
+// A stage is new while it has an open level and none of its open levels has been played; one under
+// maintenance or without an open level never is. A level that opens later does not make a stage new again,
+// and once the player is forgotten only the stages open from the start are.
+TEST_F(StorySceneTest, AStageIsNewUntilOneOfItsOpenLevelsIsPlayed) {
+  Client& client = PlayerOnTheMap();
+  StoryManager& story = *StoryManager::instance;
+  StageData gate{.id = "ThornGate", .levels = {LevelOpenedBy(1, {}), LevelOpenedBy(2, {{"ThornGate", 1}})}};
+  StageData orchard{.id = "OldOrchard", .levels = {LevelOpenedBy(1, {{"ThornGate", 1}})}};
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
+  ConfigDataManager::instance->disableStoryList = {"ThornGate"};
+  EXPECT_FALSE(story.IsNew(gate));
+  ConfigDataManager::instance->disableStoryList.clear();
+
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  EXPECT_FALSE(story.IsNew(gate));
+  EXPECT_TRUE(story.IsNew(orchard));
+  EXPECT_TRUE(story.IsWonOneLevelStory("ThornGate"));
+
+  story.Reset();
+  EXPECT_FALSE(story.IsPlayedStory("ThornGate", 1));
+  EXPECT_FALSE(story.IsWonOneLevelStory("ThornGate"));
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
+}
+
 TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) {
   Client& client = PlayerOnTheMap();
   StartLevel(client, "Hedgerow", "ThornGate", 1);
@@ -135,6 +171,25 @@ TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) 
   }
   client.Tap("@Advert/Collect");
   world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the advert's refill");
+}
+
+// The backend has the last word on crystals: a refill that it refuses changes nothing, and says why.
+TEST_F(StorySceneTest, ARefillThatTheBackendRefusesChangesNothing) {
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  ASSERT_EQ(Profile().playerCrystal, 10);
+  // A view of the account that is out of date offers the refill.
+  Profile().playerCrystal = 500;
+  const int64_t recoverTime = Profile().staminaRecoverTime;
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+  EXPECT_FALSE(PopupManager::instance->isLoadingShowing());
+  EXPECT_EQ(Profile().playerCrystal, 500);
+  EXPECT_EQ(Profile().staminaRecoverTime, recoverTime);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
@@ -220,6 +275,31 @@ TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondC
   client.Tap("OverlayYesNoPopup/Yes");
   client.WaitForScene(kGameScene);
   EXPECT_EQ(StoryManager::instance->currentStoryID, "ThornGate");
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// Declined once, the level is not offered again: the map stays, and a later fetch offers nothing.
+TEST_F(StorySceneTest, AResumeThatIsDeclinedIsNotOfferedAgain) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  client.Kill();
+
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  GiveDeck();
+  client.Use();
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("@MainScene/StoryRecover_Text");
+  client.Tap("OverlayYesNoPopup/No");
+  world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                  "the map");
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  world_.Run(2);
+  EXPECT_FALSE(client.Shows("OverlayYesNoPopup"));
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kGameScene));
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 

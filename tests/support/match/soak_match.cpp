@@ -7,6 +7,7 @@
 #include "game/match/loaders/group_bot_match_data.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/skill_manager.h"
+#include "support/match/faulty_match.h"
 #include "support/packed_content.h"
 
 namespace gemward {
@@ -16,8 +17,6 @@ using PlayerData = GameRoomManager::PlayerData;
 
 constexpr int kNaturesInADeck = 2;
 constexpr double kLongestMatchSeconds = 4 * 3600;
-// Of the moments between moves, the share at which a client of a match with faults loses its connection.
-constexpr int kDropOneIn = 15;
 
 // Of players and bots, but not those that only a script can play.
 std::vector<std::string> ChampionIds() {
@@ -66,22 +65,7 @@ void WaitForTheBot(World& world, const Table& table) {
       "the bot to end its turn", GameConfigData::Get().totalTime - 10);
 }
 
-// One client loses its connection to the rooms; both wait until the match has been recovered, or has ended.
-void DropAConnection(World& world, Table& table, Random& random) {
-  Client& dropped = *table.clients().at(random.Range(0, static_cast<int>(table.clients().size())));
-  dropped.connection().Drop(net::Endpoint::Rooms);
-  const auto isRecovered = [&table](bool wanted) {
-    return std::ranges::all_of(table.clients(), [wanted](Client* client) {
-      client->Use();
-      return GameSceneMgr::instance->HasEnded() || GameTurnMgr::instance->isRecovered == wanted;
-    });
-  };
-  world.RunUntil([&] { return table.HasEnded() || !isRecovered(true); }, "the drop to be noticed");
-  world.RunUntil([&] { return isRecovered(true); }, "the recovery",
-                 GameConfigData::Get().enemyQuitGameLimit + 40);
-}
-
-void PlayToTheEnd(World& world, Table& table, Random& random, SoakResult& result, bool hasFaults) {
+void PlayToTheEnd(World& world, Table& table, Random& random) {
   std::deque<RandomPlayer> players;
   for (Client* client : table.clients()) players.emplace_back(*client, random.Next());
   const auto anyIsAsked = [&players] { return std::ranges::any_of(players, &RandomPlayer::IsAsked); };
@@ -92,11 +76,6 @@ void PlayToTheEnd(World& world, Table& table, Random& random, SoakResult& result
       if (player.IsAsked()) player.Answer();
     }
     if (!table.Settle(anyIsAsked) || table.HasEnded()) continue;
-    if (hasFaults && random.Range(0, kDropOneIn) == 0) {
-      DropAConnection(world, table, random);
-      ++result.recoveries;
-      continue;
-    }
     const auto mover = std::ranges::find_if(players, &RandomPlayer::CanMove);
     mover == players.end() ? WaitForTheBot(world, table) : mover->Move();
   }
@@ -135,10 +114,14 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
           match.players[table.SideOn(*table.clients().front(), Side::Enemy)].champID;
       champion.copy(result.botChampion.data(), result.botChampion.size() - 1);
     }
-    table.Start(match);
-    PlayToTheEnd(world, table, random, result, hasFaults);
+    if (hasFaults && form == DuelForm::Online) {
+      PlayWithFaults(world, table, match, random, result);
+    } else {
+      table.Start(match);
+      PlayToTheEnd(world, table, random);
+    }
     for (Client* client : table.clients()) {
-      client->Use();
+      if (!client->running() || !(client->Use(), SkillManager::instance)) continue;
       for (const SkillAction action : SkillManager::instance->actionsSeen())
         result.actionsSeen.set(static_cast<int>(action));
     }

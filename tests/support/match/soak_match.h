@@ -13,10 +13,14 @@ enum class SoakDecks { Random, Sample };
 // How one match of a soak went. It is plain data, so that it can pass between processes.
 struct SoakResult {
   enum class Outcome { Crashed, Finished, Stalled, Differed, Failed };
+  enum class Fault { Delay, Drop, LostReplies, Kill, Count };
 
   Outcome outcome = Outcome::Crashed;
   bool botWon = false;
   int recoveries = 0;
+  // How often each fault struck, and whether a client ended without a result, for a reason that it showed.
+  std::array<int, static_cast<int>(Fault::Count)> faults{};
+  bool calledOff = false;
   double gameSeconds = 0;
   std::bitset<256> actionsSeen;
   // Against a bot, the champion it played, so that a soak can tell how each one fares.
@@ -27,7 +31,7 @@ struct SoakResult {
 Table::Match DrawMatch(DuelForm form, SoakDecks decks, Random& random);
 
 // A whole match of random players, against a bot or online. What goes wrong is told in `problem`. With
-// `hasFaults`, an online match's clients now and then lose their connection and must recover the match.
+// `hasFaults`, faults strike an online match's clients at random moments, and they must see them through.
 SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::string& problem,
                          bool hasFaults = false);
 

@@ -30,6 +30,8 @@ class Table {
     Side first = Side::Mine;
     // Offline, the bot that plays; without one the computer waits to be told.
     std::shared_ptr<SinglePlayRoomData> bot;
+    // Online, the places in the room; beyond two they leave room for someone who is not in the match.
+    int roomPlaces = 2;
   };
 
   // Both seats with the same champion and a deck of one plain minion, for tests about anything but the cards.
@@ -59,11 +61,13 @@ class Table {
   bool Settle(const std::function<bool()>& interrupted = [] { return false; });
   // Empty when the clients agree.
   std::string Difference() const;
+  // A move takes this long to cross from one client to the other, so a rest must last longer than that.
+  void AllowForLatency(double seconds) { latencySeconds_ = seconds; }
 
  private:
   static constexpr double kLongestMoveSeconds = 150;
 
-  void MeetInRoom();
+  void MeetInRoom(int places);
   void FillOnlineRoom(Client& client, Match match) const;
   void FillOfflineRoom(const Match& match) const;
 
@@ -71,6 +75,7 @@ class Table {
   DuelForm form_;
   std::vector<Client*> clients_;
   PerSide<std::unique_ptr<Player>> players_;
+  double latencySeconds_ = 0;
 };
 
 }  // namespace gemward

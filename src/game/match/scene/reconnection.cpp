@@ -89,6 +89,7 @@ Routine GameSceneMgr::PrepareForRecoverInGame() {
     co_return OnPlayerNotInRoom();
   }
   if (isEnemyNotConnecting()) co_return FetchSnapshotAndRecover();
+  hasAskedAgain_ = false;
   Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
   recoveryWait_ = StartRoutine(BoundRecoveryWait());
 }

@@ -90,6 +90,16 @@ void GameSceneMgr::OnEnemyRecoverStart(JsonView, int senderId) {
   LogInfo("[GameSceneMgr] opponent recovering {} {}", senderId == PlayerIdOf(Side::Mine),
           Turns().eventContentList.size());
   if (!IsFromPeer(senderId) || HasEnded()) return;
+  // Both players were away at once, so both ask. The master client serves the snapshot when it kept its
+  // scene; the other asks once more, in case its first request went out while the master was still away.
+  if (!Turns().isRecovered) {
+    if (isRejoin || isRebuilding_ || !Rooms().isMasterClient()) {
+      if (!std::exchange(hasAskedAgain_, true))
+        Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+      return;
+    }
+    Turns().isRecovered = true;
+  }
   isWaitingRecover_ = true;
   ShowBlockPopup(Translate("GameScene/EnemyRecovering_Text"));
   if (IsMyTurn()) {

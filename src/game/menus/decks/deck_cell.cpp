@@ -44,7 +44,7 @@ void DeckCell::SetContent(DeckInfoPtr deck) {
   const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deckInfo_->champId);
   champImage->sprite = champion ? champion->deckSelectionThumbnail : nullptr;
   champImage->SetEnabled(champion && champion->deckSelectionThumbnail);
-  deckName->SetText(ToUpper(deckInfo_->deckName));
+  deckName->SetText(ToUpper(deckInfo_->ShownName()));
   sampleDeckImg->SetActive(deckInfo_->isSampleDeck);
   Tint(champion.get());
   SortNatureBars();

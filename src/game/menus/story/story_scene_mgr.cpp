@@ -196,7 +196,7 @@ void StorySceneMgr::FillDeckList() {
   for (const DeckInfoPtr& deck : decks) {
     Node& cell = Instantiate(deckCellTemplate_, deckList_);
     cell.name = deck->deckId;
-    cell.Find("Label")->Get<Text>()->SetText(deck->deckName);
+    cell.Find("Label")->Get<Text>()->SetText(deck->ShownName());
     cell.Get<Button>()->onClick.Set(this, [this, deck] { SetSelectedDeckInfo(deck); });
   }
   const auto chosen = std::ranges::find(decks, Profile().currentChoosingDeckID, &DeckInfo::deckId);

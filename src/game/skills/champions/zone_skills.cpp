@@ -264,12 +264,16 @@ bool HunterSkill::IsUseSkillConditionMeet() const {
   return match().info(side()).GetCoinAmount() >= coinCost && !match().selectCardPanel->isSelecting();
 }
 
+bool HunterSkill::IsComputers() const { return !isMine && match().IsSinglePlay(); }
+
 Routine HunterSkill::UseSkill(Use) {
+  if (IsComputers()) co_return;
   match().info(side()).RemoveCoin(coinCost);
   co_await Strike({match().champion(side()).node()});
 }
 
 Routine HunterSkill::MoveCards(Use) {
+  if (IsComputers()) co_return;
   match().AddSpecificCardToHandByID(side(), {specialCardId}, {}, "heroHunter");
   co_return;
 }
