@@ -17,6 +17,7 @@ namespace {
 
 using Kind = SoakResult::Fault;
 
+constexpr double kLongestMatchSeconds = 4 * 3600;
 // Between two faults, in the game's seconds.
 constexpr float kShortestGap = 10;
 constexpr float kLongestGap = 90;
@@ -82,6 +83,8 @@ class FaultyMatch {
     }
     table_.Open(match);
     while (!AllAreOut()) {
+      if (world_.seconds() > kLongestMatchSeconds)
+        throw Stall("the match goes on and on\n" + world_.DescribeClients());
       if (!struck_.empty()) {
         SeeThrough();
         continue;
