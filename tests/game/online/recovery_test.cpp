@@ -158,5 +158,26 @@ TEST(RecoveryTest, AFailedSaveIsTriedAgainAfterAPauseAndNoMoreOnceTheRoomIsLeft)
   EXPECT_LE(failures(), whileInRoom + 1);
 }
 
+TEST(RecoveryTest, ARoutineSaveIsNotRepeatedOnceTheClientHasLostItsState) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  // The waiting client's saves reach the backend, but their replies do not come back.
+  duel.enemy().client().connection().Lose(
+      [](net::Direction direction, net::Endpoint endpoint, const net::Message&) {
+        return direction == net::Direction::ToClient && endpoint == net::Endpoint::Backend;
+      });
+  const auto failures = [&] {
+    return std::ranges::count_if(duel.world().warnings(), [](const std::string& line) {
+      return line.find("OnSaveMatchSnapshotFinished Failed") != std::string::npos;
+    });
+  };
+  duel.mine().Play(0);
+  duel.world().RunUntil([&] { return failures() > 0; }, "a failed save");
+  // As after a dropped connection: a repeat would put this stale match over the snapshot of a recovery.
+  duel.enemy().client();
+  GameTurnMgr::instance->isRecovered = false;
+  duel.world().Run(30);
+  EXPECT_EQ(failures(), 1);
+}
+
 }  // namespace
 }  // namespace gemward

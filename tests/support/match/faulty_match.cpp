@@ -17,6 +17,7 @@ namespace {
 
 using Kind = SoakResult::Fault;
 
+constexpr double kLongestMatchSeconds = 4 * 3600;
 // Between two faults, in the game's seconds.
 constexpr float kShortestGap = 10;
 constexpr float kLongestGap = 90;
@@ -82,6 +83,8 @@ class FaultyMatch {
     }
     table_.Open(match);
     while (!AllAreOut()) {
+      if (world_.seconds() > kLongestMatchSeconds)
+        throw Stall("the match goes on and on\n" + world_.DescribeClients());
       if (!struck_.empty()) {
         SeeThrough();
         continue;
@@ -200,9 +203,12 @@ class FaultyMatch {
       // A move crosses the sender's connection and then the receiver's.
       latency += seat->delaySeconds;
     }
-    // What was sent late is still on its way.
-    if (latency > 0 || now >= latencyEnd_) table_.AllowForLatency(latency);
-    if (latency > 0) latencyEnd_ = now + 2 * latency;
+    // What was sent under a longer delay is still on its way for a while.
+    if (latency >= latency_ || now >= latencyEnd_) {
+      latency_ = latency;
+      latencyEnd_ = now + 2 * latency;
+      table_.AllowForLatency(latency);
+    }
     if (now < next_) return;
     next_ = now + random_.Between(kShortestGap, kLongestGap);
 
@@ -413,6 +419,7 @@ class FaultyMatch {
   std::deque<ClientSeat> seats_;
   std::vector<ClientSeat*> struck_;
   double next_ = 0;
+  float latency_ = 0;
   double latencyEnd_ = 0;
 };
 

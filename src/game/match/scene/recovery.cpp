@@ -63,7 +63,10 @@ void GameSceneMgr::OnSaveMatchSnapshotFinished(bool needRecover, bool success) {
 
 Routine GameSceneMgr::SaveAgainLater(bool needRecover) {
   co_await Seconds(kSaveRetrySeconds);
-  if (Rooms().isInRoom() && !HasEnded()) SaveSnapshot(needRecover);
+  if (!Rooms().isInRoom() || HasEnded()) co_return;
+  // A routine save is repeated only while this client's state can be trusted: one that has lost its
+  // connection since would put its stale match over the snapshot that a recovery rebuilds from.
+  needRecover ? SaveSnapshot(true) : SetSnapShot(false);
 }
 
 // On the opponent's turn each of its moves leaves a snapshot behind, so that a client that comes back while
@@ -98,6 +101,8 @@ void GameSceneMgr::OnEnemyRecoverStart(JsonView, int senderId) {
         Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
       return;
     }
+    // A request repeated while this client serves the last one changes nothing.
+    if (isWaitingRecover_) return;
     Turns().isRecovered = true;
   }
   isWaitingRecover_ = true;
