@@ -19,11 +19,12 @@ void Forge(const Seat& sender, EventCode code, const std::string& content) {
 }
 
 TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
-  Duel duel(DuelForm::Online,
-            {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}, .enemy = {.board = {Minion(1, 1)}}});
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}},
+                               .enemy = {.board = {Minion(1, 1), Minion(1, 1)}}});
   const int card = duel.mine().card(0).uniqueId;
   const int myPawn = duel.mine().pawn(0).uniqueId;
   const int enemyPawn = duel.enemy().pawn(0).uniqueId;
+  const int otherEnemyPawn = duel.enemy().pawn(1).uniqueId;
   using enum EventCode;
   const std::pair<EventCode, std::string> moves[] = {
       {EvUseCard, R"({"pawnIndex": 0, "cardUniqueId": 999, "manaUsed": 2})"},
@@ -31,6 +32,8 @@ TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
       {EvUseCard, "{not json"},
       {EvEvolvePawn, fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 2}})", enemyPawn, card)},
       {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": 999}})", myPawn)},
+      {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": {}, "mainAction": false}})",
+                                 enemyPawn, otherEnemyPawn)},
       {EvPwnAtkChamp, fmt::format(R"({{"attackerIndex": {}, "mainAction": true}})", enemyPawn)},
       {EvUseSkill, R"({"a": 9999, "ci": -1, "c": 3})"},
       {EvAddSkillTrigger, fmt::format(R"({{"pawnUniqueId": {}, "cardId": "none"}})", myPawn)},
