@@ -300,9 +300,22 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
       {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("2/2")); }},
+      // Only the Dancer's buff brings a pawn out of hiding.
+      {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_TRUE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"DancerSkill", "{}", {.enemy = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.enemy().row(), ElementsAre("2/2")); }},
+      {"DancerSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_FALSE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"PlagueDoctorSkill", "{}", {.enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Green)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), ElementsAre("g_35")); }},

@@ -199,7 +199,7 @@ Routine BuffPawnValueSkill::UseSkill(Use use) {
     BuffCards({card}, CardGain(atk, hp));
     co_await Seconds(kSecondsOnCard);
   } else if (const Ref<Pawn> pawn = use.targets.First<Pawn>()) {
-    Reveal(*pawn);
+    if (revealsPawn_) Reveal(*pawn);
     PlaySound("champ_7_token");
     const int sourceId = SkillManager::instance->TakeStatusSourceId();
     co_await Strike({pawn->node()}, [this, sourceId](Creature& target) {
@@ -213,6 +213,7 @@ Routine BuffPawnValueSkill::UseSkill(Use use) {
 DancerSkill::DancerSkill() {
   lifetime = 2;
   inHand = true;
+  revealsPawn_ = true;
 }
 
 // ---- The pool of natures
