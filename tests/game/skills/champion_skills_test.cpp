@@ -20,6 +20,7 @@
 #include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/champions/champion_skills.h"
 #include "game/skills/skill_texts.h"
+#include "game/skills/statuses/card_status.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -299,9 +300,22 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
       {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("2/2")); }},
+      // Only the Dancer's buff brings a pawn out of hiding.
+      {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_TRUE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"DancerSkill", "{}", {.enemy = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.enemy().row(), ElementsAre("2/2")); }},
+      {"DancerSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_FALSE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"PlagueDoctorSkill", "{}", {.enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Green)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), ElementsAre("g_35")); }},
@@ -437,6 +451,12 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
        [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
        "{}",
        [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; }},
+      {"CopyPawnSkill",
+       {.mine = {.board = {Minion(1, 1)}}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 1); },
+       R"({"spawnCount": 0})",
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; }},
       {"PlagueDoctorSkill_v2",
        {.mine = {.board = Pieces(7, Minion(1, 1))},
         .enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Yellow)}}},
@@ -479,6 +499,22 @@ TEST_P(ChampionSkillTest, TheGuardianFindsNoMatchWithoutGems) {
   GiveSkill(duel, Side::Mine, "LostGuardianSkill");
   const Json param = SkillOf<LostGuardianSkill>(duel.mine()).GetParam();
   EXPECT_EQ(JsonView(param)["result"].Int(), LostGuardianSkill::kToBottom);
+}
+
+// A card that a buff has raised comes after one that is as it was made, even made with other numbers than
+// printed; and the computer buffs such a card before a pawn.
+TEST(ChampionSkillChoiceTest, TheComputersBuffGoesToTheFirstHandCardThatNoBuffHasChanged) {
+  const Piece card = Minion(1, 1).Cost(1);
+  Duel duel(DuelForm::AsBot, With({.mine = {.board = {Minion(1, 1)}, .hand = {card, card, card}}}));
+  GiveSkill(duel, Side::Mine, "BuffPawnValueSkill", R"({"inHand": true})");
+  duel.mine().client();
+  duel.mine().card(0)->AddCardStatus(CardStatus::Create(0, nullptr, {{"atk", 1}, {"hp", 0}, {"mana", 0}}));
+  duel.mine().card(1)->OverrideCardValue(3, 3, BaseCard::kUnchanged);
+  duel.mine().UseChampionSkill();
+  EXPECT_EQ(duel.mine().card(0)->GetCardAtkBoundedVal(), 2);
+  EXPECT_EQ(duel.mine().card(1)->GetCardAtkBoundedVal(), 4);
+  EXPECT_EQ(duel.mine().card(2)->GetCardAtkBoundedVal(), 1);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("1/1"));
 }
 
 TEST_P(ChampionSkillTest, TheProphetSendsTheChosenCardToTheBottomAndDraws) {

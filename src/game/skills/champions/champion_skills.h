@@ -283,6 +283,9 @@ class BuffPawnValueSkill : public ChampSkill {
 
  protected:
   virtual Nodes PawnCandidates() const { return AllPawns(); }
+
+  // Whether a buffed pawn comes out of hiding.
+  bool revealsPawn_ = false;
 };
 
 // Buffs a pawn that it can see until the owner's next turn, or a minion card of the hand.

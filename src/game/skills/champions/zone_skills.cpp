@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/assets/binder.h"
 #include "engine/core/random.h"
@@ -31,11 +32,13 @@ bool IsListed(const std::vector<T>& list, const T& value) {
   return std::ranges::find(list, value) != list.end();
 }
 
-// The pawn leaves as its card sets off.
+// The pawn leaves as its card sets off, and the card counts as a shield once it has arrived.
 Routine FlyToShield(Ref<PlayerInfo> info, Ref<Pawn> pawn, Vec3 start, float delay) {
+  const std::string cardId = pawn->GetId();
   co_await info->GenerateShieldFromPosCoroutine(
       start, delay, WhileAlive(pawn, [pawn] { pawn->RemoveWithoutSkillTrigger(); }));
   info->ChangeShieldCount(1, /*showEffect=*/true);
+  info->AddCardIdToShield(cardId);
 }
 
 }  // namespace
@@ -114,13 +117,14 @@ Routine PutAllPawnToShieldWithCondition::UseSkill(Use use) {
   for (const Ref<Pawn>& pawn : pawns) pawn->pawnAnimator->SetTrigger("Return");
   co_await Seconds(kRiseSeconds);
 
+  // Each pawn keeps its place in the line of flights, also when one before it has gone meanwhile.
   std::vector<RoutineHandle> flights;
-  for (const Ref<Pawn>& pawn : pawns) {
+  for (size_t i = 0; i < pawns.size(); ++i) {
+    const Ref<Pawn>& pawn = pawns[i];
     if (!IsInPlay(pawn->node())) continue;
-    PlayerInfo& info = match().info(pawn->side());
-    info.AddCardIdToShield(pawn->GetId());
-    const float delay = kSecondsBetweenShields * static_cast<float>(flights.size());
-    flights.push_back(StartRoutine(FlyToShield(info, pawn, pawn->pawnAnimator->node().position(), delay)));
+    const float delay = kSecondsBetweenShields * static_cast<float>(i);
+    flights.push_back(StartRoutine(
+        FlyToShield(match().info(pawn->side()), pawn, pawn->pawnAnimator->node().position(), delay)));
   }
   for (const RoutineHandle& flight : flights) co_await flight;
 }
