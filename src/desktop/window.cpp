@@ -137,7 +137,11 @@ struct Window::Parts {
     if (std::exchange(fullScreen, screen.fullScreen) != screen.fullScreen) {
       SDL_SetWindowFullscreen(window.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    if (screen.wantsText && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (screen.wantsText && !SDL_IsTextInputActive()) {
+      SDL_StartTextInput();
+      // Keys typed before this frame reached no field.
+      LogDebug("[Window] Text input begins");
+    }
     if (!screen.wantsText && SDL_IsTextInputActive()) SDL_StopTextInput();
   }
 

@@ -469,12 +469,15 @@ class Performance : public Stage {
           return std::nullopt;
         },
         fmt::format("a click on {} of {}", path, kNames[player]), flags_.patience);
+    lastTap_[player] = from;
     std::cout << fmt::format("{} tapped {}", kNames[player], path) << std::endl;
   }
 
   void Type(int player, const std::string& text) override {
     // Keys go to the window that has the focus, which no window manager gives here.
     GameProcess& game = *games_[player];
+    // The field takes keys once the window has begun text input, which follows the tap by a frame or so.
+    game.AwaitLine("[Window] Text input begins", lastTap_[player], flags_.patience);
     RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
     RunProgram(game.display(), {"xdotool", "type", "--delay", "100", text});
   }
@@ -524,6 +527,8 @@ class Performance : public Stage {
   std::deque<Aim> aims_;
   Path data_;
   std::vector<std::unique_ptr<GameProcess>> games_;
+  // Where each game's log stood before its last tap.
+  size_t lastTap_[2] = {0, 0};
 };
 
 void RunMeet(const MeetFlags& flags) {

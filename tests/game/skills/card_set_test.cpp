@@ -102,8 +102,8 @@ TEST(CardSetTest, EveryKindOfChampionSkillIsOnAChampion) {
       kinds.emplace(name);
   }
   for (const char* list : {"ChampsData", "BotChampsData"}) {
-    for (const ChampionData& champion :
-         PackedBundles().at("champions")->LoadData<ChampionsData>(list)->championsData) {
+    const auto champions = PackedBundles().at("champions")->LoadData<ChampionsData>(list);
+    for (const ChampionData& champion : champions->championsData) {
       ASSERT_TRUE(champion.championSkillObj) << champion.id;
       for (const auto& [kind, fields] : champion.championSkillObj->root["components"].Entries())
         carried.emplace(kind);
