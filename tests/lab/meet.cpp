@@ -1,7 +1,7 @@
 // Two real games and a real server, each game on a virtual display of its own: the players sign up, meet
 // through the ranked search and play; one game is killed and started again, takes the rejoin that the menu
-// offers, and the match is conceded to it. Then the server's stored records must show one match, paid once,
-// for each.
+// offers, the first turn passes to the second player, and the match is conceded to the rejoined one. Then the
+// server's stored records must show one match, paid once, for each.
 //
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
 // by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
@@ -61,6 +61,8 @@ class Stage {
   virtual void Type(int player, const std::string& text) = 0;
   virtual void WaitForScene(int player, const std::string& scene) = 0;
   virtual void WaitForTurn(int player, int turn) = 0;
+  // The player whose turn the first is, as the player's own game saw it begin.
+  virtual int FirstTurnOwner(int player) = 0;
   virtual void Restart(int player) = 0;
   // Until a rejoined match has been rebuilt.
   virtual void WaitForRejoin(int player) = 0;
@@ -93,6 +95,10 @@ void Script(Stage& stage) {
   stage.Tap(kBram, "@Menu/Yes_Text");
   stage.WaitForScene(kBram, kGameScene);
   stage.WaitForRejoin(kBram);
+  // The match goes on: the turn changes hands by the button.
+  const int first = stage.FirstTurnOwner(kAnn);
+  stage.Tap(first, "EndTurnButton");
+  stage.WaitForTurn(1 - first, 2);
 
   stage.Tap(kAnn, "MenuButton");
   stage.Tap(kAnn, "InGameMainMenu/Concede");
@@ -102,7 +108,6 @@ void Script(Stage& stage) {
 
 // Where to click for one tap, and what the game logs once it has been reached.
 struct Aim {
-  int player = 0;
   std::string path;
   Vec2 windowPoint{0};
   std::string target;  // the node that takes the click
@@ -136,8 +141,7 @@ class Rehearsal : public Stage {
     client.Use();
     const Ref<Node> target = Pointer::PressTargetAt(*point);
     if (!target) throw HarnessError(path + " takes no click");
-    Aim aim{.player = player,
-            .path = path,
+    Aim aim{.path = path,
             .windowPoint = ScreenToWindow(*point, kWindowSize, kWindowSize),
             .target = target->path()};
     if (const Ref<MenuAnimation> dialog = target->GetInParents<MenuAnimation>())
@@ -164,6 +168,11 @@ class Rehearsal : public Stage {
                  GameSceneMgr::instance->IsIdle();
         },
         "the turn");
+  }
+
+  int FirstTurnOwner(int player) override {
+    world_.client(player).Use();
+    return GameSceneMgr::instance->isPlayerPlayFirst ? player : 1 - player;
   }
 
   void WaitForRejoin(int player) override {
@@ -448,8 +457,8 @@ class Performance : public Stage {
   }
 
   void Tap(int player, const std::string& path) override {
-    if (aims_.empty() || aims_.front().player != player || aims_.front().path != path)
-      throw HarnessError("the rehearsal took other steps");
+    // The windows are alike, so an aim holds for either player: the one who begins may differ.
+    if (aims_.empty() || aims_.front().path != path) throw HarnessError("the rehearsal took other steps");
     const Aim aim = aims_.front();
     aims_.pop_front();
     GameProcess& game = *games_[player];
@@ -491,6 +500,12 @@ class Performance : public Stage {
     GameProcess& game = *games_[player];
     game.AwaitLine(fmt::format("[GameSceneMgr] Turn {} begins", turn), game.launchLine(), flags_.patience);
     std::cout << fmt::format("{} is in turn {}", kNames[player], turn) << std::endl;
+  }
+
+  int FirstTurnOwner(int player) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[GameSceneMgr] Turn 1 begins", game.launchLine(), flags_.patience);
+    return game.Logged("[GameSceneMgr] Turn 1 begins, mine", game.launchLine()) ? player : 1 - player;
   }
 
   void WaitForRejoin(int player) override {

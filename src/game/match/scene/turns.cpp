@@ -40,7 +40,7 @@ void Queue(ActionType type) { ActionManager::instance->OnAction({.type = type});
 
 void GameSceneMgr::PrepareToStartTurn() {
   ++roundNum;
-  LogDebug("[GameSceneMgr] Turn {} begins", roundNum);
+  LogDebug("[GameSceneMgr] Turn {} begins, {}", roundNum, IsMine(turnOwner()) ? "mine" : "the opponent's");
   myGameState = GameState::DrawingCard;
   turnEnded = true;
   BattleInfomationCanvas::instance->RecordStartTurn(roundNum, turnOwner());
