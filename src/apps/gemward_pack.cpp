@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 #include <thread>
 
 #include "base/version.h"
@@ -9,7 +11,8 @@
 using gemward::Path;
 using gemward::packer::Packer;
 
-int main(int argc, char** argv) {
+// A fault of the machine, such as a folder that cannot be written, is told on one line.
+int main(int argc, char** argv) try {
   Packer::Settings settings{.jobs = std::max(1u, std::thread::hardware_concurrency())};
   Path out = gemward::ProgramFolder() / "bundles";
   Path sheet;
@@ -44,4 +47,7 @@ int main(int argc, char** argv) {
                                            : packer.Pack(out);
   for (const std::string& error : errors) fmt::print(stderr, "{}\n", error);
   return errors.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "gemward-pack: %s\n", error.what());
+  return EXIT_FAILURE;
 }

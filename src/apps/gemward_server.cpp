@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 
 #include "base/log.h"
 #include "base/version.h"
@@ -12,7 +14,7 @@
 
 using namespace gemward;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   server::Settings settings{.dataFolder = UserDataFolder() / "hosted"};
   net::ListenOptions options;
   std::string listen = net::Address().HostAndPort();
@@ -36,23 +38,22 @@ int main(int argc, char** argv) {
   app.add_option("--region", regions, "NAME for this server or NAME=URL for another; repeat for each region");
   CLI11_PARSE(app, argc, argv);
 
-  try {
-    const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
-    if (!address) throw std::invalid_argument("--listen takes HOST:PORT");
-    options.address = *address;
-    if (!regions.empty()) settings.regions.clear();
-    for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
-    settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
+  const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
+  if (!address) throw std::invalid_argument("--listen takes HOST:PORT");
+  options.address = *address;
+  if (!regions.empty()) settings.regions.clear();
+  for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
+  settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
 
-    server::RaiseOpenFileLimit();
-    const server::StopSignals signals;
-    const server::SocketHost host(settings, server::MakeBackend, options);
-    fmt::print("Listening on {}\n", host.url());
-    std::fflush(stdout);
-    signals.Wait();
-    LogInfo("Stopping");
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "gemward-server: {}\n", error.what());
-    return EXIT_FAILURE;
-  }
+  server::RaiseOpenFileLimit();
+  const server::StopSignals signals;
+  const server::SocketHost host(settings, server::MakeBackend, options);
+  fmt::print("Listening on {}\n", host.url());
+  std::fflush(stdout);
+  signals.Wait();
+  LogInfo("Stopping");
+  return EXIT_SUCCESS;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "gemward-server: %s\n", error.what());
+  return EXIT_FAILURE;
 }

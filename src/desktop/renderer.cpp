@@ -35,13 +35,11 @@ SurfacePtr Halve(SDL_Surface* surface) {
 float Area(Vec2 a, Vec2 b, Vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)); }
 
 // SDL has no mipmaps, so a picture shown at well under its size is drawn from a smaller copy.
-int HalvingsFor(std::span<const DrawList::Vertex> vertices, SDL_Texture* texture) {
-  int width = 0, height = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+int HalvingsFor(std::span<const DrawList::Vertex> vertices, glm::ivec2 pictureSize) {
   float texels = 0, pixels = 1;
   for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
-    texels +=
-        Area(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv) * static_cast<float>(width * height);
+    texels += Area(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv) *
+              static_cast<float>(pictureSize.x * pictureSize.y);
     pixels += Area(vertices[i].position, vertices[i + 1].position, vertices[i + 2].position);
   }
   return texels > pixels ? std::min(static_cast<int>(std::log2(texels / pixels) / 2), kMostHalvings) : 0;
@@ -78,8 +76,11 @@ void Renderer::Draw(const DrawList& list) {
                           reinterpret_cast<const SDL_Color*>(first.color), kStride, &first.uv.x, kStride,
                           batch.vertexCount, nullptr, 0, 0);
   }
-  std::erase_if(textures_,
-                [this](const auto& entry) { return now_ - entry.second.lastUsed > kKeepTextureMillis; });
+  const auto isStale = [this](const auto& entry) {
+    return now_ - entry.second.lastUsed > kKeepTextureMillis;
+  };
+  std::erase_if(textures_, isStale);
+  std::erase_if(pictureSizes_, isStale);
 }
 
 bool Renderer::SavePng(const Path& file) const {
@@ -91,16 +92,24 @@ bool Renderer::SavePng(const Path& file) const {
          IMG_SavePNG(shot.get(), file.c_str()) == 0;
 }
 
+// A picture's size is learnt when it is first decoded, so that only the copy that is drawn is made and kept.
 SDL_Texture* Renderer::TextureOf(const DrawList& list, const DrawList::Batch& batch) {
   if (!batch.sprite) return batch.bitmap ? TextureOf(batch.bitmap) : nullptr;
   const auto vertices = std::span(list.vertices).subspan(batch.firstVertex, batch.vertexCount);
-  return TextureOf(batch.sprite, HalvingsFor(vertices, TextureOf(batch.sprite, 0)));
+  SurfacePtr decoded;
+  auto [size, isNew] = pictureSizes_.try_emplace(batch.sprite.get());
+  if (isNew) {
+    decoded = Decode(*batch.sprite);
+    size->second = {batch.sprite, {decoded->w, decoded->h}};
+  }
+  size->second.lastUsed = now_;
+  return TextureOf(batch.sprite, HalvingsFor(vertices, size->second.pixels), std::move(decoded));
 }
 
-SDL_Texture* Renderer::TextureOf(const Sprite& sprite, int halvings) {
+SDL_Texture* Renderer::TextureOf(const Sprite& sprite, int halvings, SurfacePtr decoded) {
   Texture& entry = textures_[{sprite.get(), halvings}];
   if (!entry.source) {
-    SurfacePtr surface = Decode(*sprite);
+    SurfacePtr surface = decoded ? std::move(decoded) : Decode(*sprite);
     for (int i = 0; i < halvings; ++i) surface = Halve(surface.get());
     entry = {sprite, Upload(surface.get())};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <map>
 
 #include "base/files.h"
@@ -27,15 +28,22 @@ class Renderer {
     int version = 0;
     Uint64 lastUsed = 0;
   };
+  struct PictureSize {
+    Sprite sprite;  // so that its address stays its own
+    glm::ivec2 pixels{0};
+    Uint64 lastUsed = 0;
+  };
   using Key = std::pair<const void*, int>;
 
   SDL_Texture* TextureOf(const DrawList& list, const DrawList::Batch& batch);
-  SDL_Texture* TextureOf(const Sprite& sprite, int halvings);
+  // `decoded`, when given, is the sprite's picture at full size.
+  SDL_Texture* TextureOf(const Sprite& sprite, int halvings, SurfacePtr decoded = {});
   SDL_Texture* TextureOf(const std::shared_ptr<const Bitmap>& bitmap);
   TexturePtr Upload(SDL_Surface* surface) const;
 
   SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer_;
   std::map<Key, Texture> textures_;
+  std::map<const void*, PictureSize> pictureSizes_;
   Uint64 now_ = 0;
 };
 

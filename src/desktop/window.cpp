@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 
+#include "base/log.h"
 #include "desktop/mixer.h"
 #include "desktop/renderer.h"
 #include "engine/core/device.h"
+#include "engine/scene/scenes.h"
 
 namespace gemward {
 namespace {
@@ -181,6 +184,7 @@ void Window::Run(App& app) {
   Screen& screen = Screen::Get();
   auto lastFrame = SteadyClock::now();
   auto nextBatteryCheck = lastFrame;
+  std::string shownScene;
   while (!app.hasQuit()) {
     const auto now = SteadyClock::now();
     for (SDL_Event event; SDL_PollEvent(&event);) parts_->Report(event, app);
@@ -196,6 +200,11 @@ void Window::Run(App& app) {
     if (!(SDL_GetWindowFlags(parts_->window.get()) & SDL_WINDOW_MINIMIZED)) {
       parts_->Draw();
       parts_->renderer.Present();
+      // With its time, this line tells how long a start or a scene change took to reach the screen.
+      if (const std::string& scene = Scenes::Get().activeName(); scene != shownScene) {
+        shownScene = scene;
+        LogInfo("First frame of {}", scene);
+      }
     }
     std::this_thread::sleep_until(now + Duration(1.0 / std::max(screen.targetFrameRate, 1)));
   }

@@ -59,7 +59,7 @@ class MemoryConnector : public Connector {
   bool isRefused_ = false;
   bool isStalled_ = false;
   LossRule lossRule_;
-  size_t downloadBytesPerStep_ = 16 * 1024 * 1024;
+  size_t downloadBytesPerStep_ = size_t{16} * 1024 * 1024;
   std::vector<std::shared_ptr<Wire>> wires_;
   std::vector<std::shared_ptr<Download>> downloads_;
 };

@@ -17,7 +17,7 @@ std::string_view PathOf(Endpoint endpoint);
 std::optional<Endpoint> EndpointAt(std::string_view path);
 
 // A longer or deeper frame closes the connection that sent it.
-inline constexpr size_t kMaxFrameBytes = 256 * 1024;
+inline constexpr size_t kMaxFrameBytes = size_t{256} * 1024;
 inline constexpr size_t kMaxFrameDepth = 24;
 
 // The server answers a ping itself, on any endpoint; neither reaches a service or the user of a Channel.

@@ -7,11 +7,14 @@
 namespace gemward {
 
 // Each adds one subcommand. A command that fails throws, which makes the program exit with an error.
+void AddBenchCommand(CLI::App& lab);
 void AddDriveCommand(CLI::App& lab);
 void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
+void AddMonkeyCommand(CLI::App& lab);
+void AddMeetCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

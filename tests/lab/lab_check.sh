@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives a battle through the lab: opens its menu, closes it by its button and by the back key (else the
-# end-turn button would be covered), and ends the turn; then takes the tour. The pictures stay in DIR.
+# end-turn button would be covered), and ends the turn; then takes the tour, and a short bench, whose report
+# must hold every figure (its times are not judged here). The pictures stay in DIR.
 #
 #   tests/lab/lab_check.sh LAB_PROGRAM DIR
 set -euo pipefail
@@ -27,6 +28,10 @@ tap EndTurnButton
 run 2
 END
 "$lab" tour "$folder/tour"
-for shot in battle menu; do
+report=$("$lab" bench --frames 90 --launches 0 --shot "$folder/bench.png" | tail -n 1)
+for key in frame_ms_p50 frame_ms_p99 update_ms_p99 draw_list_ms_p99 rss_mib; do
+  [[ $report =~ \"$key\":[0-9] ]] || { echo "the bench reported no $key: $report" >&2; exit 1; }
+done
+for shot in battle menu bench; do
   [[ -s $folder/$shot.png ]] || { echo "no $shot.png" >&2; exit 1; }
 done

@@ -28,11 +28,14 @@ int main(int argc, char** argv) try {
     return fmt::format("gemward-lab: {} (see --help)\n", error.what());
   });
   lab.require_subcommand(1);
+  AddBenchCommand(lab);
   AddDriveCommand(lab);
   AddSoakCommand(lab);
   AddTourCommand(lab);
   AddLoadCommand(lab);
   AddWindowCommand(lab);
+  AddMonkeyCommand(lab);
+  AddMeetCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -3,14 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iostream>
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "lab/commands.h"
+#include "lab/measures.h"
 #include "support/match/soak_match.h"
 
 namespace gemward {
@@ -42,14 +45,22 @@ SoakResult PlayOne(const SoakFlags& flags, uint64_t seed) {
   return result;
 }
 
-// Each worker takes the next match until none is left. One that crashes is replaced.
-void PlayAll(const SoakFlags& flags, std::span<SoakResult> results) {
+// Each worker takes the next match until none is left. One that crashes is replaced. With one job every
+// match is played in this process, where a debugger can follow it, and `residentMib` tells how much memory
+// the process holds after each. `failedWorkers` counts the workers that did not end well.
+void PlayAll(const SoakFlags& flags, std::span<SoakResult> results, std::vector<double>& residentMib,
+             int& failedWorkers) {
   std::atomic<int>& next = Shared<std::atomic<int>>(1).front();
   const auto work = [&] {
     for (int i = next++; i < flags.matches; i = next++) results[i] = PlayOne(flags, flags.seed + i);
   };
-  // A single match stays in this process, where a debugger can follow it.
-  if (flags.matches == 1) return work();
+  if (flags.jobs == 1) {
+    for (int i = next++; i < flags.matches; i = next++) {
+      results[i] = PlayOne(flags, flags.seed + i);
+      residentMib.push_back(ResidentMib());
+    }
+    return;
+  }
   for (int workers = 0; workers > 0 || next < flags.matches;) {
     if (workers < flags.jobs && next < flags.matches) {
       const pid_t child = fork();
@@ -60,7 +71,10 @@ void PlayAll(const SoakFlags& flags, std::span<SoakResult> results) {
       }
       ++workers;
     } else {
-      wait(nullptr);
+      int status = 0;
+      wait(&status);
+      // One that ends badly after its last match, as when the leak checker finds memory left, fails the soak.
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
       --workers;
     }
   }
@@ -80,7 +94,9 @@ double CpuSeconds() {
 void RunSoak(const SoakFlags& flags) {
   using enum SoakResult::Outcome;
   const std::span results = Shared<SoakResult>(flags.matches);
-  PlayAll(flags, results);
+  std::vector<double> residentMib;
+  int failedWorkers = 0;
+  PlayAll(flags, results, residentMib, failedWorkers);
 
   SoakResult sum;
   // Per champion of the bot: its wins and its matches.
@@ -101,23 +117,34 @@ void RunSoak(const SoakFlags& flags) {
   const auto count = [results](SoakResult::Outcome outcome) {
     return std::ranges::count(results, outcome, &SoakResult::outcome);
   };
-  std::cout << ToText(JsonObject{{"matches", flags.matches},
-                                 {"finished", count(Finished)},
-                                 {"stalls", count(Stalled)},
-                                 {"desyncs", count(Differed)},
-                                 {"errors", count(Failed) + count(Crashed)},
-                                 {"recoveries", sum.recoveries},
-                                 {"faults", JsonObject{{"delay", sum.faults[0]},
-                                                       {"drop", sum.faults[1]},
-                                                       {"lost_replies", sum.faults[2]},
-                                                       {"kill", sum.faults[3]}}},
-                                 {"called_off", std::ranges::count(results, true, &SoakResult::calledOff)},
-                                 {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
-                                 {"bot_wins_by_champion", championWins},
-                                 {"actions_seen", sum.actionsSeen.count()},
-                                 {"game_seconds", std::lround(sum.gameSeconds)},
-                                 {"cpu_seconds", std::lround(CpuSeconds())}})
-            << std::endl;
+  const double cpuSeconds = CpuSeconds();
+  JsonObject report{
+      {"matches", flags.matches},
+      {"finished", count(Finished)},
+      {"stalls", count(Stalled)},
+      {"desyncs", count(Differed)},
+      {"errors", count(Failed) + count(Crashed)},
+      {"failed_workers", failedWorkers},
+      {"recoveries", sum.recoveries},
+      {"faults", JsonObject{{"delay", sum.faults[0]},
+                            {"drop", sum.faults[1]},
+                            {"lost_replies", sum.faults[2]},
+                            {"kill", sum.faults[3]}}},
+      {"called_off", std::ranges::count(results, true, &SoakResult::calledOff)},
+      {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
+      {"bot_wins_by_champion", championWins},
+      {"actions_seen", sum.actionsSeen.count()},
+      {"game_seconds", std::lround(sum.gameSeconds)},
+      {"cpu_seconds", std::lround(cpuSeconds)},
+      {"game_seconds_per_cpu_second", std::lround(sum.gameSeconds / std::max(cpuSeconds, 1e-3))}};
+  // From the end of the second match, once what every match shares has been loaded, to the end of the last.
+  if (residentMib.size() >= 2) {
+    report["rss_mib_after_second"] = Rounded(residentMib[1]);
+    report["rss_mib_after_last"] = Rounded(residentMib.back());
+    report["rss_growth_percent"] = Rounded((residentMib.back() / residentMib[1] - 1) * 100);
+  }
+  std::cout << ToText(report) << std::endl;
+  if (failedWorkers > 0) throw HarnessError("a worker ended badly; its error output tells why");
   if (count(Finished) != flags.matches)
     throw HarnessError("repeat a match with --matches 1 --seed S; GEMWARD_LOG=1 shows its log");
 }
@@ -131,7 +158,8 @@ void AddSoakCommand(CLI::App& lab) {
   command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
   command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
   command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");
-  command.add_option("--jobs", flags->jobs)->check(CLI::PositiveNumber);
+  command.add_option("--jobs", flags->jobs, "Processes that play; with 1, this one plays every match")
+      ->check(CLI::PositiveNumber);
   command.callback([flags] { RunSoak(*flags); });
 }
 

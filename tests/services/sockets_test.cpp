@@ -1,11 +1,20 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <thread>
 
 #include "net/backend_protocol.h"
+#include "net/sockets/address.h"
 #include "net/sockets/socket_connector.h"
 #include "process/server_process.h"
 #include "server/socket_host.h"
@@ -92,6 +101,53 @@ TEST_F(SocketsTest, OnePortCarriesMessagesAndBundlesWithAndWithoutTls) {
     EXPECT_EQ(located->sizeBytes, bundle.size());
     EXPECT_EQ(missing->error, StorageError::NotFound);
     EXPECT_TRUE(download->content == bundle);
+  }
+}
+
+// A client that reads nothing for a while fills its socket and the server's: the server's writes are then
+// cut short and must wait, and what it sent must still arrive whole.
+TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
+  namespace asio = boost::asio;
+  namespace websocket = boost::beast::websocket;
+  const server::SocketHost host(settings, EchoService::Make);
+  const net::Address address = net::Address::FromUrl(host.url()).value();
+  asio::io_context context;
+  std::vector<std::unique_ptr<websocket::stream<asio::ip::tcp::socket>>> clients;
+  std::vector<std::string> frames;
+  for (int index = 0; index < 15; ++index) {
+    frames.push_back(
+        net::Encode({"echo", index, Json(std::string(200'000, static_cast<char>('a' + index)))}));
+  }
+  for (int count = 0; count < 3; ++count) {
+    auto& client = clients.emplace_back(std::make_unique<websocket::stream<asio::ip::tcp::socket>>(context));
+    // A small receive buffer, which the system does not grow, keeps the server's writes waiting.
+    client->next_layer().open(asio::ip::tcp::v4());
+    client->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
+    client->next_layer().connect({asio::ip::make_address(address.host), address.port});
+    client->handshake(address.HostAndPort(), net::PathOf(net::Endpoint::Backend));
+    client->read_message_max(net::kMaxFrameBytes);
+    for (const std::string& frame : frames) client->write(asio::buffer(frame));
+  }
+  std::this_thread::sleep_for(500ms);
+
+  std::vector<std::vector<std::string>> received(clients.size());
+  std::vector<boost::beast::flat_buffer> buffers(clients.size());
+  std::function<void(size_t)> readNext = [&](size_t index) {
+    clients[index]->async_read(buffers[index], [&, index](boost::system::error_code error, size_t) {
+      if (error) return;
+      received[index].push_back(boost::beast::buffers_to_string(buffers[index].data()));
+      buffers[index].clear();
+      if (received[index].size() < frames.size()) readNext(index);
+    });
+  };
+  for (size_t index = 0; index < clients.size(); ++index) readNext(index);
+  context.run_for(30s);
+
+  // The echo answers on another thread, and may change the order.
+  std::ranges::sort(frames);
+  for (auto& some : received) {
+    std::ranges::sort(some);
+    EXPECT_TRUE(some == frames);
   }
 }
 

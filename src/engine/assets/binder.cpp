@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/registered_types.h"
 
 namespace gemward {
 namespace {
@@ -42,6 +43,12 @@ const Bundle* BundleOf(AssetKind kind, const std::string& id, const BindContext&
 }  // namespace
 
 bool RegisterType(std::string_view name, BindableMaker make) { return Types().emplace(name, make).second; }
+
+std::vector<std::string_view> RegisteredTypeNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, make] : Types()) names.push_back(name);
+  return names;
+}
 
 std::shared_ptr<Bindable> CreateByName(std::string_view name) {
   const auto found = Types().find(name);

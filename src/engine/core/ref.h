@@ -85,7 +85,7 @@ class Ref {
   explicit operator bool() const { return lifeline_.alive(); }
   T& operator*() const {
     if (!lifeline_.alive()) detail::ThrowAbsent(__PRETTY_FUNCTION__);
-    return *object_;
+    return *object_;  // NOLINT(clang-analyzer-core.uninitialized.UndefReturn): alive means an object
   }
   T* operator->() const { return &**this; }
 

@@ -88,6 +88,7 @@ class Scheduler : public Object {
   void ResumeDue() {
     const int64_t frame = Clock::Get().frame();
     std::vector<std::pair<double, std::shared_ptr<Task>>> timed;
+    // NOLINTNEXTLINE(modernize-loop-convert): a resumed routine may start more, which wait for the next frame
     for (size_t i = 0, count = tasks.size(); i < count; ++i) {
       const auto task = tasks[i];
       if (!IsAlive(*task) || task->waitingSince == frame) continue;
@@ -106,6 +107,7 @@ class Scheduler : public Object {
   }
 
   void ResumeAtEndOfFrame() {
+    // NOLINTNEXTLINE(modernize-loop-convert): a resumed routine may start more, which wait for the next frame
     for (size_t i = 0, count = tasks.size(); i < count; ++i) {
       const auto task = tasks[i];
       if (IsAlive(*task) && task->wait.kind == Wait::Kind::EndOfFrame) task->Resume();

@@ -40,8 +40,11 @@ void PaintSector(Painter& painter, const Rect& area, const Rect& uv, Color color
     const Vec2 direction{std::sin(angle), std::cos(angle)};
     return vertex(0.5f + 0.5f * direction / std::max(std::abs(direction.x), std::abs(direction.y)));
   };
-  for (float from = 0; from < std::abs(turns); from += kEighth)
+  // Counted in whole eighths: a sum of floats is exact only while the step is a power of two.
+  for (int eighth = 0; static_cast<float>(eighth) * kEighth < std::abs(turns); ++eighth) {
+    const float from = static_cast<float>(eighth) * kEighth;
     painter.Polygon({{vertex(Vec2(0.5f)), rim(from), rim(std::min(from + kEighth, std::abs(turns)))}});
+  }
 }
 
 // Decodes the whole picture, which is affordable once per press.

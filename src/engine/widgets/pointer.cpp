@@ -1,5 +1,6 @@
 #include "engine/widgets/pointer.h"
 
+#include "base/log.h"
 #include "engine/core/app.h"
 #include "engine/core/device.h"
 #include "engine/widgets/stage.h"
@@ -94,6 +95,7 @@ void Pointer::Release() {
   std::erase_if(clicked,
                 [this](const Ref<Component>& handler) { return std::ranges::count(pressed_, handler) == 0; });
   EndPress();
+  if (!clicked.empty()) LogDebug("[Pointer] Click on {}", clicked.front()->node().path());
   Tell(clicked, &PressHandler::OnPointerClick, event_);
 }
 

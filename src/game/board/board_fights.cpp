@@ -69,8 +69,8 @@ void Board::RemoveBlockingPawn(Pawn& pawn) { std::erase(blockers_[pawn.side()], 
 bool Board::PawnAttack(int attackerId, int targetId, bool isMainAction) {
   const Ref<Pawn> attacker = GetPawnByUniqueId(attackerId);
   const Ref<Pawn> defender = GetPawnByUniqueId(targetId);
-  if (!attacker || !defender || attacker == defender) {
-    LogWarning("[Board] There is no pawn {} to attack a pawn {}", attackerId, targetId);
+  if (!attacker || !defender || attacker->side() == defender->side()) {
+    LogWarning("[Board] There is no pawn {} to attack an opposing pawn {}", attackerId, targetId);
     return false;
   }
   if (isAttacking_) return false;

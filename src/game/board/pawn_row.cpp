@@ -12,6 +12,7 @@ void PawnRow::Describe(Binder& binder) { OPTIONAL_FIELDS(placeholder_); }
 
 std::vector<Ref<Pawn>> PawnRow::pawns() const {
   std::vector<Ref<Pawn>> found;
+  found.reserve(count());
   for (int slot = 0; slot < count(); ++slot) found.push_back(node().child(slot).Get<Pawn>());
   return found;
 }
@@ -65,6 +66,7 @@ void PawnRow::MovePawns() {
     Vec3 to;
   };
   std::vector<Move> moves;
+  moves.reserve(count());
   for (int i = 0; i < count(); ++i)
     moves.push_back({node().child(i), node().child(i).localPosition(), PlaceOf(i)});
   const auto slide = [this, moves](float progress) {

@@ -107,6 +107,7 @@ void Card::ReturnHome() {
 
 Routine Card::ReturnToOriginalScale() {
   Vec3 scaleVelocity(0);
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): it sums frame times; nothing counts on the sum
   for (float elapsed = 0; elapsed < kReturnSeconds; elapsed += DeltaTime()) {
     node().localScale = SmoothDamp(node().localScale, originScale, scaleVelocity, kSmoothSeconds);
     co_await NextFrame();

@@ -199,7 +199,18 @@ class SocketTransfer : public Transfer {
 }  // namespace
 
 struct SocketConnector::Network {
+  // The context for a call to this address. The system's certificate authorities take a good part of a
+  // start to read, and a game that plays on its own server over loopback never needs them, so they are
+  // read for the first secure call.
+  asio::ssl::context& TlsFor(const Address& address) {
+    if (address.isSecure && trustsTheSystem)
+      std::call_once(systemAuthorities, [this] { tls.set_default_verify_paths(); });
+    return tls;
+  }
+
   Address home;
+  bool trustsTheSystem = false;
+  std::once_flag systemAuthorities;
   asio::ssl::context tls{asio::ssl::context::tls_client};
   asio::io_context context{1};
   std::jthread thread;
@@ -216,11 +227,8 @@ SocketConnector::SocketConnector(std::string_view url, const Path& authorityFile
   network_->home = *home;
   network_->tls.set_verify_mode(asio::ssl::verify_peer);
   SSL_CTX_set_min_proto_version(network_->tls.native_handle(), TLS1_2_VERSION);
-  if (authorityFile.empty()) {
-    network_->tls.set_default_verify_paths();
-  } else {
-    network_->tls.load_verify_file(authorityFile);
-  }
+  network_->trustsTheSystem = authorityFile.empty();
+  if (!authorityFile.empty()) network_->tls.load_verify_file(authorityFile);
   network_->thread = std::jthread([&context = network_->context] { context.run(); });
 }
 
@@ -229,7 +237,8 @@ SocketConnector::~SocketConnector() = default;
 std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_view address) {
   const Address& home = network_->home;
   const std::optional<Address> target = address.empty() ? home : Address::FromUrl(address);
-  const auto call = std::make_shared<LinkCall>(network_->context, network_->tls, target.value_or(home));
+  const Address& calling = target.value_or(home);
+  const auto call = std::make_shared<LinkCall>(network_->context, network_->TlsFor(calling), calling);
   auto link = std::make_unique<SocketLink>(call);
   if (target && (target->isSecure || !home.isSecure)) {
     link->Start(endpoint);
@@ -241,7 +250,8 @@ std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_vi
 }
 
 std::unique_ptr<Transfer> SocketConnector::Fetch(HttpMethod method, std::string_view target) {
-  auto call = std::make_shared<TransferCall>(network_->context, network_->tls, network_->home);
+  auto call =
+      std::make_shared<TransferCall>(network_->context, network_->TlsFor(network_->home), network_->home);
   return std::make_unique<SocketTransfer>(std::move(call), method, std::string(target));
 }
 

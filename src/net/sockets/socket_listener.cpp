@@ -16,6 +16,7 @@
 
 #include "base/log.h"
 #include "net/sockets/web_socket.h"
+#include "net/sockets/writer.h"
 
 namespace gemward::net {
 namespace {
@@ -140,6 +141,7 @@ class SocketListener::Loop {
   asio::awaitable<void> AcceptAll() {
     while (acceptor_.is_open()) {
       Stream stream(context, tls_ ? &*tls_ : nullptr);
+      stream.WriteOn(writer_);
       tcp::endpoint remote;
       ErrorCode error;
       co_await acceptor_.async_accept(stream.socket(), remote, asio::redirect_error(use_awaitable, error));
@@ -235,6 +237,7 @@ class SocketListener::Loop {
   tcp::acceptor acceptor_{context};
   asio::steady_timer ticker_{context};
   asio::thread_pool disk_{1};
+  Writer writer_{context};
   std::atomic<Duration> clockOffset_ = Duration::min();
   Responder* responder_ = nullptr;
   std::list<Visitor> visitors_;

@@ -3,6 +3,7 @@
 #include "game/ai/bot/bot_controller.h"
 #include "game/ai/bot/bot_play_profile.h"
 #include "game/ai/bot/bot_room_data.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/ai/bot/card_actions.h"
 #include "game/ai/bot/card_metadata.h"
 #include "game/ai/bot/champ_skill_actions.h"
@@ -297,6 +298,29 @@ TEST(BotTest, ATurnEndedByTheTimerStopsTheBotUntilItsNextTurn) {
   EXPECT_EQ(duel.enemy().row().size(), 1);
 }
 
+// Seated on the player's side, the same rules choose among the player's cards and pawns and aim at the
+// computer's side; once the seat is given up, they see the computer's again.
+TEST(BotTest, SeatedOnThePlayersSideTheLogicChoosesThePlayersMoves) {
+  Duel duel(DuelForm::AgainstBot, {.mine = {.board = {gemward::Minion(3, 3)}, .hand = {Minion(1, 1, 1)}},
+                                   .enemy = {.hand = {Minion(2, 2, 2)}}});
+  Profile profile;
+  PawnAttack attack;
+  AddManaAction mana;
+  {
+    const SeatedOn seat(Side::Mine);
+    attack.Prepare(profile, nullptr);
+    mana.Prepare(profile, nullptr);
+    ASSERT_TRUE(attack.CanDoAction());
+    EXPECT_EQ(attack._attacker, duel.mine().pawn(0).ref);
+    EXPECT_EQ(attack._target, Ref<Creature>(duel.enemy().champion().ref));
+    ASSERT_TRUE(mana.CanDoAction());
+    EXPECT_EQ(mana._selectedCard, duel.mine().card(0).ref);
+  }
+  EXPECT_FALSE(attack.CanDoAction());
+  ASSERT_TRUE(mana.CanDoAction());
+  EXPECT_EQ(mana._selectedCard, duel.enemy().card(0).ref);
+}
+
 struct CommanderCase {
   std::string name;
   Camp player;
@@ -326,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {.board = {gemward::Minion(5, 4), gemward::Minion(5, 3), gemward::Minion(2, 6)}},
                       1},
         CommanderCase{
-            "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt}),
+            "OnlyHidden", {.board = {gemward::Minion(3, 1).With(StatusType::Stealth)}}, std::nullopt},
+        // No champion skill reaches an elusive pawn, however fragile.
+        CommanderCase{"ElusivePassedOver",
+                      {.board = {gemward::Minion(5, 1).With(StatusType::Elusive), gemward::Minion(2, 3)}},
+                      1}),
     [](const testing::TestParamInfo<CommanderCase>& info) { return info.param.name; });
 
 // The Commander's blow goes to the fragile pawn that hits hardest.

@@ -102,5 +102,20 @@ TEST_F(CardPanelsTest, AHandPreviewStaysOnTheScreen) {
   EXPECT_LE(panel.ToWorld(Vec3(panel.rect().max, 0)).y, Camera::kStage.y / 2 + 0.01f);
 }
 
+// Beside the card on the side of the middle: a card on the left does not hide the mana zone behind it.
+TEST_F(CardPanelsTest, AHandPreviewOpensTowardsTheMiddle) {
+  for (const float x : {-3.f, 3.f}) {
+    match.previewController->ShowHandPreview(Definition("a"), {x, -3, 0}, 0);
+    const Node& panel = player.WaitFor("HandPreview");
+    const float left = panel.ToWorld(Vec3(panel.rect().min, 0)).x;
+    const float right = panel.ToWorld(Vec3(panel.rect().max, 0)).x;
+    if (x < 0) {
+      EXPECT_GT(left, x);
+    } else {
+      EXPECT_LT(right, x);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gemward

@@ -151,6 +151,21 @@ TEST_F(ProfileTest, TheBattleConfigurationIsTakenWholeOrNotAtAll) {
   EXPECT_EQ(config().GetMinionCoinAmount(BattleMode::Single, CardData::Rarity::SuperRare), 7);
   EXPECT_EQ(config().GetMinionCoinAmount(BattleMode::Story, CardData::Rarity::SuperRare), 0);
   EXPECT_TRUE(GameConfigData::Get().isDisabledRanking);
+
+  // What a later reply leaves out of the optional values stays as the earlier one had it.
+  sent = whole.as_object();
+  sent["disableCardList"] = JsonArray{"r_1"};
+  sent["matchingRanges"] = JsonArray{JsonObject{{"time", 0}, {"range", 77}}};
+  const Json withLists = sent;
+  ASSERT_TRUE(config().SetBattleConfig(withLists));
+  for (const char* key : {"disableCardList", "matchingRanges", "ranking", "gameMaxSilverCoin"})
+    sent.erase(key);
+  const Json withoutThem = sent;
+  ASSERT_TRUE(config().SetBattleConfig(withoutThem));
+  EXPECT_THAT(CardDataManager::instance->disableCardList, ElementsAre("r_1"));
+  EXPECT_THAT(config().matchingRange, ElementsAre(Pair(0, 77)));
+  EXPECT_TRUE(GameConfigData::Get().isDisabledRanking);
+  EXPECT_EQ(config().gameMaxSilverCoin, whole.at("gameMaxSilverCoin"));
 }
 
 TEST_F(ProfileTest, AnotherVisitToTheTitleMakesOnlyTheManagersThatAreMissing) {

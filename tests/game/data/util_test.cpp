@@ -59,5 +59,15 @@ TEST(PathTest, IsTravelledAtAnEvenPace) {
   EXPECT_EQ(PathData::Arc(Vec3(0), Vec3(9), Vec3(1), 7).Evaluate(1), Vec3(1));
 }
 
+// Whether a sum of steps of 1/n reaches 1 depends on how n rounds; the arc must not.
+TEST(PathTest, AnArcHasAPointForEachStepAndTheEndOnce) {
+  for (const int steps : {3, 7, 10, 12, 24, 50}) {
+    const std::vector<Vec3>& points = PathData::Arc(Vec3(0), Vec3(4, 8, 0), Vec3(8, 0, 0), steps).points();
+    ASSERT_EQ(points.size(), static_cast<size_t>(steps) + 1) << steps;
+    EXPECT_EQ(points.back(), Vec3(8, 0, 0)) << steps;
+    EXPECT_NE(points[steps - 1], points.back()) << steps;
+  }
+}
+
 }  // namespace
 }  // namespace gemward

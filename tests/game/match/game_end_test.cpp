@@ -1,4 +1,5 @@
 #include "engine/core/preferences.h"
+#include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/input/player_controller.h"
@@ -34,6 +35,23 @@ TEST_P(GameEndTest, ALethalAttackLeadsToTheResultPageWithTheBoardLocked) {
     client->WaitFor("BattleResultPage");
     EXPECT_EQ(GameSceneMgr::instance->playerController->inputLayer(), PlayerController::InputLayer::Other);
   }
+}
+
+// As if the result effect could not be had: its bundle is let go and cannot be fetched again.
+TEST_P(GameEndTest, WithoutItsResultEffectTheMatchStillReachesTheResultPage) {
+  Duel duel(GetParam(), {.mine = {.board = {Minion(5, 5)}}, .enemy = {.health = 5}});
+  for (Client* client : duel.table().clients()) {
+    client->Use();
+    AssetBundleManager::instance->UnloadAssetBundle("game_battle");
+    client->connection().SetRefused(true);
+  }
+  duel.mine().Attack(0, duel.enemy().champion());
+  for (Client* client : duel.table().clients()) {
+    client->WaitFor("BattleResultPage");
+    EXPECT_EQ(AssetBundleManager::instance->GetLoadedAssetBundle("game_battle"), nullptr);
+    EXPECT_FALSE(client->Shows("BattleVictory") || client->Shows("BattleDefeated"));
+  }
+  EXPECT_EQ(ResultOf(duel.mine()), Result::Win);
 }
 
 TEST_P(GameEndTest, WhenBothChampionsFallItIsADraw) {

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
+#include "support/sign_in.h"
 
 namespace gemward {
 namespace {
@@ -17,11 +19,12 @@ void Forge(const Seat& sender, EventCode code, const std::string& content) {
 }
 
 TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
-  Duel duel(DuelForm::Online,
-            {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}, .enemy = {.board = {Minion(1, 1)}}});
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}},
+                               .enemy = {.board = {Minion(1, 1), Minion(1, 1)}}});
   const int card = duel.mine().card(0).uniqueId;
   const int myPawn = duel.mine().pawn(0).uniqueId;
   const int enemyPawn = duel.enemy().pawn(0).uniqueId;
+  const int otherEnemyPawn = duel.enemy().pawn(1).uniqueId;
   using enum EventCode;
   const std::pair<EventCode, std::string> moves[] = {
       {EvUseCard, R"({"pawnIndex": 0, "cardUniqueId": 999, "manaUsed": 2})"},
@@ -29,6 +32,8 @@ TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
       {EvUseCard, "{not json"},
       {EvEvolvePawn, fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 2}})", enemyPawn, card)},
       {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": 999}})", myPawn)},
+      {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": {}, "mainAction": false}})",
+                                 enemyPawn, otherEnemyPawn)},
       {EvPwnAtkChamp, fmt::format(R"({{"attackerIndex": {}, "mainAction": true}})", enemyPawn)},
       {EvUseSkill, R"({"a": 9999, "ci": -1, "c": 3})"},
       {EvAddSkillTrigger, fmt::format(R"({{"pawnUniqueId": {}, "cardId": "none"}})", myPawn)},
@@ -68,6 +73,43 @@ TEST(PeerMoveTest, MovesThatWereAppliedBeforeAReconnectionAreDropped) {
 
   duel.enemy().client();
   EXPECT_EQ(GameSceneMgr::instance->champion(Side::Mine).GetHp(), 17);
+}
+
+// Someone in the room who is not in the match can neither act in it nor move its count of moves on.
+TEST(PeerMoveTest, AMoveFromSomeoneElseInTheRoomIsDroppedUncounted) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}}, .roomPlaces = 3});
+  const std::string attack = fmt::format(R"({{"attackerIndex": {}}})", duel.mine().pawn(0).uniqueId);
+  const auto counts = [&duel] {
+    std::vector<int> counts;
+    for (Client* client : duel.table().clients())
+      counts.push_back((client->Use(), GameTurnMgr::instance->GetActionCount()));
+    return counts;
+  };
+  const std::vector<int> before = counts();
+
+  Client& stranger = duel.world().AddClient({.launch = false});
+  SignInDirectly(stranger, "Cy");
+  RoomClient& rooms = Services::Get().rooms();
+  rooms.Connect(std::to_string(GameConfigData::Get().currentGameVersion));
+  duel.world().RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
+  rooms.JoinLobby("GameLobby");
+  rooms.JoinRandomRoom("C0 = 1", 3);
+  duel.world().RunUntil([&rooms] { return rooms.isInRoom(); }, "the room");
+  const size_t warnings = duel.world().warnings().size();
+  for (const EventCode code : {EventCode::EvPwnAtkChamp, EventCode::EvPrepareEndTurn, EventCode::EvEndTurn}) {
+    stranger.Use();
+    rooms.RaiseEvent(static_cast<uint8_t>(code), code == EventCode::EvPwnAtkChamp ? attack : "{}");
+  }
+  duel.world().Run(2);
+  EXPECT_EQ(duel.world().warnings().size(), warnings + 6);
+  EXPECT_EQ(counts(), before);
+  EXPECT_EQ(duel.enemy().health(), 20);
+  EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+
+  // The players' own moves go on being taken.
+  duel.mine().Attack(0, duel.enemy().champion());
+  EXPECT_EQ(duel.enemy().health(), 17);
+  EXPECT_NE(counts(), before);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include "support/match/duel.h"
 #include "support/match/soak_match.h"
 
@@ -22,6 +25,23 @@ TEST_P(FaultSoakTest, AMatchWithFaultsEndsWellOnEveryLivingClient) {
   std::string problem;
   SoakResult result = PlaySoakMatch(DuelForm::Online, SoakDecks::Random, GetParam(), problem, true);
   EXPECT_EQ(result.outcome, SoakResult::Outcome::Finished) << problem;
+}
+
+// The tutorials' champions only do what their scripts say, so a soak that drew them would test nothing; the
+// computer's own champions bring skills that no player's champion has, so a soak draws them too.
+TEST(SoakDraw, DrawsThePlayersAndTheComputersChampionsButNotTheTutorials) {
+  World world({.seed = 1});
+  Table table(world, DuelForm::AgainstBot);
+  std::set<std::string> drawn;
+  Random random(7);
+  for (int i = 0; i < 300; ++i) {
+    const Table::Match match = DrawMatch(DuelForm::AgainstBot, SoakDecks::Random, random);
+    for (const Side seat : kSides) drawn.insert(match.players[seat].champID);
+  }
+  EXPECT_FALSE(drawn.contains("tutorial_hero"));
+  EXPECT_FALSE(drawn.contains("tutorial_foe"));
+  EXPECT_TRUE(drawn.contains("champ_0"));
+  EXPECT_TRUE(drawn.contains("champ_9"));
 }
 
 }  // namespace

@@ -162,6 +162,32 @@ TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   EXPECT_EQ(profile().currentChoosingDeckID, kEmber);
 }
 
+// Decks are built in the collection, which the game does not have: an empty cell must not offer to go there.
+TEST_F(MainMenuTest, AnEmptyCellOpensNothing) {
+  EnterWithOwnDecks({});
+  OpenTraining();
+  player.Tap("DeckPicker/Next");
+  ASSERT_FALSE(Cell(1).deckInfo());
+  const std::string chosen = profile().currentChoosingDeckID;
+  player.Tap("Deck1");
+  world.Run(3);
+  EXPECT_FALSE(player.Shows("CommonYesNo"));
+  EXPECT_FALSE(SceneLoader::instance->isLoading());
+  EXPECT_TRUE(player.Shows("DeckSelection"));
+  EXPECT_EQ(profile().currentChoosingDeckID, chosen);
+}
+
+TEST_F(MainMenuTest, ASampleDeckIsNamedInThePlayersLanguageAndAnOwnDeckAsItWasNamed) {
+  EnterWithOwnDecks({Deck("own", "champ_0", Ember(), "my ember")});
+  const DeckInfo& sample = *GameSaveManager::instance->sampleDeckInfoList.at(0);
+  ASSERT_EQ(sample.deckId, kEmber);
+  OpenTraining();
+  EXPECT_EQ(player.TextOf("Deck0/Content/Name"), "VANGUARD MUSTER");
+  Localization::Get().SetLanguage(Language::TraditionalChinese);
+  EXPECT_EQ(sample.ShownName(), "先鋒集結");
+  EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.at(0)->ShownName(), "my ember");
+}
+
 TEST_F(MainMenuTest, ADeckCellOrdersItsNaturesAndKnowsAnUnknownChampion) {
   std::vector<std::string> cards = Copies("r_", 1, 5, 3);
   const std::vector<std::string> blue = Copies("b_", 1, 8, 3);

@@ -10,6 +10,7 @@
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
+#include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/match_search.h"
@@ -132,6 +133,66 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
 INSTANTIATE_TEST_SUITE_P(Modes, MenuMeetingTest,
                          testing::Values(Meeting{"Casual", GameMode::Casual},
                                          Meeting{"Ranked", GameMode::Rank}));
+
+// The first turn is stamped in the room by the first player's client once its banner has been shown.
+TEST_F(MenuMatchingTest, AFirstPlayerDroppedBeforeStampingTheFirstTurnRejoinsIntoThatTurn) {
+  EnterMainMenu(ann, "Ann");
+  EnterMainMenu(bram, "Bram");
+  PressBattle(ann, "Casual");
+  PressBattle(bram, "Casual");
+  for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
+  world.RunUntil(
+      [&] {
+        for (Client* client : {&ann, &bram}) {
+          client->Use();
+          if (!GameSceneMgr::instance || !GameSceneMgr::instance->IsIdle()) return false;
+        }
+        return true;
+      },
+      "both matches under way");
+  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+  ann.Use();
+  const bool annFirst = GameSceneMgr::instance->isPlayerPlayFirst;
+  Client& first = annFirst ? ann : bram;
+  Client& second = annFirst ? bram : ann;
+  world.RunUntil(
+      [&] {
+        first.Use();
+        return GameSceneMgr::instance->roundNum == 1;
+      },
+      "the first turn's banner");
+  ASSERT_EQ(TurnExtension::GetTurnStart(1), 0);
+
+  first.Kill();
+  first.Relaunch();
+  EnterMainMenu(first, annFirst ? "Ann" : "Bram");
+  first.WaitFor("@MainScene/GameRecover_suc");
+  first.Tap("@Menu/Yes_Text");
+  first.WaitForScene(kGameScene);
+  world.RunUntil(
+      [&] {
+        for (Client* client : {&first, &second}) {
+          client->Use();
+          if (!GameTurnMgr::instance->isRecovered || GameSceneMgr::instance->isRejoin ||
+              !GameSceneMgr::instance->IsIdle())
+            return false;
+        }
+        return true;
+      },
+      "the rejoin");
+  for (Client* client : {&first, &second}) {
+    client->Use();
+    EXPECT_EQ(GameSceneMgr::instance->roundNum, 1);
+    EXPECT_EQ(GameSceneMgr::instance->IsMyTurn(), client == &first);
+  }
+  first.Tap("EndTurnButton");
+  world.RunUntil(
+      [&] {
+        second.Use();
+        return GameSceneMgr::instance->roundNum == 2 && GameSceneMgr::instance->IsMyTurn();
+      },
+      "the second player's turn");
+}
 
 TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSearchedMode) {
   EnterMainMenu(ann, "Ann");

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/json.h"
 #include "engine/core/random.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/data/config/config_data_manager.h"
@@ -137,6 +138,35 @@ TEST(MatchmakingTest, ARankedSearchWidensItsRangeUntilTheyMeet) {
   world.Run(4);
   EXPECT_TRUE(ada.search().isMatched());
   EXPECT_TRUE(bram.search().isMatched());
+}
+
+// The world's clock starts at noon, UTC, so a window that opens at one has not opened yet.
+TEST(MatchmakingTest, OutsideTheMatchingWindowASearchJoinsNoRoomAndEndsAtTheNotice) {
+  const std::pair<const char*, Json> closings[] = {{"/notices/properties/MatchingCheck/canMatch", false},
+                                                   {"/notices/properties/MatchingCheck/startTime", "13:00"}};
+  for (const auto& [pointer, value] : closings) {
+    SCOPED_TRACE(pointer);
+    World world;
+    world.backend().Configure(pointer, value);
+    Searcher ada(world, "Ada");
+    Searcher bram(world, "Bram");
+    for (const Searcher* searcher : {&ada, &bram}) {
+      searcher->client.Use();
+      ConfigDataManager::instance->matchingRange = {{0, 100}, {5, 400}, {10, 1000}};
+      searcher->Start(BattleMode::Ranking);
+    }
+    ada.client.WaitFor("@MainScene/MatchingClosed_text");
+    // The widening steps pass, and still no room is joined.
+    world.Run(12);
+    for (const Searcher* searcher : {&ada, &bram}) {
+      EXPECT_FALSE(searcher->rooms().isInRoom());
+      EXPECT_FALSE(searcher->search().isMatched());
+      searcher->client.Tap("ConfirmPopup/OK");
+      world.Run(3);
+      EXPECT_FALSE(searcher->search().isSearching());
+    }
+    EXPECT_EQ(ada.loads + bram.loads, 0);
+  }
 }
 
 TEST(MatchmakingTest, ACancelledSearchLeavesNoRoomBehindWhenever) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
@@ -141,6 +142,18 @@ TEST(ReconnectionTest, ADropBeforeTheFirstTurnCallsTheMatchOffForBoth) {
   ada.WaitFor("@GameScene/GameCantStart_text");
   ada.Use();
   EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Suspend);
+}
+
+TEST(ReconnectionTest, AServerRestartEndsTheMatchForBothWithANoticeAndTheMenu) {
+  Duel duel(DuelForm::Online, {}, {.lastingAccounts = true});
+  duel.world().network().Restart();
+  // The rooms are gone with it, and the accounts stay: neither player can come back to the match.
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()}) {
+    Client& client = seat->client();
+    client.WaitFor("@GameScene/NotInRoom_Text");
+    client.Tap("ConfirmPopup/OK");
+    client.WaitForScene(kMainScene);
+  }
 }
 
 }  // namespace

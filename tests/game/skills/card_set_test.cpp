@@ -3,11 +3,17 @@
 #include <set>
 #include <string>
 
+#include "engine/assets/asset_types.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/registered_types.h"
 #include "engine/core/enum_names.h"
 #include "game/data/cards/card_data_manager.h"
+#include "game/data/champions/champion_data.h"
+#include "game/skills/champions/champ_skill.h"
 #include "game/skills/checks/skill_check.h"
 #include "game/skills/effects/effect_rules.h"
 #include "game/skills/known_cards.h"
+#include "support/packed_content.h"
 
 // The game's own cards, taken together.
 namespace gemward {
@@ -85,6 +91,89 @@ TEST(CardSetTest, HoldsTheCardsThatTheGameNames) {
   for (const char* id : {"r_38", "r_37", "p_38", "y_40", "g_35", "b_31", "r_45", "p_43", "y_44", "g_48",
                          "b_45", "w_5", "d_6", "story_p_1"})
     EXPECT_NE(CardDataManager::instance->GetCardDataById(id), nullptr) << id;
+}
+
+// A player's champion or one that only the computer brings.
+TEST(CardSetTest, EveryKindOfChampionSkillIsOnAChampion) {
+  const KnownCards known;
+  Names kinds, carried;
+  for (const std::string_view name : RegisteredTypeNames()) {
+    if (name != "ChampSkill" && std::dynamic_pointer_cast<ChampSkill>(CreateByName(name)))
+      kinds.emplace(name);
+  }
+  for (const char* list : {"ChampsData", "BotChampsData"}) {
+    for (const ChampionData& champion :
+         PackedBundles().at("champions")->LoadData<ChampionsData>(list)->championsData) {
+      ASSERT_TRUE(champion.championSkillObj) << champion.id;
+      for (const auto& [kind, fields] : champion.championSkillObj->root["components"].Entries())
+        carried.emplace(kind);
+    }
+  }
+  EXPECT_EQ(Missing(kinds, carried), Names());
+}
+
+// The ids of the assets of one kind in every bundle, by the last step of the id.
+Names PackedNames(AssetKind kind, std::string_view under = {}) {
+  Names names;
+  for (const auto& [bundleName, bundle] : PackedBundles()) {
+    for (const std::string& id : bundle->Ids(kind)) {
+      if (id.starts_with(under)) names.insert(id.substr(id.rfind('/') + 1));
+    }
+  }
+  return names;
+}
+
+// The sounds that a packed node and its children play.
+void CollectSounds(JsonView node, Names& sounds) {
+  for (const auto& [component, fields] : node["components"].Entries()) {
+    for (const char* field : {"sfxName", "hitSfxName"}) {
+      if (const std::string name = fields[field].String(); !name.empty()) sounds.insert(name);
+    }
+  }
+  for (const JsonView child : node["children"].Items()) CollectSounds(child, sounds);
+}
+
+// A skill that names an effect that is not there shows nothing, and says nothing of it; an effect without a
+// sound passes unheard.
+TEST(CardSetTest, EveryEffectThatIsNamedIsThereAndIsHeard) {
+  const KnownCards known;
+  const Names skillEffects = PackedNames(AssetKind::Templates, "vfx/skill/");
+  const Names summonEffects = PackedNames(AssetKind::Templates, "vfx/summon/");
+  for (const CardDataPtr& card : CardDataManager::instance->GetAllCardDataList()) {
+    for (const SkillDataPtr& skill : card->skillList) {
+      if (!skill->effectName.empty()) EXPECT_TRUE(skillEffects.contains(skill->effectName)) << card->cardId;
+      if (!skill->effectName2.empty()) {
+        EXPECT_TRUE(skillEffects.contains(skill->effectName2) || summonEffects.contains(skill->effectName2))
+            << card->cardId;
+      }
+    }
+  }
+  for (const std::string& id : PackedBundles().at("champions")->Ids(AssetKind::Templates)) {
+    const Template skill = PackedBundles().at("champions")->LoadTemplate(id);
+    for (const auto& [component, fields] : skill->root["components"].Entries()) {
+      if (const std::string name = fields["effectName"].String(); !name.empty())
+        EXPECT_TRUE(skillEffects.contains(name)) << id;
+    }
+  }
+
+  // Each nature has its blow, its blessing and its arrival; an arrival is heard as the pawn lands.
+  for (const CardData::Nature nature : EnumValues<CardData::Nature>()) {
+    if (nature == CardData::Nature::Count) continue;
+    const std::string name(EnumName(nature));
+    EXPECT_TRUE(skillEffects.contains(name + "Bolt")) << name;
+    EXPECT_TRUE(skillEffects.contains(name + "Blessing")) << name;
+    EXPECT_TRUE(summonEffects.contains(name + "Arrival")) << name;
+  }
+  const Names sounds = PackedNames(AssetKind::Sounds);
+  for (const auto& [bundleName, bundle] : PackedBundles()) {
+    for (const std::string& id : bundle->Ids(AssetKind::Templates)) {
+      if (!id.starts_with("vfx/skill/")) continue;
+      Names played;
+      CollectSounds(bundle->LoadTemplate(id)->root, played);
+      EXPECT_FALSE(played.empty()) << id;
+      for (const std::string& sound : played) EXPECT_TRUE(sounds.contains(sound)) << id << " plays " << sound;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/assets/asset_types.h"
+#include "engine/assets/binder.h"
+#include "engine/assets/registered_types.h"
 #include "engine/motion/particle_system.h"
 #include "game/board/board.h"
 #include "game/cards/panels/card_row.h"
@@ -8,12 +13,14 @@
 #include "game/data/champions/champion_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
+#include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/action_manager.h"
 #include "game/skills/champions/champ_skill_button.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/champions/champion_skills.h"
 #include "game/skills/skill_texts.h"
+#include "game/skills/statuses/card_status.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -78,6 +85,36 @@ Position With(Position position) {
   return position;
 }
 
+// Puts the match, on every client, in a mode that pays silver coins or in one that does not, and gives the
+// seat that many.
+void SetCoins(Duel& duel, Side seat, int coins, bool paysCoins = true) {
+  using GameMode = GameRoomManager::GameMode;
+  const bool isOnline = duel.form() == DuelForm::Online;
+  for (Client* client : duel.table().clients()) {
+    client->Use();
+    GameRoomManager::instance->roomGameMode = paysCoins ? (isOnline ? GameMode::Casual : GameMode::SinglePlay)
+                                              : isOnline ? GameMode::FriendMatch
+                                                         : GameMode::Training;
+    GameSceneMgr::instance->info(duel.table().SideOn(*client, seat)).SetCoinAmount(coins);
+  }
+}
+
+// The person picks the card at `pick` of those the Prophet shows; the computer picks by itself.
+void UseProphet(Duel& duel, int pick) {
+  Client& client = duel.mine().client();
+  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
+  if (duel.form() != DuelForm::AsBot) {
+    const auto picker = [&client] { return client.Use(), GameSceneMgr::instance->selectCardPanel; };
+    duel.world().RunUntil(
+        [&] { return picker()->isSelecting() && client.Shows("SelectCardPanel/ConfirmButton"); },
+        "the choice");
+    client.Tap(picker()->node().GetInChildren<CardRow>()->cards().at(pick));
+    duel.world().Run(0.5);
+    client.Tap("SelectCardPanel/ConfirmButton");
+  }
+  duel.Settle();
+}
+
 DUEL_SUITE(ChampionSkillTest, kAllForms);
 
 // Each use costs 2 mana, whatever it does.
@@ -90,6 +127,9 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
     // Picked by the person, or handed to the computer as its choice.
     std::function<std::vector<Mark>(Duel&)> targets;
     std::function<void(Duel&)> check;
+    // What comes before the use, and what makes it where the plain use will not.
+    std::function<void(Duel&)> prepare = {};
+    std::function<void(Duel&)> play = {};
   } cases[] = {
       {"DealDamgeSkill", R"({"dealCount": 3})",
        {.enemy = {.board = {Minion(1, 3), Minion(1, 3)}}},
@@ -101,6 +141,17 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
       {"SplitDmgSkill", R"({"dealCount": 4})", {}, {}, [](Duel& duel) { EXPECT_EQ(duel.enemy().health(), 16); }},
       {"DealChampionIncreaseDmgSkill", R"({"dealDamageValue": 2, "increaseTime": 2})", {}, {},
        [](Duel& duel) { EXPECT_EQ(duel.enemy().health(), 16); }},
+      // It answers damage to its champion in its owner's turn.
+      {"SplitDmgCounterSkill", "{}",
+       {.mine = {.hand = {Spell(Do("DealXDmg", "2", kMyHero))}}, .enemy = {.board = {Minion(1, 3)}}},
+       {},
+       [](Duel& duel) {
+         EXPECT_EQ(duel.mine().health(), 18);
+         EXPECT_THAT(duel.enemy().row(), ElementsAre("1/2"));
+         EXPECT_EQ(duel.enemy().health(), 19);
+       },
+       {},
+       [](Duel& duel) { duel.mine().Play(0); }},
       {"ChampDealDmgToAllPawnThenExcessToChamp", R"({"champDamageSide": "Any"})",
        {.enemy = {.board = {Minion(1, 1), Minion(1, 2), Minion(1, 5)}}},
        {},
@@ -181,6 +232,36 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
          EXPECT_THAT(duel.mine().hand(), ElementsAre("r_1", "r_2"));
          EXPECT_THAT(duel.mine().deck(), ElementsAre("r_3"));
        }},
+      {"ScoutSkill", "{}", {.mine = {.deck = Pieces{"r_1", "r_2"}}}, {},
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().hand(), ElementsAre("r_1"));
+         EXPECT_THAT(duel.mine().deck(), ElementsAre("r_2"));
+       }},
+      {"ScoutSkill", "{}", {.mine = {.deck = Pieces{seeDamage.Named("omen"), "r_2"}}}, {},
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().hand(), IsEmpty());
+         EXPECT_THAT(duel.mine().deck(), ElementsAre("r_2", "omen"));
+       }},
+      // With one card to show, the choice is the card: it goes under the deck, and is drawn from there.
+      {"ProphetSkill", "{}", {.mine = {.deck = Pieces{"r_1"}}}, {},
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().hand(), ElementsAre("r_1"));
+         EXPECT_THAT(duel.mine().deck(), IsEmpty());
+       },
+       {},
+       [](Duel& duel) { UseProphet(duel, 0); }},
+      // The computer's use spends its mana and nothing else.
+      {"HunterSkill", R"({"specialCardId": "g_60"})", {}, {},
+       [](Duel& duel) {
+         const bool isComputers = duel.form() == DuelForm::AsBot;
+         EXPECT_THAT(duel.mine().hand(), isComputers ? Ids{} : Ids{"g_60"});
+         for (Client* client : duel.table().clients()) {
+           client->Use();
+           EXPECT_EQ(GameSceneMgr::instance->info(duel.table().SideOn(*client, Side::Mine)).GetCoinAmount(),
+                     isComputers ? 5 : 0);
+         }
+       },
+       [](Duel& duel) { SetCoins(duel, Side::Mine, 5); }},
       {"LostGuardianSkill", "{}",
        {.mine = {.deck = Pieces{"g_1", "r_1"}, .mana = 2, .gems = {"filler", "filler_Green"}}},
        {},
@@ -219,9 +300,22 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
       {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("2/2")); }},
+      // Only the Dancer's buff brings a pawn out of hiding.
+      {"BuffPawnValueSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_TRUE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"DancerSkill", "{}", {.enemy = {.board = {Minion(1, 1)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.enemy().row(), ElementsAre("2/2")); }},
+      {"DancerSkill", "{}", {.mine = {.board = {Minion(1, 1).With(StatusType::Stealth)}}},
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; },
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+         EXPECT_FALSE(duel.mine().pawn(0)->ContainStatus(StatusType::Stealth));
+       }},
       {"PlagueDoctorSkill", "{}", {.enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Green)}}},
        [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; },
        [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), ElementsAre("g_35")); }},
@@ -236,6 +330,11 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("3/2", "3/2")); }},
       {"SpawnPawnSkill", R"({"spawnCount": 2, "attack": 2, "health": 3})", {}, {},
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("2/3", "2/3")); }},
+      {"SpawnPawnAndWinSkill", R"({"winCount": 3})", {.mine = {.board = {"w_5"}}}, {},
+       [](Duel& duel) {
+         EXPECT_THAT(duel.mine().rowIds(), ElementsAre("w_5", "w_5"));
+         EXPECT_FALSE(duel.table().HasEnded());
+       }},
       {"SpawnRandomPawnSkill", R"({"spawnPawnCardIds": ["w_5"], "attackDict": {"w_5": 3}})", {}, {},
        [](Duel& duel) { EXPECT_THAT(duel.mine().row(), ElementsAre("3/1")); }},
       {"PriestSkill", R"({"fireStack": 2})", {.mine = {.deck = Pieces{"r_1", "r_2"}}}, {},
@@ -255,12 +354,26 @@ TEST_P(ChampionSkillTest, EachSkillDoesWhatItSays) {
     SCOPED_TRACE(std::string(use.kind) + " " + use.fields);
     Duel duel(GetParam(), With(use.position));
     GiveSkill(duel, Side::Mine, use.kind, use.fields);
+    if (use.prepare) use.prepare(duel);
     const int mana = duel.mine().mana();
-    duel.mine().UseChampionSkill(use.targets ? use.targets(duel) : std::vector<Mark>());
+    if (use.play) {
+      use.play(duel);
+    } else {
+      duel.mine().UseChampionSkill(use.targets ? use.targets(duel) : std::vector<Mark>());
+    }
     use.check(duel);
     EXPECT_EQ(duel.mine().mana(), mana - 2);
     EXPECT_TRUE(SkillOf<ChampSkill>(duel.mine()).usedThisTurn);
   }
+
+  std::set<std::string> withCase, kinds;
+  for (const Case& use : cases) withCase.insert(use.kind);
+  for (const std::string_view name : RegisteredTypeNames()) {
+    if (name != "ChampSkill" && std::dynamic_pointer_cast<ChampSkill>(CreateByName(name)))
+      kinds.emplace(name);
+  }
+  EXPECT_EQ(kinds.size(), 30);
+  EXPECT_EQ(withCase, kinds);
 }
 
 // A use that finds nothing to act on, or an empty zone, still ends; some are not spent at all.
@@ -270,6 +383,8 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
     Position position;
     bool isUsed;
     std::function<void(Duel&)> check;
+    const char* fields = "{}";
+    std::function<std::vector<Mark>(Duel&)> targets = {};
   } cases[] = {
       {"CopyPawnSkill", {}, false, {}},
       {"DestroyPawnSkill", {}, false, {}},
@@ -303,13 +418,76 @@ TEST_P(ChampionSkillTest, WithNothingToActOnAUseEndsOrIsNotMade) {
        {.mine = {.board = Pieces(7, Minion(1, 1))}},
        true,
        [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); }},
+      {"SpawnPawnAndWinSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); }},
+      {"SpawnRandomPawnSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       R"({"spawnPawnCardIds": ["w_5"]})"},
+      {"PriestSummonSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) {
+         EXPECT_EQ(duel.mine().row().size(), 7);
+         for (const PriestSkill* skill : SkillsOf<PriestSkill>(duel, Side::Mine))
+           EXPECT_EQ(skill->fireStack, 1);
+       }},
+      // The blow still lands; only the pawn that a kill gives has no room.
+      {"CommanderSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}, .enemy = {.board = {Minion(1, 1)}}},
+       true,
+       [](Duel& duel) {
+         EXPECT_THAT(duel.enemy().row(), IsEmpty());
+         EXPECT_EQ(duel.mine().row().size(), 7);
+       },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; }},
+      {"CopyPawnSkill",
+       {.mine = {.board = Pieces(7, Minion(1, 1))}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; }},
+      {"CopyPawnSkill",
+       {.mine = {.board = {Minion(1, 1)}}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 1); },
+       R"({"spawnCount": 0})",
+       [](Duel& duel) { return std::vector<Mark>{duel.mine().pawn(0)}; }},
+      {"PlagueDoctorSkill_v2",
+       {.mine = {.board = Pieces(7, Minion(1, 1))},
+        .enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Yellow)}}},
+       true,
+       [](Duel& duel) { EXPECT_EQ(duel.mine().row().size(), 7); },
+       "{}",
+       [](Duel& duel) { return std::vector<Mark>{duel.enemy().pawn(0)}; }},
+      {"BuffAllCardValueSkill", {}, false, {}, R"({"targetSide": "Any"})"},
+      {"AddLightSealSkill", {}, false, {}},
+      {"ChampDealDmgToAllPawnThenExcessToChamp",
+       {},
+       true,
+       [](Duel& duel) {
+         EXPECT_EQ(duel.mine().health(), 20);
+         EXPECT_EQ(duel.enemy().health(), 20);
+       },
+       R"({"champDamageSide": "Any"})"},
+      {"ScoutSkill",
+       {.mine = {.deck = Pieces{}}},
+       true,
+       [](Duel& duel) { EXPECT_THAT(duel.mine().hand(), IsEmpty()); }},
+      // The champion is always there to be hit, and a swap of nobody is still a use.
+      {"DealDamgeSkill", {}, true, [](Duel& duel) { EXPECT_EQ(duel.enemy().health(), 19); }},
+      {"SwapHealthAndAttackWithConditionSkill", {}, true, {}},
   };
   for (const Case& use : cases) {
     SCOPED_TRACE(use.kind);
     Duel duel(GetParam(), With(use.position));
-    GiveSkill(duel, Side::Mine, use.kind);
+    GiveSkill(duel, Side::Mine, use.kind, use.fields);
     const int mana = duel.mine().mana();
-    duel.mine().UseChampionSkill();
+    duel.mine().UseChampionSkill(use.targets ? use.targets(duel) : std::vector<Mark>());
     EXPECT_EQ(SkillOf<ChampSkill>(duel.mine()).usedThisTurn, use.isUsed);
     EXPECT_EQ(duel.mine().mana(), use.isUsed ? mana - 2 : mana);
     if (use.check) use.check(duel);
@@ -323,21 +501,26 @@ TEST_P(ChampionSkillTest, TheGuardianFindsNoMatchWithoutGems) {
   EXPECT_EQ(JsonView(param)["result"].Int(), LostGuardianSkill::kToBottom);
 }
 
+// A card that a buff has raised comes after one that is as it was made, even made with other numbers than
+// printed; and the computer buffs such a card before a pawn.
+TEST(ChampionSkillChoiceTest, TheComputersBuffGoesToTheFirstHandCardThatNoBuffHasChanged) {
+  const Piece card = Minion(1, 1).Cost(1);
+  Duel duel(DuelForm::AsBot, With({.mine = {.board = {Minion(1, 1)}, .hand = {card, card, card}}}));
+  GiveSkill(duel, Side::Mine, "BuffPawnValueSkill", R"({"inHand": true})");
+  duel.mine().client();
+  duel.mine().card(0)->AddCardStatus(CardStatus::Create(0, nullptr, {{"atk", 1}, {"hp", 0}, {"mana", 0}}));
+  duel.mine().card(1)->OverrideCardValue(3, 3, BaseCard::kUnchanged);
+  duel.mine().UseChampionSkill();
+  EXPECT_EQ(duel.mine().card(0)->GetCardAtkBoundedVal(), 2);
+  EXPECT_EQ(duel.mine().card(1)->GetCardAtkBoundedVal(), 4);
+  EXPECT_EQ(duel.mine().card(2)->GetCardAtkBoundedVal(), 1);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("1/1"));
+}
+
 TEST_P(ChampionSkillTest, TheProphetSendsTheChosenCardToTheBottomAndDraws) {
   Duel duel(GetParam(), With({.mine = {.deck = Pieces{"r_1", "r_2", "r_3", "r_4"}}}));
   GiveSkill(duel, Side::Mine, "ProphetSkill");
-  Client& client = duel.mine().client();
-  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
-  if (GetParam() != DuelForm::AsBot) {
-    const auto picker = [&client] { return client.Use(), GameSceneMgr::instance->selectCardPanel; };
-    duel.world().RunUntil(
-        [&] { return picker()->isSelecting() && client.Shows("SelectCardPanel/ConfirmButton"); },
-        "the choice");
-    client.Tap(picker()->node().GetInChildren<CardRow>()->cards().at(1));
-    duel.world().Run(0.5);
-    client.Tap("SelectCardPanel/ConfirmButton");
-  }
-  duel.Settle();
+  UseProphet(duel, 1);
   const std::vector<std::string> deck = duel.mine().deck();
   ASSERT_EQ(deck.size(), 3);
   EXPECT_EQ(deck[1], "r_4");
@@ -346,36 +529,24 @@ TEST_P(ChampionSkillTest, TheProphetSendsTheChosenCardToTheBottomAndDraws) {
               UnorderedElementsAre("r_1", "r_2", "r_3"));
 }
 
-// Only a match between two players gives coins.
-TEST_P(ChampionSkillTest, TheHunterSpendsCoinsForItsCard) {
-  const bool hasCoins = GetParam() == DuelForm::Online;
-  for (const int coins : {5, 4}) {
-    SCOPED_TRACE(coins);
+// Training, a friend's match and a story pay no silver coins, so there the skill cannot be used; nor with
+// too few coins.
+TEST_P(ChampionSkillTest, TheHunterNeedsItsCoins) {
+  for (const auto& [coins, paysCoins] : {std::pair{4, true}, std::pair{5, false}}) {
+    SCOPED_TRACE(fmt::format("{} coins, paid: {}", coins, paysCoins));
     Duel duel(GetParam(), With({}));
     GiveSkill(duel, Side::Mine, "HunterSkill", R"({"specialCardId": "g_60"})");
-    for (Client* client : duel.table().clients()) {
-      client->Use();
-      GameSceneMgr::instance->info(duel.table().SideOn(*client, Side::Mine)).SetCoinAmount(coins);
-    }
+    SetCoins(duel, Side::Mine, coins, paysCoins);
+    const int mana = duel.mine().mana();
     duel.mine().UseChampionSkill();
-    const bool isUsed = hasCoins && coins == 5;
-    EXPECT_THAT(duel.mine().hand(), isUsed ? Ids{"g_60"} : Ids{});
+    EXPECT_THAT(duel.mine().hand(), IsEmpty());
+    EXPECT_EQ(duel.mine().mana(), mana);
     for (Client* client : duel.table().clients()) {
       client->Use();
       EXPECT_EQ(GameSceneMgr::instance->info(duel.table().SideOn(*client, Side::Mine)).GetCoinAmount(),
-                hasCoins && !isUsed ? coins : 0);
+                paysCoins ? coins : 0);
     }
   }
-}
-
-TEST_P(ChampionSkillTest, TheCounterAnswersDamageToItsChampionInItsOwnTurn) {
-  Duel duel(GetParam(), With({.mine = {.hand = {Spell(Do("DealXDmg", "2", kMyHero))}},
-                              .enemy = {.board = {Minion(1, 3)}}}));
-  GiveSkill(duel, Side::Mine, "SplitDmgCounterSkill");
-  duel.mine().Play(0);
-  EXPECT_EQ(duel.mine().health(), 18);
-  EXPECT_THAT(duel.enemy().row(), ElementsAre("1/2"));
-  EXPECT_EQ(duel.enemy().health(), 19);
 }
 
 TEST_P(ChampionSkillTest, TheOwnerWinsWhenItsTurnEndsWithEnoughOfItsPawns) {

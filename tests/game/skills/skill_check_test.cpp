@@ -47,6 +47,8 @@ TEST(SkillCheckTest, WhatCannotWorkIsRefused) {
       {Spell(Do("OneOffBuffByGraveyard", "1,1", kFoes + Is("Race", "Dragon"))),
        "does not test that category"},
       {Spell(Do("Draw", "1", Is("Race", "Dragon"))), "reads no categories"},
+      {Spell(Do("BreakerByCategory", "1", kFriends + Is("Power", "4", "LargerOrEqualTo"))),
+       "only under the relation AND"},
       {condition("compareItem: Board, compareParam: RaceCount, compareInfo: [Soldier, 1]"),
        "cannot be measured"},
       {condition("compareItem: HandCard, itemOrigin: BothPlayer, compareInfo: 1"), "can never hold"},

@@ -4,12 +4,16 @@
 #include <iterator>
 #include <string>
 
+#include "game/ai/bot/bot_play_profile.h"
+#include "game/ai/bot/card_metadata.h"
 #include "game/board/champion.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/story/story_manager.h"
 #include "support/match/random_player.h"
+#include "support/match/skilled_player.h"
+#include "support/packed_content.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -26,23 +30,45 @@ constexpr Level kLevels[] = {{"ThornGate", 1}, {"ThornGate", 2}, {"OldOrchard", 
                              {"ReedMaze", 1},  {"ReedMaze", 2},  {"SunkenMill", 1}, {"SunkenMill", 2},
                              {"BoneStair", 1}, {"BoneStair", 2}, {"ShadeHall", 1},  {"ShadeHall", 2}};
 
-// A level's room, played from the start by random legal input against the computer. Where it ended, and the
-// enemy champion's health when the battle began.
+// A level's room, played from the start against the computer. Where it ended, and the enemy champion's
+// health when the battle began.
 struct Played {
   GameSceneMgr::EndGameState result;
   int enemyHp;
+  int turns;
 };
 
-Played PlayLevel(const Level& level, uint64_t seed) {
-  World world;
-  Client& client = world.AddClient({.launch = false});
-  SignInDirectly(client, "Ada");
+// The deck of the offered ones that the player's champion leads.
+std::shared_ptr<DeckInfo> SampleDeck(const std::string& deckId) {
+  const auto deck = std::make_shared<DeckInfo>();
+  for (const JsonView offered : JsonView(PackedServerContent())["sample_decks"]["decks"].Items()) {
+    if (offered["deckId"].String() != deckId) continue;
+    deck->deckId = deckId;
+    deck->champId = offered["champId"].String();
+    for (const auto& [cardId, copies] : offered["cards"].Entries())
+      deck->deckCardsId.insert(deck->deckCardsId.end(), copies.Int(), std::string(cardId));
+  }
+  if (deck->deckCardsId.empty()) throw HarnessError("no offered deck " + deckId);
+  return deck;
+}
+
+// Two of each of the first twenty Red cards.
+std::shared_ptr<DeckInfo> RedDeck() {
   const auto deck = std::make_shared<DeckInfo>();
   deck->deckId = "deck_story";
   deck->champId = "champ_0";
   for (int copy = 0; copy < 2; ++copy) {
     for (int card = 1; card <= 20; ++card) deck->deckCardsId.push_back("r_" + std::to_string(card));
   }
+  return deck;
+}
+
+// `makePlayer(client)` gives what plays the player's side; it has IsAsked, Answer, CanMove and Move.
+template <class MakePlayer>
+Played PlayLevel(const Level& level, const std::shared_ptr<DeckInfo>& deck, MakePlayer makePlayer) {
+  World world;
+  Client& client = world.AddClient({.launch = false});
+  SignInDirectly(client, "Ada");
   GameSaveManager::instance->SaveToDeckInfoList(deck);
   GameSaveManager::instance->playerProfile.currentChoosingDeckID = deck->deckId;
 
@@ -59,7 +85,7 @@ Played PlayLevel(const Level& level, uint64_t seed) {
   const int enemyHp = GameSceneMgr::instance->champion(Side::Enemy).GetHp();
   client.Tap("ConfirmHand");
 
-  RandomPlayer player(client, seed);
+  auto player = makePlayer(client);
   const auto isOver = [&] { return GameSceneMgr::instance->HasEnded(); };
   // Longer than any match of the soak has taken.
   constexpr double kLongestMatchSeconds = 3 * 3600;
@@ -79,15 +105,18 @@ Played PlayLevel(const Level& level, uint64_t seed) {
     }
     world.Run(0.3);
   }
-  return {*GameSceneMgr::instance->finalResult, enemyHp};
+  return {*GameSceneMgr::instance->finalResult, enemyHp, GameSceneMgr::instance->GetRoundNum()};
 }
+
+bool IsWin(const Played& played) { return played.result == GameSceneMgr::EndGameState::Win; }
+
+constexpr int kLevelsPerRegion = 4;
+constexpr int kRegions = std::size(kLevels) / kLevelsPerRegion;
 
 // Each level ends in a result, and a player who makes random legal moves wins less often from region to
 // region; the enemy champion has more health from level to level. The rates, with the seeds won, are printed.
 TEST(StoryLevelsTest, EveryLevelPlaysToAResultAndTheRegionsGrowHarder) {
-  constexpr int kLevelsPerRegion = 4;
   constexpr uint64_t kSeeds = 4;
-  constexpr int kRegions = std::size(kLevels) / kLevelsPerRegion;
   int winsInRegion[kRegions] = {};
   int previousHp = 0;
   for (size_t index = 0; index < std::size(kLevels); ++index) {
@@ -96,14 +125,15 @@ TEST(StoryLevelsTest, EveryLevelPlaysToAResultAndTheRegionsGrowHarder) {
     int wins = 0;
     std::string seedsWon;
     for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
-      const Played played = PlayLevel(level, seed);
+      const Played played =
+          PlayLevel(level, RedDeck(), [seed](Client& client) { return RandomPlayer(client, seed); });
       EXPECT_TRUE(played.result == GameSceneMgr::EndGameState::Win ||
                   played.result == GameSceneMgr::EndGameState::Lose);
       if (seed == 1) {
         EXPECT_GT(played.enemyHp, previousHp);
         previousHp = played.enemyHp;
       }
-      if (played.result == GameSceneMgr::EndGameState::Win) {
+      if (IsWin(played)) {
         ++wins;
         seedsWon += fmt::format(" {}", seed);
       }
@@ -116,6 +146,46 @@ TEST(StoryLevelsTest, EveryLevelPlaysToAResultAndTheRegionsGrowHarder) {
   for (int region = 1; region < kRegions; ++region) {
     EXPECT_LT(winsInRegion[region], winsInRegion[region - 1]) << "region " << region;
   }
+}
+
+// A player who plays as the computer does, with the Commander's offered deck, wins every level now and then.
+// From region to region it wins no more often, and the matches that it wins last longer. The wins and turns
+// are printed.
+TEST(StoryLevelsTest, APlayerWhoPlaysWellWinsEveryLevelAndNeedsLongerFromRegionToRegion) {
+  const Bundle& bundle = *PackedBundles().at("main_scene_asset");
+  const auto profile = bundle.LoadData<bot::BotPlayProfile>("CommanderProfile");
+  const auto metadata = bundle.LoadData<bot::DeckMetadata>("BotDeckMetadata");
+  ASSERT_TRUE(profile && metadata);
+  constexpr uint64_t kSeeds = 4;
+  int winsInRegion[kRegions] = {};
+  int turnsOfWinsInRegion[kRegions] = {};
+  for (size_t index = 0; index < std::size(kLevels); ++index) {
+    const Level& level = kLevels[index];
+    SCOPED_TRACE(fmt::format("{} {}", level.stage, level.level));
+    int wins = 0;
+    std::string turns;
+    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      const Played played = PlayLevel(level, SampleDeck("sample_commander"), [&](Client& client) {
+        return SkilledPlayer(client, *profile, metadata, seed);
+      });
+      EXPECT_TRUE(IsWin(played) || played.result == GameSceneMgr::EndGameState::Lose);
+      turns += fmt::format(" {}{}", played.turns, IsWin(played) ? "" : " lost");
+      if (!IsWin(played)) continue;
+      ++wins;
+      turnsOfWinsInRegion[index / kLevelsPerRegion] += played.turns;
+    }
+    EXPECT_GT(wins, 0);
+    winsInRegion[index / kLevelsPerRegion] += wins;
+    std::cout << fmt::format("{} {}: {} of {} won, turns{}\n", level.stage, level.level, wins, kSeeds, turns);
+  }
+  const auto turnsPerWin = [&](int region) {
+    return static_cast<double>(turnsOfWinsInRegion[region]) / std::max(winsInRegion[region], 1);
+  };
+  for (int region = 1; region < kRegions; ++region) {
+    EXPECT_LE(winsInRegion[region], winsInRegion[region - 1]) << "region " << region;
+    EXPECT_GT(turnsPerWin(region), turnsPerWin(region - 1)) << "region " << region;
+  }
+  EXPECT_LT(winsInRegion[kRegions - 1], winsInRegion[0]);
 }
 
 }  // namespace

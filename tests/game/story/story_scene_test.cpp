@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/assets/localization.h"
+#include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
 #include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
+#include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/popups/popup_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -98,6 +105,40 @@ TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
   client.WaitFor("StageList/Stages/OldOrchard");
 }
 
+StageData::LevelData LevelOpenedBy(int level, std::map<std::string, int> required) {
+  StageData::LevelData data;
+  data.level = level;
+  data.requiredStoriesIds = std::move(required);
+  return data;
+}
+
+// A stage is new while it has an open level and none of its open levels has been played; one under
+// maintenance or without an open level never is. A level that opens later does not make a stage new again,
+// and once the player is forgotten only the stages open from the start are.
+TEST_F(StorySceneTest, AStageIsNewUntilOneOfItsOpenLevelsIsPlayed) {
+  Client& client = PlayerOnTheMap();
+  StoryManager& story = *StoryManager::instance;
+  StageData gate{.id = "ThornGate", .levels = {LevelOpenedBy(1, {}), LevelOpenedBy(2, {{"ThornGate", 1}})}};
+  StageData orchard{.id = "OldOrchard", .levels = {LevelOpenedBy(1, {{"ThornGate", 1}})}};
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
+  ConfigDataManager::instance->disableStoryList = {"ThornGate"};
+  EXPECT_FALSE(story.IsNew(gate));
+  ConfigDataManager::instance->disableStoryList.clear();
+
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  EXPECT_FALSE(story.IsNew(gate));
+  EXPECT_TRUE(story.IsNew(orchard));
+  EXPECT_TRUE(story.IsWonOneLevelStory("ThornGate"));
+
+  story.Reset();
+  EXPECT_FALSE(story.IsPlayedStory("ThornGate", 1));
+  EXPECT_FALSE(story.IsWonOneLevelStory("ThornGate"));
+  EXPECT_TRUE(story.IsNew(gate));
+  EXPECT_FALSE(story.IsNew(orchard));
+}
+
 TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) {
   Client& client = PlayerOnTheMap();
   StartLevel(client, "Hedgerow", "ThornGate", 1);
@@ -135,6 +176,53 @@ TEST_F(StorySceneTest, StaminaComesBackWithTimeAndRefillsForCrystalsOrAnAdvert) 
   }
   client.Tap("@Advert/Collect");
   world_.RunUntil([] { return Profile().IsStaminaFull(); }, "the advert's refill");
+}
+
+// The backend has the last word on crystals: a refill that it refuses changes nothing, and says why.
+TEST_F(StorySceneTest, ARefillThatTheBackendRefusesChangesNothing) {
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  ASSERT_EQ(Profile().playerCrystal, 10);
+  // A view of the account that is out of date offers the refill.
+  Profile().playerCrystal = 500;
+  const int64_t recoverTime = Profile().staminaRecoverTime;
+  client.Tap("TopBar/Refill");
+  client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+  EXPECT_FALSE(PopupManager::instance->isLoadingShowing());
+  EXPECT_EQ(Profile().playerCrystal, 500);
+  EXPECT_EQ(Profile().staminaRecoverTime, recoverTime);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just
+// after a point has come back; a full bar shows no time.
+TEST_F(StorySceneTest, TheStaminaBarCountsWholePointsAndTheTimeToTheNextOne) {
+  Client& client = PlayerOnTheMap();
+  const int perPoint = GameConfigData::Get().StaminaRecoverTime;
+  const auto clock = [](int seconds) {
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  };
+  struct Case {
+    int secondsToFull;
+    std::string stamina;
+    std::string timer;  // empty when hidden
+  };
+  for (const Case& shown : {Case{1, "99", clock(1)}, Case{perPoint, "99", clock(perPoint)},
+                            Case{perPoint + 1, "98", clock(1)}, Case{0, "100", ""}}) {
+    SCOPED_TRACE(shown.secondsToFull);
+    // Early in a second, so that the next frame is still within it.
+    const double now = Clock::Get().UnixMillis() / 1000.0;
+    world_.Run(std::ceil(now) - now + 0.05);
+    Profile().staminaRecoverTime =
+        shown.secondsToFull ? Common::GetCurrentTimestamp() + shown.secondsToFull : 0;
+    world_.Step();
+    EXPECT_EQ(client.TextOf("TopBar/Stamina/Now"), shown.stamina);
+    EXPECT_EQ(client.Shows("TopBar/Stamina/Timer"), !shown.timer.empty());
+    if (!shown.timer.empty()) EXPECT_EQ(client.TextOf("TopBar/Stamina/Timer"), shown.timer);
+  }
 }
 
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
@@ -202,6 +290,15 @@ TEST_F(StorySceneTest, AFailedFetchOffersToTryAgain) {
                   "the map");
 }
 
+TEST_F(StorySceneTest, ALoginElsewhereLeadsFromTheMapBackToTheTitle) {
+  Client& client = PlayerOnTheMap();
+  (*GameSparksManager::OnMultiLoginDetected)();
+  client.WaitFor("BackTitlePopup");
+  EXPECT_NE(client.TextOf("BackTitlePopup/Body").find(Translate("Menu/MultiLogin_text")), std::string::npos);
+  client.Tap("BackTitlePopup/OK");
+  client.WaitForScene(kTitleScene);
+}
+
 TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondCharge) {
   Client& client = PlayerOnTheMap();
   StartLevel(client, "Hedgerow", "ThornGate", 1);
@@ -220,6 +317,31 @@ TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondC
   client.Tap("OverlayYesNoPopup/Yes");
   client.WaitForScene(kGameScene);
   EXPECT_EQ(StoryManager::instance->currentStoryID, "ThornGate");
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// Declined once, the level is not offered again: the map stays, and a later fetch offers nothing.
+TEST_F(StorySceneTest, AResumeThatIsDeclinedIsNotOfferedAgain) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  client.Kill();
+
+  client.Relaunch();
+  SignInDirectly(client, "Ada");
+  GiveDeck();
+  client.Use();
+  SceneLoader::instance->LoadScene(kStoryScene);
+  client.WaitFor("@MainScene/StoryRecover_Text");
+  client.Tap("OverlayYesNoPopup/No");
+  world_.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                  "the map");
+  bool isFetched = false;
+  StoryManager::instance->GetStoryRecord([&] { isFetched = true; });
+  world_.RunUntil([&] { return isFetched; }, "the records");
+  world_.Run(2);
+  EXPECT_FALSE(client.Shows("OverlayYesNoPopup"));
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kGameScene));
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
 }
 

@@ -213,6 +213,26 @@ TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
   EXPECT_TRUE(StoryManager::instance->IsWonStory("Tutorial1", 1));
 }
 
+// A skip whose result the backend never takes leaves the match, and the tutorial state stays as it was.
+TEST_F(TutorialTest, ASkipThatIsNotStoredLeavesTheMatchAndTheStateAsItWas) {
+  world_.backend().Configure("/accounts/newAccount/tutorialState", 0);
+  Client& client = world_.AddClient({.launch = false, .develop = true});
+  SignInDirectly(client, "Ada");
+  Start(client, "Tutorial1");
+  bool isStateSent = false;
+  client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+    if (direction != net::Direction::ToServer) return false;
+    const std::string body = ToText(message.body);
+    isStateSent |= body.find("SetTutorialState") != std::string::npos;
+    return body.find("UpdatePlayerAfterStory") != std::string::npos;
+  });
+  client.Tap("TutorialSkipButton");
+  world_.RunUntil([] { return !TutorialGameManager::instance; }, "the way out");
+  world_.Run(2);
+  EXPECT_FALSE(isStateSent);
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0);
+}
+
 TEST_F(TutorialTest, AMatchThatIsNotWonLeavesTheStateAsItWas) {
   Client& client = NewPlayer(0);
   Start(client, "Tutorial1");
@@ -249,6 +269,25 @@ TEST_P(TutorialMenuTest, TheMenuLeadsToTheNextStep) {
   if (TutorialGameManager::instance) done = TutorialGameManager::instance->GetTutorialType();
   EXPECT_EQ(done, step.action);
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, step.stateAfter);
+}
+
+// A state that the backend never stores leads back to the title, and the step that would follow does not run.
+TEST_F(TutorialTest, AStateThatIsNotSavedLeadsBackToTheTitleAndNoFurther) {
+  Client& client = NewPlayer(1);
+  client.connection().Lose([](net::Direction direction, net::Endpoint, const net::Message& message) {
+    return direction == net::Direction::ToServer &&
+           ToText(message.body).find("SetTutorialState") != std::string::npos;
+  });
+  std::string done;
+  TutorialStepManager::instance->DispatchOnMainMenu({.runDailyChecks = [&] { done = "daily checks"; },
+                                                     .showGiftBoxStep = [&] { done = "gift box"; },
+                                                     .showShopStep = [&] { done = "shop"; }});
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  client.WaitFor("BackTitlePopup");
+  world_.Run(1);
+  EXPECT_EQ(done, "");
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
 }
 
 TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) {

@@ -21,7 +21,10 @@ Client& SignedIn(Tour& tour, int tutorialState) {
 }
 
 TOUR(story) {
-  Client& player = SignedIn(tour, 10);
+  tour.world().backend().Configure("/accounts/newAccount/tutorialState", 10);
+  Client& player = tour.world().AddClient({.launch = false});
+  // Through the main menu, which has the decks that the level's deck choice offers.
+  EnterMainMenu(player, "Ada");
   GameSaveManager::instance->playerProfile.staminaRecoverTime = Common::GetCurrentTimestamp() + 30 * 600;
   SceneLoader::instance->LoadScene(kStoryScene);
   player.WaitForScene(kStoryScene);

@@ -51,8 +51,9 @@ Duel::Duel(DuelForm form, const Position& position, const World::Options& option
     client->Use();
     builder.DefineCards();
   }
-  table_.Start(
-      {.players = {OpeningPlayer(position.mine), OpeningPlayer(position.enemy)}, .bot = position.bot});
+  table_.Start({.players = {OpeningPlayer(position.mine), OpeningPlayer(position.enemy)},
+                .bot = position.bot,
+                .roomPlaces = position.roomPlaces});
   for (Client* client : table_.clients()) builder.Place(table_.SideOn(client->Use(), Side::Mine));
   Settle();
 }

@@ -78,6 +78,8 @@ struct Position {
   std::vector<Piece> cards;
   // Against the bot, the room whose bot plays the enemy; without one the computer waits to be told.
   std::shared_ptr<SinglePlayRoomData> bot;
+  // Online, the places in the room; beyond two they leave room for someone who is not in the match.
+  int roomPlaces = 2;
 };
 
 }  // namespace gemward

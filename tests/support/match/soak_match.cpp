@@ -1,10 +1,13 @@
 #include "support/match/soak_match.h"
 
+#include <set>
+
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champion_data.h"
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/loaders/group_bot_match_data.h"
+#include "game/match/tutorial/tutorial_room_data.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/skill_manager.h"
 #include "support/match/faulty_match.h"
@@ -18,13 +21,28 @@ using PlayerData = GameRoomManager::PlayerData;
 constexpr int kNaturesInADeck = 2;
 constexpr double kLongestMatchSeconds = 4 * 3600;
 
+// The champions that the tutorial matches bring: only their scripts can play them.
+std::set<std::string> ScriptedChampionIds() {
+  std::set<std::string> ids;
+  const auto& tutorials = PackedBundles().at("tutorial_asset");
+  for (const std::string& id : tutorials->Ids(AssetKind::Data)) {
+    const auto room = tutorials->LoadData<TutorialRoomData>(id);
+    if (!room) continue;
+    for (const auto& player : {room->myPlayerData, room->opponentPlayerData}) {
+      if (player) ids.insert(player->championId);
+    }
+  }
+  return ids;
+}
+
 // Of players and bots, but not those that only a script can play.
 std::vector<std::string> ChampionIds() {
+  const std::set<std::string> scripted = ScriptedChampionIds();
   std::vector<std::string> ids;
   for (const char* list : {"ChampsData", "BotChampsData"}) {
     const auto champions = PackedBundles().at("champions")->LoadData<ChampionsData>(list);
     for (const ChampionData& champion : champions->championsData) {
-      if (!champion.id.starts_with("champ_tutor")) ids.push_back(champion.id);
+      if (!scripted.contains(champion.id)) ids.push_back(champion.id);
     }
   }
   return ids;

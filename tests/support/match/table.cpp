@@ -68,7 +68,7 @@ Side Table::SideOn(const Client& client, Side seat) const {
 
 void Table::Open(Match match) {
   if (form_ == DuelForm::Online) {
-    MeetInRoom();
+    MeetInRoom(match.roomPlaces);
     for (Client* client : clients_) FillOnlineRoom(*client, match);
   } else {
     FillOfflineRoom(match);
@@ -92,7 +92,7 @@ void Table::Start(Match match) {
   Settle();
 }
 
-void Table::MeetInRoom() {
+void Table::MeetInRoom(int places) {
   for (Client* client : clients_) {
     RoomClient& rooms = RoomsOf(*client);
     // As the game connects, so that a client that starts again finds the room.
@@ -100,10 +100,11 @@ void Table::MeetInRoom() {
     world_.RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
     rooms.JoinLobby("GameLobby");
     if (client == clients_.front()) {
-      rooms.CreateRoom({.settings = MatchRoomSettings(),
+      rooms.CreateRoom({.maxPlayers = places,
+                        .settings = MatchRoomSettings(),
                         .properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
     } else {
-      rooms.JoinRandomRoom("C0 = 1");
+      rooms.JoinRandomRoom("C0 = 1", places);
     }
     world_.RunUntil([&rooms] { return rooms.isInRoom(); }, "a room");
   }

@@ -30,6 +30,8 @@ class Table {
     Side first = Side::Mine;
     // Offline, the bot that plays; without one the computer waits to be told.
     std::shared_ptr<SinglePlayRoomData> bot;
+    // Online, the places in the room; beyond two they leave room for someone who is not in the match.
+    int roomPlaces = 2;
   };
 
   // Both seats with the same champion and a deck of one plain minion, for tests about anything but the cards.
@@ -65,7 +67,7 @@ class Table {
  private:
   static constexpr double kLongestMoveSeconds = 150;
 
-  void MeetInRoom();
+  void MeetInRoom(int places);
   void FillOnlineRoom(Client& client, Match match) const;
   void FillOfflineRoom(const Match& match) const;
 

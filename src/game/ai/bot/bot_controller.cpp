@@ -16,6 +16,7 @@ Routine BotAIControllerV3::SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData
   botPlayProfile_ = roomData_->botPlayProfile->Clone();
   deckMetadata_ = roomData_->deckMetadata;
   botPlayProfile_->botAIController = this;
+  botPlayProfile_->deckMetadata = deckMetadata_;
 }
 
 void BotAIControllerV3::BeginAction() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/binder.h"
-#include "game/ai/bot/bot_controller.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/ai/bot/card_actions.h"
 #include "game/ai/bot/champ_skill_actions.h"
 #include "game/ai/bot/pawn_attack.h"
@@ -18,9 +18,6 @@ namespace gemward::bot {
 namespace {
 
 using Step = BotPlayProfile_1::ActionStep;
-
-constexpr Side kBot = Side::Enemy;
-constexpr Side kPlayer = Side::Mine;
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -50,26 +47,28 @@ REGISTER_TYPE(BotPlayProfile_1);
 
 // ---- What the bot sees
 
-int BotPlayProfile::GetBotMaxManaCount() const { return Match().info(kBot).GetMaxManaCount(); }
-int BotPlayProfile::GetPlayerMaxManaCount() const { return Match().info(kPlayer).GetMaxManaCount(); }
-int BotPlayProfile::GetBotUsableManaCount() const { return Match().info(kBot).GetUsableManaCount(); }
-int BotPlayProfile::GetBotHandCardCount() const { return Match().hand(kBot).totalCard(); }
-int BotPlayProfile::GetPlayerHandCardCount() const { return Match().hand(kPlayer).totalCard(); }
-Champion& BotPlayProfile::GetBotChamp() const { return Match().champion(kBot); }
-Champion& BotPlayProfile::GetPlayerChamp() const { return Match().champion(kPlayer); }
+int BotPlayProfile::GetBotMaxManaCount() const { return Match().info(BotSide()).GetMaxManaCount(); }
+int BotPlayProfile::GetPlayerMaxManaCount() const { return Match().info(PlayerSide()).GetMaxManaCount(); }
+int BotPlayProfile::GetBotUsableManaCount() const { return Match().info(BotSide()).GetUsableManaCount(); }
+int BotPlayProfile::GetBotHandCardCount() const { return Match().hand(BotSide()).totalCard(); }
+int BotPlayProfile::GetPlayerHandCardCount() const { return Match().hand(PlayerSide()).totalCard(); }
+Champion& BotPlayProfile::GetBotChamp() const { return Match().champion(BotSide()); }
+Champion& BotPlayProfile::GetPlayerChamp() const { return Match().champion(PlayerSide()); }
 int BotPlayProfile::GetBotChampHp() const { return GetBotChamp().GetHp(); }
 int BotPlayProfile::GetPlayerChampHp() const { return GetPlayerChamp().GetHp(); }
-int BotPlayProfile::GetBotChampShieldCount() const { return Match().info(kBot).GetShieldCount(); }
-int BotPlayProfile::GetPlayerChampShieldCount() const { return Match().info(kPlayer).GetShieldCount(); }
-BotPlayProfile::Pawns BotPlayProfile::GetBotPawns() const { return Board::instance->GetPawns(kBot); }
-BotPlayProfile::Pawns BotPlayProfile::GetPlayerPawns() const { return Board::instance->GetPawns(kPlayer); }
+int BotPlayProfile::GetBotChampShieldCount() const { return Match().info(BotSide()).GetShieldCount(); }
+int BotPlayProfile::GetPlayerChampShieldCount() const { return Match().info(PlayerSide()).GetShieldCount(); }
+BotPlayProfile::Pawns BotPlayProfile::GetBotPawns() const { return Board::instance->GetPawns(BotSide()); }
+BotPlayProfile::Pawns BotPlayProfile::GetPlayerPawns() const {
+  return Board::instance->GetPawns(PlayerSide());
+}
 
 std::optional<BotPlayProfile::Pawns> BotPlayProfile::GetBotPawnsByStatus(StatusType type) const {
-  return PawnsByStatus(kBot, type);
+  return PawnsByStatus(BotSide(), type);
 }
 
 std::optional<BotPlayProfile::Pawns> BotPlayProfile::GetPlayerPawnsByStatus(StatusType type) const {
-  return PawnsByStatus(kPlayer, type);
+  return PawnsByStatus(PlayerSide(), type);
 }
 
 // ---- The twelve steps
@@ -119,14 +118,13 @@ std::vector<ActionBase*> BotPlayProfile_1::AllActions() const {
 }
 
 int BotPlayProfile_1::PawnCount() const {
-  return Board::instance->GetPawnCount(kBot) + Board::instance->GetPawnCount(kPlayer);
+  return Board::instance->GetPawnCount(BotSide()) + Board::instance->GetPawnCount(PlayerSide());
 }
 
 void BotPlayProfile_1::OnTurnStart() {
   _currStep = Step::None;
   _tempPawnCount = PawnCount();
-  const DeckMetadata* metadata = botAIController ? botAIController->deckMetadata().get() : nullptr;
-  for (ActionBase* action : AllActions()) action->Prepare(*this, metadata);
+  for (ActionBase* action : AllActions()) action->Prepare(*this, deckMetadata.get());
 }
 
 std::vector<CastSpellAction*> BotPlayProfile_1::CanDoCastSpellAction(const CastList& list) {

@@ -17,6 +17,7 @@ namespace gemward::bot {
 class AddManaAction;
 class BotAIControllerV3;
 class CastSpellAction;
+class DeckMetadata;
 class PawnAttack;
 class SummonReleaseAction;
 class UseChampSkillAction;
@@ -53,6 +54,8 @@ class BotPlayProfile : public DataAsset {
   std::optional<Pawns> GetPlayerPawnsByStatus(StatusType type) const;
 
   BotAIControllerV3* botAIController = nullptr;
+  // What it knows of its deck's cards; none leaves it to aim them at random.
+  std::shared_ptr<DeckMetadata> deckMetadata;
 };
 
 // A turn of twelve steps: champion skill, spells, mana, champion skill and spells, summon or evolve, champion

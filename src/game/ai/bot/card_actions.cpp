@@ -6,6 +6,7 @@
 #include "engine/assets/binder.h"
 #include "engine/core/random.h"
 #include "game/ai/bot/bot_play_profile.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
 #include "game/cards/card.h"
@@ -21,9 +22,6 @@ namespace {
 using Cards = std::vector<Ref<Card>>;
 using Nature = CardData::Nature;
 
-constexpr Side kBot = Side::Enemy;
-constexpr Side kPlayer = Side::Mine;
-
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 SinglePlayModeManager& Host() { return *SinglePlayModeManager::instance; }
 
@@ -34,8 +32,8 @@ bool IsMinion(const Card& card) { return card.myCardData->cardType == CardData::
 
 // The bot's hand, each card marked with whether it can be played now.
 Cards RefreshedHand() {
-  const int mana = Match().info(kBot).GetUsableManaCount();
-  Cards hand = Match().hand(kBot).cards();
+  const int mana = Match().info(BotSide()).GetUsableManaCount();
+  Cards hand = Match().hand(BotSide()).cards();
   for (const Ref<Card>& card : hand) card->CheckCanSummon(mana);
   return hand;
 }
@@ -67,7 +65,7 @@ bool AddManaAction::CanDoAction() {
 }
 
 bool AddManaAction::CheckCondition() const {
-  if (!CanAddMana(kBot)) return false;
+  if (!CanAddMana(BotSide())) return false;
   const int botMana = profile->GetBotMaxManaCount();
   const int hand = profile->GetBotHandCardCount();
   if (hand == 0) return false;
@@ -76,12 +74,12 @@ bool AddManaAction::CheckCondition() const {
 }
 
 Ref<Card> AddManaAction::GetTargetCard() const {
-  const PlayerInfo& info = Match().info(kBot);
+  const PlayerInfo& info = Match().info(BotSide());
   const int maxMana = info.GetMaxManaCount();
-  Cards byCostDown = Match().hand(kBot).cards();
+  Cards byCostDown = Match().hand(BotSide()).cards();
   if (byCostDown.empty()) return nullptr;
   std::ranges::stable_sort(byCostDown, std::greater{}, CostOf);
-  Cards byCostUp = Match().hand(kBot).cards();
+  Cards byCostUp = Match().hand(BotSide()).cards();
   std::ranges::stable_sort(byCostUp, std::less{}, CostOf);
 
   std::vector<Nature> missing;
@@ -215,10 +213,10 @@ bool SummonReleaseAction::CanDoAction() {
   } else {
     actionType = ActionType::Summon;
     const Board& board = *Board::instance;
-    const int pawns = board.GetPawnCount(kBot);
-    if (!HasRoomForPawn(kBot)) return false;
+    const int pawns = board.GetPawnCount(BotSide());
+    if (!HasRoomForPawn(BotSide())) return false;
     const bool isBehindOnBoard =
-        pawns - board.GetPawnCount(kPlayer) <= summonMinionCondition_1.pawnCountDifferent;
+        pawns - board.GetPawnCount(PlayerSide()) <= summonMinionCondition_1.pawnCountDifferent;
     const bool isBehindInHand = profile->GetPlayerHandCardCount() - profile->GetBotHandCardCount() >=
                                 summonMinionCondition_1.handCardDifferent;
     if (!isBehindOnBoard && !isBehindInHand) return false;
@@ -231,7 +229,7 @@ bool SummonReleaseAction::CanDoAction() {
   _selectedCard = chosen->card;
   _selectedTarget = chosen->selectedTargets.value_or(Creatures{});
   if (actionType == ActionType::Summon) {
-    const int pawns = Board::instance->GetPawnCount(kBot);
+    const int pawns = Board::instance->GetPawnCount(BotSide());
     const auto position =
         chosen->cardMetadata ? chosen->cardMetadata->summonPosition : CardMetadata::BoardPosition::Random;
     _placeIndex = position == CardMetadata::BoardPosition::MostLeft    ? 0
@@ -253,7 +251,7 @@ std::optional<CardScoreData> SummonReleaseAction::GetReleaseCard(
 }
 
 std::optional<CardScoreData> SummonReleaseAction::GetSummonCard(std::vector<CardScoreData> candidates) const {
-  const int mana = Match().info(kBot).GetUsableManaCount();
+  const int mana = Match().info(BotSide()).GetUsableManaCount();
   std::erase_if(candidates, [mana](const CardScoreData& candidate) {
     return candidate.ManaCost() > mana || candidate.GetCardSummonScore() < 0;
   });
@@ -266,7 +264,7 @@ std::optional<CardScoreData> SummonReleaseAction::GetSummonCard(std::vector<Card
     return a.GetCardSummonScore() > b.GetCardSummonScore();
   });
   const bool isLastSlot =
-      Board::instance->GetPawnCount(kBot) == GameConfigData::Get().maxSummonOnBoardCount - 1;
+      Board::instance->GetPawnCount(BotSide()) == GameConfigData::Get().maxSummonOnBoardCount - 1;
   if (isLastSlot) return candidates.front();
 
   // The first card of the pair that spends the most mana; a pair that spends it all ends the search.

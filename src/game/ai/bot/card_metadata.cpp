@@ -4,6 +4,7 @@
 
 #include "engine/assets/binder.h"
 #include "engine/core/random.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/board/board.h"
 #include "game/board/creature.h"
 #include "game/cards/card.h"
@@ -13,9 +14,6 @@
 
 namespace gemward::bot {
 namespace {
-
-constexpr Side kBot = Side::Enemy;
-constexpr Side kPlayer = Side::Mine;
 
 bool Contains(const std::vector<SkillTagType>& tags, SkillTagType tag) {
   return std::ranges::count(tags, tag) > 0;
@@ -53,8 +51,8 @@ REGISTER_TYPE(DeckMetadata);
 
 bool IsOnSide(const Creature& creature, SideOption side) {
   switch (side) {
-    case SideOption::Player: return creature.side() == kPlayer;
-    case SideOption::Bot: return creature.side() == kBot;
+    case SideOption::Player: return creature.side() == PlayerSide();
+    case SideOption::Bot: return creature.side() == BotSide();
     case SideOption::Any: break;
   }
   return true;
@@ -91,9 +89,9 @@ void PawnCountConditionSkillTagData::Describe(Binder& binder) {
 
 bool PawnCountConditionSkillTagData::CardMeetCondition(const Card&) const {
   const Board& board = *Board::instance;
-  const int pawns = !mySdie      ? board.GetPawnCount(kPlayer)
-                    : !enemySdie ? board.GetPawnCount(kBot)
-                                 : board.GetPawnCount(kPlayer) + board.GetPawnCount(kBot);
+  const int pawns = !mySdie      ? board.GetPawnCount(PlayerSide())
+                    : !enemySdie ? board.GetPawnCount(BotSide())
+                                 : board.GetPawnCount(PlayerSide()) + board.GetPawnCount(BotSide());
   return isMoreThan ? pawns > count : pawns < count;
 }
 
@@ -132,7 +130,8 @@ bool SetScoreByTargetCount::IsMeetCondition(const Card&, const Creatures& target
 void FilterCreatures::Describe(Binder& binder) { OPTIONAL_FIELDS(side, includePawn, includeChamp, sortType); }
 
 bool FilterCreatures::IsFulfillCondition(const Creature& creature) const {
-  const bool isOnSide = side == Side::Any || creature.side() == (side == Side::Player ? kPlayer : kBot);
+  const bool isOnSide =
+      side == Side::Any || creature.side() == (side == Side::Player ? PlayerSide() : BotSide());
   return isOnSide && (IsPawn(creature) ? includePawn : includeChamp);
 }
 
@@ -151,7 +150,7 @@ void CompairHandCount::Describe(Binder& binder) {
 }
 
 std::optional<Creatures> CompairHandCount::GetTargets(const Creatures& targetable) const {
-  const auto count = [](Side side) { return HandCount(side == Side::Player ? kPlayer : kBot); };
+  const auto count = [](Side side) { return HandCount(side == Side::Player ? PlayerSide() : BotSide()); };
   const int difference = count(handSide1) - count(handSide2);
   const bool holds = compairType == CompairType::DifferenceLargerOrEqual ? difference >= compairValue
                                                                          : difference <= compairValue;
@@ -239,8 +238,8 @@ std::optional<Creatures> CardMetadata::CardSelectTarget(const Creatures& targeta
   switch (selectTargetFallbackOption) {
     case SelectTargetFallbackOption::None: return std::nullopt;
     case SelectTargetFallbackOption::Random: return Shuffled(targetable);
-    case SelectTargetFallbackOption::Player: return onSide(kPlayer);
-    case SelectTargetFallbackOption::Bot: return onSide(kBot);
+    case SelectTargetFallbackOption::Player: return onSide(PlayerSide());
+    case SelectTargetFallbackOption::Bot: return onSide(BotSide());
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/assets/binder.h"
 #include "game/ai/bot/bot_play_profile.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"
@@ -26,14 +27,12 @@ namespace {
 // The blow that the Commander's skill deals, against which a pawn counts as fragile.
 constexpr int kFragileHealth = 2;
 
-constexpr Side kBot = Side::Enemy;
-
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
-int UsableMana() { return Match().info(kBot).GetUsableManaCount(); }
+int UsableMana() { return Match().info(BotSide()).GetUsableManaCount(); }
 
 bool HasRoomForPawns() {
-  return Board::instance->GetPawnCount(kBot) < GameConfigData::Get().maxSummonOnBoardCount;
+  return Board::instance->GetPawnCount(BotSide()) < GameConfigData::Get().maxSummonOnBoardCount;
 }
 
 int MinionCardsIn(Side side) {
@@ -60,7 +59,7 @@ bool IsCommanderSkill(const ChampSkill& skill) {
 bool HasBiggerCardToPlay(const ChampSkill& skill, const std::string& exceptCardId = {}) {
   const int cost = skill.GetSkillCost();
   const int mana = UsableMana();
-  return std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+  return std::ranges::any_of(Match().hand(BotSide()).cards(), [&](const Ref<Card>& card) {
     const int cardCost = card->GetCardManaBoundedVal();
     return card->myCardData->cardId != exceptCardId && cardCost > cost && cardCost < mana;
   });
@@ -92,7 +91,7 @@ REGISTER_TYPE(UseBuffPawnValueSkillAction);
 
 ChampSkill* UseChampSkillAction::botChampSkill() const {
   const ChampSkillManager* manager = ChampSkillManager::instance.get();
-  return manager ? &manager->skill(Side::Enemy) : nullptr;
+  return manager ? &manager->skill(BotSide()) : nullptr;
 }
 
 bool UseChampSkillAction::CanDoAction() {
@@ -132,10 +131,12 @@ bool UseCommanderSkillAction::CanDoAction() {
 }
 
 Ref<Creature> UseCommanderSkillAction::ChooseTarget() const {
-  const Ref<Creature> champion = profile->GetPlayerChamp();
+  Ref<Creature> champion = profile->GetPlayerChamp();
   if (profile->GetPlayerChampHp() < kFragileHealth) return champion;
   BotPlayProfile::Pawns pawns = profile->GetPlayerPawns();
-  std::erase_if(pawns, [](const Ref<Pawn>& pawn) { return pawn->GetHasStealth(); });
+  // Those that the skill cannot reach, hidden or elusive, are not offered to a person either.
+  const ChampSkill* skill = botChampSkill();
+  std::erase_if(pawns, [skill](const Ref<Pawn>& pawn) { return !skill || !skill->IsVisible(*pawn); });
   if (pawns.empty()) return champion;
 
   const auto health = [](const Ref<Pawn>& pawn) { return pawn->GetHp(); };
@@ -158,11 +159,11 @@ void UseCommanderSkillAction::StartUse(ChampSkill& skill) {
 }
 
 void UseSkillOnOwnChampionAction::StartUse(ChampSkill& skill) {
-  ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = {Match().champion(kBot).node()}});
+  ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = {Match().champion(BotSide()).node()}});
 }
 
 bool UsePriestDestroyPawnSkillAction::CanDoAction() {
-  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(Side::Mine) > 0;
+  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(PlayerSide()) > 0;
 }
 
 void UsePriestSummonSkillAction::Describe(Binder& binder) {
@@ -171,7 +172,7 @@ void UsePriestSummonSkillAction::Describe(Binder& binder) {
 }
 
 bool UsePriestSummonSkillAction::CanDoAction() {
-  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(kBot) >= inBoardPawnCount &&
+  return UseChampSkillAction::CanDoAction() && Board::instance->GetPawnCount(BotSide()) >= inBoardPawnCount &&
          HasRoomForPawns();
 }
 
@@ -185,7 +186,7 @@ bool UseCopyPawnSkillAction::CanDoAction() {
   const int copied = best->GetOriginalMaxHp() + best->GetOriginalAtk();
   const int mana = UsableMana();
   // Playing a card that is stronger still comes first.
-  const bool hasBetterCard = std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+  const bool hasBetterCard = std::ranges::any_of(Match().hand(BotSide()).cards(), [&](const Ref<Card>& card) {
     return card->origCardAtkVal + card->origCardHPVal >= copied && card->GetCardManaBoundedVal() <= mana;
   });
   if (!hasBetterCard) target = best;
@@ -213,14 +214,14 @@ void UseBuffAllCardValueSkillAction::Describe(Binder& binder) {
 
 bool UseBuffAllCardValueSkillAction::CanDoAction() {
   return UseChampSkillAction::CanDoAction() &&
-         MinionCardsIn(side == SideOption::Bot ? kBot : Side::Mine) >= cardCount;
+         MinionCardsIn(side == SideOption::Bot ? BotSide() : PlayerSide()) >= cardCount;
 }
 
 bool UseDealDamgeSkillAction::CanDoAction() {
   const auto* skill = SkillAs<DealDamgeSkill>(*this);
   if (!UseChampSkillAction::CanDoAction() || !skill) return false;
   if (skill->includeChamp && skill->dealDamageValue >= profile->GetPlayerChampHp()) return true;
-  return Board::instance->GetAllCreatures(Side::Mine, /*includeChampion=*/true).size() > 1;
+  return Board::instance->GetAllCreatures(PlayerSide(), /*includeChampion=*/true).size() > 1;
 }
 
 void UseDestroyPawnSkillAction::Describe(Binder& binder) {
@@ -252,13 +253,13 @@ bool UseAddLightSealSkillAction::CanDoAction() {
   if (!UseChampSkillAction::CanDoAction() || !skill) return false;
   const Board& board = *Board::instance;
   const int sealable =
-      skill->allSide ? static_cast<int>(board.GetAllPawns().size()) : board.GetPawnCount(Side::Mine);
+      skill->allSide ? static_cast<int>(board.GetAllPawns().size()) : board.GetPawnCount(PlayerSide());
   constexpr int kManyPawns = 3;
   if (sealable > kManyPawns || sealable >= skill->pawnCount) return true;
   const int cost = skill->GetSkillCost();
   const int mana = UsableMana();
   // Mana that a card could use is better spent on it than on a seal of few.
-  const bool hasCardToPlay = std::ranges::any_of(Match().hand(kBot).cards(), [&](const Ref<Card>& card) {
+  const bool hasCardToPlay = std::ranges::any_of(Match().hand(BotSide()).cards(), [&](const Ref<Card>& card) {
     return card->GetCardManaBoundedVal() >= cost && card->GetCardManaBoundedVal() <= mana;
   });
   return !hasCardToPlay && sealable > 0;
@@ -282,7 +283,7 @@ bool UseBuffPawnValueSkillAction::CanDoAction() {
   const auto isMinion = [](const Ref<Card>& card) {
     return card->myCardData->cardType == CardData::Type::Minion;
   };
-  const std::vector<Ref<Card>>& hand = Match().hand(kBot).cards();
+  const std::vector<Ref<Card>>& hand = Match().hand(BotSide()).cards();
   if (skill->inHand) {
     // A card that it can play now and that some buff has already raised by as much needs none.
     const bool hasBuffedCard = std::ranges::any_of(hand, [&](const Ref<Card>& card) {
@@ -292,7 +293,7 @@ bool UseBuffPawnValueSkillAction::CanDoAction() {
     });
     if (hasBuffedCard) return false;
   }
-  return (skill->inBoard && Board::instance->GetPawnCount(kBot) > 0) ||
+  return (skill->inBoard && Board::instance->GetPawnCount(BotSide()) > 0) ||
          (skill->inHand && std::ranges::any_of(hand, isMinion));
 }
 

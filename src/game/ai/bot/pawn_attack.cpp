@@ -7,6 +7,7 @@
 #include "engine/assets/binder.h"
 #include "engine/core/enum_names.h"
 #include "game/ai/bot/bot_play_profile.h"
+#include "game/ai/bot/bot_seat.h"
 #include "game/ai/bot/card_metadata.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
@@ -19,7 +20,6 @@ namespace {
 using Decision = PawnAttack::AttackDecisionType;
 using Pawns = PawnAttack::Pawns;
 
-constexpr Side kPlayer = Side::Mine;
 // A player pawn that hits this hard is worth trading for even when the player has no more pawns than the bot.
 constexpr int kTradeWorthyAttack = 3;
 // A player pawn that hits this hard is attacked when nothing better is on.
@@ -73,7 +73,7 @@ class PawnAttackDecision {
  protected:
   // The player's blockers stand in the way of a target, unless some attackers ignore them.
   Ref<Creature> PastBlockers(const Ref<Creature>& target, Pawns& attackers) const {
-    const Pawns blockers = ByHealthThenAttack(Board::instance->GetBlockers(kPlayer));
+    const Pawns blockers = ByHealthThenAttack(Board::instance->GetBlockers(PlayerSide()));
     attackers = allAttackers_;
     if (blockers.empty()) return target;
     if (!ignoreBlockerAttackers_.empty()) {
@@ -96,7 +96,7 @@ class PawnAttackDecision {
   }
 
   static Pawns UnstealthedPlayerPawns() {
-    Pawns pawns = Board::instance->GetPawns(kPlayer);
+    Pawns pawns = Board::instance->GetPawns(PlayerSide());
     std::erase_if(pawns, [](const Ref<Pawn>& pawn) { return pawn->GetHasStealth(); });
     return pawns;
   }
@@ -111,7 +111,7 @@ class AttackPlayerChamp : public PawnAttackDecision {
 
   Ref<Creature> GetAttackTarget(Ref<Pawn>& attacker) const override {
     Pawns attackers;
-    const Ref<Creature> target = PastBlockers(Board::instance->GetChampion(kPlayer), attackers);
+    const Ref<Creature> target = PastBlockers(Board::instance->GetChampion(PlayerSide()), attackers);
     attacker = PawnAttack::GetBestAttackers(target, attackers);
     return target;
   }
@@ -173,7 +173,8 @@ Decision PawnAttack::Decide(const Pawns& attackers) const {
 
 bool PawnAttack::CanDoAction() {
   ClearChoice();
-  const Pawns attackers = SinglePlayModeManager::instance->GetAttackPawn();
+  Pawns attackers = profile->GetBotPawns();
+  std::erase_if(attackers, [](const Ref<Pawn>& pawn) { return !pawn->GetCanAtk(); });
   attackDecision = Decide(attackers);
   if (const auto decision = MakeDecision(attackDecision, attackers))
     _target = decision->GetAttackTarget(_attacker);

@@ -39,6 +39,7 @@ void Deck::SetDeckCardBack(int cardBackId) {
 
 std::vector<CardDataPtr> Deck::GetDeckListAsCardDataList() const {
   std::vector<CardDataPtr> cards;
+  cards.reserve(deckCardsIdList_.size());
   for (const std::string& id : deckCardsIdList_)
     cards.push_back(CardDataManager::instance->GetCardDataById(id));
   return cards;

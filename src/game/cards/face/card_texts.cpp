@@ -20,7 +20,7 @@ std::string StatText(const CardData& card, int value) {
 }
 
 std::string RuleText(const CardData& card, int insightVal) {
-  const std::string rule = Localization::Get().Find(card.SkillTerm()).value_or("");
+  std::string rule = Localization::Get().Find(card.SkillTerm()).value_or("");
   if (!card.hasSkill || !card.hasInsightfulVal) return rule;
   fmt::dynamic_format_arg_store<fmt::format_context> arguments;
   for (const SkillDataPtr& skill : card.skillList) {

@@ -36,7 +36,7 @@ void HandsController::Start() {
 Ref<Card> HandsController::TakeFromPool(CardDataPtr data, bool isCovered) {
   Node& object = cardPool_->GetObject();
   object.SetParent(cardHolder_);
-  const Ref<Card> card = object.Get<Card>();
+  Ref<Card> card = object.Get<Card>();
   card->InitForSide(std::move(data), side(), isCovered);
   card->handsController = this;
   card->isOutOfFan = true;
@@ -54,7 +54,7 @@ void HandsController::ReturnToPool(Card& card) {
 }
 
 Ref<Card> HandsController::Join(CardDataPtr data, int uniqueId) {
-  const Ref<Card> card = TakeFromPool(std::move(data), !isMine);
+  Ref<Card> card = TakeFromPool(std::move(data), !isMine);
   card->SetCardUniqueId(uniqueId);
   cards_.push_back(card);
   return card;
@@ -207,12 +207,14 @@ void HandsController::ExchangeCard(int cardUniqueId, CardDataPtr newCardData) {
 
 std::vector<CardDataPtr> HandsController::GetAllCardData() const {
   std::vector<CardDataPtr> definitions;
+  definitions.reserve(cards_.size());
   for (const Ref<Card>& card : cards_) definitions.push_back(card->myCardData);
   return definitions;
 }
 
 std::vector<std::string> HandsController::GetAllCardId() const {
   std::vector<std::string> ids;
+  ids.reserve(cards_.size());
   for (const Ref<Card>& card : cards_) ids.push_back(card->myCardData->cardId);
   return ids;
 }

@@ -40,7 +40,13 @@ void CardPreviewController::ShowHandPreview(CardDataPtr data, Vec3 cardPosition,
   handPreview_->ShowCardPreview(std::move(data), true, true, cardInsightVal, showFlag);
   Node& panel = handPreview_->node();
   const Node& screen = *panel.parent();
-  const Vec2 wanted = Canvas::ScreenToLocal(screen, Camera::WorldToScreen(cardPosition + handPreviewOffset_));
+  // Beside the card on the side of the middle, so that a card on the left leaves the mana zone in sight:
+  // there the panel's near edge goes where its far edge would go on the other side.
+  const bool isMirrored = cardPosition.x < 0;
+  Vec3 offset = handPreviewOffset_;
+  if (isMirrored) offset.x = -offset.x;
+  Vec2 wanted = Canvas::ScreenToLocal(screen, Camera::WorldToScreen(cardPosition + offset));
+  if (isMirrored) wanted.x += panel.rect().max.x - panel.rect().min.x;
   const Vec2 lowest = screen.rect().min - panel.rect().min, highest = screen.rect().max - panel.rect().max;
   panel.SetLocalPosition(Vec3(glm::min(glm::max(wanted, lowest), highest), 0));
 }

@@ -85,6 +85,7 @@ void SelectCardPanel::CancelWithoutCallback() {
 void SelectCardPanel::ConfirmResult() {
   if (selectedCard_.empty()) return;
   std::vector<CardDataPtr> result;
+  result.reserve(selectedCard_.size());
   for (const Ref<Card>& card : selectedCard_) result.push_back(card->myCardData);
   SoundManager::instance->PlaySFX("confirm");
   Close(std::move(result));

@@ -60,7 +60,7 @@ void CardDataManager::Init(const BundlePtr& cardBundle) {
 }
 
 CardDataPtr CardDataManager::AddCardData(CardData card) {
-  const auto definition = std::make_shared<const CardData>(std::move(card));
+  auto definition = std::make_shared<const CardData>(std::move(card));
   const auto index = std::make_shared<Index>(*index_);
   index->Add(definition);
   index->Sort();

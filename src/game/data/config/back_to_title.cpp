@@ -78,7 +78,7 @@ void ConfigDataManager::ShowBackTitlePopup(BackTitleReason reason) {
 
 Ref<YesNoPopupMenu> ConfigDataManager::ShowOverlayYesNoPopup(const std::string& message, Action onYes,
                                                              Action onNo) {
-  const Ref<YesNoPopupMenu> popup = Instantiate(yesNoPopup_).GetInChildren<YesNoPopupMenu>();
+  Ref<YesNoPopupMenu> popup = Instantiate(yesNoPopup_).GetInChildren<YesNoPopupMenu>();
   const auto closeThen = [popup](Action action) {
     return [popup, action] {
       popup->CloseMenu();

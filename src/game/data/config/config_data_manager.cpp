@@ -96,18 +96,24 @@ bool ConfigDataManager::SetBattleConfig(JsonView config) {
   // The check for updates reads an absent suffix as empty, so keeping an old one would fail it for ever.
   assetBundleSuffix = config["assetBundleSuffix"].String();
 
-  matchingRange.clear();
-  for (const JsonView step : config["matchingRanges"].Items())
-    matchingRange[step["time"].Int()] = step["range"].Int();
+  if (config.Has("matchingRanges")) {
+    matchingRange.clear();
+    for (const JsonView step : config["matchingRanges"].Items())
+      matchingRange[step["time"].Int()] = step["range"].Int();
+  }
   rarityDustDic = DustTable(config["dustRate"]);
   silverCoinDic[BattleMode::Casual] = silverCoinDic[BattleMode::Single] =
       SilverCoinTable(config["silverCoinCasual"]);
   silverCoinDic[BattleMode::Ranking] = SilverCoinTable(config["silverCoinRank"]);
 
-  disableCraftCardList = config["disableCraftCardList"].Strings();
-  disableStoryList = config["disableStoryList"].Strings();
-  CardDataManager::instance->disableCardList = config["disableCardList"].Strings();
-  ChampDataManager::instance->disableChampList = config["disableChampList"].Strings();
+  // A list that the reply leaves out stays as the last reply had it.
+  const std::pair<const char*, std::vector<std::string>&> lists[] = {
+      {"disableCardList", CardDataManager::instance->disableCardList},
+      {"disableChampList", ChampDataManager::instance->disableChampList},
+      {"disableCraftCardList", disableCraftCardList},
+      {"disableStoryList", disableStoryList}};
+  for (const auto& [key, list] : lists)
+    if (config.Has(key)) list = config[key].Strings();
   TakeTuningValues(config, *gameConfigData);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "game/data/decks/deck_info.h"
 
+#include "engine/assets/localization.h"
+
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/game_config_data.h"
@@ -46,6 +48,10 @@ DeckInfo DeckInfo::FromJson(JsonView json) {
   for (int nature = 0; nature < CardData::kNatureCount; ++nature)
     deck.cardCounts[nature] = json[kCountKeys[nature]].Int();
   return deck;
+}
+
+std::string DeckInfo::ShownName() const {
+  return Localization::Get().Find(fmt::format("SampleDeck/{}_Name", deckId)).value_or(deckName);
 }
 
 JsonObject DeckInfo::ToJson() const {

@@ -25,6 +25,8 @@ struct DeckInfo {
   // The form that the backend stores.
   static DeckInfo FromJson(JsonView json);
   JsonObject ToJson() const;
+  // The name to show: a sample deck's in the player's language, else the one that it was given.
+  std::string ShownName() const;
 
   // Counts the cards of each nature, unless that has been done or the card data are not loaded.
   void UpdateDataVersion(bool forceUpdate);

@@ -6,7 +6,7 @@ Ref<CoroutineReceiver> CoroutineReceiver::Register(Action action, float delaySec
   static const PerApp<int> id;
   Node& host = Node::Create("CoroutineReceiver_" + std::to_string(++*id));
   host.MakePersistent();
-  const Ref<CoroutineReceiver> receiver = host.Add<CoroutineReceiver>();
+  Ref<CoroutineReceiver> receiver = host.Add<CoroutineReceiver>();
   receiver->RunAfter(std::move(action), delaySeconds);
   return receiver;
 }

@@ -1,21 +1,26 @@
 #include "game/data/util/path_data.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gemward {
 
 std::vector<Vec3> BezierCurve::GetQuadraticBezierCurvePoints(Vec3 start, Vec3 control, Vec3 end, float step) {
   if (!(step > 0)) throw std::invalid_argument("a curve needs a positive step");
+  // Counted in whole steps: a sum of steps drifts, and would pass the end or miss it by a hair.
+  constexpr float kSlack = 1e-4f;
   std::vector<Vec3> points;
-  for (float t = 0; t <= 1; t += step)
+  for (int i = 0; static_cast<float>(i) * step <= 1 + kSlack; ++i) {
+    const float t = std::min(static_cast<float>(i) * step, 1.0f);
     points.push_back(Lerp(Lerp(start, control, t), Lerp(control, end, t), t));
+  }
   return points;
 }
 
 PathData PathData::Arc(Vec3 start, Vec3 control, Vec3 end, int steps) {
   std::vector<Vec3> points =
       BezierCurve::GetQuadraticBezierCurvePoints(start, control, end, 1 / static_cast<float>(steps));
-  points.push_back(end);
+  if (points.back() != end) points.push_back(end);
   return PathData(std::move(points));
 }
 

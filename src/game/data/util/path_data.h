@@ -8,7 +8,8 @@ namespace gemward {
 
 // Points along curves.
 struct BezierCurve {
-  // At 0, `step`, twice that and so on up to 1, so the end is there only if a step lands on it.
+  // At 0, `step`, twice that and so on up to 1, so the end is there only if a step lands on it (give or take
+  // a rounding).
   static std::vector<Vec3> GetQuadraticBezierCurvePoints(Vec3 start, Vec3 control, Vec3 end, float step);
 };
 

@@ -43,8 +43,7 @@ REGISTER_TYPE(DialoguePanelController);
 
 Ref<DialoguePanelController> DialoguePanelController::Show(DialogueData dialogue, Action onClose,
                                                            bool canSkip) {
-  const auto panel =
-      Instantiate<DialoguePanelController>(Assets::Get().builtIn().LoadTemplate("DialoguePanel"));
+  auto panel = Instantiate<DialoguePanelController>(Assets::Get().builtIn().LoadTemplate("DialoguePanel"));
   panel->Init(std::move(dialogue), std::move(onClose), canSkip);
   return panel;
 }
@@ -143,6 +142,7 @@ void DialoguePanelController::TakeTheFloor(DialogueSide& side, const DialogueIte
   if (page.position != Position::Narrator) {
     narrator_->Close();
     std::vector<Sprite> portraits;
+    portraits.reserve(page.chars.size());
     for (const DialogueChar& character : page.chars) portraits.push_back(cachedImgDict_[character.imgName]);
     side.ShowCharacters(portraits, page.chars.empty() ? "" : Translate("Story/" + page.chars.front().nameKey),
                         page.actionTrigger);

@@ -14,6 +14,7 @@ void GroupBotMatchData::Describe(Binder& binder) { FIELDS(botMatchDataOptions); 
 std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::GetBotMatchData(Random& random) const {
   if (botMatchDataOptions.empty()) return nullptr;
   std::vector<int> weights;
+  weights.reserve(botMatchDataOptions.size());
   for (const BotMatchDataOption& option : botMatchDataOptions) weights.push_back(option.value);
   return botMatchDataOptions[PickWeightedIndex(weights, random)].roomData;
 }

@@ -15,6 +15,7 @@ void RandomBotMatchData::Describe(Binder& binder) {
 std::shared_ptr<SinglePlayRoomData> RandomBotMatchData::GetNextBotMatchData(Random& random) const {
   if (botMatchDataOptions.empty()) return nullptr;
   std::vector<int> weights;
+  weights.reserve(botMatchDataOptions.size());
   for (const auto& option : botMatchDataOptions) weights.push_back(option.value);
   return botMatchDataOptions[PickWeightedIndex(weights, random)].roomData;
 }

@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
+#include "engine/core/enum_names.h"
 #include "engine/widgets/canvas_group.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/champion.h"
@@ -61,6 +62,7 @@ void GameSceneMgr::OnConceal(JsonView move, int) {
 void GameSceneMgr::GameEnd(EndGameState result, bool isConceal) {
   if (HasEnded()) return;
   finalResult = result;
+  LogDebug("[GameSceneMgr] The match ends: {}{}", EnumName(result), isConceal ? ", conceded" : "");
   CloseBattleControls();
 
   if (gameStartMillis_ != 0) {

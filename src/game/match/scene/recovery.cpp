@@ -206,6 +206,7 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
   ToggleEmotePanel(false);
   if (selectCardPanel->isSelecting()) selectCardPanel->CancelWithoutCallback();
   for (const Side side : kSides) isStartDrawn[side] = true;
+  room_->StampLostFirstTurn(JsonView(*snapshot)["firstPlayerId"].Int(turns.firstPlayerId));
   roundNum = TurnExtension::GetRoundNum();
 
   MatchSnapshot::RestoreInGame(*snapshot);

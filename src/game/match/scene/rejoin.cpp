@@ -70,6 +70,7 @@ Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
     const bool isFirst = firstPlayerId == ids[side];
     info(side).SetShieldInitCount(isFirst ? kFirstPlayerShields : kSecondPlayerShields, false);
   }
+  room_->StampLostFirstTurn(firstPlayerId);
   roundNum = TurnExtension::GetRoundNum();
   if (selectCardPanel->isSelecting()) selectCardPanel->CancelWithoutCallback();
   publicCoinAmount = std::max(record["publicCoinAmount"].Int(), 0);

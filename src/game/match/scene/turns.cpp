@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "engine/assets/localization.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
@@ -39,6 +40,7 @@ void Queue(ActionType type) { ActionManager::instance->OnAction({.type = type});
 
 void GameSceneMgr::PrepareToStartTurn() {
   ++roundNum;
+  LogDebug("[GameSceneMgr] Turn {} begins", roundNum);
   myGameState = GameState::DrawingCard;
   turnEnded = true;
   BattleInfomationCanvas::instance->RecordStartTurn(roundNum, turnOwner());

@@ -135,7 +135,8 @@ void TutorialGameManager::Init() {
   isOpen_ = true;
   const StoryManager& story = *StoryManager::instance;
   if (IsDevelopBuild() || story.IsWonStory(story.currentStoryID, 1)) CreateSkipButton();
-  FlurryManager::LogEvent("EnterTutorial", {{"TutorialID", std::to_string(tutorialRoomData->tutorialID())}});
+  FlurryManager::LogEvent(FlurryManager::KEY_ENTER_TUTORIAL,
+                          {{"TutorialID", std::to_string(tutorialRoomData->tutorialID())}});
 }
 
 void TutorialGameManager::CreateSkipButton() {
@@ -192,7 +193,7 @@ bool TutorialGameManager::HasStepEnded(const Step& step) const {
 void TutorialGameManager::FinishStep(int stepId) {
   if (stepId != currStep_) return;
   isOpen_ = false;
-  FlurryManager::LogEvent("TutorialFinishStep",
+  FlurryManager::LogEvent(FlurryManager::KEY_TUTORIAL_STEP,
                           {{"TutorialID", std::string(GetTutorialType())}, {"Step", std::to_string(stepId)}});
   currHandAni_.Stop();
   if (hand_) hand_->Hide();

@@ -105,6 +105,7 @@ void GameSceneMgr::AddSpecificGraveyardCardToDeckByID(Side receiver, const CardP
                   {"graveyardOwnerId", PlayerIdOf(picks.owner())},
                   {"deckPosition", EnumName(position)}};
   std::vector<int> deckIndexes;
+  deckIndexes.reserve(picks.size());
   for (int earlier = 0; earlier < picks.size(); ++earlier) {
     deckIndexes.push_back(deck(receiver).GetAddCardToDeckIndex(position, earlier));
   }

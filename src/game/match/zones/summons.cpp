@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "game/board/board.h"
 #include "game/board/pawn.h"
 #include "game/data/config/game_config_data.h"
@@ -66,7 +68,10 @@ void QueueSkillsOf(Pawn& pawn) {
 // The cards leave `source`, if they have one, once the rest of the move has proved sound.
 void Summon(const Move& move, const std::optional<CardPicks>& source) {
   const std::vector<CardDataPtr> cards = move.Definitions();
-  Require(std::ssize(cards) <= GameConfigData::Get().maxSummonOnBoardCount, "summons more than a row holds");
+  const int arriving =
+      static_cast<int>(std::ranges::count_if(cards, [](const CardDataPtr& card) { return card != nullptr; }));
+  Require(move.match.board->GetPawnCount(move.side) + arriving <= GameConfigData::Get().maxSummonOnBoardCount,
+          "summons more than the row has room for");
   if (source) TakeCards(*source);
 
   const bool isActing = move.match.IsActingClient();
@@ -159,6 +164,7 @@ void GameSceneMgr::ReviveFromGraveyard(const CardPicks& pick, int copies, PawnSt
 void GameSceneMgr::TurnPawn(const std::vector<Ref<Pawn>>& pawns, const std::string& cardId,
                             std::optional<PawnStats> stats, const std::string& turnVfxName) {
   std::vector<int> pawnIds;
+  pawnIds.reserve(pawns.size());
   for (const Ref<Pawn>& pawn : pawns) pawnIds.push_back(pawn->pawnUniqueId());
   JsonObject body{{"cardId", cardId}};
   zones::PutList(body, "pawnIdList", pawnIds);

@@ -106,6 +106,7 @@ std::vector<CardDataPtr> Move::Definitions() const {
   const std::vector<JsonView> ids = body["cardIdList"].Items();
   Require(ids.size() <= kMostCardsInAMove, "names too many cards");
   std::vector<CardDataPtr> cards;
+  cards.reserve(ids.size());
   for (const JsonView id : ids) cards.push_back(DefinitionOf(id.String()));
   return cards;
 }

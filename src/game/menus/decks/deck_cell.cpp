@@ -44,7 +44,7 @@ void DeckCell::SetContent(DeckInfoPtr deck) {
   const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deckInfo_->champId);
   champImage->sprite = champion ? champion->deckSelectionThumbnail : nullptr;
   champImage->SetEnabled(champion && champion->deckSelectionThumbnail);
-  deckName->SetText(ToUpper(deckInfo_->deckName));
+  deckName->SetText(ToUpper(deckInfo_->ShownName()));
   sampleDeckImg->SetActive(deckInfo_->isSampleDeck);
   Tint(champion.get());
   SortNatureBars();
@@ -66,6 +66,7 @@ void DeckCell::Tint(const ChampionData* champion) {
 
 void DeckCell::SortNatureBars() {
   std::vector<NatureCardCount> counts;
+  counts.reserve(CardData::kNatureCount);
   for (int nature = 0; nature < CardData::kNatureCount; ++nature)
     counts.push_back(
         {static_cast<CardData::Nature>(nature), deckInfo_->CardCount(static_cast<CardData::Nature>(nature))});

@@ -43,8 +43,8 @@ void DeckSelection::Start() {
 void DeckSelection::SetUp(int selectedCell) {
   for (int cell = 0; cell < std::ssize(deckCellList); ++cell) {
     DeckCell& deckCell = *deckCellList[cell];
-    const size_t index = static_cast<size_t>(cell + kDecksPerPage * pageNo_);
-    if (index >= deckInfoList_.size()) {
+    const int index = cell + kDecksPerPage * pageNo_;
+    if (index < 0 || index >= std::ssize(deckInfoList_)) {
       deckCell.SetAsEmpty();
       continue;
     }

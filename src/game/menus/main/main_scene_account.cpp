@@ -10,7 +10,6 @@
 #include "game/menus/main/setting_menu.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
-#include "game/online/platform/apps_flyer_manager.h"
 #include "game/online/platform/facebook_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/online/platform/platform_service_manager.h"
@@ -113,14 +112,13 @@ void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView
   }
   // The reply's success is not consulted: the connection itself has succeeded.
   GameSparksManager::instance->OnExternalAuthSuccess(
-      token, kind.code, {this, [this, kind](bool, JsonView) {
-                           RefreshBoundKinds();
-                           ShowResult(kind.isFacebook ? Translate("Menu/BindFB_Suc_text")
-                                                      : Translate("Menu/Bind_Suc_text", kind.name));
-                           const AnalyticsParameters platform = {{"platform", kind.analyticsName}};
-                           FlurryManager::LogEvent("Registration", platform);
-                           AppsFlyerManager::LogEvent("Registration", platform);
-                         }});
+      token, kind.code,
+      {this, [this, kind](bool, JsonView) {
+         RefreshBoundKinds();
+         ShowResult(kind.isFacebook ? Translate("Menu/BindFB_Suc_text")
+                                    : Translate("Menu/Bind_Suc_text", kind.name));
+         FlurryManager::LogEventToBoth(FlurryManager::KEY_REG, {{"platform", kind.analyticsName}});
+       }});
 }
 
 void MainSceneMgr::RefreshBoundKinds() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/core/app.h"
@@ -648,6 +649,8 @@ void MainSceneMgr::ShowChampionBanner() {
 }
 
 void MainSceneMgr::ConfirmEmptyDeckCellClick() {
+  // Decks are built in the collection; while the game has none, an empty cell leads nowhere.
+  if (!Assets::Get().FindScene(kCollectionScene)) return;
   commonYesNoDialogue->SetHeader("");
   commonYesNoDialogue->SetContent(Translate("MainScene/ConfirmEmptyDeckClicked_text"));
   commonYesNoDialogue->closeButton->SetActive(true);

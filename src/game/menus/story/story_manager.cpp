@@ -20,7 +20,7 @@ constexpr char kRecoverStoryKey[] = "recoverStoryID";
 // Without one, the player is told so.
 DeckInfoPtr RequireChosenDeck() {
   const GameSaveManager& save = *GameSaveManager::instance;
-  const DeckInfoPtr deck = save.GetSpecificDeckInfo(save.playerProfile.currentChoosingDeckID);
+  DeckInfoPtr deck = save.GetSpecificDeckInfo(save.playerProfile.currentChoosingDeckID);
   if (!deck->deckId.empty()) return deck;
   PopupManager::instance->ShowNotice(Translate("MainScene/StartMatch_NoDeck_text"));
   return nullptr;

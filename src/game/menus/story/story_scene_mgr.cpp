@@ -20,6 +20,7 @@
 #include "game/menus/story/map/story_scroll_view.h"
 #include "game/menus/story/stamina/stamina_recover_dialogue.h"
 #include "game/menus/story/story_manager.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/popups/popup_manager.h"
 #include "game/ui/sound/sound_manager.h"
 #include "game/ui/sound/ui_sound.h"
@@ -55,6 +56,15 @@ void StorySceneMgr::Awake() {
 
 // The records come first, so that every stage is judged by the latest of them.
 void StorySceneMgr::Start() { FetchRecords(); }
+
+// A login of this account on another device ends the visit to the map.
+void StorySceneMgr::OnEnable() {
+  GameSparksManager::OnMultiLoginDetected->Add(this, [] {
+    ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::MultiLogin);
+  });
+}
+
+void StorySceneMgr::OnDisable() { GameSparksManager::OnMultiLoginDetected->RemoveOwner(this); }
 
 void StorySceneMgr::FetchRecords() {
   StoryManager::instance->GetStoryRecord(
@@ -196,7 +206,7 @@ void StorySceneMgr::FillDeckList() {
   for (const DeckInfoPtr& deck : decks) {
     Node& cell = Instantiate(deckCellTemplate_, deckList_);
     cell.name = deck->deckId;
-    cell.Find("Label")->Get<Text>()->SetText(deck->deckName);
+    cell.Find("Label")->Get<Text>()->SetText(deck->ShownName());
     cell.Get<Button>()->onClick.Set(this, [this, deck] { SetSelectedDeckInfo(deck); });
   }
   const auto chosen = std::ranges::find(decks, Profile().currentChoosingDeckID, &DeckInfo::deckId);

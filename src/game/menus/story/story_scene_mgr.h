@@ -44,6 +44,8 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
  private:
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void FetchRecords();
   void OnFetchFailed(const std::string& message);
   Routine LoadSceneAssets();

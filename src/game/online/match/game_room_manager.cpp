@@ -2,6 +2,7 @@
 
 #include <fmt/ranges.h>
 
+#include "base/log.h"
 #include "engine/core/clock.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/data/cards/card_data_manager.h"
@@ -90,6 +91,7 @@ bool GameRoomManager::IsSinglePlayRoom() const {
 
 std::vector<PlayerResources> GameRoomManager::Players() const {
   std::vector<PlayerResources> players;
+  players.reserve(kSides.size());
   for (const Side side : kSides) {
     players.push_back({player(side).GetDeckAllCardIdList(), player(side).cardBackID});
   }
@@ -119,6 +121,12 @@ void GameRoomManager::BeginTurn(int turnNumber, int currentPlayerId) {
   // behind.
   if (match.timebar && !TutorialGameManager::instance) match.timebar->StartCountDown(isMyTurn, true);
   match.endTurnButton->SetTurnStatus(isMyTurn);
+}
+
+void GameRoomManager::StampLostFirstTurn(int firstPlayerId) {
+  if (IsSinglePlayRoom() || TurnExtension::GetRoundNum() > 0) return;
+  LogInfo("[GameRoomManager] The room holds no turn; the first begins again for {}", firstPlayerId);
+  TurnExtension::SetTurnStartTime(1, firstPlayerId);
 }
 
 void GameRoomManager::RecoverTurn() {

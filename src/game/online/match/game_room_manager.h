@@ -73,6 +73,9 @@ class GameRoomManager : public UpcomingMatch {
   void BeginTurn(int turnNumber, int currentPlayerId);
   // Takes up the turn that the room is in.
   void RecoverTurn();
+  // Before a rebuild from a snapshot, which is only ever taken in a turn: a room without a turn has lost the
+  // first one, whose client dropped before stamping it, and it is stamped for the first player.
+  void StampLostFirstTurn(int firstPlayerId);
   std::optional<TurnData> GetTurnData(int turnNumber) const;
   // These three give 0 for a turn that is not held.
   float GetTurnStartTime(int turnNumber) const;

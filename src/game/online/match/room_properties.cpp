@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/preferences.h"
+#include "services/rooms/joined_room.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
@@ -45,7 +46,8 @@ void LeaveMatchRoom(bool closeRoom) {
 
 const net::Properties& RoomProperties() {
   static const net::Properties kNone;
-  return Rooms().isInRoom() ? Rooms().room()->properties : kNone;
+  const JoinedRoom* room = Rooms().isInRoom() ? Rooms().room() : nullptr;
+  return room ? room->properties : kNone;
 }
 
 void SetRoomProperty(std::string key, net::PropertyValue value) {

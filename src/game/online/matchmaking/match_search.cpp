@@ -33,7 +33,7 @@ constexpr double kBotMatchDelaySeconds = 3.5;
 // Stand in for the overlay's "matched" animation, which ends in the load.
 constexpr double kMatchedSeconds = 2;
 constexpr double kWindDownSeconds = 1.2;
-constexpr int64_t kMillisPerDay = 24 * 60 * 60 * 1000;
+constexpr int64_t kMillisPerDay = int64_t{24} * 60 * 60 * 1000;
 
 RoomClient& Rooms() { return Services::Get().rooms(); }
 RoomLauncher& Launcher() { return *RoomLauncher::instance; }

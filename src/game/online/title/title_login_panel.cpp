@@ -99,7 +99,7 @@ void TitleLoginPanel::Close() {
   box->KillTweens();
   box->ScaleTo(kFolded, kCloseSeconds).OnComplete(this, [this] {
     BackButtonManager::RemoveListenerToInstance(this);
-    node().Destroy();
+    node().Destroy();  // NOLINT(clang-analyzer-core.CallAndMessage): a component always has its node
   });
 }
 

@@ -72,6 +72,9 @@ class ChampSkill : public Component {
   bool isSkillProcessing = false;
   bool usedThisTurn = false;
 
+  // Stealth hides a creature from the other side only, and nobody's champion skill reaches the Elusive.
+  bool IsVisible(const Creature& target) const;
+
  protected:
   // What the local player may pick. The hand area, if it can be chosen, is one more target.
   struct Choice {
@@ -88,8 +91,6 @@ class ChampSkill : public Component {
   // is.
   Side PlayerSide() const;
 
-  // Stealth hides a creature from the other side only, and nobody's champion skill reaches the Elusive.
-  bool IsVisible(const Creature& target) const;
   Nodes Visible(Nodes targets) const;
   // Left to right.
   static Nodes PawnsOf(Side side);

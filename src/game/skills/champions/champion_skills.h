@@ -203,7 +203,8 @@ class ProphetSkill : public ChampSkill {
   RoutineHandle deckEffect_;
 };
 
-// Spends coins won in the match as well as mana, for one particular card.
+// Spends coins won in the match as well as mana, for one particular card. Only matches that pay silver
+// coins give any; the computer's use spends its mana and nothing else.
 class HunterSkill : public ChampSkill {
  public:
   void Describe(Binder& binder) override;
@@ -213,6 +214,9 @@ class HunterSkill : public ChampSkill {
 
   std::string specialCardId;
   int coinCost = 5;
+
+ private:
+  bool IsComputers() const;
 };
 
 // ---- Stats, seals, costs and buffs (stat_skills.cpp)
@@ -279,6 +283,9 @@ class BuffPawnValueSkill : public ChampSkill {
 
  protected:
   virtual Nodes PawnCandidates() const { return AllPawns(); }
+
+  // Whether a buffed pawn comes out of hiding.
+  bool revealsPawn_ = false;
 };
 
 // Buffs a pawn that it can see until the owner's next turn, or a minion card of the hand.

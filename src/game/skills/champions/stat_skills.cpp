@@ -173,22 +173,22 @@ void BuffPawnValueSkill::GetTargets() {
             });
 }
 
-// A card of its hand that is as printed and that it could still play, else any card, else one of its pawns.
+// One of its pawns, unless a card of its hand can be had: then one that no buff has changed and that it could
+// still play beside the skill, else any card.
 Nodes BuffPawnValueSkill::DefaultTargets() {
-  if (inHand) {
-    const int mana = match().info(side()).GetUsableManaCount();
-    std::vector<Ref<Card>> cards = match().hand(side()).GetAllCard();
-    const auto isPreferred = [this, mana](const Ref<Card>& card) {
-      return card->GetCardHPBoundedVal() == card->myCardData->health &&
-             card->GetCardAtkBoundedVal() == card->myCardData->power &&
-             mana >= card->GetCardManaBoundedVal() + GetSkillCost();
-    };
-    std::ranges::stable_partition(cards, isPreferred);
-    if (!cards.empty()) return {cards.front()->node()};
-  }
-  Nodes pawns = inBoard ? PawnsOf(side()) : Nodes();
-  if (pawns.empty()) return {};
-  return {Random::Rules().Pick(pawns)};
+  Nodes target;
+  if (const Nodes pawns = inBoard ? PawnsOf(side()) : Nodes(); !pawns.empty())
+    target = {Random::Rules().Pick(pawns)};
+  std::vector<Ref<Card>> cards = inHand ? match().hand(side()).GetAllCard() : std::vector<Ref<Card>>();
+  if (cards.empty()) return target;
+  const int mana = match().info(side()).GetUsableManaCount();
+  const auto isPreferred = [this, mana](const Ref<Card>& card) {
+    return card->GetCardHPBoundedVal() == card->origCardHPVal &&
+           card->GetCardAtkBoundedVal() == card->origCardAtkVal &&
+           mana >= card->GetCardManaBoundedVal() + GetSkillCost();
+  };
+  std::ranges::stable_partition(cards, isPreferred);
+  return {cards.front()->node()};
 }
 
 Routine BuffPawnValueSkill::UseSkill(Use use) {
@@ -199,7 +199,7 @@ Routine BuffPawnValueSkill::UseSkill(Use use) {
     BuffCards({card}, CardGain(atk, hp));
     co_await Seconds(kSecondsOnCard);
   } else if (const Ref<Pawn> pawn = use.targets.First<Pawn>()) {
-    Reveal(*pawn);
+    if (revealsPawn_) Reveal(*pawn);
     PlaySound("champ_7_token");
     const int sourceId = SkillManager::instance->TakeStatusSourceId();
     co_await Strike({pawn->node()}, [this, sourceId](Creature& target) {
@@ -213,6 +213,7 @@ Routine BuffPawnValueSkill::UseSkill(Use use) {
 DancerSkill::DancerSkill() {
   lifetime = 2;
   inHand = true;
+  revealsPawn_ = true;
 }
 
 // ---- The pool of natures

@@ -51,7 +51,7 @@ Routine CopyPawnSkill::MoveCards(Use use) {
   if (!pawn) co_return;
   const PawnStats stats = copyOriginal ? PawnStats{pawn->GetOriginalAtk(), pawn->GetOriginalMaxHp()}
                                        : PawnStats{pawn->GetBoundedAtk(), pawn->GetHp()};
-  Summon(std::vector(std::max(spawnCount, 1), pawn->GetId()), stats);
+  Summon(std::vector(std::max(spawnCount, 0), pawn->GetId()), stats);
 }
 
 // ---- New pawns

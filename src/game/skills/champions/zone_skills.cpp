@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/assets/binder.h"
 #include "engine/core/random.h"
@@ -31,11 +32,13 @@ bool IsListed(const std::vector<T>& list, const T& value) {
   return std::ranges::find(list, value) != list.end();
 }
 
-// The pawn leaves as its card sets off.
+// The pawn leaves as its card sets off, and the card counts as a shield once it has arrived.
 Routine FlyToShield(Ref<PlayerInfo> info, Ref<Pawn> pawn, Vec3 start, float delay) {
+  const std::string cardId = pawn->GetId();
   co_await info->GenerateShieldFromPosCoroutine(
       start, delay, WhileAlive(pawn, [pawn] { pawn->RemoveWithoutSkillTrigger(); }));
   info->ChangeShieldCount(1, /*showEffect=*/true);
+  info->AddCardIdToShield(cardId);
 }
 
 }  // namespace
@@ -114,13 +117,14 @@ Routine PutAllPawnToShieldWithCondition::UseSkill(Use use) {
   for (const Ref<Pawn>& pawn : pawns) pawn->pawnAnimator->SetTrigger("Return");
   co_await Seconds(kRiseSeconds);
 
+  // Each pawn keeps its place in the line of flights, also when one before it has gone meanwhile.
   std::vector<RoutineHandle> flights;
-  for (const Ref<Pawn>& pawn : pawns) {
+  for (size_t i = 0; i < pawns.size(); ++i) {
+    const Ref<Pawn>& pawn = pawns[i];
     if (!IsInPlay(pawn->node())) continue;
-    PlayerInfo& info = match().info(pawn->side());
-    info.AddCardIdToShield(pawn->GetId());
-    const float delay = kSecondsBetweenShields * static_cast<float>(flights.size());
-    flights.push_back(StartRoutine(FlyToShield(info, pawn, pawn->pawnAnimator->node().position(), delay)));
+    const float delay = kSecondsBetweenShields * static_cast<float>(i);
+    flights.push_back(StartRoutine(
+        FlyToShield(match().info(pawn->side()), pawn, pawn->pawnAnimator->node().position(), delay)));
   }
   for (const RoutineHandle& flight : flights) co_await flight;
 }
@@ -209,6 +213,7 @@ Routine ProphetSkill::UseSkill(Use) {
   if (revealed_.empty()) co_return;
   if (isMine) {
     std::vector<CardDataPtr> cards;
+    cards.reserve(revealed_.size());
     for (const int index : revealed_)
       cards.push_back(
           CardDataManager::instance->GetCardDataById(match().deck(side()).GetCardIdByIndex(index)));
@@ -229,6 +234,7 @@ Routine ProphetSkill::MoveCards(Use) {
   if (revealed_.empty()) co_return;
   Deck& deck = match().deck(side());
   std::vector<std::string> rest;
+  rest.reserve(revealed_.size());
   for (const int index : revealed_) rest.push_back(deck.GetCardIdByIndex(index));
   const std::string chosen = rest[chosen_];
   rest.erase(rest.begin() + chosen_);
@@ -264,12 +270,16 @@ bool HunterSkill::IsUseSkillConditionMeet() const {
   return match().info(side()).GetCoinAmount() >= coinCost && !match().selectCardPanel->isSelecting();
 }
 
+bool HunterSkill::IsComputers() const { return !isMine && match().IsSinglePlay(); }
+
 Routine HunterSkill::UseSkill(Use) {
+  if (IsComputers()) co_return;
   match().info(side()).RemoveCoin(coinCost);
   co_await Strike({match().champion(side()).node()});
 }
 
 Routine HunterSkill::MoveCards(Use) {
+  if (IsComputers()) co_return;
   match().AddSpecificCardToHandByID(side(), {specialCardId}, {}, "heroHunter");
   co_return;
 }

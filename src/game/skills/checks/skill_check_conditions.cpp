@@ -137,6 +137,9 @@ void SkillCheck::CheckCategories() {
   }
 
   CheckRelation(skill_.actionCategories.size(), skill_.actionCategoryRelation, "categories");
+  if (rules_ && rules_->categories == Categories::Breaker)
+    Require(!skill_.NotByCategory && skill_.actionCategoryRelation == Relation::AND,
+            "the action gives its keyword only under the relation AND");
   for (const SkillData::ActionCategory& category : skill_.actionCategories) {
     const auto& [type, operation, info] = category;
     const bool isEqual = operation == CategoryOperation::EqualTo;

@@ -51,6 +51,7 @@ inline std::vector<std::string> RaceNames(const CardData& card) {
 
 inline std::vector<std::string> KeywordNames(const CardData& card) {
   std::vector<std::string> names;
+  names.reserve(card.skillKeywords.size());
   for (const auto keyword : card.skillKeywords) names.push_back(CardData::SkillKeywordToString(keyword));
   return names;
 }

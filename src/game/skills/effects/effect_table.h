@@ -23,7 +23,10 @@ class RepeatedMove : public Skill {
 // Spells out an action's rules. Each call gives a changed copy, so that a family can share a beginning.
 class Rules : public EffectRules {
  public:
-  Rules(Targets kind = Targets::None, Pick how = Pick::All) : EffectRules{.targets = kind, .pick = how} {}
+  Rules(Targets kind = Targets::None, Pick how = Pick::All) {
+    targets = kind;
+    pick = how;
+  }
 
   Rules Taking(std::vector<Parameter> kinds) const { return With(&Rules::parameters, std::move(kinds)); }
   Rules Words(std::vector<std::string_view> allowed) const { return With(&Rules::words, std::move(allowed)); }

@@ -1,9 +1,10 @@
+#include <algorithm>
+
 #include "engine/core/enum_names.h"
 #include "engine/core/random.h"
 #include "game/board/board.h"
 #include "game/board/pawn.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/skills/conditions/comparison.h"
 #include "game/skills/effects/effect_table.h"
 #include "game/skills/statuses/light_seal.h"
 
@@ -89,12 +90,14 @@ class BlockAttack : public TimedKeywordGrant<StatusType::CannotAttack> {
 };
 
 // Its matcher knows two tests, a card type and a least present attack, and lets every other category pass.
+// It works only under AND, where every category must pass; otherwise no pawn gets the keyword.
 class BreakerByCategory : public Breaker {
   void Decide() override {
-    if (data().NotByCategory) return;
+    if (data().NotByCategory || data().actionCategoryRelation != Relation::AND) return targets_.clear();
     std::erase_if(targets_, [this](const Ref<Node>& target) {
-      return !Combine(data().actionCategoryRelation, data().actionCategories,
-                      [&](const auto& category) { return Passes(*target->Get<Pawn>(), category); });
+      return !std::ranges::all_of(data().actionCategories, [&](const auto& category) {
+        return Passes(*target->Get<Pawn>(), category);
+      });
     });
   }
   static bool Passes(const Pawn& pawn, const SkillData::ActionCategory& category) {

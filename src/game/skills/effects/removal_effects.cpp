@@ -1,4 +1,5 @@
 #include <set>
+#include <string>
 
 #include "engine/motion/animator.h"
 #include "game/board/pawn.h"
@@ -128,10 +129,12 @@ class PutPawnToShield : public PawnRemoval {
 
  private:
   Routine Send(Departure departure) override {
+    // The card counts as a shield once it has arrived, so that the count and the list agree throughout.
     PlayerInfo& info = match().info(ShieldsFor(*departure.pawn));
-    info.AddCardIdToShield(departure.pawn->GetId());
+    const std::string cardId = departure.pawn->GetId();
     co_await info.GenerateShieldFromPosCoroutine(departure.start, departure.delay, departure.onLeave);
     info.ChangeShieldCount(1, /*showEffect=*/true);
+    info.AddCardIdToShield(cardId);
   }
 };
 

@@ -13,8 +13,9 @@ namespace {
 
 enum class Lasts { ForGood, ThisTurn, AsGiven };
 
-// All that tells one type of status from another, apart from the rules that ask for it.
-struct Kind {
+// All that tells one type of status from another, apart from the rules that ask for it. The fields keep the
+// order that the table below reads best in; it is one small constant.
+struct Kind {  // NOLINT(clang-analyzer-optin.performance.Padding)
   StatusType type;
   std::string_view keyword;
   Lasts lasts = Lasts::ForGood;

@@ -1,5 +1,6 @@
 #include "game/ui/animation/menu_animation.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
 #include "game/ui/effects/easing_curve_data_manager.h"
@@ -50,6 +51,7 @@ Routine MenuAnimation::Show() {
   co_await menuCanvasGroup->FadeTo(1, 1 / fadeInSpeed).Ease(Ease::Linear);
   co_await growing;
   Settle();
+  LogDebug("[MenuAnimation] {} is open", node().path());
 }
 
 Routine MenuAnimation::Hide() {

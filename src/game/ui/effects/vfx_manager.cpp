@@ -84,7 +84,11 @@ Ref<VfxController> VFXManager::SetupSkillVfx(std::string_view name, Vec3 positio
     return currSkillVfx;
   }
   const Template effect = GetSkillVFXTemplate(name);
-  if (!effect) return nullptr;
+  if (!effect) {
+    // What names no effect shows only its outcome; what names one that is not there should not pass unseen.
+    if (!name.empty()) LogWarning("[VFXManager] There is no skill effect \"{}\"", name);
+    return nullptr;
+  }
 
   Node& copy = Instantiate(effect, position);
   const Ref<VfxController> controller = copy.Get<VfxController>();

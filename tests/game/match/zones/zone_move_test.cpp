@@ -230,6 +230,7 @@ TEST(PeerZoneMoveTest, AMoveThatDoesNotFitIsLoggedAndChangesNothing) {
       {EvSpecialSummonFromDeck, R"({"deckOwnerId": @, "deckIndexList": [0], "cardIdList": ["b"]})"},
       {EvSpecialSummonFromHand, R"({"cardUniqueIdList": [#, #], "cardIdList": ["h", "h"]})"},
       {EvSpecialSummon, R"({"cardIdList": ["a", "a", "a", "a", "a", "a", "a", "a"]})"},
+      {EvSpecialSummon, R"({"cardIdList": ["a", "a", "a", "a", "a", "a", "a"]})"},
       {EvReviveFromGraveyard, R"({"cardIdList": ["g"]})"},
       {EvTurnPawn, R"({"cardId": "a", "pawnIdList": [%, 99]})"},
       {EvAddMana, R"({"cardUniqueId": 90})"},

@@ -71,7 +71,7 @@ const std::vector<EffectCase>& EffectCases() {
       {"Blocker", "2", myDrake, row + "+BlockBuff=2"},
       {"Breaker", "3", myDrake, row + "+Breaker=3"},
       {"Gut", "2", myDrake, row + "+Gut=2"},
-      {"BreakerByCategory", "3", kFriends + Is("Power", "4", "LargerOrEqualTo"), row + "+Breaker=3"},
+      {"BreakerByCategory", "3", kFriends + Is("Power", "4", "LargerOrEqualTo") + ", actionCategoryRelation: AND", row + "+Breaker=3"},
       {"ApplyStealth", "1", myDrake, row + "+Stealth@1"},
       {"BlockAttack", "1", bothDrakes, row + "+CannotAttack@1; foe.row = wolf:3/2 drake:4/5+CannotAttack@2"},
       {"OneOffSkillBuff", "Elusive", myDrake, row + "+Elusive"},

@@ -148,7 +148,7 @@ class EffectTableTest : public testing::TestWithParam<EffectCase> {
 
   // A stall, a logged error or a difference between the clients fails in the duel itself.
   static void ExpectOrderlyEnd(const Position& position, Side owner) {
-    for (const DuelForm form : {DuelForm::AsBot, DuelForm::Online}) {
+    for (const DuelForm form : kAllForms) {
       SCOPED_TRACE(EnumName(form));
       Duel duel(form, position);
       duel.mine().Play(0);

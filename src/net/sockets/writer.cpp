@@ -1,0 +1,64 @@
+#include "net/sockets/writer.h"
+
+#include <boost/asio/post.hpp>
+#include <iterator>
+#include <utility>
+
+namespace gemward::net {
+
+Writer::Writer(asio::io_context& context) : context_(context), thread_([this] { Run(); }) {}
+
+Writer::~Writer() {
+  {
+    const std::lock_guard lock(mutex_);
+    isStopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void Writer::Add(std::unique_ptr<WriteJob> job) {
+  gathered_.push_back(std::move(job));
+  ++outstanding_;
+  if (!work_) work_.emplace(context_.get_executor());
+  if (std::exchange(isHandOverDue_, true)) return;
+  // Behind whatever else is ready to run, so that it takes the pass's writes together.
+  asio::post(context_, [this] { HandOver(); });
+}
+
+void Writer::HandOver() {
+  isHandOverDue_ = false;
+  Batch batch = std::exchange(gathered_, {});
+  // A quiet loop writes for itself: meeting the thread would cost more than it saves.
+  if (batch.size() < kLeastBatch) {
+    for (const std::unique_ptr<WriteJob>& job : batch) job->Write();
+    return Finish(std::move(batch));
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    std::move(batch.begin(), batch.end(), std::back_inserter(queued_));
+  }
+  wake_.notify_one();
+}
+
+void Writer::Finish(Batch batch) {
+  for (const std::unique_ptr<WriteJob>& job : batch) job->Finish();
+  outstanding_ -= batch.size();
+  if (outstanding_ == 0) work_.reset();
+}
+
+void Writer::Run() {
+  for (;;) {
+    Batch batch;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return isStopping_ || !queued_.empty(); });
+      if (isStopping_) return;
+      batch.swap(queued_);
+    }
+    for (const std::unique_ptr<WriteJob>& job : batch) job->Write();
+    asio::post(context_, [this, batch = std::move(batch)]() mutable { Finish(std::move(batch)); });
+  }
+}
+
+}  // namespace gemward::net

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+namespace gemward {
+
+// This process's resident memory now, and at its highest so far, in MiB.
+double ResidentMib();
+double PeakResidentMib();
+
+// The value below which `percent` of the values lie, by the nearest rank. The values are sorted.
+double Percentile(std::vector<double>& values, double percent);
+
+// To two places, for a report.
+double Rounded(double value);
+
+}  // namespace gemward

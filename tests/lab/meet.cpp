@@ -1,0 +1,595 @@
+// Two real games and a real server, each game on a virtual display of its own: the players sign up, meet
+// through the ranked search and play; one game is killed and started again, takes the rejoin that the menu
+// offers, and the match is conceded to it. Then the server's stored records must show one match, paid once,
+// for each.
+//
+// The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
+// by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
+// comes from what the games log with --develop: the node that a click reached, the dialogs that opened, the
+// turns and the end of the match. Every wait has a deadline, and one that passes fails the command.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <fmt/ranges.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "desktop/window.h"
+#include "engine/widgets/pointer.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "game/ui/animation/menu_animation.h"
+#include "lab/commands.h"
+#include "process/server_process.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr Vec2 kWindowSize{1600, 900};
+constexpr const char* kNames[] = {"Ann", "Bram"};
+constexpr int kAnn = 0, kBram = 1;
+// How long one click may take to be logged before it is tried again.
+constexpr auto kClickPatience = std::chrono::seconds(2);
+
+struct MeetFlags {
+  Path folder;
+  double patience = 90;
+};
+
+// What the script asks of the players; a rehearsal and a performance carry it out.
+class Stage {
+ public:
+  virtual ~Stage() = default;
+  virtual void Tap(int player, const std::string& path) = 0;
+  virtual void Type(int player, const std::string& text) = 0;
+  virtual void WaitForScene(int player, const std::string& scene) = 0;
+  virtual void WaitForTurn(int player, int turn) = 0;
+  virtual void Restart(int player) = 0;
+  // Until a rejoined match has been rebuilt.
+  virtual void WaitForRejoin(int player) = 0;
+  virtual void WaitForResult(int player) = 0;
+  // Once both have entered the game, before the match.
+  virtual void NoteRecords() {}
+};
+
+void Script(Stage& stage) {
+  for (const int player : {kAnn, kBram}) {
+    stage.Tap(player, "TouchButton");
+    stage.Tap(player, "LoginPanel/Guest");
+    stage.Tap(player, "NameField");
+    stage.Type(player, kNames[player]);
+    stage.Tap(player, "NameDialog/OK");
+    stage.Tap(player, "ConfirmDownload/Yes");
+    stage.WaitForScene(player, kMainScene);
+    stage.Tap(player, "Ranked");
+    stage.Tap(player, "Deck1");
+  }
+  stage.NoteRecords();
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "PlayButton");
+  for (const int player : {kAnn, kBram}) stage.WaitForScene(player, kGameScene);
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "ConfirmHand");
+  stage.WaitForTurn(kBram, 1);
+
+  stage.Restart(kBram);
+  stage.Tap(kBram, "TouchButton");
+  stage.WaitForScene(kBram, kMainScene);
+  stage.Tap(kBram, "@Menu/Yes_Text");
+  stage.WaitForScene(kBram, kGameScene);
+  stage.WaitForRejoin(kBram);
+
+  stage.Tap(kAnn, "MenuButton");
+  stage.Tap(kAnn, "InGameMainMenu/Concede");
+  stage.Tap(kAnn, "YesNoPopup/Yes");
+  for (const int player : {kAnn, kBram}) stage.WaitForResult(player);
+}
+
+// Where to click for one tap, and what the game logs once it has been reached.
+struct Aim {
+  int player = 0;
+  std::string path;
+  Vec2 windowPoint{0};
+  std::string target;  // the node that takes the click
+  std::string dialog;  // the dialog it lies in, which must have opened first
+};
+
+// Carries the script out in a world of this program and notes each aim.
+class Rehearsal : public Stage {
+ public:
+  Rehearsal() : world_(World::Options{.screenSize = kWindowSize}) {
+    for (int player = 0; player < 2; ++player) world_.AddClient({.emptyCache = true, .develop = true});
+  }
+
+  std::deque<Aim> aims;
+
+  void Tap(int player, const std::string& path) override {
+    Client& client = world_.client(player);
+    client.WaitFor(path);
+    std::optional<Vec2> point;
+    // Until it has stood still for a second.
+    world_.RunUntil(
+        [&] {
+          const Ref<Node> node = client.Find(path);
+          const std::optional<Vec2> now = node ? client.ReachablePoint(*node) : std::nullopt;
+          const bool still = now && point && glm::distance(*now, *point) < 1;
+          if (!still) stillSince_ = world_.seconds();
+          point = now;
+          return still && world_.seconds() - stillSince_ >= 1;
+        },
+        path);
+    client.Use();
+    const Ref<Node> target = Pointer::PressTargetAt(*point);
+    if (!target) throw HarnessError(path + " takes no click");
+    Aim aim{.player = player,
+            .path = path,
+            .windowPoint = ScreenToWindow(*point, kWindowSize, kWindowSize),
+            .target = target->path()};
+    if (const Ref<MenuAnimation> dialog = target->GetInParents<MenuAnimation>())
+      aim.dialog = dialog->node().path();
+    std::cout << fmt::format("{} taps {} at {}, {}: {}{}", kNames[player], path, aim.windowPoint.x,
+                             aim.windowPoint.y, aim.target, aim.dialog.empty() ? "" : " in " + aim.dialog)
+              << std::endl;
+    aims.push_back(aim);
+    client.Tap(*point);
+  }
+
+  void Type(int player, const std::string& text) override { world_.client(player).Type(text); }
+
+  void WaitForScene(int player, const std::string& scene) override {
+    world_.client(player).WaitForScene(scene);
+  }
+
+  void WaitForTurn(int player, int turn) override {
+    Client& client = world_.client(player);
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          return GameSceneMgr::instance && GameSceneMgr::instance->roundNum >= turn &&
+                 GameSceneMgr::instance->IsIdle();
+        },
+        "the turn");
+  }
+
+  void WaitForRejoin(int player) override {
+    Client& client = world_.client(player);
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
+                 !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
+        },
+        "the rejoin");
+  }
+
+  void Restart(int player) override {
+    world_.client(player).Kill();
+    world_.client(player).Relaunch();
+  }
+
+  void WaitForResult(int player) override {
+    Client& client = world_.client(player);
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          return GameSceneMgr::instance && GameSceneMgr::instance->finalResult.has_value();
+        },
+        "the result");
+  }
+
+ private:
+  World world_;
+  double stillSince_ = 0;
+};
+
+// Runs a program on the display to its end and returns what it printed, or throws when it fails.
+std::string RunProgram(const std::string& display, const std::vector<std::string>& words) {
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("Cannot make a pipe");
+  const pid_t id = fork();
+  if (id < 0) throw std::runtime_error("Cannot start a process");
+  if (id == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got = 0; (got = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(output[0]);
+  int status = 0;
+  waitpid(id, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw HarnessError(fmt::format("{} failed", fmt::join(words, " ")));
+  return text;
+}
+
+// A virtual display of its own for each game, so that no window covers another. It ends with this.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int output[2];
+    if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+    if (id_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(output[0]);
+      const std::string screen = fmt::format("{}x{}x24", kWindowSize.x, kWindowSize.y);
+      const std::string file = std::to_string(output[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", file.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             nullptr);
+      _exit(127);
+    }
+    close(output[1]);
+    // It writes the number that it took once it is ready for clients.
+    std::string number;
+    for (char c = 0; read(output[0], &c, 1) == 1 && c != '\n';) number += c;
+    close(output[0]);
+    if (number.empty()) {
+      Stop();
+      throw HarnessError("Xvfb did not start");
+    }
+    name_ = ":" + number;
+  }
+  ~VirtualDisplay() { Stop(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& name() const { return name_; }
+
+ private:
+  void Stop() {
+    if (id_ <= 0) return;
+    kill(id_, SIGTERM);
+    waitpid(id_, nullptr, 0);
+    id_ = 0;
+  }
+
+  pid_t id_ = 0;
+  std::string name_;
+};
+
+// A real game in a window of its own, whose log lines are kept.
+class GameProcess {
+ public:
+  GameProcess(const std::string& url, Path profile, Path logFile)
+      : url_(url), profile_(std::move(profile)), logFile_(std::move(logFile)) {}
+
+  const std::string& display() const { return display_.name(); }
+  ~GameProcess() { Kill(); }
+
+  void Start() {
+    int output[2];
+    if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+    if (id_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(output[1], STDERR_FILENO);
+      close(output[0]);
+      setenv("DISPLAY", display().c_str(), 1);
+      const Path program = ProgramFolder() / "gemward";
+      execl(program.c_str(), program.c_str(), "--server", url_.c_str(), "--profile", profile_.c_str(),
+            "--develop", nullptr);
+      _exit(127);
+    }
+    close(output[1]);
+    {
+      const std::lock_guard lock(mutex_);
+      launchLine_ = lines_.size();
+    }
+    reader_ = std::thread([this, file = output[0]] { Read(file); });
+  }
+
+  // At once, as a crash would.
+  void Kill() {
+    if (id_ > 0) {
+      kill(id_, SIGKILL);
+      waitpid(id_, nullptr, 0);
+      id_ = 0;
+    }
+    if (reader_.joinable()) reader_.join();
+    window_.clear();
+  }
+
+  bool running() {
+    if (id_ > 0 && waitpid(id_, nullptr, WNOHANG) != 0) id_ = 0;
+    return id_ > 0;
+  }
+
+  // The index of the next line to come.
+  size_t mark() {
+    const std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  size_t launchLine() {
+    const std::lock_guard lock(mutex_);
+    return launchLine_;
+  }
+  // Whether a line from that index on holds the words, and after them the further words.
+  bool Logged(std::string_view words, size_t from, std::string_view further = {}) {
+    const std::lock_guard lock(mutex_);
+    for (size_t i = from; i < lines_.size(); ++i) {
+      const size_t at = lines_[i].find(words);
+      if (at != std::string::npos && lines_[i].find(further, at + words.size()) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  const std::string& window() {
+    if (window_.empty()) window_ = Await([this] { return FindWindow(); }, "the window");
+    return window_;
+  }
+
+  // Calls until it returns a value, and throws once the deadline has passed or the game has ended.
+  template <class F>
+  auto Await(F&& find, std::string_view what, double seconds = 90) -> std::decay_t<decltype(*find())> {
+    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (auto found = find()) return *found;
+      if (!running()) throw HarnessError(fmt::format("the game ended while waiting for {}", what));
+      if (SteadyClock::now() > deadline)
+        throw HarnessError(fmt::format("{} did not come within {} s", what, seconds));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  void AwaitLine(std::string_view words, size_t from, double seconds, std::string_view further = {}) {
+    Await(
+        [&]() -> std::optional<bool> {
+          return Logged(words, from, further) ? std::optional(true) : std::nullopt;
+        },
+        fmt::format("\"{}{}\" in the log", words, further), seconds);
+  }
+
+ private:
+  std::optional<std::string> FindWindow() {
+    try {
+      std::string text =
+          RunProgram(display(), {"xdotool", "search", "--pid", std::to_string(id_), "--name", "^Gemward$"});
+      if (const size_t end = text.find('\n'); end != std::string::npos && end > 0) return text.substr(0, end);
+    } catch (const HarnessError&) {
+      // None yet.
+    }
+    return std::nullopt;
+  }
+
+  void Read(int file) {
+    std::ofstream log(logFile_, std::ios::app);
+    std::string line;
+    char c = 0;
+    while (read(file, &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      // The sound library's complaints about a machine without sound say nothing of the game.
+      if (line.find(" ALSA ") == std::string::npos) {
+        log << line << '\n' << std::flush;
+        const std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+      }
+      line.clear();
+    }
+    close(file);
+  }
+
+  VirtualDisplay display_;
+  std::string url_;
+  Path profile_, logFile_;
+  pid_t id_ = 0;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  size_t launchLine_ = 0;
+  std::string window_;
+};
+
+// What the server keeps of a player.
+struct Record {
+  int exp = 0, coins = 0, rankScore = 0, battleCount = 0, winCount = 0;
+  // The matches that the player announced, and of them those whose result has been paid.
+  int matches = 0, settled = 0;
+};
+
+Record ReadRecord(const Path& dataFolder, const std::string& name) {
+  SQLite::Database database((dataFolder / "accounts.db").string(), SQLite::OPEN_READONLY, 5000);
+  SQLite::Statement account(database,
+                            "SELECT id, exp, coins, rank_score, battle_count, win_count FROM accounts "
+                            "WHERE display_name = ?");
+  account.bind(1, name);
+  if (!account.executeStep()) throw HarnessError("the server keeps no account named " + name);
+  const int id = account.getColumn(0).getInt();
+  Record record{.exp = account.getColumn(1).getInt(),
+                .coins = account.getColumn(2).getInt(),
+                .rankScore = account.getColumn(3).getInt(),
+                .battleCount = account.getColumn(4).getInt(),
+                .winCount = account.getColumn(5).getInt()};
+  if (account.executeStep()) throw HarnessError("the server keeps two accounts named " + name);
+  SQLite::Statement matches(database,
+                            "SELECT count(*), count(NULLIF(reply, '')) FROM matches WHERE account = ?");
+  matches.bind(1, id);
+  matches.executeStep();
+  record.matches = matches.getColumn(0).getInt();
+  record.settled = matches.getColumn(1).getInt();
+  return record;
+}
+
+// Carries the script out on the real games, aiming where the rehearsal did.
+class Performance : public Stage {
+ public:
+  Performance(const MeetFlags& flags, std::deque<Aim> aims, const std::string& url, Path data)
+      : flags_(flags), aims_(std::move(aims)), data_(std::move(data)) {
+    for (int player = 0; player < 2; ++player) {
+      games_.push_back(std::make_unique<GameProcess>(url, flags.folder / kNames[player],
+                                                     flags.folder / fmt::format("{}.log", kNames[player])));
+      games_.back()->Start();
+    }
+  }
+
+  void Tap(int player, const std::string& path) override {
+    if (aims_.empty() || aims_.front().player != player || aims_.front().path != path)
+      throw HarnessError("the rehearsal took other steps");
+    const Aim aim = aims_.front();
+    aims_.pop_front();
+    GameProcess& game = *games_[player];
+    if (!aim.dialog.empty()) game.AwaitLine(aim.dialog + " is open", game.launchLine(), flags_.patience);
+    const std::string& window = game.window();
+    const size_t from = game.mark();
+    const std::string clicked = "[Pointer] Click on " + aim.target;
+    game.Await(
+        [&]() -> std::optional<bool> {
+          RunProgram(game.display(), {"xdotool", "mousemove", "--window", window,
+                                      std::to_string(std::lround(aim.windowPoint.x)),
+                                      std::to_string(std::lround(aim.windowPoint.y)), "click", "1"});
+          for (const auto end = SteadyClock::now() + kClickPatience; SteadyClock::now() < end;) {
+            if (game.Logged(clicked, from)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          return std::nullopt;
+        },
+        fmt::format("a click on {} of {}", path, kNames[player]), flags_.patience);
+    std::cout << fmt::format("{} tapped {}", kNames[player], path) << std::endl;
+  }
+
+  void Type(int player, const std::string& text) override {
+    // Keys go to the window that has the focus, which no window manager gives here.
+    GameProcess& game = *games_[player];
+    RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
+    RunProgram(game.display(), {"xdotool", "type", "--delay", "100", text});
+  }
+
+  void WaitForScene(int player, const std::string& scene) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[SceneLoader] LoadScene", game.launchLine(), flags_.patience, " " + scene + " ");
+  }
+
+  void WaitForTurn(int player, int turn) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine(fmt::format("[GameSceneMgr] Turn {} begins", turn), game.launchLine(), flags_.patience);
+    std::cout << fmt::format("{} is in turn {}", kNames[player], turn) << std::endl;
+  }
+
+  void WaitForRejoin(int player) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[GameSceneMgr] RecoverTurn", game.launchLine(), flags_.patience);
+    std::cout << fmt::format("{} has rejoined", kNames[player]) << std::endl;
+  }
+
+  void Restart(int player) override {
+    games_[player]->Kill();
+    std::cout << fmt::format("{} was killed", kNames[player]) << std::endl;
+    games_[player]->Start();
+  }
+
+  void WaitForResult(int player) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[GameSceneMgr] The match ends", game.launchLine(), flags_.patience);
+    game.AwaitLine("[Backend] UpdatePlayerAfterBattle_2: done", game.launchLine(), flags_.patience);
+    std::cout << fmt::format("{} has the result", kNames[player]) << std::endl;
+  }
+
+  void NoteRecords() override {
+    for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
+  }
+
+  void Stop() {
+    for (auto& game : games_) game->Kill();
+  }
+
+  Record before[2];
+
+ private:
+  const MeetFlags& flags_;
+  std::deque<Aim> aims_;
+  Path data_;
+  std::vector<std::unique_ptr<GameProcess>> games_;
+};
+
+void RunMeet(const MeetFlags& flags) {
+  std::deque<Aim> aims;
+  {
+    Rehearsal rehearsal;
+    Script(rehearsal);
+    aims = std::move(rehearsal.aims);
+  }
+  std::cout << fmt::format("rehearsed {} taps", aims.size()) << std::endl;
+
+  const Path data = flags.folder / "server";
+  std::filesystem::create_directories(data);
+  ServerProcess server(data);
+  Performance performance(flags, std::move(aims), server.url(), data);
+  Script(performance);
+  // What is paid twice is paid some moments later.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  performance.Stop();
+  if (!server.Stop(SIGTERM)) throw HarnessError("the server did not end cleanly");
+
+  // Ann conceded, so Bram won.
+  std::vector<std::string> faults;
+  for (const int player : {kAnn, kBram}) {
+    const Record record = ReadRecord(data, kNames[player]);
+    const Record& before = performance.before[player];
+    const bool won = player == kBram;
+    const auto expect = [&](bool holds, std::string_view what) {
+      if (!holds) faults.push_back(fmt::format("{}: {}", kNames[player], what));
+    };
+    expect(record.matches == 1 && record.settled == 1,
+           fmt::format("{} matches, {} paid", record.matches, record.settled));
+    expect(before.matches == 0 && record.battleCount == before.battleCount + 1,
+           fmt::format("{} battles counted, {} before", record.battleCount, before.battleCount));
+    expect(record.winCount == before.winCount + (won ? 1 : 0),
+           fmt::format("{} wins counted, {} before", record.winCount, before.winCount));
+    expect(record.exp > before.exp, fmt::format("{} experience, {} before", record.exp, before.exp));
+    expect(record.coins > before.coins, fmt::format("{} coins, {} before", record.coins, before.coins));
+    expect(won ? record.rankScore > before.rankScore : record.rankScore <= before.rankScore,
+           fmt::format("a rank score of {}, {} before", record.rankScore, before.rankScore));
+    std::cout << ToText(JsonObject{{"player", kNames[player]},
+                                   {"battles", record.battleCount},
+                                   {"wins", record.winCount},
+                                   {"rankScore", record.rankScore},
+                                   {"exp", record.exp},
+                                   {"coins", record.coins},
+                                   {"matches", record.matches}})
+              << std::endl;
+  }
+  if (!faults.empty()) throw HarnessError(fmt::format("{}", fmt::join(faults, "; ")));
+}
+
+}  // namespace
+
+void AddMeetCommand(CLI::App& lab) {
+  const auto flags = std::make_shared<MeetFlags>();
+  CLI::App& command = *lab.add_subcommand(
+      "meet",
+      "Two real games and a real server on the display: they meet, one is killed and rejoins, and the "
+      "match ends. Checks the server's records; keeps the logs and the server's data in DIR");
+  command.add_option("DIR", flags->folder, "Where the profiles, logs and data go")->required();
+  command.add_option("--patience", flags->patience, "Seconds that each step may take");
+  command.callback([flags] {
+    std::filesystem::create_directories(flags->folder);
+    RunMeet(*flags);
+  });
+}
+
+}  // namespace gemward

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Two real games and a real server, each game on a virtual display of its own: they meet, one is killed and
+# rejoins from the menu, and the server's records are checked (see the lab's meet command).
+#
+#   tests/lab/meet_in_windows.sh LAB_PROGRAM DIR
+set -euo pipefail
+
+lab=$1
+folder=$2
+
+# Each run starts with new players and a new server.
+rm -rf "$folder"
+mkdir -p "$folder"
+"$lab" meet "$folder" --patience 90
+echo "1 passed, 0 failed"
