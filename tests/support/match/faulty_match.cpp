@@ -363,7 +363,7 @@ class FaultyMatch {
     world_.RunUntil(
         [&] {
           Strike(Allowed::OnlySpans);
-          return MatchOn(client) || hasFailed() || !EndingDialogOn(client).empty();
+          return seat.isOut || MatchOn(client) || hasFailed() || !EndingDialogOn(client).empty();
         },
         "the rejoined match");
     if (!MatchOn(client)) seat.isOut = true;
