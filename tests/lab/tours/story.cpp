@@ -22,7 +22,8 @@ Client& SignedIn(Tour& tour, int tutorialState) {
 
 TOUR(story) {
   Client& player = SignedIn(tour, 10);
-  GameSaveManager::instance->playerProfile.staminaRecoverTime = Common::GetCurrentTimestamp() + 30 * 600;
+  GameSaveManager::instance->playerProfile.staminaRecoverTime =
+      Common::GetCurrentTimestamp() + int64_t{30} * 600;
   SceneLoader::instance->LoadScene(kStoryScene);
   player.WaitForScene(kStoryScene);
   tour.world().RunUntil(
