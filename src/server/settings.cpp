@@ -29,7 +29,7 @@ std::string LoadTicketKey(const Path& dataFolder) {
   if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly)) {
     throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
   }
-  const std::string key = ReadFile(file).value_or("");
+  std::string key = ReadFile(file).value_or("");
   if (key.size() < kShortestTicketKey)
     throw std::runtime_error(fmt::format("{} is unreadable or too short", file.string()));
   return key;

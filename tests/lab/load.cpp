@@ -129,6 +129,7 @@ bool MeasureLoad(const LoadOptions& options) {
 
   std::latch joined(kCrowds + 1);
   std::vector<std::future<std::vector<float>>> crowds;
+  crowds.reserve(kCrowds);
   for (int crowd = 0; crowd < kCrowds; ++crowd) {
     crowds.push_back(std::async(std::launch::async,
                                 [&, crowd] { return RunCrowd(options, server.url(), key, crowd, joined); }));

@@ -110,6 +110,7 @@ TEST(NodeExpanderTest, MistakesNameTheirLine) {
       {"name: a\nat: 1\nat: 2", "t.yaml:3: the key `at` appears twice"},
       {"name: a\nat: &loop [*loop]", "t.yaml:2: nested too deeply"},
       {"name: a\nat: [1}", "t.yaml:2: "},
+      {"name: a\nchildren:\n  - {name: b, repeat: 2.5}", "t.yaml:3: `repeat` takes a whole number"},
   };
   for (const auto& mistake : cases) {
     EXPECT_THAT([&] { Expand(mistake.first); },

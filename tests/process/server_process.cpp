@@ -27,7 +27,13 @@ std::string ReadLine(int file) {
 ServerProcess::ServerProcess(const Path& dataFolder) {
   const Path program = ProgramFolder() / "gemward-server";
   int output[2];
-  if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+  if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
+  id_ = fork();
+  if (id_ < 0) {
+    close(output[0]);
+    close(output[1]);
+    throw std::runtime_error("Cannot start a process");
+  }
   if (id_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(output[1], STDOUT_FILENO);

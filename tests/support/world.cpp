@@ -60,7 +60,7 @@ void World::Record(LogLevel level, std::string_view line) {
 }
 
 Client& World::AddClient(Client::Options options) {
-  return clients_.emplace_back(*this, static_cast<int>(clients_.size()), std::move(options));
+  return clients_.emplace_back(*this, static_cast<int>(clients_.size()), options);
 }
 
 int64_t World::unixMillis() const { return kStartMillis + static_cast<int64_t>(seconds_ * 1000); }

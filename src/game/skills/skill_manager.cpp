@@ -78,7 +78,7 @@ std::optional<Skill::Setup> ReadMove(JsonView move) {
 std::shared_ptr<Skill> Rebuild(JsonView move) {
   std::string fault = "it is malformed";
   std::optional<Skill::Setup> setup = ReadMove(move);
-  const std::shared_ptr<Skill> skill = setup ? Skill::CreateSkill(std::move(*setup), fault) : nullptr;
+  std::shared_ptr<Skill> skill = setup ? Skill::CreateSkill(std::move(*setup), fault) : nullptr;
   if (!skill) LogWarning("[SkillMgr] The opponent's skill is ignored: {}", fault);
   return skill;
 }

@@ -37,6 +37,7 @@ std::string TargetText(const Node& object) {
 
 std::vector<std::string> TargetTexts(const std::vector<Ref<Node>>& objects) {
   std::vector<std::string> texts;
+  texts.reserve(objects.size());
   for (const Ref<Node>& object : objects) texts.push_back(TargetText(*object));
   return texts;
 }

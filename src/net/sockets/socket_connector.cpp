@@ -19,8 +19,8 @@ namespace {
 
 using asio::use_awaitable;
 
-constexpr uint64_t kMaxDownloadBytes = 1024 * 1024 * 1024;
-constexpr size_t kReadBytes = 64 * 1024;
+constexpr uint64_t kMaxDownloadBytes = uint64_t{1024} * 1024 * 1024;
+constexpr size_t kReadBytes = size_t{64} * 1024;
 constexpr unsigned kHttp11 = 11;
 
 // What links and transfers have in common: a stream to set up on the network thread, and results that the
@@ -83,7 +83,8 @@ class SocketLink : public Link {
  public:
   explicit SocketLink(std::shared_ptr<LinkCall> call) : call_(std::move(call)) {}
 
-  ~SocketLink() override {
+  // Posting throws only when memory has run out, and then ending the program is the answer.
+  ~SocketLink() override {  // NOLINT(bugprone-exception-escape)
     asio::io_context& context = call_->context;
     asio::post(context,
                [call = std::move(call_)] { call->socket ? call->socket->Close() : call->Abandon(); });
@@ -177,7 +178,8 @@ class SocketTransfer : public Transfer {
                    });
   }
 
-  ~SocketTransfer() override {
+  // Posting throws only when memory has run out, and then ending the program is the answer.
+  ~SocketTransfer() override {  // NOLINT(bugprone-exception-escape)
     asio::io_context& context = call_->context;
     asio::post(context, [call = std::move(call_)] { call->Abandon(); });
   }

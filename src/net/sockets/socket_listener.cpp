@@ -29,7 +29,7 @@ constexpr Duration kTickInterval = 50ms;
 constexpr Duration kAcceptPause = 100ms;
 // For a request to arrive, and for each chunk of a file to be taken.
 constexpr Duration kPatience = 15s;
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkBytes = size_t{64} * 1024;
 constexpr size_t kMaxSockets = 50'000;
 // A starting game asks for the sizes of all its bundles at once.
 constexpr size_t kMaxSocketsPerPeer = 256;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include "packer/source/content_error.h"
@@ -38,8 +39,10 @@ std::vector<Fields> Repeat(Fields node) {
   if (!node.Has("repeat")) return {node};
   const double count = node.Number("repeat");
   if (count < 0 || count > kMaxRepeat) throw ContentError(node.place(), "`repeat` is out of range");
+  if (count != std::floor(count)) throw ContentError(node.place(), "`repeat` takes a whole number");
   node.Take("repeat");
   std::vector<Fields> copies;
+  copies.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     copies.emplace_back(Substitute(node.values(), {{"i", i}, {"n", i + 1}}), node.place());
   return copies;

@@ -18,6 +18,7 @@ std::string RunTool(std::vector<std::string> command, std::string_view input) {
   if (!WriteFile(in, input)) throw std::runtime_error("cannot write " + in.string());
 
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (std::string& word : command) arguments.push_back(word.data());
   arguments.push_back(nullptr);
 

@@ -9,7 +9,7 @@
 namespace gemward::server {
 namespace {
 
-constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+constexpr int64_t kSecondsPerDay = int64_t{24} * 60 * 60;
 // Tells a client that a deck's natures have not been counted.
 constexpr int kUncountedDeck = -1;
 

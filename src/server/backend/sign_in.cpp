@@ -67,7 +67,8 @@ Backend::Outcome Backend::SignInByProvider(const Request& request, JsonView body
   if (std::ranges::count(kProviders, provider) == 0) Attributes::Refuse("provider");
   if (!options_.verifier) throw Refusal("not available");
 
-  const Json fields = body.json();
+  // The answers capture their own copies, since they run after the request has gone.
+  const Json& fields = body.json();
   const auto externalId = std::make_shared<std::optional<std::string>>();
   return AnswerAfter(
       request,

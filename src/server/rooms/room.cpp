@@ -9,7 +9,7 @@ namespace op = net::room_op;
 using net::Time;
 
 constexpr size_t kMaxPropertyCount = 256;
-constexpr size_t kMaxPropertyBytes = 16 * 1024;
+constexpr size_t kMaxPropertyBytes = size_t{16} * 1024;
 constexpr net::Duration kMaxTtl = std::chrono::minutes(5);
 
 net::Duration BoundTtl(net::Duration ttl) { return std::clamp(ttl, net::Duration::zero(), kMaxTtl); }

@@ -444,7 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                       false}),
     [](const testing::TestParamInfo<SkillRuleCase>& info) { return info.param.name; });
 
-struct TagCase {
+// A row of a table, in the order that the table reads.
+struct TagCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
   SideOption side;
   TargetType target;
   bool fuzzy;

@@ -52,7 +52,7 @@ void PlayTwoTurns(World& world, Table& table) {
 }
 
 std::shared_ptr<SinglePlayRoomData> IdleBotRoom() {
-  const auto room = std::make_shared<SinglePlayRoomData>();
+  auto room = std::make_shared<SinglePlayRoomData>();
   room->opponentPlayerData = std::make_shared<PresetPlayerData>();
   room->opponentPlayerData->championId = "champ_0";
   room->opponentPlayerData->deckCardIdList = Ids(20, "r_1");

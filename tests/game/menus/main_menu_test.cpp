@@ -139,6 +139,7 @@ TEST_F(MainMenuTest, AChosenDeckIsKeptAcrossARestart) {
 
 TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   std::vector<DeckInfoPtr> own;
+  own.reserve(8);
   for (int i = 0; i < 8; ++i) own.push_back(Deck(fmt::format("own_{}", i), "champ_0", {}));
   Enter();
   profile().SetCurrentChoosingDeckID("own_7");  // the seventeenth deck, after the nine samples

@@ -29,7 +29,6 @@ namespace gemward {
 namespace {
 
 using namespace skill_texts;
-using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;

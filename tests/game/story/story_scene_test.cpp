@@ -227,7 +227,7 @@ TEST_F(StorySceneTest, TheStaminaBarCountsWholePointsAndTheTimeToTheNextOne) {
 
 TEST_F(StorySceneTest, WithTooLittleStaminaNothingIsCharged) {
   Client& client = PlayerOnTheMap();
-  Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + 97 * 600;  // 3 left
+  Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + int64_t{97} * 600;  // 3 left
   StartLevel(client, "Hedgerow", "ThornGate", 1);
   client.WaitFor("@StoryMap/Stamina_Not_Enough");
   EXPECT_EQ(StoryManager::instance->currentStoryID, "");

@@ -25,7 +25,7 @@ class EffectsTest : public ManagersTest {
 
   Ref<VfxController> SetUpSkill(const std::string& kind) {
     events.clear();
-    const Ref<VfxController> effect = effects().SetupSkillVfx(kind, Vec3(0), true);
+    Ref<VfxController> effect = effects().SetupSkillVfx(kind, Vec3(0), true);
     effect->targetHitCallback.Add(
         effect, [this](auto, Ref<Node> target) { events.push_back(target ? target->name : "gone"); });
     effect->finishCallback.Add(effect, [this](auto) { events.emplace_back("finish"); });

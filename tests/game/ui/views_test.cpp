@@ -37,7 +37,7 @@ class ViewTest : public UiTest {
   }
 
   Ref<SlowView> Popup(ViewIdentifier id) {
-    const auto view = ViewController::ShowPopupView(id).As<SlowView>();
+    auto view = ViewController::ShowPopupView(id).As<SlowView>();
     world.Step();
     return view;
   }

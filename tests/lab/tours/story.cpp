@@ -25,7 +25,8 @@ TOUR(story) {
   Client& player = tour.world().AddClient({.launch = false});
   // Through the main menu, which has the decks that the level's deck choice offers.
   EnterMainMenu(player, "Ada");
-  GameSaveManager::instance->playerProfile.staminaRecoverTime = Common::GetCurrentTimestamp() + 30 * 600;
+  GameSaveManager::instance->playerProfile.staminaRecoverTime =
+      Common::GetCurrentTimestamp() + int64_t{30} * 600;
   SceneLoader::instance->LoadScene(kStoryScene);
   player.WaitForScene(kStoryScene);
   tour.world().RunUntil(

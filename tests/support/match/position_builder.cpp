@@ -87,6 +87,7 @@ void PositionBuilder::DefineCards() const {
 
 std::vector<std::string> PositionBuilder::IdsOf(const std::vector<Piece>& pieces) {
   std::vector<std::string> ids;
+  ids.reserve(pieces.size());
   for (const Piece& piece : pieces) ids.push_back(CardOf(piece.cardId_)->cardId);
   return ids;
 }

@@ -141,6 +141,7 @@ CardOverrides Skill::OverridesAt(size_t index) const {
 void Skill::ReplaceParameters(const std::vector<int>& numbers) {
   constexpr int kLargest = SkillParameters::kLargestNumber;
   std::vector<int> bounded;
+  bounded.reserve(numbers.size());
   for (const int number : numbers) bounded.push_back(std::clamp(number, -kLargest, kLargest));
   actionInfo_ = fmt::to_string(fmt::join(bounded, ","));
   parameters_ = SkillParameters(actionInfo_);

@@ -25,6 +25,7 @@ void ShakeCameraExcludeCanvas::ShakeByDuration(float seconds, float strength, fl
 
 Routine ShakeCameraExcludeCanvas::Jitter(float strength, float falloff, float frequency) {
   Vec3 from(0), to = RandomOffset() * strength;
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a strength that fades with frame time
   for (float progress = 0; strength > 0; strength -= falloff * DeltaTime()) {
     co_await NextFrame();
     progress += frequency * DeltaTime();

@@ -66,7 +66,7 @@ Ref<Node> VFXManager::SpawnVfxAtPosition(std::string_view name, Vec3 position, A
 
 Ref<Node> VFXManager::SpawnVfxAtPosition(std::string_view name, Vec3 position, Vec3 eulerAngles,
                                          Action onDestroy) {
-  const Ref<Node> copy = SpawnVfxAtPosition(name, position, std::move(onDestroy));
+  Ref<Node> copy = SpawnVfxAtPosition(name, position, std::move(onDestroy));
   if (copy) copy->SetEulerAngles(eulerAngles);
   return copy;
 }
@@ -91,7 +91,7 @@ Ref<VfxController> VFXManager::SetupSkillVfx(std::string_view name, Vec3 positio
   }
 
   Node& copy = Instantiate(effect, position);
-  const Ref<VfxController> controller = copy.Get<VfxController>();
+  Ref<VfxController> controller = copy.Get<VfxController>();
   if (!isMine && !controller->skipRotate) copy.localEulerAngles.z += kHalfTurn;
   copy.SetActive(true);
   if (cloneOnly) return controller;

@@ -37,7 +37,7 @@ void PopupManager::Describe(Binder& binder) {
 Ref<YesNoPopupMenu> PopupManager::CreateYesNoPopup(Ref<Node> parent, std::string content, bool showTitle,
                                                    std::string title, bool showCloseButton,
                                                    bool closableByBack) {
-  const auto dialog = Instantiate<YesNoPopupMenu>(yesnoPopupTemplate, std::move(parent));
+  auto dialog = Instantiate<YesNoPopupMenu>(yesnoPopupTemplate, std::move(parent));
   Fill(*dialog, std::move(content), showTitle, std::move(title), showCloseButton, closableByBack);
   return dialog;
 }
@@ -45,13 +45,13 @@ Ref<YesNoPopupMenu> PopupManager::CreateYesNoPopup(Ref<Node> parent, std::string
 Ref<ConfirmPopupMenu> PopupManager::CreateConfirmPopup(Ref<Node> parent, std::string content, bool showTitle,
                                                        std::string title, bool showCloseButton,
                                                        bool closableByBack) {
-  const auto dialog = Instantiate<ConfirmPopupMenu>(confirmPopupTemplate, std::move(parent));
+  auto dialog = Instantiate<ConfirmPopupMenu>(confirmPopupTemplate, std::move(parent));
   Fill(*dialog, std::move(content), showTitle, std::move(title), showCloseButton, closableByBack);
   return dialog;
 }
 
 Ref<ConfirmPopupMenu> PopupManager::ShowNotice(std::string content, Action onOk, std::string title) {
-  const auto dialog = CreateConfirmPopup(nullptr, std::move(content), !title.empty(), title);
+  auto dialog = CreateConfirmPopup(nullptr, std::move(content), !title.empty(), title);
   dialog->backBtnIsConfirm = true;
   EndWith(*dialog, dialog->confirmButtonClicked, std::move(onOk));
   dialog->OpenMenu();
@@ -59,7 +59,7 @@ Ref<ConfirmPopupMenu> PopupManager::ShowNotice(std::string content, Action onOk,
 }
 
 Ref<YesNoPopupMenu> PopupManager::Ask(std::string content, Action onYes, Action onNo, std::string title) {
-  const auto dialog = CreateYesNoPopup(nullptr, std::move(content), !title.empty(), title);
+  auto dialog = CreateYesNoPopup(nullptr, std::move(content), !title.empty(), title);
   dialog->backBtnIsNo = true;
   EndWith(*dialog, dialog->yesButtonClicked, std::move(onYes));
   EndWith(*dialog, dialog->noButtonClicked, std::move(onNo));

@@ -46,7 +46,7 @@ Ref<View> ViewController::FromTemplate(ViewIdentifier id, Node& layer) {
 }
 
 Ref<View> ViewController::Create(ViewIdentifier id, Node& layer) {
-  const Ref<View> view = makeView(id, layer);
+  Ref<View> view = makeView(id, layer);
   if (!view) return nullptr;
   view->viewIdentifier = id;
   view->node().Stretch();
@@ -66,6 +66,9 @@ void ViewController::SetUp(Ref<View> view, std::any parameter, bool waitFrame, A
     view->LateSetup();
     show();
   });
+  // The analyser takes the copies of std::function here and below for leaks, since it cannot follow the
+  // library's handling of them; the sanitizer build checks them for real.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   view->PreSetup(WhileAlive(view, [this, view, parameter = std::move(parameter), waitFrame, finish] {
     view->Setup(parameter);
     if (!waitFrame) return finish();
@@ -96,7 +99,7 @@ void ViewController::ShowPopupViewInDialogLayer(ViewIdentifier id, std::any para
 }
 
 Ref<View> ViewController::OpenPopup(ViewIdentifier id, std::any parameter, Node& layer) {
-  const Ref<View> view = Create(id, layer);
+  Ref<View> view = Create(id, layer);
   if (!view) return nullptr;
   EnableBlockLayer(*popupViewLayer_T);
   blockedFor_ = view;
@@ -134,7 +137,7 @@ void ViewController::ClosePopup(Ref<View> view) {
   Close(view, ViewIdentifier::Null, [this, view] {
     if (blockedFor_ == view) DisableBlockLayer();
   });
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 ViewIdentifier ViewController::CurrentViewId() {
   return instance->currentView ? instance->currentView->viewIdentifier : ViewIdentifier::None;
@@ -144,7 +147,7 @@ void ViewController::Show(ViewIdentifier id, std::any parameter, bool keepLastId
   if (!instance->currentView) return instance->OpenMain(id, std::move(parameter), /*waitFrame=*/true);
   if (keepLastId) instance->lastViewId = CurrentViewId();
   instance->Close(instance->currentView, id, [=] { instance->OpenMain(id, parameter, waitFrame); });
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 void ViewController::ShowDifferenceView(ViewIdentifier id, std::any parameter, bool keepLastId) {
   if (id != CurrentViewId()) Show(id, std::move(parameter), keepLastId);
