@@ -229,5 +229,24 @@ TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearches
                  "the second search");
 }
 
+// The back key calls a running search off as the cancel button does; pressed again while the search winds
+// down, it leaves the deck selection open.
+TEST_F(MenuMatchingTest, TheBackKeyCallsOffASearchAndThenWaitsForTheWindDown) {
+  EnterMainMenu(ann, "Ann");
+  PressBattle(ann, "Casual");
+  ann.WaitFor("Cancel");
+  world.Run(1);
+  ASSERT_TRUE(MatchSearch::instance->isSearching());
+  ann.Back();
+  EXPECT_FALSE(MatchSearch::instance->isSearching());
+  ann.Back();
+  world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
+  EXPECT_EQ(MainSceneMgr::instance->matchingState, 0);
+  EXPECT_TRUE(MainSceneMgr::instance->modeIsOn);
+  EXPECT_TRUE(ann.Shows("DeckSelection"));
+  world.Run(1);
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+}
+
 }  // namespace
 }  // namespace gemward

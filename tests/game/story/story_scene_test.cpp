@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/localization.h"
@@ -11,6 +12,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/menus/decks/deck_selection.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
@@ -245,7 +247,16 @@ TEST_F(StorySceneTest, TheChosenDeckIsCheckedBeforeTheLevelStarts) {
   client.Tap("HedgerowPoint");
   client.Tap("StageList/Stages/ThornGate");
   client.Tap("ChapterPanel/Box/Start");
-  client.Tap("DeckSelection/Box/Decks/Viewport/Content/deck_thin");
+  // The menu's picker, opened on the page of the deck chosen last.
+  client.WaitFor("DeckSelection/Box/DeckPicker");
+  const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
+  const auto at = [&decks](std::string_view id) {
+    return std::ranges::find(decks, id, &DeckInfo::deckId) - decks.begin();
+  };
+  ASSERT_EQ(DeckSelection::instance->pageNo(), at("deck_story") / DeckSelection::kDecksPerPage);
+  ASSERT_EQ(at("deck_thin") / DeckSelection::kDecksPerPage, DeckSelection::instance->pageNo());
+  client.Tap(fmt::format("DeckSelection/Box/DeckPicker/Decks/Deck{}",
+                         at("deck_thin") % DeckSelection::kDecksPerPage));
   client.Tap("DeckSelection/Box/Play");
   client.WaitFor("ConfirmPopup");
   EXPECT_EQ(client.TextOf("ConfirmPopup/Box/Body"), Translate("Collection/Collection_Warning_maxCard", 40));

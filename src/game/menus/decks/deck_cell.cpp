@@ -93,7 +93,7 @@ void DeckCell::DeckCellOnClick() {
   DeckSelection::SelectDeck();
   if (deckInfo_) {
     SelectCell();
-    if (MainSceneMgr::instance) MainSceneMgr::instance->SetSelectedDeckInfo(deckInfo_);
+    DeckSelection::ChooseForScene(deckInfo_);
     SoundManager::instance->PlaySFX("press");
     return;
   }

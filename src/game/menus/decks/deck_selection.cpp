@@ -5,6 +5,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/decks/deck_cell.h"
 #include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/story/story_scene_mgr.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
@@ -55,7 +56,7 @@ void DeckSelection::SetUp(int selectedCell) {
       deckCell.UnselectCell();
       continue;
     }
-    if (MainSceneMgr::instance) MainSceneMgr::instance->SetSelectedDeckInfo(deck);
+    ChooseForScene(deck);
     deckCell.SelectCell();
   }
 }
@@ -74,6 +75,14 @@ void DeckSelection::TurnPage(int step) {
 
 void DeckSelection::UnselectAll() {
   for (const Ref<DeckCell>& cell : deckCellList) cell->UnselectCell();
+}
+
+void DeckSelection::ChooseForScene(const DeckInfoPtr& deck) {
+  if (MainSceneMgr::instance) {
+    MainSceneMgr::instance->SetSelectedDeckInfo(deck);
+  } else if (StorySceneMgr::instance) {
+    StorySceneMgr::instance->SetSelectedDeckInfo(deck);
+  }
 }
 
 void DeckSelection::SelectDeck() {

@@ -26,6 +26,8 @@ class DeckSelection : public Component {
   void NextBtnOnClick() { TurnPage(1); }
   // Clears the highlight of every cell of both pickers.
   static void SelectDeck();
+  // Makes the deck the chosen one of the main menu, or else of the story map.
+  static void ChooseForScene(const DeckInfoPtr& deck);
 
   int pageNo() const { return pageNo_; }
   int pageTotal() const { return pageTotal_; }

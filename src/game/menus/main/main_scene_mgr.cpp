@@ -35,6 +35,7 @@
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/matchmaking/match_search.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
 #include "game/ui/popups/popup_manager.h"
@@ -732,6 +733,7 @@ void MainSceneMgr::StartTrainingMode() {
 
 void MainSceneMgr::BackBtnOnClick() {
   SoundManager::instance->PlaySFX("cornerBtn");
+  if (CancelRunningSearch()) return;
   // A training start cannot be called off.
   if (matchSearchingDimImage && matchSearchingDimImage->color.a == 1.f) return;
   if (!modeIsOn) return;
@@ -743,9 +745,17 @@ void MainSceneMgr::BackBtnOnClick() {
 }
 
 void MainSceneMgr::OnBackButtonClick() {
-  // Once a match is found, or while a search winds down, nothing.
-  if (isMatched || matchingState != 0) return;
-  BackBtnOnClick();
+  if (isMatched) return;
+  if (matchingState == 0) return BackBtnOnClick();
+  // A search that is winding down, or a training start, goes on.
+  CancelRunningSearch();
+}
+
+// The back control and the back key call a search off as its cancel button does.
+bool MainSceneMgr::CancelRunningSearch() {
+  if (!MatchSearch::instance || !MatchSearch::instance->isSearching()) return false;
+  MatchSearch::instance->CancelOnClick();
+  return true;
 }
 
 void MainSceneMgr::CollectionOnClick() {

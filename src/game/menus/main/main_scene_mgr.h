@@ -166,6 +166,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // False when no search can run in this scene.
   bool SearchMatch();
   void OnSearchWoundDown();
+  bool CancelRunningSearch();
   void ShowMessage(const std::string& text, bool showClose = true);
   void ApplySeasonReply(bool success, JsonView data);
   void UpdateSeasonLabel();

@@ -40,7 +40,7 @@ REGISTER_TYPE(StorySceneMgr);
 void StorySceneMgr::Describe(Binder& binder) {
   FIELDS(mapCanvas_, storyScrollView_, stageList_, storyChapter_, chapterPanel_, storyDialog_,
          storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_,
-         deckSelection_, deckList_, deckCellTemplate_, bgmName_);
+         deckSelection_, bgmName_);
   METHOD(CloseDeckSelection);
   METHOD(PlayOnClick);
   METHOD(OnBackButtonClick);
@@ -189,7 +189,6 @@ void StorySceneMgr::OpenDeckSelection(const std::string& id, int level, int stam
   currentStoryStamina_ = stamina;
   isSelectingDeck_ = true;
   deckSelection_->SetActive(true);
-  FillDeckList();
 }
 
 void StorySceneMgr::CloseDeckSelection() {
@@ -197,32 +196,9 @@ void StorySceneMgr::CloseDeckSelection() {
   deckSelection_->SetActive(false);
 }
 
-// The player's decks, with the one last chosen chosen again; as in the main menu's picker, the first when
-// none has been chosen yet or the chosen one is gone.
-void StorySceneMgr::FillDeckList() {
-  for (const Ref<Node>& cell : deckList_->children()) cell->Destroy();
-  selectedDeckInfo_ = nullptr;
-  const std::vector<DeckInfoPtr> decks = GameSaveManager::instance->GetDeckInfoList();
-  for (const DeckInfoPtr& deck : decks) {
-    Node& cell = Instantiate(deckCellTemplate_, deckList_);
-    cell.name = deck->deckId;
-    cell.Find("Label")->Get<Text>()->SetText(deck->ShownName());
-    cell.Get<Button>()->onClick.Set(this, [this, deck] { SetSelectedDeckInfo(deck); });
-  }
-  const auto chosen = std::ranges::find(decks, Profile().currentChoosingDeckID, &DeckInfo::deckId);
-  if (chosen != decks.end()) {
-    SetSelectedDeckInfo(*chosen);
-  } else if (!decks.empty()) {
-    SetSelectedDeckInfo(decks.front());
-  }
-}
-
 void StorySceneMgr::SetSelectedDeckInfo(DeckInfoPtr deck) {
   selectedDeckInfo_ = std::move(deck);
   Profile().SetCurrentChoosingDeckID(selectedDeckInfo_->deckId);
-  for (const Ref<Node>& cell : deckList_->children()) {
-    if (const Ref<Node> mark = cell->Find("Chosen")) mark->SetActive(cell->name == selectedDeckInfo_->deckId);
-  }
 }
 
 void StorySceneMgr::PlayOnClick() {

@@ -29,7 +29,7 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   void LoadStory(const std::string& id, int level, int stamina);
   void ShowRecoverStaminaPopup();
 
-  // The deck choice of a stage that asks for one.
+  // The deck choice of a stage that asks for one. The picker chooses through SetSelectedDeckInfo.
   void OpenDeckSelection(const std::string& id, int level, int stamina);
   void CloseDeckSelection();
   void SetSelectedDeckInfo(DeckInfoPtr deck);
@@ -53,7 +53,6 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Routine OpenRegion(Ref<StoryRegionPoint> region);
   Routine CloseRegion();
   void ShowStoryText(const std::string& term);
-  void FillDeckList();
 
   Ref<Node> mapCanvas_;
   Ref<StoryScrollView> storyScrollView_;
@@ -66,8 +65,6 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Template staminaRecoverDialogueTemplate_;
   Ref<Node> dialogueCanvas_;
   Ref<Node> deckSelection_;
-  Ref<Node> deckList_;
-  Template deckCellTemplate_;
   std::string bgmName_;
 
   Ref<MapController> mapController_;
