@@ -96,24 +96,20 @@ void Scenes::StartNewcomers() {
   }
 }
 
-void Scenes::Update() {
+void Scenes::RunStarted(const char* place, bool Component::*wants, void (Component::*step)()) {
   StartNewcomers();
   // By index over those there at the start: components started meanwhile grow the list.
   for (size_t i = 0, count = running_.size(); i < count; ++i) {  // NOLINT(modernize-loop-convert)
     Component* const component = running_[i].get();
-    if (!component || !component->live_ || !component->started_ || !component->updates_) continue;
-    Guarded("Update", component, [component] { component->Update(); });
+    if (!component || !component->live_ || !component->started_ || !(component->*wants)) continue;
+    Guarded(place, component, [component, step] { (component->*step)(); });
   }
 }
 
+void Scenes::Update() { RunStarted("Update", &Component::updates_, &Component::Update); }
+
 void Scenes::LateUpdate() {
-  StartNewcomers();
-  // By index over those there at the start: components started meanwhile grow the list.
-  for (size_t i = 0, count = running_.size(); i < count; ++i) {  // NOLINT(modernize-loop-convert)
-    Component* const component = running_[i].get();
-    if (!component || !component->live_ || !component->started_ || !component->lateUpdates_) continue;
-    Guarded("LateUpdate", component, [component] { component->LateUpdate(); });
-  }
+  RunStarted("LateUpdate", &Component::lateUpdates_, &Component::LateUpdate);
   std::erase_if(running_, [](const Ref<Component>& component) {
     if (!component) return true;
     component->listed_ = component->live_ && (component->updates_ || component->lateUpdates_);

@@ -65,6 +65,8 @@ class Scenes : public Object {
   void ReleaseLater(std::shared_ptr<Object> object) { released_.push_back(std::move(object)); }
 
   void StartNewcomers();
+  // Starts the newcomers, then calls step on each started component that still wants it.
+  void RunStarted(const char* place, bool Component::*wants, void (Component::*step)());
   void Update();
   void LateUpdate();
   void DestroyDue();

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/asset_types.h"
@@ -382,6 +383,9 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnReplayCaughtUp();
   Routine SaveWhenIdle(bool needRecover);
   void OnRecoverFailed();
+  // The snapshot in a reply, once the match goes on and the opponent is there to resume it with; else
+  // nothing, and the failure has been dealt with. `purpose` completes the warning for a missing one.
+  std::optional<Json> SnapshotToResume(bool result, JsonView data, std::string_view purpose);
   Routine RecoverBySnapshotCoroutine(std::string snapshotString);
 
   // Reconnection.

@@ -182,15 +182,25 @@ void GameSceneMgr::OnRecoverFailed() {
   CallOff("GameScene/Recover_Failed_Text", false);
 }
 
-void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
-  if (HasEnded()) return;
-  const std::optional<Json> snapshot = result ? ParseJson(data["snapshotJson"].String()) : std::nullopt;
+std::optional<Json> GameSceneMgr::SnapshotToResume(bool result, JsonView data, std::string_view purpose) {
+  if (HasEnded()) return std::nullopt;
+  std::optional<Json> snapshot = result ? ParseJson(data["snapshotJson"].String()) : std::nullopt;
   if (!snapshot || !snapshot->is_object()) {
-    LogWarning("[GameSceneMgr] No snapshot to recover from");
-    return OnRecoverFailed();
+    LogWarning("[GameSceneMgr] No snapshot to {}", purpose);
+    OnRecoverFailed();
+    return std::nullopt;
   }
-  if (!Rooms().isInRoom() || !Rooms().otherPlayer()) return OnPlayerNotInRoom();
+  if (!Rooms().isInRoom() || !Rooms().otherPlayer()) {
+    OnPlayerNotInRoom();
+    return std::nullopt;
+  }
   SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Enemy)), false);
+  return snapshot;
+}
+
+void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
+  const std::optional<Json> snapshot = SnapshotToResume(result, data, "recover from");
+  if (!snapshot) return;
   GameTurnMgr& turns = Turns();
   turns.SetActionCount(std::max(ActionCountExtension::GetActionCount(), 0), true);
   LogInfo("[GameSceneMgr] snapshotString {}", ToText(*snapshot));

@@ -37,14 +37,8 @@ RoomClient& Rooms() { return Services::Get().rooms(); }
 
 // A scene that a rejoin opened has no match in it: it builds the whole match from the snapshot.
 void GameSceneMgr::RecoverBySnapShot(bool result, JsonView data) {
-  if (HasEnded()) return;
-  const std::optional<Json> snapshot = result ? ParseJson(data["snapshotJson"].String()) : std::nullopt;
-  if (!snapshot || !snapshot->is_object()) {
-    LogWarning("[GameSceneMgr] No snapshot to rejoin with");
-    return OnRecoverFailed();
-  }
-  if (!Rooms().isInRoom() || !Rooms().otherPlayer()) return OnPlayerNotInRoom();
-  SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Enemy)), false);
+  const std::optional<Json> snapshot = SnapshotToResume(result, data, "rejoin with");
+  if (!snapshot) return;
   playerController->SetInputLayer(PlayerController::InputLayer::Other);
   if (timebar) timebar->StopCountDown(false);
   Rooms().SetPlayerProperties({{player_key::kIsRejoining, false}});

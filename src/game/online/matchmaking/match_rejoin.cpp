@@ -121,10 +121,7 @@ void MatchRejoin::OnReceivedRoomListUpdate() {
     return OfferRejoin();
   }
   LogInfo("[MatchRejoin] LastRoom not existed anymore !");
-  ForgetLastRoom();
-  isRejoinProcessing_ = false;
-  CloseRejoinDialogue();
-  ShowRejoinFailed();
+  AbandonRejoin();
 }
 
 void MatchRejoin::OfferRejoin() {
@@ -150,6 +147,10 @@ void MatchRejoin::OnRejoinCancel() {
 // Whatever the cause, the match cannot be resumed.
 void MatchRejoin::OnRejoinRoomFailed(int code) {
   LogInfo("[MatchRejoin] OnRejoinRoomFailed {}", code);
+  AbandonRejoin();
+}
+
+void MatchRejoin::AbandonRejoin() {
   ForgetLastRoom();
   isRejoinProcessing_ = false;
   CloseRejoinDialogue();

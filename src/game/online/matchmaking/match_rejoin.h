@@ -35,6 +35,8 @@ class MatchRejoin : public Component {
   void OnDisconnected();
   void OnRejoinRoomFailed(int code);
   void OfferRejoin();
+  // Forgets the last room and tells the player that the match cannot be resumed.
+  void AbandonRejoin();
   void ShowRejoinFailed();
   void CloseRejoinDialogue();
 

@@ -1,6 +1,9 @@
 // Where the title puts the data that it asks for.
 
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,6 +33,15 @@ bool Lacks(JsonView data, std::string_view key) {
   return true;
 }
 
+// The rows of the table under key, or nothing where the reply lacks it.
+template <class Row>
+std::optional<std::vector<Row>> TableRows(JsonView data, std::string_view key) {
+  if (Lacks(data, key)) return std::nullopt;
+  std::vector<Row> rows;
+  for (const JsonView row : data[key].Items()) rows.push_back(Row::FromJson(row));
+  return rows;
+}
+
 }  // namespace
 
 bool TitleManager::StorePlayerDecks(JsonView data) {
@@ -45,19 +57,15 @@ bool TitleManager::StoreSampleDecks(JsonView data) {
 }
 
 bool TitleManager::StoreRankData(JsonView data) {
-  if (Lacks(data, "rankTable")) return false;
-  std::vector<RankDataDTO> rows;
-  for (const JsonView row : data["rankTable"].Items()) rows.push_back(RankDataDTO::FromJson(row));
-  ConfigDataManager::instance->SetRankDataDic(rows);
-  return true;
+  const auto rows = TableRows<RankDataDTO>(data, "rankTable");
+  if (rows) ConfigDataManager::instance->SetRankDataDic(*rows);
+  return rows.has_value();
 }
 
 bool TitleManager::StoreEXPData(JsonView data) {
-  if (Lacks(data, "expTable")) return false;
-  std::vector<EXPDataDTO> rows;
-  for (const JsonView row : data["expTable"].Items()) rows.push_back(EXPDataDTO::FromJson(row));
-  ConfigDataManager::instance->SetEXPDataDic(rows);
-  return true;
+  const auto rows = TableRows<EXPDataDTO>(data, "expTable");
+  if (rows) ConfigDataManager::instance->SetEXPDataDic(*rows);
+  return rows.has_value();
 }
 
 bool TitleManager::StoreBattleConfig(JsonView data) {
