@@ -91,6 +91,41 @@ TEST(ReconnectionTest, WhenBothPlayersDropAtOnceOneServesTheSnapshotAndTheMatchG
   EXPECT_EQ(duel.enemy().health(), 12);
 }
 
+// Both drop; the waiting player comes back first, finds the turn owner away and rebuilds from the routine
+// snapshot, which the turn owner then also takes while it still listens for its opponent's pulses.
+TEST(ReconnectionTest, APlayerThatRecoveredWhileListeningDoesNotAskForAnotherRecovery) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
+                               .enemy = {.board = {Minion(1, 1)}, .health = 15}});
+  duel.mine().Play(0);
+  net::MemoryConnector& late = duel.mine().client().connection();
+  late.SetRefused(true);
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()})
+    seat->client().connection().Drop(net::Endpoint::Rooms);
+  const auto waitUntilDisconnected = [&](const Seat& seat, bool isDisconnected) {
+    duel.world().RunUntil([&] {
+      seat.client();
+      return GameTurnMgr::instance->isDisconnecting == isDisconnected;
+    });
+  };
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()}) waitUntilDisconnected(*seat, true);
+  waitUntilDisconnected(duel.enemy(), false);
+  // Slow enough that the waiting player's snapshot reaches the turn owner while that one still listens.
+  duel.enemy().client().connection().SetDelay(std::chrono::milliseconds(600));
+  late.SetRefused(false);
+  WaitForRecovery(duel);
+  duel.enemy().client().connection().SetDelay({});
+
+  duel.mine().Attack(0, duel.enemy().champion());
+  duel.mine().EndTurn();
+  // Past the end of the turn owner's listening.
+  duel.world().Run(5);
+  duel.Settle();
+  EXPECT_EQ(duel.enemy().health(), 12);
+  duel.enemy().EndTurn();
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2", "1/4"));
+}
+
 TEST(ReconnectionTest, WhatNeverReachedTheOpponentIsUndoneOnReturn) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
   LoseRaisedEvents(duel.mine());

@@ -83,7 +83,10 @@ Routine GameSceneMgr::PrepareForRecoverInGame() {
   EnemyOnlineCounter();
   co_await Seconds(kListenSeconds);
   LogInfo("[GameSceneMgr] PrepareForRecoverInGame {}", isEnemyNotConnecting());
-  if (HasEnded()) co_return;
+  // While this client listened, the opponent may have served the snapshot already, or the connection may
+  // have gone again: a request now would only make the opponent rebuild over a match that goes on.
+  const GameTurnMgr& turns = *GameTurnMgr::instance;
+  if (HasEnded() || turns.isRecovered || turns.isDisconnecting) co_return;
   if (TurnExtension::GetRoundNum() <= 0) {
     Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverFailed));
     co_return OnPlayerNotInRoom();
