@@ -4,6 +4,8 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
+#include "net/memory_connector.h"
+#include "net/message.h"
 #include "net/rooms/protocol.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -124,6 +126,29 @@ TEST(ReconnectionTest, APlayerThatRecoveredWhileListeningDoesNotAskForAnotherRec
   duel.enemy().EndTurn();
   duel.mine().Play(0);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2", "1/4"));
+}
+
+TEST(ReconnectionTest, AReturningPlayerCannotActBeforeItHasRebuilt) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
+  DropConnection(duel, duel.mine());
+  // Its fetch of the snapshot is lost, so the opponent ends its part of the recovery long before.
+  const auto isSnapshotFetch = [](net::Direction direction, net::Endpoint endpoint,
+                                  const net::Message& message) {
+    return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend &&
+           net::Encode(message).find("GetMatchSnapshot") != std::string::npos;
+  };
+  duel.mine().client().connection().Lose(isSnapshotFetch);
+  // The opponent saves, rebuilds from its own snapshot and says it is done.
+  for (const bool isRecovered : {false, true}) {
+    duel.world().RunUntil([&] {
+      duel.enemy().client();
+      return GameTurnMgr::instance->isRecovered == isRecovered;
+    });
+  }
+  duel.world().Run(3);
+  duel.mine().client();
+  EXPECT_FALSE(GameTurnMgr::instance->isRecovered);
+  EXPECT_TRUE(duel.mine().client().Shows("BlockPopup"));
 }
 
 TEST(ReconnectionTest, WhatNeverReachedTheOpponentIsUndoneOnReturn) {

@@ -129,7 +129,9 @@ Routine GameSceneMgr::WaitCurrentActionFinish() {
 void GameSceneMgr::OnEnemyRecoverEnd(JsonView, int senderId) {
   if (!IsFromPeer(senderId)) return;
   isWaitingRecover_ = false;
-  HideBlockPopup();
+  // The opponent may end its part before this client has rebuilt: until then its match is stale, and a move
+  // made on it would reach the opponent and then vanish here under the snapshot.
+  if (Turns().isRecovered) HideBlockPopup();
 }
 
 void GameSceneMgr::OnEnemyRecoverFailed(JsonView, int senderId) {
