@@ -37,6 +37,20 @@ void PressBattle(Client& client, const char* cell) {
   client.Tap("PlayButton");
 }
 
+// Waits until both matches stand idle at their swap, and confirms both starting hands.
+void ConfirmBothHands(World& world, Client& ann, Client& bram) {
+  world.RunUntil(
+      [&] {
+        for (Client* client : {&ann, &bram}) {
+          client->Use();
+          if (!GameSceneMgr::instance || !GameSceneMgr::instance->IsIdle()) return false;
+        }
+        return true;
+      },
+      "both matches under way");
+  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+}
+
 class MenuMatchingTest : public testing::Test {
  protected:
   World world;
@@ -77,16 +91,7 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
     else
       EXPECT_EQ(room.opponentPlayerData.champID, annChampion);
   }
-  world.RunUntil(
-      [&] {
-        for (Client* client : {&ann, &bram}) {
-          client->Use();
-          if (!GameSceneMgr::instance || !GameSceneMgr::instance->IsIdle()) return false;
-        }
-        return true;
-      },
-      "both matches under way");
-  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+  ConfirmBothHands(world, ann, bram);
   world.RunUntil(
       [&] {
         ann.Use();
@@ -141,16 +146,7 @@ TEST_F(MenuMatchingTest, AFirstPlayerDroppedBeforeStampingTheFirstTurnRejoinsInt
   PressBattle(ann, "Casual");
   PressBattle(bram, "Casual");
   for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
-  world.RunUntil(
-      [&] {
-        for (Client* client : {&ann, &bram}) {
-          client->Use();
-          if (!GameSceneMgr::instance || !GameSceneMgr::instance->IsIdle()) return false;
-        }
-        return true;
-      },
-      "both matches under way");
-  for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
+  ConfirmBothHands(world, ann, bram);
   ann.Use();
   const bool annFirst = GameSceneMgr::instance->isPlayerPlayFirst;
   Client& first = annFirst ? ann : bram;

@@ -66,6 +66,17 @@ class StorySceneTest : public testing::Test {
     client.Tap("DeckSelection/Box/Play");
   }
 
+  // The game was killed during the first level of the Thorn Gate and signs in again, without opening the map.
+  Client& SignedInAgainAfterAKillDuringALevel() {
+    Client& client = PlayerOnTheMap();
+    StartLevel(client, "Hedgerow", "ThornGate", 1);
+    client.WaitForScene(kGameScene);
+    client.Kill();
+    client.Relaunch();
+    SignInDirectly(client, "Ada");
+    return client;
+  }
+
   // The computer gives up, and the player reads through what is said.
   void WinAndLeave(Client& client) {
     client.WaitForScene(kGameScene);
@@ -333,13 +344,7 @@ TEST_F(StorySceneTest, ALevelCutShortIsOfferedAgainAtTheNextLoginWithoutASecondC
 
 // Declined once, the level is not offered again: the map stays, and a later fetch offers nothing.
 TEST_F(StorySceneTest, AResumeThatIsDeclinedIsNotOfferedAgain) {
-  Client& client = PlayerOnTheMap();
-  StartLevel(client, "Hedgerow", "ThornGate", 1);
-  client.WaitForScene(kGameScene);
-  client.Kill();
-
-  client.Relaunch();
-  SignInDirectly(client, "Ada");
+  Client& client = SignedInAgainAfterAKillDuringALevel();
   GiveDeck();
   client.Use();
   SceneLoader::instance->LoadScene(kStoryScene);
@@ -357,14 +362,8 @@ TEST_F(StorySceneTest, AResumeThatIsDeclinedIsNotOfferedAgain) {
 }
 
 TEST_F(StorySceneTest, AResumeWithoutTheDeckTellsThePlayerSoAndLoadsNothing) {
-  Client& client = PlayerOnTheMap();
-  StartLevel(client, "Hedgerow", "ThornGate", 1);
-  client.WaitForScene(kGameScene);
-  client.Kill();
-
   // This launch has no deck of the player's.
-  client.Relaunch();
-  SignInDirectly(client, "Ada");
+  Client& client = SignedInAgainAfterAKillDuringALevel();
   client.Use();
   SceneLoader::instance->LoadScene(kStoryScene);
   client.WaitFor("@MainScene/StoryRecover_Text");
