@@ -84,6 +84,15 @@ void GameRoomManager::Awake() {
   UpcomingMatch::current = this;
 }
 
+std::optional<GameRoomManager::GameMode> GameRoomManager::OnlineGameModeOf(BattleMode mode) {
+  switch (mode) {
+    case BattleMode::Casual: return GameMode::Casual;
+    case BattleMode::Ranking: return GameMode::Rank;
+    case BattleMode::FriendMatch: return GameMode::FriendMatch;
+    default: return std::nullopt;
+  }
+}
+
 bool GameRoomManager::IsSinglePlayRoom() const {
   using enum GameMode;
   return isSingle || (roomGameMode != Rank && roomGameMode != Casual && roomGameMode != FriendMatch);
