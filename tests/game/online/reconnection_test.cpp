@@ -61,9 +61,16 @@ TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
                                .enemy = {.board = {Minion(1, 1)}, .health = 15}});
   duel.mine().Play(0);
-  DropConnection(duel, IsMine(GetParam()) ? duel.mine() : duel.enemy());
+  const Seat& dropped = IsMine(GetParam()) ? duel.mine() : duel.enemy();
+  const Seat& connected = IsMine(GetParam()) ? duel.enemy() : duel.mine();
+  DropConnection(duel, dropped);
   WaitForRecovery(duel);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+  Client& watcher = connected.client();
+  watcher.Tap("MenuButton");
+  watcher.Tap("InGameMainMenu/LogButton");
+  EXPECT_TRUE(watcher.Shows("@GameScene/Log_OtherPlayerDisconnected"));
+  watcher.Tap("InGameMainMenu/Resume");
 
   duel.mine().Attack(0, duel.enemy().champion());
   duel.mine().Play(0);
