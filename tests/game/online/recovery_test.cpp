@@ -1,3 +1,4 @@
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include "engine/core/random.h"
@@ -190,8 +191,41 @@ TEST(RecoveryTest, ASnapshotBringsBackAllThatItHolds) {
   EXPECT_EQ(DescribeDifference(before, MatchState(Side::Mine)), "");
 }
 
+// One field of one entry of a hand, a row or a champion record.
+Json MutantField(Random& random, const JsonObject& record) {
+  static const char* const kFields[] = {"",
+                                        "-1",
+                                        "2147483647",
+                                        "x",
+                                        "True",
+                                        "False,c9,p",
+                                        "p-1,c,c0",
+                                        "statusType=Nope",
+                                        "statusType=Breaker;sourceId=x;lifetime=",
+                                        "1!2!99"};
+  JsonObject mutant = record;
+  auto entry = mutant.begin() + random.Range(0, static_cast<int>(mutant.size()));
+  const std::string field = kFields[random.Range(0, static_cast<int>(std::size(kFields)))];
+  if (!entry->value().is_string()) {
+    entry->value() = field;
+    return mutant;
+  }
+  std::vector<std::string> fields;
+  const std::string text(entry->value().as_string());
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t end = std::min(text.find('|', begin), text.size());
+    fields.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  fields[random.Range(0, static_cast<int>(fields.size()))] = field;
+  entry->value() = fmt::format("{}", fmt::join(fields, "|"));
+  return mutant;
+}
+
 // What a mutated record may hold in place of a value.
 Json Mutant(Random& random, const Json& value) {
+  if (value.is_object() && !value.as_object().empty() && random.Range(0, 2) == 0)
+    return MutantField(random, value.as_object());
   const std::string text = value.is_string() ? std::string(value.as_string()) : std::string();
   switch (random.Range(0, 9)) {
     case 0: return nullptr;
