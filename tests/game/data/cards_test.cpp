@@ -73,9 +73,11 @@ TEST_F(CardsTest, ListsPutSpellsFirstAndThenGoByCostAndId) {
   using enum CardData::Type;
   Ids ids;
   for (const CardDataPtr& sorted : CardDataManager::SortCardsData(
-           {card("m", Minion, 0), card("c", Magic, 2), card("b", Magic, 2), card("d", Magic, 1)}))
+           {card("m", Minion, 0), card("C", Magic, 2), card("b", Magic, 2), card("r_10", Magic, 1),
+            card("R_1_g", Magic, 1), card("r_1_g", Magic, 1)}))
     ids.push_back(sorted->cardId);
-  EXPECT_THAT(ids, ElementsAre("d", "b", "c", "m"));
+  // Ids go as a reader orders them, not by their character codes: signs before digits, case last.
+  EXPECT_THAT(ids, ElementsAre("r_1_g", "R_1_g", "r_10", "b", "C", "m"));
 }
 
 TEST_F(CardsTest, AnAddedCardIsThisClientsAloneAndGoesWithTheRelease) {
