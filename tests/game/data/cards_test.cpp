@@ -50,6 +50,13 @@ TEST(CardDataTest, TheFingerprintFollowsWhatTheCardDoes) {
   EXPECT_NE(card("a", "1"), card("a", "2"));
 }
 
+TEST(CardDataTest, ALookThatLacksASpriteShowsNothingThere) {
+  const CardVisualData look;
+  const CardData card{.isGoldCard = true, .rarity = CardData::Rarity::Mythic, .nature = Nature::Violet};
+  EXPECT_FALSE(look.Frame(card) || look.Flag(card) || look.PreviewFlag(card) || look.Mana(card.nature) ||
+               look.RarityIcon(card.rarity));
+}
+
 TEST(SkillDataTest, AMoveNamesTheGroupOnlyWhenThereIsOne) {
   SkillData skill{
       .triggerType = TriggerType::DeathEcho, .action = SkillAction::OneOffBuffByHand, .effectName = "x"};
