@@ -52,7 +52,7 @@ TEST(CardDataTest, TheFingerprintFollowsWhatTheCardDoes) {
 
 TEST(CardDataTest, ALookThatLacksASpriteShowsNothingThere) {
   const CardVisualData look;
-  const CardData card{.isGoldCard = true, .rarity = CardData::Rarity::Mythic, .nature = Nature::Violet};
+  const CardData card{.rarity = CardData::Rarity::Mythic, .nature = Nature::Violet};
   EXPECT_FALSE(look.Frame(card) || look.Flag(card) || look.PreviewFlag(card) || look.Mana(card.nature) ||
                look.RarityIcon(card.rarity));
 }
