@@ -3,6 +3,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "net/memory_connector.h"
 #include "net/message.h"
@@ -61,8 +62,12 @@ TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2), Minion(1, 4)}},
                                .enemy = {.board = {Minion(1, 1)}, .health = 15}});
   duel.mine().Play(0);
-  DropConnection(duel, IsMine(GetParam()) ? duel.mine() : duel.enemy());
+  const Seat& dropped = IsMine(GetParam()) ? duel.mine() : duel.enemy();
+  DropConnection(duel, dropped);
   WaitForRecovery(duel);
+  // Back in its room, the client is not rejoining any more: a search from the menu later makes a new match.
+  dropped.client();
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
 
   duel.mine().Attack(0, duel.enemy().champion());
@@ -173,6 +178,13 @@ TEST(ReconnectionTest, APlayerWhoCannotComeBackLosesTheMatch) {
   duel.world().Run(25);
   duel.enemy().client().WaitFor("@GameScene/NotInRoom_Text");
   EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Win);
+  // The rejoin that never came is over once the battle is left.
+  Client& enemy = duel.enemy().client();
+  EXPECT_TRUE(RoomLauncher::instance->isRejoining);
+  enemy.connection().SetRefused(false);
+  enemy.Tap("ConfirmPopup/OK");
+  enemy.WaitForScene(kMainScene);
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
 }
 
 TEST(ReconnectionTest, APlayerAtTheDisconnectLimitLeavesInsteadOfReconnecting) {
