@@ -1,5 +1,6 @@
 #include "services/storage/storage_client.h"
 
+#include "base/files.h"
 #include "base/log.h"
 
 namespace gemward {
@@ -40,6 +41,12 @@ void StorageClient::Poll(net::Time now) {
 }
 
 std::shared_ptr<StorageRequest> StorageClient::Locate(std::string_view path) {
+  // The suffix and the names in a path come from the backend and the manifest. A "." or ".." among its steps
+  // could take the request out of the bundle folder on a server that resolves them, so it never goes out.
+  if (!IsContainedName(path)) {
+    LogWarning("[StorageClient] Refusing a path that leads out of its folder: {}", path);
+    return std::make_shared<StorageRequest>(StorageRequest{.isDone = true, .error = StorageError::NotFound});
+  }
   return Start(HttpMethod::Head, AddressOf(path));
 }
 

@@ -36,7 +36,7 @@ class StorageClient {
   void Poll(net::Time now);
 
   // Finds the address and size of a file such as "Assetbundle/Android_12/carddata". While the server cannot
-  // be reached it tries again, for the retry time.
+  // be reached it tries again, for the retry time. A path with an empty, "." or ".." step is not found.
   std::shared_ptr<StorageRequest> Locate(std::string_view path);
   // One attempt, which fails when it makes no progress for the retry time.
   std::shared_ptr<StorageRequest> Download(std::string address);

@@ -50,6 +50,13 @@ TEST(CardDataTest, TheFingerprintFollowsWhatTheCardDoes) {
   EXPECT_NE(card("a", "1"), card("a", "2"));
 }
 
+TEST(CardDataTest, ALookThatLacksASpriteShowsNothingThere) {
+  const CardVisualData look;
+  const CardData card{.rarity = CardData::Rarity::Mythic, .nature = Nature::Violet};
+  EXPECT_FALSE(look.Frame(card) || look.Flag(card) || look.PreviewFlag(card) || look.Mana(card.nature) ||
+               look.RarityIcon(card.rarity));
+}
+
 TEST(SkillDataTest, AMoveNamesTheGroupOnlyWhenThereIsOne) {
   SkillData skill{
       .triggerType = TriggerType::DeathEcho, .action = SkillAction::OneOffBuffByHand, .effectName = "x"};
@@ -73,9 +80,11 @@ TEST_F(CardsTest, ListsPutSpellsFirstAndThenGoByCostAndId) {
   using enum CardData::Type;
   Ids ids;
   for (const CardDataPtr& sorted : CardDataManager::SortCardsData(
-           {card("m", Minion, 0), card("c", Magic, 2), card("b", Magic, 2), card("d", Magic, 1)}))
+           {card("m", Minion, 0), card("C", Magic, 2), card("b", Magic, 2), card("r_10", Magic, 1),
+            card("R_1_g", Magic, 1), card("r_1_g", Magic, 1)}))
     ids.push_back(sorted->cardId);
-  EXPECT_THAT(ids, ElementsAre("d", "b", "c", "m"));
+  // Ids go as a reader orders them, not by their character codes: signs before digits, case last.
+  EXPECT_THAT(ids, ElementsAre("r_1_g", "R_1_g", "r_10", "b", "C", "m"));
 }
 
 TEST_F(CardsTest, AnAddedCardIsThisClientsAloneAndGoesWithTheRelease) {

@@ -4,6 +4,7 @@
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
 #include "game/online/backend/game_sparks_manager.h"
@@ -90,15 +91,26 @@ TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
   EXPECT_TRUE(GameSaveManager::instance->sampleDeckInfoList.empty());
 }
 
-TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitleUnlessAMatchIsFound) {
-  MainSceneMgr::instance->isMatched = true;
-  (*GameSparksManager::OnMultiLoginDetected)();
-  world.Run(1);
-  EXPECT_FALSE(player.Shows("BackTitlePopup"));
-  MainSceneMgr::instance->isMatched = false;
+TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitle) {
   (*GameSparksManager::OnMultiLoginDetected)();
   player.WaitFor("BackTitlePopup");
   EXPECT_THAT(player.TextOf("BackTitlePopup/Body"), testing::HasSubstr(Translate("Menu/MultiLogin_text")));
+}
+
+// The match that is on its way deals with a login elsewhere itself.
+TEST_F(AccountTest, ALoginElsewhereOnceAnOpponentIsFoundLeavesTheMenuToTheMatch) {
+  player.Tap("Casual");
+  player.WaitFor("DeckSelection");
+  world.Run(0.5);
+  player.Tap("Deck1");
+  player.Tap("PlayButton");
+  player.WaitFor("@MainScene/RequestBotBattle");
+  player.Tap("@Menu/Yes_Text");
+  ASSERT_TRUE(MainSceneMgr::instance->isMatched());
+  (*GameSparksManager::OnMultiLoginDetected)();
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("BackTitlePopup"));
+  player.WaitForScene(kGameScene);
 }
 
 TEST_F(AccountTest, ACommunityLinkShowsOnlyWithItsAddressAndOpensItInTheBrowser) {

@@ -190,6 +190,37 @@ TEST_F(MenuMatchingTest, AFirstPlayerDroppedBeforeStampingTheFirstTurnRejoinsInt
       "the second player's turn");
 }
 
+// The launcher knows a match is over once its room has been left, so the player who waits in the room of the
+// next search is told when the opponent comes.
+TEST_F(MenuMatchingTest, TwoPlayersWhoHaveFinishedAMatchMeetAgainFromTheMenu) {
+  EnterMainMenu(ann, "Ann");
+  EnterMainMenu(bram, "Bram");
+  PressBattle(ann, "Casual");
+  PressBattle(bram, "Casual");
+  ConfirmBothHands(world, ann, bram);
+  ann.Use();
+  GameSceneMgr::instance->ApplyConceal(true);
+  for (Client* client : {&ann, &bram}) {
+    LeaveBattleResult(*client);
+    client->WaitForScene(kMainScene);
+    world.RunUntil(
+        [] { return MainSceneMgr::instance->isSceneAssetReady && !SceneLoader::instance->isLoading(); },
+        "the main menu");
+    EXPECT_FALSE(RoomLauncher::instance->isInGame);
+    EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  }
+
+  PressBattle(ann, "Casual");
+  ann.WaitFor("Cancel");
+  world.Run(2);
+  PressBattle(bram, "Casual");
+  for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
+  ann.Use();
+  const std::string annRoom = GameRoomManager::instance->roomName;
+  bram.Use();
+  EXPECT_EQ(GameRoomManager::instance->roomName, annRoom);
+}
+
 TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSearchedMode) {
   EnterMainMenu(ann, "Ann");
   PressBattle(ann, "Casual");

@@ -3,6 +3,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "net/memory_connector.h"
 #include "net/message.h"
@@ -65,6 +66,9 @@ TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
   const Seat& connected = IsMine(GetParam()) ? duel.enemy() : duel.mine();
   DropConnection(duel, dropped);
   WaitForRecovery(duel);
+  // Back in its room, the client is not rejoining any more: a search from the menu later makes a new match.
+  dropped.client();
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
   Client& watcher = connected.client();
   watcher.Tap("MenuButton");
@@ -180,6 +184,13 @@ TEST(ReconnectionTest, APlayerWhoCannotComeBackLosesTheMatch) {
   duel.world().Run(25);
   duel.enemy().client().WaitFor("@GameScene/NotInRoom_Text");
   EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Win);
+  // The rejoin that never came is over once the battle is left.
+  Client& enemy = duel.enemy().client();
+  EXPECT_TRUE(RoomLauncher::instance->isRejoining);
+  enemy.connection().SetRefused(false);
+  enemy.Tap("ConfirmPopup/OK");
+  enemy.WaitForScene(kMainScene);
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
 }
 
 TEST(ReconnectionTest, APlayerAtTheDisconnectLimitLeavesInsteadOfReconnecting) {

@@ -67,6 +67,34 @@ TEST_P(ReturningPlayerTest, AClientThatLostItsStateGetsTheMatchBackFromTheOthers
   EXPECT_EQ(duel.table().SeatToAct(), Side::Enemy);
 }
 
+// The player whose turn it is rebuilds last. Until it has, its board stays shut behind the popup, though the
+// other player has ended its part, and its first move is made on the board that the snapshot brings.
+TEST(RecoveryTest, TheTurnOwnerCanActOnlyOnceItHasRebuiltItself) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
+  // The turn owner's own fetch of the snapshot comes back late.
+  duel.mine().client().connection().SetDelay(std::chrono::seconds(1));
+  duel.table().AllowForLatency(1);
+  LoseStateAndAskForRecovery(duel.enemy());
+  duel.world().RunUntil(
+      [&] {
+        duel.enemy().client();
+        return GameTurnMgr::instance->isRecovered;
+      },
+      "the returning player's rebuild");
+  duel.mine().client();
+  ASSERT_FALSE(GameTurnMgr::instance->isRecovered);
+  EXPECT_TRUE(duel.mine().client().Shows("BlockPopup"));
+  EXPECT_EQ(duel.table().SeatToAct(), std::nullopt);
+
+  duel.Settle();
+  duel.mine().client();
+  EXPECT_TRUE(GameTurnMgr::instance->isRecovered);
+  duel.mine().Play(0);
+  duel.mine().Attack(0, duel.enemy().champion());
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+  EXPECT_EQ(duel.enemy().health(), 17);
+}
+
 TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   using namespace skill_texts;
   const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,

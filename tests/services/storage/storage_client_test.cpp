@@ -49,6 +49,19 @@ TEST_F(StorageTest, ServesNothingButBundles) {
   }
 }
 
+// A suffix or a bundle name that climbs out of the folder is refused before anything is sent, whatever a
+// server would have made of it.
+TEST_F(StorageTest, APathThatLeavesTheBundleFolderIsNeverAskedFor) {
+  for (const char* path : {"Assetbundle/Android_1/../../bundles/carddata", "Assetbundle/Android_1/./carddata",
+                           "Assetbundle/Android_1//carddata", "/Assetbundle/Android_1/carddata",
+                           "Assetbundle/Android_1\\..\\carddata"}) {
+    const auto located = storage.Locate(path);
+    EXPECT_TRUE(located->isDone) << path;
+    EXPECT_EQ(located->error, StorageError::NotFound) << path;
+    EXPECT_EQ(located->address, "") << path;
+  }
+}
+
 TEST_F(StorageTest, LocatingRetriesForItsTimeAndABrokenDownloadFails) {
   storage.SetRetryTime(2s);
   wire.SetRefused(true);

@@ -4,6 +4,7 @@
 
 #include "engine/core/preferences.h"
 #include "game/data/config/game_config_data.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_turn_mgr.h"
@@ -52,10 +53,13 @@ bool HasEnded(Client& client) {
   return match && match->HasEnded();
 }
 
+// A battle scene that is still loading has not yet read whether it comes back by a rejoin.
 bool IsRecovered(Client& client) {
   const GameSceneMgr* match = MatchOn(client);
-  return !match || match->HasEnded() ||
-         (GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle());
+  if (!match) return true;
+  if (match->HasEnded()) return true;
+  const bool isLoading = SceneLoader::instance && SceneLoader::instance->isLoading();
+  return !isLoading && GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle();
 }
 
 std::string EndingDialogOn(Client& client) {

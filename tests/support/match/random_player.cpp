@@ -14,6 +14,7 @@
 #include "game/skills/champions/champ_skill.h"
 #include "game/skills/champions/champ_skill_button.h"
 #include "game/skills/champions/champ_skill_manager.h"
+#include "support/match/table.h"
 #include "support/world.h"
 
 namespace gemward {
@@ -59,7 +60,7 @@ void RandomPlayer::Answer() {
 
 bool RandomPlayer::CanMove() {
   client_.Use();
-  return GameSceneMgr::instance && GameSceneMgr::instance->CanAct(Side::Mine) && !IsAsked();
+  return CanActOn(client_, Side::Mine) && !IsAsked();
 }
 
 void RandomPlayer::Move() {

@@ -4,6 +4,7 @@
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/input/player_controller.h"
 #include "game/match/loaders/story_game_loader.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
@@ -35,6 +36,12 @@ GameSceneMgr* MatchOn(Client& client) {
 }
 
 }  // namespace
+
+bool CanActOn(Client& client, Side side) {
+  const GameSceneMgr* match = MatchOn(client);
+  if (!match || !match->CanAct(side)) return false;
+  return !IsMine(side) || match->playerController->inputLayer() != PlayerController::InputLayer::Other;
+}
 
 Table::Match Table::Plain() {
   Match match;
@@ -149,10 +156,8 @@ void Table::FillOfflineRoom(const Match& match) const {
 
 std::optional<Side> Table::SeatToAct() const {
   for (const Side seat : kSides) {
-    const bool canAct = std::ranges::all_of(clients_, [&](Client* client) {
-      const GameSceneMgr* match = MatchOn(*client);
-      return match && match->CanAct(SideOn(*client, seat));
-    });
+    const bool canAct = std::ranges::all_of(
+        clients_, [&](Client* client) { return CanActOn(*client, SideOn(*client, seat)); });
     if (canAct) return seat;
   }
   return std::nullopt;

@@ -16,6 +16,10 @@ enum class DuelForm {
   Online,      // two people, each on a client of their own
 };
 
+// Whether the side can act on the client. The client's own player must also have the board's input: behind a
+// popup that shuts it, as while the other player recovers, a person can do nothing.
+bool CanActOn(Client& client, Side side);
+
 struct ClientsDiffer : HarnessError {
   using HarnessError::HarnessError;
 };

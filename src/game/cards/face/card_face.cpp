@@ -84,8 +84,8 @@ void CardFace::LoadAndSetCardFullsizeImage() {
 }
 
 Routine CardFace::LoadFullsizeImage(CardDataPtr data) {
-  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>(
-      "card_" + std::to_string(data->id), "image_card_fullsize");
+  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>("card_" + data->ArtNumber(),
+                                                                              "image_card_fullsize");
   co_await load;
   if (data == data_) ShowArt(load.asset());
 }

@@ -7,6 +7,7 @@
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/util/lookup.h"
+#include "game/data/util/text.h"
 
 namespace gemward {
 
@@ -29,7 +30,9 @@ void CardDataManager::Index::Sort() {
 
 CardDataManager::CardList CardDataManager::SortCardsData(CardList cards) {
   std::ranges::stable_sort(cards, [](const CardDataPtr& a, const CardDataPtr& b) {
-    return std::tie(a->cardType, a->cost, a->cardId) < std::tie(b->cardType, b->cost, b->cardId);
+    if (std::tie(a->cardType, a->cost) != std::tie(b->cardType, b->cost))
+      return std::tie(a->cardType, a->cost) < std::tie(b->cardType, b->cost);
+    return ComesBefore(a->cardId, b->cardId);
   });
   return cards;
 }

@@ -22,7 +22,7 @@ class CardDataManager : public Component {
 
   static inline Instance<CardDataManager> instance;
 
-  // Spells before minions, then by cost and by id.
+  // Spells before minions, then by cost and by id as a reader orders them, so a gold copy follows its card.
   static CardList SortCardsData(CardList cards);
 
   void Describe(Binder& binder) override;

@@ -1,6 +1,7 @@
 #include "game/data/cards/card_visual_data.h"
 
 #include "engine/assets/binder.h"
+#include "game/data/util/lookup.h"
 
 namespace gemward {
 
@@ -17,19 +18,23 @@ Sprite CardVisualData::Frame(const CardData& card) const {
   const bool isLegendary = card.rarity >= CardData::Rarity::Legendary;
   const Frames& frames = card.cardType == CardData::Type::Magic ? (isLegendary ? magic_l_ : magic_c_)
                                                                 : (isLegendary ? minion_l_ : minion_c_);
-  return card.isGoldCard ? frames.gold : frames.byNature.at(card.nature);
+  return card.isGoldCard ? frames.gold : ValueOr(frames.byNature, card.nature);
 }
 
 Sprite CardVisualData::Flag(const CardData& card) const {
-  return (card.isGoldCard ? flag_gold_ : flag_).at(card.nature);
+  return ValueOr(card.isGoldCard ? flag_gold_ : flag_, card.nature);
 }
+
+Sprite CardVisualData::PreviewFlag(const CardData& card) const { return ValueOr(flag_preview_, card.nature); }
+
+Sprite CardVisualData::Mana(CardData::Nature nature) const { return ValueOr(mana_, nature); }
 
 Sprite CardVisualData::RimLight(const CardData& card) const {
   return card.cardType == CardData::Type::Magic ? rimLight_Magic_ : rimLight_Minion_;
 }
 
 Sprite CardVisualData::RarityIcon(CardData::Rarity rarity) const {
-  return rarity_Icon_.at(rarity_Icon_.contains(rarity) ? rarity : CardData::Rarity::Common);
+  return ValueOr(rarity_Icon_, rarity_Icon_.contains(rarity) ? rarity : CardData::Rarity::Common);
 }
 
 }  // namespace gemward

@@ -7,15 +7,15 @@
 
 namespace gemward {
 
-// The sprites from which every display of a card is put together.
+// The sprites from which every display of a card is put together. A sprite that it lacks is empty.
 class CardVisualData : public DataAsset {
  public:
   void Describe(Binder& binder) override;
 
   Sprite Frame(const CardData& card) const;
   Sprite Flag(const CardData& card) const;
-  Sprite PreviewFlag(const CardData& card) const { return flag_preview_.at(card.nature); }
-  Sprite Mana(CardData::Nature nature) const { return mana_.at(nature); }
+  Sprite PreviewFlag(const CardData& card) const;
+  Sprite Mana(CardData::Nature nature) const;
   Sprite RimLight(const CardData& card) const;
   Sprite RarityIcon(CardData::Rarity rarity) const;
 

@@ -11,12 +11,17 @@ void GroupBotMatchData::BotMatchDataOption::Describe(Binder& binder) { FIELDS(va
 
 void GroupBotMatchData::Describe(Binder& binder) { FIELDS(botMatchDataOptions); }
 
-std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::GetBotMatchData(Random& random) const {
-  if (botMatchDataOptions.empty()) return nullptr;
+std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::Pick(const std::vector<BotMatchDataOption>& options,
+                                                            Random& random) {
+  if (options.empty()) return nullptr;
   std::vector<int> weights;
-  weights.reserve(botMatchDataOptions.size());
-  for (const BotMatchDataOption& option : botMatchDataOptions) weights.push_back(option.value);
-  return botMatchDataOptions[PickWeightedIndex(weights, random)].roomData;
+  weights.reserve(options.size());
+  for (const BotMatchDataOption& option : options) weights.push_back(option.value);
+  return options[PickWeightedIndex(weights, random)].roomData;
+}
+
+std::shared_ptr<SinglePlayRoomData> GroupBotMatchData::GetBotMatchData(Random& random) const {
+  return Pick(botMatchDataOptions, random);
 }
 
 }  // namespace gemward

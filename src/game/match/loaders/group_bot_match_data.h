@@ -15,6 +15,10 @@ class GroupBotMatchData : public DataAsset {
     std::shared_ptr<SinglePlayRoomData> roomData;
   };
 
+  // By weight; empty when there are no options.
+  static std::shared_ptr<SinglePlayRoomData> Pick(const std::vector<BotMatchDataOption>& options,
+                                                  Random& random);
+
   void Describe(Binder& binder) override;
 
   // Empty when there are no options. Draws with the current client's generator unless given another.

@@ -9,14 +9,11 @@ class RandomBotMatchData : public DataAsset {
  public:
   void Describe(Binder& binder) override;
 
-  // By weight; empty when there are no options.
+  // As a training opponent is drawn.
   std::shared_ptr<SinglePlayRoomData> GetNextBotMatchData(Random& random = Random::Rules()) const;
-  float GetNextMatchTime(Random& random = Random::Rules()) const;
 
   // No offer is made.
   bool disable = false;
-  float nextMatchTimeMin = 0;
-  float nextMatchTimeMax = 0;
   std::vector<GroupBotMatchData::BotMatchDataOption> botMatchDataOptions;
 };
 

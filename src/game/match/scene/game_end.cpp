@@ -16,6 +16,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/skills/action_manager.h"
 #include "game/ui/popups/popup_manager.h"
@@ -132,6 +133,8 @@ void GameSceneMgr::CallOff(std::string_view reasonTerm, bool closeRoom) {
 
 void GameSceneMgr::LeaveGameScene() {
   if (std::exchange(isLeavingGameScene_, true)) return;
+  // A reconnection that never got back into the room leaves nothing for the menu to rejoin.
+  if (RoomLauncher::instance) RoomLauncher::instance->isRejoining = false;
   if (battleMode() == BattleMode::Training) return LeaveFor(kMainScene);
   const bool isStory = battleMode() == BattleMode::Story;
   if (isStory) StoryManager::instance->ClearCurrentStory();

@@ -6,6 +6,7 @@
 #include "game/match/input/player_controller.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "game/skills/action_manager.h"
 #include "services/rooms/room_client.h"
@@ -57,7 +58,7 @@ Routine GameSceneMgr::Reconnect() {
     }
     LogInfo("[GameSceneMgr] ReconnectAndRejoin. Try{}", retryCount);
     GameSparksManager::instance->Reconnect();
-    Rooms().ReconnectAndRejoin();
+    RoomLauncher::instance->ReconnectAndRejoin();
     co_await Seconds(kRetrySeconds);
   }
 

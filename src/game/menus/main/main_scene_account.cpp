@@ -144,7 +144,7 @@ void MainSceneMgr::Logout() {
 }
 
 void MainSceneMgr::OnMultiLoginDetected() {
-  if (isMatched) return;
+  if (isMatched()) return;
   ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::MultiLogin);
 }
 

@@ -30,6 +30,8 @@ Routine MainSceneMgr::LoadMatchSearch() {
   search.onWoundDown.Add(this, [this] { OnSearchWoundDown(); });
 }
 
+bool MainSceneMgr::isMatched() const { return MatchSearch::instance && MatchSearch::instance->isMatched(); }
+
 bool MainSceneMgr::SearchMatch() {
   if (!MatchSearch::instance || !RoomLauncher::instance) {
     LogWarning("[MainSceneMgr] No search can run here");

@@ -447,7 +447,7 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
       playerProfile->SetRankScore(*score, true);
       InitPlayerInfo();
     }
-    if (!isMatched) {
+    if (!isMatched()) {
       const bool hasScore = data.Has("rankScore");
       const auto showStart = [] {
         PopupManager::instance->ShowNotice(Translate("MainScene/RankSeasonStart_Text"), {},
@@ -745,7 +745,7 @@ void MainSceneMgr::BackBtnOnClick() {
 }
 
 void MainSceneMgr::OnBackButtonClick() {
-  if (isMatched) return;
+  if (isMatched()) return;
   if (matchingState == 0) return BackBtnOnClick();
   // A search that is winding down, or a training start, goes on.
   CancelRunningSearch();

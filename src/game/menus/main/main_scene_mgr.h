@@ -122,10 +122,12 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void OnMultiLoginDetected();
   const std::vector<std::string>& boundKinds() const { return bindedList; }
 
+  // An opponent, or the computer, has been found; the menu is on its way to the match.
+  bool isMatched() const;
+
   BattleMode battleMode = BattleMode::Casual;
   bool modeIsOn = false;
   bool isOpenedGate = false;
-  bool isMatched = false;
   int matchingState = 0;
   bool isSceneAssetReady = false;
   // The menu made the first connection to the rooms itself.

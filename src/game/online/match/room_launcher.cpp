@@ -10,6 +10,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/server_menu.h"
 #include "services/rooms/room_client.h"
@@ -21,6 +22,8 @@ namespace {
 RoomClient& Rooms() { return Services::Get().rooms(); }
 
 const PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
+
+const std::string& UserId() { return Rooms().localPlayer().userId; }
 
 }  // namespace
 
@@ -34,6 +37,11 @@ void RoomLauncher::Awake() {
 
 void RoomLauncher::OnDestroy() {
   if (isListening_) Rooms().RemoveListener(*this);
+}
+
+// A room lost while the app was away is reported as a lost connection, which the battle handles itself.
+void RoomLauncher::OnApplicationPause(bool paused) {
+  LogInfo("[RoomLauncher] {}, in a room: {}", paused ? "Paused" : "Resumed", Rooms().isInRoom());
 }
 
 std::string RoomLauncher::FilterOf(BattleMode mode, const PlayerProfile& profile, int creatorId, int joinerId,
@@ -103,18 +111,33 @@ void RoomLauncher::DismissRoom() {
 }
 
 void RoomLauncher::OnConnectedToMaster() {
-  isConnectedToMaster = true;
   onMasterConnected();
+  isConnectedToMaster = true;
+  LogInfo("[RoomLauncher] OnConnectedToMaster {}", UserId());
   JoinLobby(kLobby);
 }
 
+void RoomLauncher::OnJoinedLobby() {
+  LogInfo("[RoomLauncher] OnJoinedLobby {}", UserId());
+  LogInfo("[RoomLauncher] LastRoom {}", Preferences::Get().GetString(kLastRoomPreference));
+}
+
+// A connection that could not be made comes here too, so that the menu offers to try again.
 void RoomLauncher::OnDisconnected(DisconnectCause cause) {
-  LogInfo("[RoomLauncher] Disconnected: {}", static_cast<int>(cause));
+  LogInfo("[RoomLauncher] Disconnected: {} (connected to the master server: {})", static_cast<int>(cause),
+          isConnectedToMaster);
   isConnectedToMaster = false;
   onDisconnected();
 }
 
-void RoomLauncher::OnJoinRandomFailed(net::RoomError) {
+void RoomLauncher::OnRoomListUpdate() {
+  LogDebug("[RoomLauncher] OnReceivedRoomListUpdate {}", Rooms().roomList().size());
+  onRoomListUpdate();
+}
+
+void RoomLauncher::OnJoinRandomFailed(net::RoomError error) {
+  LogInfo("[RoomLauncher] OnJoinRandomFailed {} in mode {}", static_cast<int>(error),
+          static_cast<int>(battleMode_));
   // A cancelled search that finds nothing makes no room.
   if (std::exchange(isDismissDue_, false)) return;
   const PlayerProfile& profile = Profile();
@@ -139,23 +162,36 @@ void RoomLauncher::OnCreateRoomFailed(net::RoomError error) {
 
 void RoomLauncher::OnJoinedRoom() {
   if (std::exchange(isDismissDue_, false)) return DismissRoom();
+  const JoinedRoom& room = *Rooms().room();
+  LogInfo("[RoomLauncher] OnJoinedRoom {} with {} players", room.name, room.playerCount());
   onRoomJoined();
   if (isRejoining) {
+    const net::Properties& mine = Rooms().localPlayer().properties;
+    LogInfo("[RoomLauncher] Launcher: Rejoining... {}",
+            mine.Get<std::string>(player_key::kCurrentScene).value_or(""));
     Rooms().SetPlayerProperties({{player_key::kIsRejoining, true}});
+    // A battle that has reconnected goes on in its own scene; the menu loads the match it is back in.
+    if (GameSceneMgr::instance) {
+      isRejoining = false;
+      return;
+    }
     return onRejoined();
   }
   if (Rooms().room()->playerCount() > 1) return onMatchFound();
+  LogInfo("[RoomLauncher] Waiting for an opponent");
   Rooms().ConfigureRoom({.isOpen = true, .isVisible = true});
 }
 
-void RoomLauncher::OnPlayerEntered(const net::RoomPlayer&) {
+void RoomLauncher::OnPlayerEntered(const net::RoomPlayer& player) {
+  LogInfo("[RoomLauncher] Player {} entered", player.actorNumber);
   if (!isInGame && !isRejoining) onMatchFound();
 }
 
-// Whatever the cause, the rejoin is over.
+// Whatever the cause, the menu's rejoin is over. A battle that reconnects tries again on its own, and the
+// flag goes when the battle is left.
 void RoomLauncher::OnRejoinFailed(net::RoomError error) {
   LogWarning("[RoomLauncher] Rejoin failed: {}", static_cast<int>(error));
-  if (!isRejoining) return;
+  if (!isRejoining || GameSceneMgr::instance) return;
   isRejoining = false;
   onRejoinFailed(static_cast<int>(error));
 }

@@ -43,7 +43,9 @@ class RoomLauncher : public Component, public RoomListener {
   void DismissRoom();
 
   bool isConnectedToMaster = false;
+  // Back into a running match: from the menu, or by a battle that lost its connection.
   bool isRejoining = false;
+  // From the load of an online match until its room has been left; no search is told of players then.
   bool isInGame = false;
 
   Event<> onMasterConnected;
@@ -60,10 +62,12 @@ class RoomLauncher : public Component, public RoomListener {
  private:
   void Awake() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
   void OnConnectedToMaster() override;
   void OnDisconnected(DisconnectCause cause) override;
-  void OnRoomListUpdate() override { onRoomListUpdate(); }
+  void OnJoinedLobby() override;
+  void OnRoomListUpdate() override;
   void OnJoinedRoom() override;
   void OnJoinRandomFailed(net::RoomError error) override;
   void OnCreateRoomFailed(net::RoomError error) override;

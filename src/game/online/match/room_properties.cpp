@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/preferences.h"
+#include "game/online/match/room_launcher.h"
 #include "services/rooms/joined_room.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -34,6 +35,7 @@ net::RoomSettings MatchRoomSettings() {
 
 void LeaveMatchRoom(bool closeRoom) {
   Preferences::Get().SetString(kLastRoomPreference, "");
+  if (RoomLauncher::instance) RoomLauncher::instance->LeftGame();
   if (!Rooms().isInRoom()) return;
   if (closeRoom) {
     Rooms().ConfigureRoom({.isOpen = false,

@@ -42,7 +42,8 @@ inline constexpr char kLastRoomPreference[] = "LastRoom";
 // A new match room: a dropped player keeps its place for 70 s, and the room outlives its last player by 20 s.
 net::RoomSettings MatchRoomSettings();
 
-// For good, so that no rejoin is offered. A room that is closed takes nobody else back either.
+// For good, so that no rejoin is offered, and the match is over for the launcher. A room that is closed takes
+// nobody else back either.
 void LeaveMatchRoom(bool closeRoom);
 
 const net::Properties& RoomProperties();
