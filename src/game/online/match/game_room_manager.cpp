@@ -12,7 +12,6 @@
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
-#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -110,7 +109,6 @@ std::vector<PlayerResources> GameRoomManager::Players() const {
 
 void GameRoomManager::Abandon(bool closeRoom) {
   if (!IsSinglePlayRoom()) LeaveMatchRoom(closeRoom);
-  if (RoomLauncher::instance) RoomLauncher::instance->LeftGame();
   node().Destroy();
 }
 

@@ -40,12 +40,8 @@ class GameTurnMgr::RoomWatcher : public RoomListener {
   }
 
   void OnDisconnected(DisconnectCause) override {
-    // A connection lost on the way out leaves the room as well.
-    if (turns_.isLeavingRoom_) turns_.OnLeftRoom();
     if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnDisconnected();
   }
-
-  void OnLeftRoom() override { turns_.OnLeftRoom(); }
 
  private:
   GameTurnMgr& turns_;
@@ -162,19 +158,9 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
 }
 
 void GameTurnMgr::LeaveRoom(bool closeRoom) {
-  const bool isInRoom = !singlePlayMode && Rooms().isInRoom();
-  LogInfo("[GameTurnMgr] LeaveRoom {} {}", closeRoom, !isInRoom);
-  if (!singlePlayMode) {
-    Reset();
-    isLeavingRoom_ = isInRoom;
-    LeaveMatchRoom(closeRoom);
-  }
-  if (!isLeavingRoom_ && RoomLauncher::instance) RoomLauncher::instance->LeftGame();
-}
-
-void GameTurnMgr::OnLeftRoom() {
-  LogInfo("[GameTurnMgr] Left the room");
-  if (std::exchange(isLeavingRoom_, false) && RoomLauncher::instance) RoomLauncher::instance->LeftGame();
+  if (singlePlayMode) return;
+  Reset();
+  LeaveMatchRoom(closeRoom);
 }
 
 // Whose turn it is stays as it was, for the effects that are still playing out.
