@@ -122,8 +122,8 @@ TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   EXPECT_TRUE(duel.mine().card(0)->cardStatusList.empty());
 }
 
-// The record of a match that has been through a turn's worth of changes on both sides: auras on pawns, a
-// champion and hand cards, statuses, spent and recoloured gems, discounted cards, counters.
+// Gives each side a value that the opening lacks in every field that the snapshot holds, and takes the
+// record.
 JsonObject TakeAfterEverythingChanged() {
   GameSceneMgr& match = *GameSceneMgr::instance;
   int value = 2;
