@@ -66,6 +66,36 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
 }
 
+// A flag that goes up again while the rejoined scene fetches or rebuilds lays no second rebuild over the
+// first.
+TEST(RejoinTest, AReadyFlagRaisedTwiceRebuildsTheRejoinedMatchOnce) {
+  Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {"w_13"}), .enemy = RealCamp({"w_13"}, {})});
+  Client& ada = duel.mine().client();
+  const std::string adaIsReady = room_key::SnapshotReady(Services::Get().rooms().localPlayer().actorNumber);
+  RestartInTheMenu(duel.enemy(), "Bram");
+  Client& bram = duel.world().client(1);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  duel.world().RunUntil(
+      [&] {
+        ada.Use();
+        return RoomProperties().Get<bool>(adaIsReady) == true;
+      },
+      "the connected player's flag");
+  Services::Get().rooms().SetRoomProperties({{adaIsReady, true}});
+  duel.world().RunUntil(
+      [&] {
+        bram.Use();
+        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
+               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
+      },
+      "the rejoin");
+  duel.Settle();
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/4", "2/3"));
+  EXPECT_THAT(duel.enemy().row(), ElementsAre("2/3"));
+}
+
 TEST(RejoinTest, AnOpponentWithCardsThisGameDoesNotKnowLoadsNoMatch) {
   Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {}), .enemy = RealCamp({}, {})});
   RestartInTheMenu(duel.enemy(), "Bram", false);
