@@ -32,7 +32,8 @@ constexpr double kRejoinPauseSeconds = .5;
 constexpr double kBotMatchDelaySeconds = 3.5;
 // Stand in for the overlay's "matched" animation, which ends in the load.
 constexpr double kMatchedSeconds = 2;
-constexpr double kWindDownSeconds = 1.2;
+// The overlay stays this long after a cancel, and then the header fades back in.
+constexpr double kWindDownSeconds = .7;
 constexpr int64_t kMillisPerDay = int64_t{24} * 60 * 60 * 1000;
 
 RoomClient& Rooms() { return Services::Get().rooms(); }
