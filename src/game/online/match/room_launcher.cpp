@@ -198,7 +198,6 @@ void RoomLauncher::OnRejoinFailed(net::RoomError error) {
 
 void RoomLauncher::OnPlayerLeft(const net::RoomPlayer& player) {
   LogInfo("[RoomLauncher] Another player has disconnected: {}", player.actorNumber);
-  onOtherPlayerDisconnected();
 }
 
 }  // namespace gemward
