@@ -78,7 +78,8 @@ void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, 
   joinerId_ = joinerId;
   isDismissDue_ = false;
   LogInfo("[RoomLauncher] JoinRandomRoom {}", rankRange);
-  Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange));
+  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange)))
+    LogWarning("[RoomLauncher] No room can be joined now: not connected, or a join is under way");
 }
 
 bool RoomLauncher::RejoinLastRoom() {
