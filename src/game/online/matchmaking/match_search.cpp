@@ -231,18 +231,27 @@ void MatchSearch::OnMatchFound() {
   isMatched_ = true;
   RemoveBotOffer();
   matchTimer_.Stop();
+  StartRoutine(ShowMatched([this] { onLoadBattle(); }));
+}
+
+void MatchSearch::OpenGate(Action load) {
+  blockLoadLevel = false;
+  node().SetActive(true);
+  matchSearchingDimImage_->raycastTarget = true;
+  loadingText_->node().SetActive(false);
+  onGateOpened();
+  StartRoutine(ShowMatched(std::move(load)));
+}
+
+Routine MatchSearch::ShowMatched(Action load) {
   matchingText_->SetTerm("MainScene/Matched_Text");
   matchingTimerText_->SetText("");
   cancelBtn_->SetActive(false);
-  StartRoutine(ShowMatched());
-}
-
-Routine MatchSearch::ShowMatched() {
   SoundManager::instance->PlaySFX("matched");
   co_await Seconds(kMatchedSeconds);
   if (blockLoadLevel) co_return;
   loadingText_->node().SetActive(true);
-  onLoadBattle();
+  load();
 }
 
 // A player who rejoins a running match keeps what it brought to it.
