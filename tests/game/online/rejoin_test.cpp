@@ -94,5 +94,23 @@ TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
 }
 
+// Any refusal ends the rejoin, here one of a room that keeps no place for this player.
+TEST(RejoinTest, ARoomThatTakesThePlayerNoMoreEndsTheRejoinWithTheNotice) {
+  Duel duel(DuelForm::Online, {});
+  duel.mine().client();
+  const std::string room = Services::Get().rooms().room()->name;
+  Client& carl = duel.world().AddClient({.launch = false});
+  SignInDirectly(carl, "Carl");
+  Preferences::Get().SetString(kLastRoomPreference, room);
+  Node::Create("Menu").Add<MatchRejoin>();
+  RoomLauncher::instance->Connect();
+  carl.WaitFor("@MainScene/GameRecover_suc");
+  carl.Tap("@Menu/Yes_Text");
+  carl.WaitFor("@MainScene/GameRecover_fail");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+}
+
 }  // namespace
 }  // namespace gemward
