@@ -84,10 +84,11 @@ void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, 
 
 bool RoomLauncher::RejoinLastRoom() {
   const std::string name = Preferences::Get().GetString(kLastRoomPreference);
-  if (name.empty()) return false;
+  // A request that the room service does not take, as while it reconnects, leaves no rejoin under way.
+  if (name.empty() || !Rooms().RejoinRoom(name)) return false;
   isRejoining = true;
   isDismissDue_ = false;
-  return Rooms().RejoinRoom(name);
+  return true;
 }
 
 void RoomLauncher::LoadGame() {
