@@ -47,11 +47,13 @@ class RoomLauncher : public Component, public RoomListener {
   bool isRejoining = false;
   // From the load of an online match until its room has been left; no search is told of players then.
   bool isInGame = false;
+  // The developer's "play as the second player" toggle of the menu, which keeps it here.
+  bool isUsingDifUserId = false;
 
+  // For the menus; a battle listens to its room itself.
   Event<> onMasterConnected;
   Event<> onRoomJoined;
   Event<> onDisconnected;
-  Event<> onOtherPlayerDisconnected;
   Event<> onRoomListUpdate;
   // The room holds both players of a new match.
   Event<> onMatchFound;
