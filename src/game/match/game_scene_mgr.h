@@ -145,6 +145,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool CheckIsReachedMaxDisconnectCount();
   // The account has signed in on another device: a match that has begun is conceded.
   void OnMultiLoginDetected();
+  void OnOtherPlayerDisconnected() override;
 
   // How often each player has gone silent for long, as the other client has counted.
   int enemyDisconnectCount = 0;

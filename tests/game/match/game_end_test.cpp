@@ -4,6 +4,7 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/result/battle_result_page.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -64,14 +65,21 @@ TEST_P(GameEndTest, WhenBothChampionsFallItIsADraw) {
   duel.mine().client().WaitFor("@GameScene/Defeat_Text");
 }
 
+// Out of the room the launcher is in no match any more, so the next player who joins a room that it makes
+// starts a new one.
 TEST(OnlineGameEndTest, AConcessionIsReportedOnceByBothAndClosesTheRoom) {
   Duel duel(DuelForm::Online, {});
+  for (Client* client : duel.table().clients()) {
+    client->Use();
+    RoomLauncher::instance->isInGame = true;
+  }
   duel.enemy().client();
   GameSceneMgr::instance->ApplyConceal(true);
   GameSceneMgr::instance->ApplyConceal(true);
   for (Client* client : duel.table().clients()) {
     client->WaitFor("BattleResultPage");
     EXPECT_FALSE(Services::Get().rooms().isInRoom());
+    EXPECT_FALSE(RoomLauncher::instance->isInGame);
     EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
     EXPECT_EQ(GameSaveManager::instance->playerProfile.battleCount, 1);
   }

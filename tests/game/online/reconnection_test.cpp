@@ -104,12 +104,18 @@ TEST_P(DroppedPlayerTest, ADroppedPlayerComesBackAndTheMatchGoesOn) {
                                .enemy = {.board = {Minion(1, 1)}, .health = 15}});
   duel.mine().Play(0);
   const Seat& dropped = IsMine(GetParam()) ? duel.mine() : duel.enemy();
+  const Seat& connected = IsMine(GetParam()) ? duel.enemy() : duel.mine();
   DropConnection(duel, dropped);
   WaitForRecovery(duel);
   // Back in its room, the client is not rejoining any more: a search from the menu later makes a new match.
   dropped.client();
   EXPECT_FALSE(RoomLauncher::instance->isRejoining);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
+  Client& watcher = connected.client();
+  watcher.Tap("MenuButton");
+  watcher.Tap("InGameMainMenu/LogButton");
+  EXPECT_TRUE(watcher.Shows("@GameScene/Log_OtherPlayerDisconnected"));
+  watcher.Tap("InGameMainMenu/Resume");
 
   duel.mine().Attack(0, duel.enemy().champion());
   duel.mine().Play(0);

@@ -1,17 +1,28 @@
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include "engine/core/random.h"
 #include "game/board/board.h"
+#include "game/board/champion.h"
+#include "game/board/pawn.h"
+#include "game/cards/card.h"
+#include "game/cards/deck/deck.h"
 #include "game/cards/hand/hands_controller.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/mana/mana_bar.h"
+#include "game/match/player_info.h"
 #include "game/match/snapshot/match_snapshot.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
+#include "game/skills/champions/champ_skill_manager.h"
+#include "game/skills/skill_manager.h"
 #include "game/skills/skill_texts.h"
 #include "net/memory_connector.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
+#include "support/match/match_state.h"
 
 namespace gemward {
 namespace {
@@ -149,8 +160,138 @@ TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   EXPECT_TRUE(duel.mine().card(0)->cardStatusList.empty());
 }
 
+// The record of a match that has been through a turn's worth of changes on both sides: auras on pawns, a
+// champion and hand cards, statuses, spent and recoloured gems, discounted cards, counters.
+JsonObject TakeAfterEverythingChanged() {
+  GameSceneMgr& match = *GameSceneMgr::instance;
+  int value = 2;
+  for (const Side side : kSides) {
+    PlayerInfo& info = match.info(side);
+    info.SetFatigueCount(value++);
+    info.SetCoinAmount(value++);
+    Champion& champion = match.champion(side);
+    champion.SetOriginalMaxHp(30);
+    champion.SetMaxHealth(28);
+    champion.SetCurrentHp(value++);
+    champion.SetOriginalAtk(1);
+    champion.SetAtk(value++);
+    champion.AddStatus(
+        Status::Create(StatusType::Elusive, SkillManager::instance->TakeStatusSourceId(), nullptr, {}));
+    ChampSkill& skill = ChampSkillManager::instance->skill(side);
+    skill.manaCostOffset = -1;
+    skill.usedThisTurn = true;
+    match.deck(side).SetCurrentDeck({"filler_Blue", "filler", "filler_Green"}, 1, 2);
+    info.SetDeckCardCount(3);
+    info.SetShieldCardIdList({"filler_Violet"});
+    info.SetGraveyardIdList({"filler_Green", "filler"});
+    info.SetOutOfGameIdList({"filler_White"});
+    info.AddMaxAndUsableManaCount(*CardDataManager::instance->GetCardDataById("filler_Green"), true, false);
+    info.manaBar->SetManaNature(0, CardData::Nature::Violet);
+    info.UseMana(2);
+    for (const Ref<Card>& card : match.hand(side).cards()) {
+      card->origCardManaVal = value++;
+      card->origCardHPVal = value++;
+      card->origCardAtkVal = value++;
+      card->cardHPVal = value++;
+      card->cardAtkVal = value++;
+      card->cardManaVal = value++;
+      card->SetHasShieldTrigger(SkillData::ShieldTriggerType::Normal);
+      card->isShieldExplode = true;
+      card->SetInsightVal(value++);
+    }
+    for (const Ref<Pawn>& pawn : Board::instance->GetPawns(side)) {
+      pawn->SetActionPoint(value++);
+      pawn->SetEvolveCounter(value++);
+      pawn->SetAttacked(true);
+      pawn->attackedCounter = value++;
+      pawn->attackedChampionCounter = value++;
+      pawn->SetInsightVal(value++);
+      pawn->SetDeathCount(value++);
+      // A guard that has blocked as often as it may is down.
+      if (!pawn->GetIsBlocking()) pawn->SetBlockCount(value++);
+    }
+  }
+  match.canAddMana = !match.canAddMana;
+  return MatchSnapshot::Take();
+}
+
+// Whatever the snapshot writes, it reads back: a match restored from it over another is the match it was
+// taken from, and writes the same record again.
+TEST(RecoveryTest, ASnapshotBringsBackAllThatItHolds) {
+  using namespace skill_texts;
+  const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,
+                         const std::string& rest) {
+    return minion.Skill(Do(action, info, rest + On("Summon_ThatMinion")));
+  };
+  Piece lord = onPlay(onPlay(Minion(0, 5), "SustainSkillBuffAll", "Assassin", kFriends), "SustainBuffAll",
+                      "1,1", kMyHero);
+  lord = onPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
+  const Piece echo = Minion(2, 2).Skill(Do("DealXDmg", "1", kFoes + On("DeathEcho")));
+  Duel duel(
+      DuelForm::Online,
+      {.mine = {.board = {Minion(1, 1).With(StatusType::Breaker), echo.With(StatusType::BlockBuff)},
+                .hand = {lord, Minion(1, 1), Minion(2, 2).Of(CardData::Nature::Blue)},
+                .shields = 2},
+       .enemy = {
+           .board = {Minion(3, 1).With(StatusType::Charge)}, .hand = {lord, Minion(5, 5)}, .shields = 3}});
+  duel.mine().client();
+  const Json opening = MatchSnapshot::Take();
+  duel.mine().Play(0);
+  duel.mine().Attack(0, duel.enemy().champion());
+  duel.mine().EndTurn();
+  duel.enemy().Play(0);
+  duel.mine().client();
+  const Json taken = TakeAfterEverythingChanged();
+  const Json before = MatchState(Side::Mine);
+
+  // The test changes all that the in-game rebuild reads.
+  std::vector<std::string> unchanged;
+  for (const auto& [key, value] : JsonView(taken).Entries()) {
+    if (JsonView(opening)[key].json() == value.json()) unchanged.emplace_back(key);
+  }
+  EXPECT_THAT(unchanged, ElementsAre("firstPlayerId", "publicCoinAmount", "mode", "startTime"));
+
+  ASSERT_TRUE(MatchSnapshot::RestoreInGame(opening));
+  ASSERT_TRUE(MatchSnapshot::RestoreInGame(taken));
+  EXPECT_EQ(DescribeDifference(taken, MatchSnapshot::Take()), "");
+  EXPECT_EQ(DescribeDifference(before, MatchState(Side::Mine)), "");
+}
+
+// One field of one entry of a hand, a row or a champion record.
+Json MutantField(Random& random, const JsonObject& record) {
+  static const char* const kFields[] = {"",
+                                        "-1",
+                                        "2147483647",
+                                        "x",
+                                        "True",
+                                        "False,c9,p",
+                                        "p-1,c,c0",
+                                        "statusType=Nope",
+                                        "statusType=Breaker;sourceId=x;lifetime=",
+                                        "1!2!99"};
+  JsonObject mutant = record;
+  auto entry = mutant.begin() + random.Range(0, static_cast<int>(mutant.size()));
+  const std::string field = kFields[random.Range(0, static_cast<int>(std::size(kFields)))];
+  if (!entry->value().is_string()) {
+    entry->value() = field;
+    return mutant;
+  }
+  std::vector<std::string> fields;
+  const std::string text(entry->value().as_string());
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t end = std::min(text.find('|', begin), text.size());
+    fields.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  fields[random.Range(0, static_cast<int>(fields.size()))] = field;
+  entry->value() = fmt::format("{}", fmt::join(fields, "|"));
+  return mutant;
+}
+
 // What a mutated record may hold in place of a value.
 Json Mutant(Random& random, const Json& value) {
+  if (value.is_object() && !value.as_object().empty() && random.Range(0, 2) == 0)
+    return MutantField(random, value.as_object());
   const std::string text = value.is_string() ? std::string(value.as_string()) : std::string();
   switch (random.Range(0, 9)) {
     case 0: return nullptr;
@@ -198,6 +339,38 @@ TEST(RecoveryTest, AMutatedSnapshotIsReadWithoutHarm) {
   EXPECT_TRUE(MatchSnapshot::RestoreInGame(sound));
   duel.world().Run(1);
   EXPECT_EQ(duel.table().Difference(), "");
+}
+
+// A card that this game does not know is left out of its zone, and a counter that no match reaches keeps its
+// value: either would stop the match later, when a move names that card or the counter runs over.
+TEST(RecoveryTest, WhatASnapshotNamesWronglyIsSkippedAndTheRestIsTaken) {
+  Duel duel(DuelForm::Online, {.mine = {.graveyard = {Camp::kFiller}, .shields = 2}});
+  duel.mine().client();
+  const Json sound = MatchSnapshot::Take();
+  const auto mine = [](std::string_view key) {
+    return fmt::format("{}_{}", GameSceneMgr::instance->PlayerIdOf(Side::Mine), key);
+  };
+  const struct {
+    std::string key;
+    Json mutant;
+    Json taken;
+  } cases[] = {
+      {mine("shieldList"), "filler,nothing,filler", "filler,filler"},
+      {mine("graveyardList"), "nothing,filler", "filler"},
+      {mine("outOfGameList"), "filler,nothing", "filler"},
+      {mine("deckList"), "nothing,filler", "filler"},
+      {mine("fatigueCount"), 2'147'483'647, JsonView(sound)[mine("fatigueCount")].json()},
+      {mine("coinAmount"), -4, JsonView(sound)[mine("coinAmount")].json()},
+      {"nextHandCardId", 2'147'483'647, JsonView(sound)["nextHandCardId"].json()},
+      {"nextPawnId", 0, JsonView(sound)["nextPawnId"].json()},
+      {"statusSourceId", "7", JsonView(sound)["statusSourceId"].json()},
+  };
+  for (const auto& [key, mutant, taken] : cases) {
+    Json record = sound;
+    record.as_object()[key] = mutant;
+    ASSERT_TRUE(MatchSnapshot::RestoreInGame(record));
+    EXPECT_EQ(MatchSnapshot::Take()[key], taken) << key;
+  }
 }
 
 TEST(RecoveryTest, AFailedSaveIsTriedAgainAfterAPauseAndNoMoreOnceTheRoomIsLeft) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
+#include "game/data/config/battle_mode.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_launcher.h"
@@ -45,6 +46,9 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {"w_13", "w_1"}), .enemy = enemy});
   duel.mine().Play(0);
   duel.mine().Attack(0, duel.enemy().champion());
+  const int64_t startMillis = GameSceneMgr::instance->gameStartMillis();
+  // What the match is comes from the snapshot, whatever the room has come to say.
+  Services::Get().rooms().SetRoomProperties({{room_key::kMode, static_cast<int>(BattleMode::Ranking)}});
   RestartInTheMenu(duel.enemy(), "Bram");
   Client& bram = duel.world().client(1);
   bram.WaitFor("@MainScene/GameRecover_suc");
@@ -57,6 +61,8 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
                !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
       },
       "the rejoin");
+  EXPECT_EQ(GameSceneMgr::instance->battleMode(), BattleMode::Casual);
+  EXPECT_EQ(GameSceneMgr::instance->gameStartMillis(), startMillis);
   duel.Settle();
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/4", "2/3"));
   EXPECT_EQ(duel.enemy().health(), 12);

@@ -28,6 +28,8 @@ int MaxDisconnectCount() { return ConfigDataManager::instance->maxDisconnectCoun
 
 }  // namespace
 
+void GameSceneMgr::OnOtherPlayerDisconnected() { AddLog(Translate("GameScene/Log_OtherPlayerDisconnected")); }
+
 bool GameSceneMgr::isEnemyNotConnecting() const { return IsSinglePlay() || isEnemyNotConnecting_; }
 
 void GameSceneMgr::EnemyOnlineCounter() {

@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "base/log.h"
+#include "engine/core/enum_names.h"
 #include "engine/widgets/canvas_group.h"
 #include "game/board/champion.h"
 #include "game/cards/deck/deck.h"
@@ -30,6 +33,8 @@ namespace {
 constexpr int kFirstPlayerShields = 2;
 constexpr int kSecondPlayerShields = 3;
 constexpr double kMillisPerSecond = 1000;
+// In the year 5138: later starts are no match's.
+constexpr double kLatestStartSeconds = 1e11;
 
 RoomClient& Rooms() { return Services::Get().rooms(); }
 
@@ -57,6 +62,12 @@ Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
   GameTurnMgr& turns = *GameTurnMgr::instance;
   const PerSide<int> ids{.mine = PlayerIdOf(Side::Mine), .enemy = PlayerIdOf(Side::Enemy)};
 
+  const std::optional<BattleMode> mode = EnumFromInt<BattleMode>(record["mode"].Int());
+  if (const auto gameMode = mode ? GameRoomManager::OnlineGameModeOf(*mode) : std::nullopt) {
+    room_->roomGameMode = *gameMode;
+  } else {
+    LogWarning("[GameSceneMgr] The snapshot names no mode of a match in a room; the room's stays");
+  }
   const int firstPlayerId = record["firstPlayerId"].Int(ids.mine);
   turns.firstPlayerId = firstPlayerId;
   isPlayerPlayFirst = firstPlayerId == ids.mine;
@@ -99,7 +110,11 @@ Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
   battleResultPage_->Init(championIds.mine, profile(Side::Mine), battleMode(), {});
 
   MatchSnapshot::RestoreInGame(record);
-  gameStartMillis_ = static_cast<int64_t>(record["startTime"].Double() * kMillisPerSecond);
+  if (const double start = record["startTime"].Double(); start > 0 && start < kLatestStartSeconds) {
+    gameStartMillis_ = std::llround(start * kMillisPerSecond);
+  } else {
+    LogWarning("[GameSceneMgr] The snapshot's start time {} is no time of a match", start);
+  }
   enemyDisconnectCount = RoomProperties().Get<int32_t>(room_key::DisconnectCount(ids.enemy)).value_or(0);
   myDisconnectCount = RoomProperties().Get<int32_t>(room_key::DisconnectCount(ids.mine)).value_or(0);
 

@@ -41,6 +41,8 @@ constexpr char kFalse[] = "False";
 // A mutated record may hold more than any match could; nothing beyond these is placed.
 constexpr size_t kMaxHandCards = 20;
 constexpr size_t kMaxRowPawns = 12;
+// Far more than any match counts to: beyond it a counter would overflow, or hand out ids that moves refuse.
+constexpr int kHighestCount = 1'000'000;
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -85,6 +87,25 @@ std::vector<std::string> IdList(JsonView value) {
   std::vector<std::string> ids;
   for (const std::string_view id : Split(text, ',', true)) ids.emplace_back(id);
   return ids;
+}
+
+// Those of cards that this game knows, in their order.
+std::vector<std::string> KnownCards(JsonView value) {
+  std::vector<std::string> ids = IdList(value);
+  std::erase_if(ids, [](const std::string& id) {
+    if (CardDataManager::instance->GetCardDataById(id)) return false;
+    LogWarning("[MatchSnapshot] Skipped the unknown card {}", id);
+    return true;
+  });
+  return ids;
+}
+
+// The counter's value from the record, or its own when the record's is no counter's.
+int Counter(JsonView value, int current, int lowest) {
+  const std::optional<int> count = value.AsInt();
+  if (count && *count >= lowest && *count <= kHighestCount) return *count;
+  LogWarning("[MatchSnapshot] Skipped the counter {}", ToText(value.json()));
+  return current;
 }
 
 template <class Statuses>
@@ -371,8 +392,11 @@ Ref<Node> AuraTarget(std::string_view part) {
     return pawn ? Ref<Node>(pawn->node()) : nullptr;
   }
   if (part[0] != 'c') return nullptr;
-  const bool isMine = ToInt(part.substr(1, 1)) == Match().PlayerIdOf(Side::Mine);
-  return Match().champion(SideOf(isMine)).node();
+  const std::optional<int> playerId = ToInt(part.substr(1));
+  for (const Side side : kSides) {
+    if (playerId == Match().PlayerIdOf(side)) return Match().champion(side).node();
+  }
+  return nullptr;
 }
 
 // The auras that the row's pawns give, and the statuses that they carry.
@@ -509,16 +533,14 @@ bool MatchSnapshot::RestoreInGame(JsonView snapshot) {
   GameSceneMgr& match = Match();
   const PerSide<int> ids{.mine = match.PlayerIdOf(Side::Mine), .enemy = match.PlayerIdOf(Side::Enemy)};
   for (const Side side : kSides) {
-    match.info(side).SetFatigueCount(std::max(snapshot[Key(ids[side], "fatigueCount")].Int(), 0));
-    match.info(side).SetCoinAmount(std::max(snapshot[Key(ids[side], "coinAmount")].Int(), 0));
+    PlayerInfo& info = match.info(side);
+    info.SetFatigueCount(Counter(snapshot[Key(ids[side], "fatigueCount")], info.GetFatigueCount(), 0));
+    info.SetCoinAmount(Counter(snapshot[Key(ids[side], "coinAmount")], info.GetCoinAmount(), 0));
   }
   for (const Side side : kSides) RestoreChampion(side, snapshot[Key(ids[side], "champInfo")]);
 
   for (const Side side : kSides) {
-    std::vector<std::string> deck;
-    for (std::string& id : IdList(snapshot[Key(ids[side], "deckList")])) {
-      if (CardDataManager::instance->GetCardDataById(id)) deck.push_back(std::move(id));
-    }
+    std::vector<std::string> deck = KnownCards(snapshot[Key(ids[side], "deckList")]);
     const int count = static_cast<int>(deck.size());
     match.deck(side).SetCurrentDeck(
         std::move(deck), std::clamp(snapshot[Key(ids[side], "deckTopCounter")].Int(), 0, count),
@@ -526,14 +548,14 @@ bool MatchSnapshot::RestoreInGame(JsonView snapshot) {
     match.info(side).SetDeckCardCount(count);
   }
   for (const Side side : kSides) {
-    std::vector<std::string> shields = IdList(snapshot[Key(ids[side], "shieldList")]);
+    std::vector<std::string> shields = KnownCards(snapshot[Key(ids[side], "shieldList")]);
     match.champion(side).SetShieldDisplay(static_cast<int>(shields.size()));
     match.info(side).SetShieldCardIdList(std::move(shields));
   }
   for (const Side side : kSides)
-    match.info(side).SetGraveyardIdList(IdList(snapshot[Key(ids[side], "graveyardList")]));
+    match.info(side).SetGraveyardIdList(KnownCards(snapshot[Key(ids[side], "graveyardList")]));
   for (const Side side : kSides) {
-    match.info(side).SetOutOfGameIdList(IdList(snapshot[Key(ids[side], "outOfGameList")]));
+    match.info(side).SetOutOfGameIdList(KnownCards(snapshot[Key(ids[side], "outOfGameList")]));
   }
   for (const Side side : kSides) RestoreMana(side, snapshot, ids[side]);
   match.canAddMana = snapshot["canAddMana"].Bool(match.canAddMana);
@@ -556,9 +578,10 @@ bool MatchSnapshot::RestoreInGame(JsonView snapshot) {
   for (const Side side : kSides) RestoreAuraSources(snapshot, ids[side]);
   LinkAuraGivers();
 
-  SkillManager::instance->statusSourceId = std::max(snapshot["statusSourceId"].Int(), 0);
-  match.nextHandCardId = std::max(snapshot["nextHandCardId"].Int(), 1);
-  Board::instance->SetNextPawnId(std::max(snapshot["nextPawnId"].Int(), 1));
+  SkillManager& skills = *SkillManager::instance;
+  skills.statusSourceId = Counter(snapshot["statusSourceId"], skills.statusSourceId, 0);
+  match.nextHandCardId = Counter(snapshot["nextHandCardId"], match.nextHandCardId, 1);
+  Board::instance->SetNextPawnId(Counter(snapshot["nextPawnId"], Board::instance->GetNextPawnId(), 1));
   return true;
 }
 

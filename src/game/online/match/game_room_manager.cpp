@@ -12,6 +12,7 @@
 #include "game/match/hud/end_turn_button.h"
 #include "game/match/hud/timer_bar.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -84,6 +85,15 @@ void GameRoomManager::Awake() {
   UpcomingMatch::current = this;
 }
 
+std::optional<GameRoomManager::GameMode> GameRoomManager::OnlineGameModeOf(BattleMode mode) {
+  switch (mode) {
+    case BattleMode::Casual: return GameMode::Casual;
+    case BattleMode::Ranking: return GameMode::Rank;
+    case BattleMode::FriendMatch: return GameMode::FriendMatch;
+    default: return std::nullopt;
+  }
+}
+
 bool GameRoomManager::IsSinglePlayRoom() const {
   using enum GameMode;
   return isSingle || (roomGameMode != Rank && roomGameMode != Casual && roomGameMode != FriendMatch);
@@ -100,6 +110,7 @@ std::vector<PlayerResources> GameRoomManager::Players() const {
 
 void GameRoomManager::Abandon(bool closeRoom) {
   if (!IsSinglePlayRoom()) LeaveMatchRoom(closeRoom);
+  if (RoomLauncher::instance) RoomLauncher::instance->LeftGame();
   node().Destroy();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/config/battle_mode.h"
 #include "game/data/scenes/upcoming_match.h"
 #include "game/match/side.h"
 
@@ -62,6 +63,8 @@ class GameRoomManager : public UpcomingMatch {
   static GameRoomManager& GetOrCreate();
   // Names an offline match after the present second.
   static std::string NewSinglePlayRoomName();
+  // Empty for a mode that is not played in a room.
+  static std::optional<GameMode> OnlineGameModeOf(BattleMode mode);
 
   bool IsSinglePlayRoom() const;
   const PlayerData& player(Side side) const { return IsMine(side) ? myPlayerData : opponentPlayerData; }

@@ -4,6 +4,7 @@
 #include "engine/assets/binder.h"
 #include "game/match/match_hold.h"
 #include "game/online/match/game_turn_mgr_listener.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -39,8 +40,12 @@ class GameTurnMgr::RoomWatcher : public RoomListener {
   }
 
   void OnDisconnected(DisconnectCause) override {
+    // A connection lost on the way out leaves the room as well.
+    if (turns_.isLeavingRoom_) turns_.OnLeftRoom();
     if (turns_.gameTurnMgrListener) turns_.gameTurnMgrListener->OnDisconnected();
   }
+
+  void OnLeftRoom() override { turns_.OnLeftRoom(); }
 
  private:
   GameTurnMgr& turns_;
@@ -57,10 +62,18 @@ void GameTurnMgr::Awake() {
   actionCount_ = std::max(ActionCountExtension::GetActionCount(), 0);
   roomWatcher_ = std::make_unique<RoomWatcher>(*this);
   Rooms().AddListener(*roomWatcher_);
+  if (RoomLauncher::instance)
+    RoomLauncher::instance->onOtherPlayerDisconnected.Add(this, &GameTurnMgr::OtherPlayerDisconnected);
 }
 
 void GameTurnMgr::OnDestroy() {
   if (roomWatcher_) Rooms().RemoveListener(*roomWatcher_);
+  if (RoomLauncher::instance) RoomLauncher::instance->onOtherPlayerDisconnected.RemoveOwner(this);
+}
+
+void GameTurnMgr::OtherPlayerDisconnected() {
+  LogInfo("[GameTurnMgr] OtherPlayerDisconnected");
+  if (gameTurnMgrListener) gameTurnMgrListener->OnOtherPlayerDisconnected();
 }
 
 void GameTurnMgr::LateUpdate() {
@@ -154,9 +167,19 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
 }
 
 void GameTurnMgr::LeaveRoom(bool closeRoom) {
-  if (singlePlayMode) return;
-  Reset();
-  LeaveMatchRoom(closeRoom);
+  const bool isInRoom = !singlePlayMode && Rooms().isInRoom();
+  LogInfo("[GameTurnMgr] LeaveRoom {} {}", closeRoom, !isInRoom);
+  if (!singlePlayMode) {
+    Reset();
+    isLeavingRoom_ = isInRoom;
+    LeaveMatchRoom(closeRoom);
+  }
+  if (!isLeavingRoom_ && RoomLauncher::instance) RoomLauncher::instance->LeftGame();
+}
+
+void GameTurnMgr::OnLeftRoom() {
+  LogInfo("[GameTurnMgr] Left the room");
+  if (std::exchange(isLeavingRoom_, false) && RoomLauncher::instance) RoomLauncher::instance->LeftGame();
 }
 
 // Whose turn it is stays as it was, for the effects that are still playing out.

@@ -35,7 +35,8 @@ class GameTurnMgr : public RoomTurnMgr {
   // With `setLast`, moves that are numbered below the count are old and will be dropped.
   void SetActionCount(int count, bool setLast);
 
-  // A room that is closed takes nobody back.
+  // A room that is closed takes nobody back. The launcher hears that the match is over once the room has
+  // been left.
   void LeaveRoom(bool closeRoom);
   void Reset();
 
@@ -65,6 +66,8 @@ class GameTurnMgr : public RoomTurnMgr {
   // False for a move that would take the turn from its owner.
   bool UpdateTurnOwner(const EventContent& event);
   void EventFinish();
+  void OtherPlayerDisconnected();
+  void OnLeftRoom();
 
   std::unique_ptr<RoomWatcher> roomWatcher_;
   int actionCount_ = 0;
@@ -72,6 +75,7 @@ class GameTurnMgr : public RoomTurnMgr {
   std::optional<int> countToPublish_;
   bool isFirstPlayerKnown_ = false;
   bool isReplaying_ = false;
+  bool isLeavingRoom_ = false;
 };
 
 }  // namespace gemward

@@ -23,6 +23,8 @@ class IGameTurnMgrListener {
   virtual bool AcceptsCountedMoves() const { return true; }
   // The connection to the room service is lost.
   virtual void OnDisconnected() {}
+  // Another player of the room has dropped, or left it.
+  virtual void OnOtherPlayerDisconnected() {}
 };
 
 }  // namespace gemward

@@ -30,14 +30,6 @@ RoomLauncher& Launcher() { return *RoomLauncher::instance; }
 std::string LastRoom() { return Preferences::Get().GetString(kLastRoomPreference); }
 void ForgetLastRoom() { Preferences::Get().SetString(kLastRoomPreference, ""); }
 
-GameMode GameModeOf(BattleMode mode) {
-  switch (mode) {
-    case BattleMode::Ranking: return GameMode::Rank;
-    case BattleMode::FriendMatch: return GameMode::FriendMatch;
-    default: return GameMode::Casual;
-  }
-}
-
 // Names the first champion or card that this game has no definition of; empty when it knows them all.
 std::string FirstUnknown(const std::string& championId, const std::vector<std::string>& cards) {
   if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId))
@@ -213,7 +205,7 @@ bool MatchRejoin::FillOnlineMatch(BattleMode mode) {
   }
   GameRoomManager& room = GameRoomManager::GetOrCreate();
   room.isSingle = false;
-  room.roomGameMode = GameModeOf(mode);
+  room.roomGameMode = GameRoomManager::OnlineGameModeOf(mode).value_or(GameMode::Casual);
   room.whoPlayFirstMode = GameRoomManager::WhoPlayFirstMode::Random;
   room.roomName = joined->name;
   room.myPlayerData = std::move(*mine);
