@@ -200,6 +200,7 @@ void RoomLauncher::OnRejoinFailed(net::RoomError error) {
 
 void RoomLauncher::OnPlayerLeft(const net::RoomPlayer& player) {
   LogInfo("[RoomLauncher] Another player has disconnected: {}", player.actorNumber);
+  onOtherPlayerDisconnected();
 }
 
 }  // namespace gemward

@@ -50,10 +50,10 @@ class RoomLauncher : public Component, public RoomListener {
   // The developer's "play as the second player" toggle of the menu, which keeps it here.
   bool isUsingDifUserId = false;
 
-  // For the menus; a battle listens to its room itself.
   Event<> onMasterConnected;
   Event<> onRoomJoined;
   Event<> onDisconnected;
+  Event<> onOtherPlayerDisconnected;
   Event<> onRoomListUpdate;
   // The room holds both players of a new match.
   Event<> onMatchFound;
