@@ -503,6 +503,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isSaveInFlight_ = false;
   bool isReconnectingGameTurnMgr_ = false;
   bool isRebuilding_ = false;
+  bool isFetchingSnapshot_ = false;
   // Asked the other player once more for the snapshot, both having been away at once.
   bool hasAskedAgain_ = false;
   RoutineHandle routineSave_;

@@ -34,7 +34,8 @@ REGISTER_TYPE(ActionManager);
 
 void ActionManager::OnAction(ActionContent action) {
   const GameTurnMgr& turns = *GameTurnMgr::instance;
-  if (turns.isDisconnecting || GameSceneMgr::instance->HasEnded()) return;
+  // A client that has lost its match, or handed it over to a recovery, waits for the rebuild.
+  if (turns.isDisconnecting || !turns.isRecovered || GameSceneMgr::instance->HasEnded()) return;
   action.senderId = turns.currentPlayerId;
   actionContentList_.push_back(std::move(action));
   if (!isActionDoing_) Advance();

@@ -60,6 +60,9 @@ class RoomClient {
   bool SetRoomProperties(const net::Properties& changes);
   // Outside a room they travel with the next join.
   void SetPlayerProperties(const net::Properties& changes);
+  // What the other players of a room call this player: the player property kNickName.
+  void SetNickName(std::string_view name) { SetPlayerProperties({{kNickName, std::string(name)}}); }
+  static constexpr char kNickName[] = "nickName";
   // Reliable, in order with all else that this client sends, and for the other active players only.
   bool RaiseEvent(uint8_t code, const std::optional<std::string>& content = std::nullopt);
 

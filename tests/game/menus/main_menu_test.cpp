@@ -13,6 +13,9 @@
 #include "game/menus/decks/deck_selection.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/online/match/game_room_manager.h"
+#include "game/online/match/room_launcher.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -382,6 +385,36 @@ TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosen
   EXPECT_EQ(match.myPlayerData.deckCardIdArray,
             GameSaveManager::instance->GetSpecificDeckInfo(kPlague)->deckCardsId);
   EXPECT_EQ(match.opponentPlayerData.champID, "champ_1");
+}
+
+// What a developer sets on the menu is kept across a restart: the name that the room service shows, and
+// playing as the second player.
+TEST_F(MainMenuTest, TheDevelopersTogglesAreKeptAndShowOnlyToDevelopers) {
+  Enter();
+  EXPECT_FALSE(player.Shows("TestToggles"));
+
+  Client& developer = world.AddClient({.launch = false, .develop = true});
+  const auto nickName = [] {
+    return Services::Get().rooms().localPlayer().properties.Get<std::string>(RoomClient::kNickName);
+  };
+  EnterMainMenu(developer, "Tester");
+  EXPECT_EQ(developer.TextOf("PlayAsP2"), "Play as P2 : False");
+  developer.Tap("PlayerNameInput");
+  developer.Type("Second seat\n");
+  EXPECT_EQ(nickName(), "Second seat");
+  developer.Tap("PlayAsP2");
+  EXPECT_EQ(developer.TextOf("PlayAsP2"), "Play as P2 : True");
+  EXPECT_TRUE(RoomLauncher::instance->isUsingDifUserId);
+
+  developer.Relaunch();
+  EnterMainMenu(developer, "Tester");
+  EXPECT_EQ(developer.TextOf("PlayerNameInput/Typed"), "Second seat");
+  EXPECT_EQ(nickName(), "Second seat");
+  EXPECT_EQ(developer.TextOf("PlayAsP2"), "Play as P2 : True");
+  EXPECT_TRUE(RoomLauncher::instance->isUsingDifUserId);
+  developer.Tap("PlayAsP2");
+  EXPECT_EQ(developer.TextOf("PlayAsP2"), "Play as P2 : False");
+  EXPECT_EQ(Preferences::Get().GetInt("PlayAsP2", -1), 0);
 }
 
 }  // namespace

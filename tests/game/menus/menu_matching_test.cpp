@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "engine/core/preferences.h"
+#include "engine/scene/scenes.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
@@ -14,6 +15,7 @@
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/match_search.h"
+#include "net/memory_connector.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/sign_in.h"
@@ -105,6 +107,9 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
   EnterMainMenu(bram, "Bram");
   bram.WaitFor("@MainScene/GameRecover_suc");
   bram.Tap("@Menu/Yes_Text");
+  // Back in the room, the menu shows the match found, as for a new one, without its header.
+  bram.WaitFor("@MainScene/Matched_Text");
+  EXPECT_FALSE(bram.Shows("Profile/Name"));
   bram.WaitForScene(kGameScene);
   EXPECT_EQ(GameRoomManager::instance->roomGameMode, mode);
   EXPECT_EQ(GameRoomManager::instance->opponentPlayerData.champID, annChampion);
@@ -219,6 +224,27 @@ TEST_F(MenuMatchingTest, TwoPlayersWhoHaveFinishedAMatchMeetAgainFromTheMenu) {
   const std::string annRoom = GameRoomManager::instance->roomName;
   bram.Use();
   EXPECT_EQ(GameRoomManager::instance->roomName, annRoom);
+}
+
+// The room may be lost while the menu shows the rejoined match found: then no match is loaded.
+TEST_F(MenuMatchingTest, ARejoinThatLosesItsRoomBeforeTheLoadLoadsNothing) {
+  EnterMainMenu(ann, "Ann");
+  EnterMainMenu(bram, "Bram");
+  PressBattle(ann, "Casual");
+  PressBattle(bram, "Casual");
+  ConfirmBothHands(world, ann, bram);
+  bram.Kill();
+  bram.Relaunch();
+  EnterMainMenu(bram, "Bram");
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  bram.WaitFor("@MainScene/Matched_Text");
+  bram.connection().Drop(net::Endpoint::Rooms);
+  bram.WaitFor("@Menu/BackTitle_text");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_FALSE(RoomLauncher::instance->isInGame);
+  world.Run(3);
+  EXPECT_NE(Scenes::Get().activeName(), kGameScene);
 }
 
 TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSearchedMode) {

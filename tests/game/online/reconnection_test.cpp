@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/match_hold.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
+#include "game/skills/action_manager.h"
+#include "game/skills/skill_texts.h"
 #include "net/memory_connector.h"
 #include "net/message.h"
 #include "net/rooms/protocol.h"
@@ -40,6 +44,43 @@ void LoseRaisedEvents(const Seat& seat) {
         return direction == net::Direction::ToServer && endpoint == net::Endpoint::Rooms &&
                message.op == net::room_op::kEvents;
       });
+}
+
+void WaitForReconnection(Duel& duel, const Seat& seat) {
+  duel.world().RunUntil(
+      [&] {
+        seat.client();
+        return !GameTurnMgr::instance->isDisconnecting;
+      },
+      "the reconnection");
+}
+
+// Sets the flag once the seat's client has asked for a recovery.
+void WatchForRequest(const Seat& seat, bool& hasAsked) {
+  seat.client().connection().Lose(
+      [&hasAsked](net::Direction direction, net::Endpoint endpoint, const net::Message& message) {
+        if (direction == net::Direction::ToServer && endpoint == net::Endpoint::Rooms &&
+            message.op == net::room_op::kEvents) {
+          for (const JsonView event : JsonView(message.body).Items())
+            hasAsked |= event.At(0).Int() == static_cast<int>(EventCode::EvEnemyRecoverStart);
+        }
+        return false;
+      });
+}
+
+// A pawn whose death echo fires a bolt at the other champion, which lands a while after its move.
+const Piece kEcho =
+    Minion(1, 1)
+        .Skill(skill_texts::Do(
+            "DealXDmg", "1", skill_texts::kFoeHero + skill_texts::On("DeathEcho") + ", effectName: RedBolt"))
+        .Named("echo");
+
+// On the current client, as the board does when the pawn of that side has died.
+void QueueEcho(Side side) {
+  ActionManager::instance->OnAction(
+      {.type = ActionManager::SkillActionOf(side),
+       .cardId = "echo",
+       .skillData = CardDataManager::instance->GetCardDataById("echo")->skillList[0]});
 }
 
 void WaitForRecovery(Duel& duel) {
@@ -160,6 +201,56 @@ TEST(ReconnectionTest, AReturningPlayerCannotActBeforeItHasRebuilt) {
   duel.mine().client();
   EXPECT_FALSE(GameTurnMgr::instance->isRecovered);
   EXPECT_TRUE(duel.mine().client().Shows("BlockPopup"));
+}
+
+// A play that was under way when the connection went may set off more once the client is back in the room,
+// and its move may go out after the request for the snapshot. The opponent would take that move after its
+// save, and the bolt would land there after its rebuild.
+TEST(ReconnectionTest, AReturningPlayerSetsOffNothingBeforeItHasRebuilt) {
+  Duel duel(DuelForm::Online, {.enemy = {.health = 15}, .cards = {kEcho}});
+  bool hasAsked = false;
+  WatchForRequest(duel.mine(), hasAsked);
+  DropConnection(duel, duel.mine());
+  WaitForReconnection(duel, duel.mine());
+  // The opponent's save and fetch of the snapshot take a while.
+  duel.enemy().client().connection().SetDelay(std::chrono::milliseconds(100));
+  duel.mine().client();
+  std::optional<MatchHold> playUnderWay = MatchHold();
+  QueueEcho(Side::Mine);
+  duel.world().RunUntil([&] { return hasAsked; }, "the request for a recovery");
+  playUnderWay.reset();
+  WaitForRecovery(duel);
+  // Whatever was still in flight has landed by then.
+  duel.world().Run(2);
+  duel.Settle();
+  EXPECT_EQ(duel.enemy().health(), 15);
+}
+
+// The turn owner plays on while the other client is back in the room and waits for the snapshot. What it
+// plays is in the snapshot: a move replayed on the waiting client as well would strike twice there.
+TEST(ReconnectionTest, AReturningPlayerTakesNoMoveBeforeItHasRebuilt) {
+  Duel duel(DuelForm::Online, {.enemy = {.health = 15}, .cards = {kEcho}});
+  duel.mine().client();
+  const int seenBeforeTheDrop = GameTurnMgr::instance->GetActionCount();
+  bool hasAsked = false;
+  WatchForRequest(duel.enemy(), hasAsked);
+  DropConnection(duel, duel.enemy());
+  WaitForReconnection(duel, duel.enemy());
+  // So many moves that the next is not taken for one that the waiting client has already seen.
+  duel.mine().client();
+  for (int i = 0; i < seenBeforeTheDrop; ++i)
+    ActionManager::instance->OnAction({.type = ActionType::AddToGraveyard, .cardId = "echo"});
+  duel.world().Run(1);
+  duel.mine().client();
+  std::optional<MatchHold> playUnderWay = MatchHold();
+  QueueEcho(Side::Enemy);
+  duel.world().RunUntil([&] { return hasAsked; }, "the request for a recovery");
+  playUnderWay.reset();
+  WaitForRecovery(duel);
+  // Whatever was still in flight has landed by then.
+  duel.world().Run(2);
+  duel.Settle();
+  EXPECT_EQ(duel.mine().health(), 19);
 }
 
 TEST(ReconnectionTest, WhatNeverReachedTheOpponentIsUndoneOnReturn) {

@@ -14,6 +14,7 @@
 #include "game/match/player_info.h"
 #include "game/match/snapshot/match_snapshot.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/match/room_properties.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "game/skills/skill_manager.h"
 #include "game/skills/skill_texts.h"
@@ -36,6 +37,25 @@ void LoseStateAndAskForRecovery(const Seat& seat) {
   GameTurnMgr::instance->isRecovered = false;
   Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
 }
+
+// Counts on a client how often a player's ready flag goes up.
+class ReadyFlags : public RoomListener {
+ public:
+  ReadyFlags(RoomClient& rooms, int playerId) : rooms_(rooms), key_(room_key::SnapshotReady(playerId)) {
+    rooms.AddListener(*this);
+  }
+  ~ReadyFlags() override { rooms_.RemoveListener(*this); }
+
+  void OnRoomPropertiesChanged(const net::Properties& changes) override {
+    if (changes.Get<bool>(key_) == true) ++count;
+  }
+
+  int count = 0;
+
+ private:
+  RoomClient& rooms_;
+  std::string key_;
+};
 
 class ReturningPlayerTest : public testing::TestWithParam<Side> {};
 INSTANTIATE_TEST_SUITE_P(Seats, ReturningPlayerTest, testing::Values(Side::Mine, Side::Enemy),
@@ -93,6 +113,24 @@ TEST(RecoveryTest, TheTurnOwnerCanActOnlyOnceItHasRebuiltItself) {
   duel.mine().Attack(0, duel.enemy().champion());
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2"));
   EXPECT_EQ(duel.enemy().health(), 17);
+}
+
+// A save that went out before the request holds the match as it was then, and the one that the request asks
+// for raises the flag itself.
+TEST(RecoveryTest, ASaveThatWentOutBeforeTheRequestRaisesNoReadyFlag) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  duel.mine().client().connection().SetDelay(std::chrono::seconds(1));
+  duel.table().AllowForLatency(1);
+  const int adaId = Services::Get().rooms().localPlayer().actorNumber;
+  GameSceneMgr::instance->SetSnapShot(false);
+  duel.enemy().client();
+  const ReadyFlags flags(Services::Get().rooms(), adaId);
+  LoseStateAndAskForRecovery(duel.enemy());
+  duel.world().RunUntil([&] { return !duel.mine().client().Shows("BlockPopup"); }, "the recovery");
+  duel.Settle();
+  EXPECT_EQ(flags.count, 1);
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
 }
 
 TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {

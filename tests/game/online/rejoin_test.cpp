@@ -8,6 +8,7 @@
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/match_rejoin.h"
+#include "net/memory_connector.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -72,6 +73,36 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
 }
 
+// A flag that goes up again while the rejoined scene fetches or rebuilds lays no second rebuild over the
+// first.
+TEST(RejoinTest, AReadyFlagRaisedTwiceRebuildsTheRejoinedMatchOnce) {
+  Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {"w_13"}), .enemy = RealCamp({"w_13"}, {})});
+  Client& ada = duel.mine().client();
+  const std::string adaIsReady = room_key::SnapshotReady(Services::Get().rooms().localPlayer().actorNumber);
+  RestartInTheMenu(duel.enemy(), "Bram");
+  Client& bram = duel.world().client(1);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  duel.world().RunUntil(
+      [&] {
+        ada.Use();
+        return RoomProperties().Get<bool>(adaIsReady) == true;
+      },
+      "the connected player's flag");
+  Services::Get().rooms().SetRoomProperties({{adaIsReady, true}});
+  duel.world().RunUntil(
+      [&] {
+        bram.Use();
+        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
+               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
+      },
+      "the rejoin");
+  duel.Settle();
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/4", "2/3"));
+  EXPECT_THAT(duel.enemy().row(), ElementsAre("2/3"));
+}
+
 TEST(RejoinTest, AnOpponentWithCardsThisGameDoesNotKnowLoadsNoMatch) {
   Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {}), .enemy = RealCamp({}, {})});
   RestartInTheMenu(duel.enemy(), "Bram", false);
@@ -98,6 +129,42 @@ TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {
   bram.WaitFor("@MainScene/GameRecover_fail");
   EXPECT_FALSE(bram.Shows("@MainScene/GameRecover_suc"));
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+}
+
+// A rejoin asked for while the connection is still coming back is refused at once, and leaves no rejoin
+// under way for the next room that the player joins.
+TEST(RejoinTest, ARejoinAskedForBeforeTheConnectionIsBackEndsWithTheNotice) {
+  Duel duel(DuelForm::Online, {});
+  RestartInTheMenu(duel.enemy(), "Bram");
+  Client& bram = duel.world().client(1);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.connection().Drop(net::Endpoint::Rooms);
+  bram.WaitFor("@Menu/ConfirmNetwork_Text");
+  bram.connection().SetDelay(std::chrono::seconds(2));
+  bram.Tap("ConfirmPopup/OK");
+  bram.Tap("@Menu/Yes_Text");
+  ASSERT_FALSE(Services::Get().rooms().isConnected());
+  bram.WaitFor("@MainScene/GameRecover_fail");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+}
+
+// Any refusal ends the rejoin, here one of a room that keeps no place for this player.
+TEST(RejoinTest, ARoomThatTakesThePlayerNoMoreEndsTheRejoinWithTheNotice) {
+  Duel duel(DuelForm::Online, {});
+  duel.mine().client();
+  const std::string room = Services::Get().rooms().room()->name;
+  Client& carl = duel.world().AddClient({.launch = false});
+  SignInDirectly(carl, "Carl");
+  Preferences::Get().SetString(kLastRoomPreference, room);
+  Node::Create("Menu").Add<MatchRejoin>();
+  RoomLauncher::instance->Connect();
+  carl.WaitFor("@MainScene/GameRecover_suc");
+  carl.Tap("@Menu/Yes_Text");
+  carl.WaitFor("@MainScene/GameRecover_fail");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
 }
 
 }  // namespace

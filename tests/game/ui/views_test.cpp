@@ -97,5 +97,13 @@ TEST_F(ViewTest, OverlappingClosesRemoveTheStaticViewsThatWereDismissed) {
   EXPECT_TRUE(ViewController::IsStaticViewExist(Friends_View));
 }
 
+TEST_F(ViewTest, AViewWithoutATemplateIsNotShownAndBlocksNothing) {
+  Make("kit/view_layers");
+  world.ExpectErrors("AnnouncementSplit_View is not found");
+  EXPECT_FALSE(ViewController::ShowPopupView(Announcement_View));
+  world.Step();
+  EXPECT_FALSE(IsBlocked());
+}
+
 }  // namespace
 }  // namespace gemward

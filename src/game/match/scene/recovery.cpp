@@ -54,9 +54,11 @@ void GameSceneMgr::OnSaveMatchSnapshotFinished(bool needRecover, bool success) {
     return;
   }
   LogInfo("[GameSceneMgr] OnSaveMatchSnapshotFinished {} {}", isWaitingRecover_, needRecover);
-  if (!isWaitingRecover_) return;
-  if (!needRecover || IsMyTurn())
-    return SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Mine)), true);
+  // A routine save that completes now went out before the request, with the match as it was then; the save
+  // that the request asks for raises the flag itself. Raising it for both would send the other player
+  // fetching twice, perhaps the older snapshot first.
+  if (!isWaitingRecover_ || !needRecover) return;
+  if (IsMyTurn()) return SetRoomProperty(room_key::SnapshotReady(PlayerIdOf(Side::Mine)), true);
   // The other player holds the turn, so it rebuilds last: this client first rebuilds from its own snapshot.
   FetchSnapshotAndRecover();
 }
@@ -171,8 +173,13 @@ void GameSceneMgr::HideBlockPopup() {
 
 // ---- Rebuilding
 
+// One fetch at a time, and none while a rejoin rebuilds: a flag that goes up again meanwhile would lay a
+// second rebuild over the first, or over a scene that is still being built.
 void GameSceneMgr::FetchSnapshotAndRecover() {
+  if (isFetchingSnapshot_ || isRebuilding_) return;
+  isFetchingSnapshot_ = true;
   GameSparksManager::instance->GetMatchSnapshot(roomName, {this, [this](bool success, JsonView data) {
+                                                             isFetchingSnapshot_ = false;
                                                              if (isRejoin)
                                                                return RecoverBySnapShot(success, data);
                                                              RecoverBySnapShotInGame(success, data);

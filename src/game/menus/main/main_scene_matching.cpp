@@ -28,6 +28,11 @@ Routine MainSceneMgr::LoadMatchSearch() {
   search.onStartBotMatch.Add(
       this, [this](std::shared_ptr<SinglePlayRoomData> room) { StartSinglePlayMode(std::move(room)); });
   search.onWoundDown.Add(this, [this] { OnSearchWoundDown(); });
+  // The header goes at once for a rejoined match, which starts with no search.
+  search.onGateOpened.Add(this, [this] {
+    topCanvas->alpha = 0;
+    topCanvas->SetTakesInput(false);
+  });
 }
 
 bool MainSceneMgr::isMatched() const { return MatchSearch::instance && MatchSearch::instance->isMatched(); }

@@ -17,6 +17,7 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/input_field.h"
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/data/bundles/asset_bundle_manager.h"
@@ -35,6 +36,7 @@
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
@@ -43,6 +45,7 @@
 #include "game/ui/sound/sound_manager.h"
 #include "game/ui/views/view_controller.h"
 #include "services/platform/web_pages.h"
+#include "services/rooms/room_client.h"
 #include "services/services.h"
 
 namespace gemward {
@@ -64,6 +67,8 @@ constexpr float kTrainingStartSeconds = 3.5f;
 constexpr int kPowerSavingFrameRate = 30;
 constexpr int kFrameRate = 60;
 constexpr int kCasualIndex = 4;
+constexpr char kPlayerNamePreference[] = "PlayerName";
+constexpr char kPlayAsP2Preference[] = "PlayAsP2";
 constexpr Color kGreyedImage{0.3f, 0.3f, 0.3f, 1};
 constexpr Color kGreyedLabel{1, 1, 1, 0.4f};
 
@@ -119,8 +124,10 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerLvText, playerExpBar, playerTierImage, playerDivisionImage, playerTierText,
          playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
-         bgmName, bindPanelTemplate);
+         bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
+  METHOD(ChangePlayerName);
+  METHOD(PlayAsP2OnClick);
   METHOD(ModeOnClick);
   METHOD(PlayOnClick);
   METHOD(BackBtnOnClick);
@@ -164,6 +171,7 @@ void MainSceneMgr::Start() {
   if (rankInfoButton) rankInfoButton->onClick.Add(this, &MainSceneMgr::ShowRankInfo);
   RankFlagUpdate();
   InitPlayerInfo();
+  RestoreTestToggles();
   ShowChampionBanner();
   if (communityPageButton) communityPageButton->SetActive(!communityPageUrl.empty());
   if (communityChatButton) communityChatButton->SetActive(!communityChatUrl.empty());
@@ -176,6 +184,37 @@ void MainSceneMgr::Start() {
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
   ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
+}
+
+void MainSceneMgr::RestoreTestToggles() {
+  testToggles->SetActive(IsDevelopBuild());
+  const Preferences& prefs = Preferences::Get();
+  if (prefs.Has(kPlayerNamePreference)) {
+    playerNameInput->SetText(prefs.GetString(kPlayerNamePreference), false);
+    Services::Get().rooms().SetNickName(playerNameInput->text());
+  }
+  if (prefs.Has(kPlayAsP2Preference) && RoomLauncher::instance) {
+    RoomLauncher::instance->isUsingDifUserId = prefs.GetInt(kPlayAsP2Preference) == 1;
+    ShowPlayAsP2();
+  }
+}
+
+void MainSceneMgr::ChangePlayerName(const std::string& value) {
+  Preferences::Get().SetString(kPlayerNamePreference, value);
+  Services::Get().rooms().SetNickName(value);
+}
+
+void MainSceneMgr::PlayAsP2OnClick() {
+  if (!RoomLauncher::instance) return;
+  bool& isPlayAsP2 = RoomLauncher::instance->isUsingDifUserId;
+  isPlayAsP2 = !isPlayAsP2;
+  Preferences::Get().SetInt(kPlayAsP2Preference, isPlayAsP2 ? 1 : 0);
+  ShowPlayAsP2();
+}
+
+void MainSceneMgr::ShowPlayAsP2() {
+  playAsP2Text->SetText(RoomLauncher::instance->isUsingDifUserId ? "Play as P2 : True"
+                                                                 : "Play as P2 : False");
 }
 
 // Coming back from a screen that the deck picker opened reopens the picker in the same mode.

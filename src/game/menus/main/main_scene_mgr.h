@@ -12,6 +12,7 @@ class Animator;
 class Button;
 class CanvasGroup;
 class Image;
+class InputField;
 class ModesData;
 class NoiseBarScaler;
 class PlayerProfile;
@@ -30,6 +31,10 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   static inline Instance<MainSceneMgr> instance;
 
   void Describe(Binder& binder) override;
+
+  // The developer's toggles: the name that the room service shows, and playing as the second player.
+  void ChangePlayerName(const std::string& value);
+  void PlayAsP2OnClick();
 
   // The header.
   void RankFlagUpdate();
@@ -158,6 +163,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Routine LoadBGM();
 
   void ReturnToDeckSelection(JsonView prefs);
+  void RestoreTestToggles();
+  void ShowPlayAsP2();
   // Once the loading screen has gone: the pending tutorial step, or the daily checks.
   void DispatchFirstStep();
   void MoveDeckSelection(bool isOpen, const char* frameState);
@@ -230,6 +237,10 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // The chosen deck's champion, large.
   Ref<Image> championBanner;
   Ref<Text> championBannerName;
+  // Shown in development builds only.
+  Ref<Node> testToggles;
+  Ref<InputField> playerNameInput;
+  Ref<Text> playAsP2Text;
   std::string bgmName;
 
   std::shared_ptr<const ModesData> allModeData;

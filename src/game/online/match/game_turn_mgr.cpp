@@ -92,7 +92,8 @@ void GameTurnMgr::OnEvent(EventCode code, const Content& content, int senderId) 
              content.value_or("null"));
     if (isOld) return;
     if (isFromPeer) countToPublish_ = actionCount_;
-    if (gameTurnMgrListener && !gameTurnMgrListener->AcceptsCountedMoves()) {
+    // A client that has lost its match, or handed it over, takes up the moves again from the snapshot.
+    if (!isRecovered || (gameTurnMgrListener && !gameTurnMgrListener->AcceptsCountedMoves())) {
       return LogDebug("[GameTurnMgr] Dropped {}, which reached no match", EnumName(code));
     }
   }
@@ -106,6 +107,10 @@ void GameTurnMgr::OnEvent(EventCode code, const Content& content, int senderId) 
   if (!mustWait) return StartEvent(event);
   eventContentList.push_back(std::move(event));
   Replay();
+}
+
+bool GameTurnMgr::DropsLocalMove(EventCode code) const {
+  return RoomTurnMgr::DropsLocalMove(code) || (!isRecovered && !IsDirect(code));
 }
 
 void GameTurnMgr::Replay() {

@@ -43,7 +43,9 @@ class GameTurnMgr : public RoomTurnMgr {
   bool isEventOnGoing = false;
   // The opponent's moves that wait to be replayed, oldest first.
   std::deque<EventContent> eventContentList;
-  // False from a disconnection until the match has been restored.
+  // False from a disconnection until the match has been restored, and on a client that has saved its match
+  // for a recovery until it has rebuilt from that snapshot. Meanwhile it neither makes nor takes a counted
+  // move: the snapshot that both clients rebuild from holds every move that it may take.
   bool isRecovered = true;
 
   // The last of the opponent's moves that had arrived has been replayed.
@@ -56,6 +58,7 @@ class GameTurnMgr : public RoomTurnMgr {
   void LateUpdate() override;
   void OnDestroy() override;
   void OnEvent(EventCode code, const Content& content, int senderId) override;
+  bool DropsLocalMove(EventCode code) const override;
 
   void Replay();
   void StartEvent(const EventContent& event);

@@ -78,15 +78,17 @@ void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, 
   joinerId_ = joinerId;
   isDismissDue_ = false;
   LogInfo("[RoomLauncher] JoinRandomRoom {}", rankRange);
-  Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange));
+  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange)))
+    LogWarning("[RoomLauncher] No room can be joined now: not connected, or a join is under way");
 }
 
 bool RoomLauncher::RejoinLastRoom() {
   const std::string name = Preferences::Get().GetString(kLastRoomPreference);
-  if (name.empty()) return false;
+  // A request that the room service does not take, as while it reconnects, leaves no rejoin under way.
+  if (name.empty() || !Rooms().RejoinRoom(name)) return false;
   isRejoining = true;
   isDismissDue_ = false;
-  return Rooms().RejoinRoom(name);
+  return true;
 }
 
 void RoomLauncher::LoadGame() {

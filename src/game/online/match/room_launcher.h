@@ -47,6 +47,8 @@ class RoomLauncher : public Component, public RoomListener {
   bool isRejoining = false;
   // From the load of an online match until its room has been left; no search is told of players then.
   bool isInGame = false;
+  // The developer's "play as the second player" toggle of the menu, which keeps it here.
+  bool isUsingDifUserId = false;
 
   Event<> onMasterConnected;
   Event<> onRoomJoined;

@@ -20,21 +20,21 @@ void RoomTurnMgr::Awake() {
 }
 
 void RoomTurnMgr::SendAction(EventCode code, const Json& move) {
-  if (isDisconnecting) return;
+  if (DropsLocalMove(code)) return;
   const Content content = TextOf(move);
   if (!singlePlayMode) cachedEventInfo_.push_back({code, content});
   OnEvent(code, content, myPlayerId());
 }
 
 void RoomTurnMgr::SendActionImmediately(EventCode code, const Json& move) {
-  if (isDisconnecting) return;
+  if (DropsLocalMove(code)) return;
   const Content content = TextOf(move);
   if (!singlePlayMode) Raise({code, content});
   OnEvent(code, content, myPlayerId());
 }
 
 void RoomTurnMgr::OpponentPlayerSendAction(EventCode code, const Json& move) {
-  if (!isDisconnecting) OnEvent(code, TextOf(move), opponentPlayerId());
+  if (!DropsLocalMove(code)) OnEvent(code, TextOf(move), opponentPlayerId());
 }
 
 void RoomTurnMgr::RaiseCachedEvent() {

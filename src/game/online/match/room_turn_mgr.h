@@ -47,6 +47,8 @@ class RoomTurnMgr : public Component {
 
   void Awake() override;
   virtual void OnEvent(EventCode code, const Content& content, int senderId) = 0;
+  // A move that is dropped is neither applied, cached nor raised.
+  virtual bool DropsLocalMove(EventCode) const { return isDisconnecting; }
 
  private:
   struct EventInfo {

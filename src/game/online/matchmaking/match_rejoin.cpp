@@ -60,7 +60,10 @@ void MatchRejoin::OnEnable() {
   launcher.onDisconnected.Add(this, &MatchRejoin::OnDisconnected);
   launcher.onRoomListUpdate.Add(this, &MatchRejoin::OnReceivedRoomListUpdate);
   launcher.onRejoinFailed.Add(this, &MatchRejoin::OnRejoinRoomFailed);
-  launcher.onRejoined.Add(this, [] { LoadRejoinedMatch(); });
+  launcher.onRejoined.Add(this, [] {
+    if (!MatchSearch::instance) return LoadRejoinedMatch();
+    MatchSearch::instance->OpenGate(&MatchRejoin::LoadRejoinedMatch);
+  });
 }
 
 // A search left behind keeps no open room.
@@ -161,12 +164,11 @@ void MatchRejoin::CloseRejoinDialogue() {
 }
 
 // The match is the room's: its mode and each player's profile, deck and champion as they were published.
+// A room lost on the way loads nothing either.
 void MatchRejoin::LoadRejoinedMatch() {
   const JoinedRoom* joined = Rooms().room();
-  if (!joined) return;
-  const auto mode =
-      joined->properties.Get<int32_t>(room_key::kMode).value_or(static_cast<int>(BattleMode::Casual));
-  if (!FillOnlineMatch(static_cast<BattleMode>(mode))) {
+  const auto mode = joined ? joined->properties.Get<int32_t>(room_key::kMode) : std::nullopt;
+  if (!FillOnlineMatch(static_cast<BattleMode>(mode.value_or(static_cast<int>(BattleMode::Casual))))) {
     Launcher().isRejoining = false;
     ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
     return;

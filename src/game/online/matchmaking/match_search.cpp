@@ -32,7 +32,8 @@ constexpr double kRejoinPauseSeconds = .5;
 constexpr double kBotMatchDelaySeconds = 3.5;
 // Stand in for the overlay's "matched" animation, which ends in the load.
 constexpr double kMatchedSeconds = 2;
-constexpr double kWindDownSeconds = 1.2;
+// The overlay stays this long after a cancel, and then the header fades back in.
+constexpr double kWindDownSeconds = .7;
 constexpr int64_t kMillisPerDay = int64_t{24} * 60 * 60 * 1000;
 
 RoomClient& Rooms() { return Services::Get().rooms(); }
@@ -230,18 +231,27 @@ void MatchSearch::OnMatchFound() {
   isMatched_ = true;
   RemoveBotOffer();
   matchTimer_.Stop();
+  StartRoutine(ShowMatched([this] { onLoadBattle(); }));
+}
+
+void MatchSearch::OpenGate(Action load) {
+  blockLoadLevel = false;
+  node().SetActive(true);
+  matchSearchingDimImage_->raycastTarget = true;
+  loadingText_->node().SetActive(false);
+  onGateOpened();
+  StartRoutine(ShowMatched(std::move(load)));
+}
+
+Routine MatchSearch::ShowMatched(Action load) {
   matchingText_->SetTerm("MainScene/Matched_Text");
   matchingTimerText_->SetText("");
   cancelBtn_->SetActive(false);
-  StartRoutine(ShowMatched());
-}
-
-Routine MatchSearch::ShowMatched() {
   SoundManager::instance->PlaySFX("matched");
   co_await Seconds(kMatchedSeconds);
   if (blockLoadLevel) co_return;
   loadingText_->node().SetActive(true);
-  onLoadBattle();
+  load();
 }
 
 // A player who rejoins a running match keeps what it brought to it.

@@ -43,6 +43,9 @@ class MatchSearch : public Component {
   void StartSearch(BattleMode mode, DeckInfo deck, int creatorId = 0, int joinerId = 0);
   // Does nothing once an opponent is found.
   void CancelOnClick();
+  // A match that was left running has taken the player back: the overlay shows it found, as it shows a new
+  // one, and then `load` runs.
+  void OpenGate(Action load);
 
   bool isSearching() const { return isSearching_; }
   bool isMatched() const { return isMatched_; }
@@ -58,6 +61,8 @@ class MatchSearch : public Component {
   Event<std::shared_ptr<SinglePlayRoomData>> onStartBotMatch;
   // The search is over without a match, and the overlay has gone.
   Event<> onWoundDown;
+  // The overlay shows a match found by a rejoin.
+  Event<> onGateOpened;
 
  private:
   void Awake() override;
@@ -69,7 +74,8 @@ class MatchSearch : public Component {
   void JoinWithRange(int range);
   void OnMatchFound();
   void OnRoomJoined();
-  Routine ShowMatched();
+  // Then `load`, unless the load is blocked.
+  Routine ShowMatched(Action load);
   void OfferBotMatch(double now);
   void RemoveBotOffer();
   void OnBotOfferYes();

@@ -38,9 +38,13 @@ void ViewController::Describe(Binder& binder) {
   FIELDS(viewLayer_T, staticViewLayer_T, popupViewLayer_T, dialogLayer_T);
 }
 
+// A template that is no view leaves nothing behind.
 Ref<View> ViewController::FromTemplate(ViewIdentifier id, Node& layer) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(TemplateNameOf(id));
-  if (source) return Instantiate<View>(source, layer);
+  if (const Template source = Assets::Get().builtIn().LoadTemplate(TemplateNameOf(id))) {
+    Node& made = Instantiate(source, layer);
+    if (const Ref<View> view = made.Get<View>()) return view;
+    made.DestroyImmediate();
+  }
   LogError("{} is not found", TemplateNameOf(id));
   return nullptr;
 }
