@@ -1,4 +1,5 @@
 #include "engine/scene/camera.h"
+#include "engine/widgets/text.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/cards/panels/card_preview_gui.h"
 #include "game/cards/panels/card_row.h"
@@ -93,6 +94,24 @@ TEST_F(CardPanelsTest, NoticesStackWithoutOverlapAndLeaveOldestFirst) {
   duel.world().RunUntil([&] { return stack.childCount() == 1; });
   EXPECT_TRUE(newest);
   duel.world().RunUntil([&] { return stack.childCount() == 0; });
+}
+
+// The paper under a long rule grows until the rule fits; the next, short rule finds it as it was.
+TEST_F(CardPanelsTest, ThePaperUnderARuleGrowsToFitItAndNoFurther) {
+  const Ref<Node> paper = match.previewController->node().Find("StaticPreview/Details/Paper");
+  const Ref<Text> rule = paper->Find("Rule")->Get<Text>();
+  std::vector<float> heights;
+  for (const char* id : {"w_51", "p_25", "w_51", "p_25"}) {
+    match.previewController->PanelShowCardPreview(Definition(id), 0);
+    duel.world().Step();
+    EXPECT_FALSE(rule->Overflows()) << id;
+    heights.push_back(paper->size().y);
+  }
+  EXPECT_GT(heights[1], heights[0]);
+  EXPECT_EQ(heights[2], heights[0]);
+  EXPECT_EQ(heights[3], heights[1]);
+  match.previewController->HideHandCardPreview();
+  EXPECT_EQ(paper->size().y, heights[0]);
 }
 
 TEST_F(CardPanelsTest, AHandPreviewStaysOnTheScreen) {

@@ -82,6 +82,26 @@ TEST(OnlineGameEndTest, AConcessionIsReportedOnceByBothAndClosesTheRoom) {
   EXPECT_GT(ProfileOf(duel.mine()).playerTotalEXP, ProfileOf(duel.enemy()).playerTotalEXP);
 }
 
+// The page starts from the profile before the match and has to count its way to the one after it.
+TEST(OnlineGameEndTest, TheResultPageCountsUpToTheTotalsAfterTheMatch) {
+  Duel duel(DuelForm::Online, {.mine = {.board = {Minion(5, 5)}}, .enemy = {.health = 5}});
+  Client& winner = duel.mine().client();
+  const PlayerProfile before = ProfileOf(duel.mine());
+  duel.mine().Attack(0, duel.enemy().champion());
+  winner.WaitFor("BattleResultPage");
+  EXPECT_EQ(winner.TextOf("Experience/Total"), std::to_string(before.playerTotalEXP));
+  winner.WaitFor("@GameScene/Continue_Text");
+  const PlayerProfile& after = ProfileOf(duel.mine());
+  ASSERT_GT(after.playerTotalEXP, before.playerTotalEXP);
+  ASSERT_GT(after.playerCoin, before.playerCoin);
+  EXPECT_EQ(winner.TextOf("Experience/Total"), std::to_string(after.playerTotalEXP));
+  EXPECT_EQ(winner.TextOf("Experience/Gain"),
+            fmt::format("+{}", after.playerTotalEXP - before.playerTotalEXP));
+  EXPECT_EQ(winner.TextOf("Gold/Total"), std::to_string(after.playerCoin));
+  EXPECT_EQ(winner.TextOf("Silver/Total"), std::to_string(after.playerSilverCoin));
+  EXPECT_EQ(winner.TextOf("Rank/Total"), std::to_string(after.playerRankScore));
+}
+
 TEST(OnlineGameEndTest, TheResultWaitsUntilTheBackendHasTakenTheReport) {
   Duel duel(DuelForm::Online, {});
   Client& loser = duel.mine().client();

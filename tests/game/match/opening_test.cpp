@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/device.h"
 #include "engine/motion/animator.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/cards/deck/deck.h"
@@ -98,6 +99,23 @@ TEST_P(OpeningTest, WithoutItsIntroAndTurnBannerAMatchStillStartsAndTurns) {
       }
     }
     PlayTwoTurns(world, table);
+  }
+}
+
+// A window that turns from wide to square and back: the board picture keeps covering it and never shrinks.
+TEST(BoardBackgroundTest, TheBoardPictureCoversTheWindowAsItGrows) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  table.Start({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}});
+  Client& client = table.ClientOf(Side::Mine);
+  const Ref<Node> picture = client.WaitFor("Background").Find("StaticBg/Bg");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size(), Vec2(1920, 1080));
+  for (const Vec2 screen : {Vec2(1024, 768), Vec2(1600, 900)}) {
+    client.Use();
+    Screen::Get().size = screen;
+    world.Run(0.1);
+    EXPECT_EQ(picture->size(), Vec2(1920, 1440)) << "at " << screen.x << " x " << screen.y;
   }
 }
 

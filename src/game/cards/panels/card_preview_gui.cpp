@@ -7,6 +7,7 @@
 #include "game/cards/face/card_texts.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champion_data.h"
+#include "game/ui/screen/text_auto_scale.h"
 
 namespace gemward {
 
@@ -14,7 +15,7 @@ REGISTER_TYPE(CardPreviewGUI);
 
 void CardPreviewGUI::Describe(Binder& binder) {
   FIELDS(cardName_, cardRace_, cardDesc_, charImage_, cardFlag_, cardMana_, cardAtk_, cardHp_, atkIcon_,
-         hpIcon_, skillDescBox_, skillDesc_, frames_, frameColor_);
+         hpIcon_, skillDescBox_, skillDesc_, autoScaler_, frames_, frameColor_);
 }
 
 void CardPreviewGUI::ShowCardPreview(CardDataPtr data, bool isStatic, bool isMine, int insightVal,
@@ -40,6 +41,11 @@ void CardPreviewGUI::ShowChampSkillPreview(const ChampionData& data, bool isMine
   Open(isMine, Translate(data.TermOf("Skill")), "");
 }
 
+void CardPreviewGUI::HideCardPreview() {
+  autoScaler_->Reset();
+  node().SetActive(false);
+}
+
 void CardPreviewGUI::UpdateFlag(const CardData& data) {
   cardFlag_->sprite = CardDataManager::instance->cardVisualData->PreviewFlag(data);
   atkIcon_->SetActive(data.cardType == CardData::Type::Minion);
@@ -55,6 +61,9 @@ void CardPreviewGUI::Open(bool isMine, const std::string& rule, const std::strin
   cardDesc_->SetText(rule.empty() ? Translate("GameScene/NoSkill_Text") : rule);
   skillDesc_->SetText(keywords);
   skillDescBox_->SetActive(!keywords.empty());
+  // The rule is measured at the width the panel gives it, and the panel then fits around its paper.
+  Arranger::ArrangeNow(node());
+  autoScaler_->SetHeight();
   Arranger::ArrangeNow(node());
 }
 

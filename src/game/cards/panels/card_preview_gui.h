@@ -9,6 +9,7 @@ namespace gemward {
 struct ChampionData;
 class Image;
 class Text;
+class TextAutoScale;
 
 // A panel that spells out a card or a champion's skill.
 class CardPreviewGUI : public Component {
@@ -18,7 +19,7 @@ class CardPreviewGUI : public Component {
   // Only a static preview explains the card's keywords.
   void ShowCardPreview(CardDataPtr data, bool isStatic, bool isMine, int insightVal, bool showFlag);
   void ShowChampSkillPreview(const ChampionData& data, bool isMine);
-  void HideCardPreview() { node().SetActive(false); }
+  void HideCardPreview();
   bool isPreviewing() const { return node().activeSelf(); }
 
  private:
@@ -37,6 +38,7 @@ class CardPreviewGUI : public Component {
   Ref<Node> hpIcon_;
   Ref<Node> skillDescBox_;
   Ref<Text> skillDesc_;
+  Ref<TextAutoScale> autoScaler_;
   std::vector<Ref<Image>> frames_;
   PerSide<Color> frameColor_;
   CardDataPtr shown_;

@@ -8,6 +8,7 @@
 #include "game/data/config/config_data_manager.h"
 #include "game/menus/rewards/gift_receive_popup.h"
 #include "game/online/platform/flurry_manager.h"
+#include "game/ui/animation/number_animation.h"
 #include "game/ui/items/rank_badge.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -33,7 +34,12 @@ std::optional<int> GetEXPNeedInLevel(int level) {
 
 REGISTER_TYPE(BattleResultPage);
 
-void BattleResultPage::Tally::Describe(Binder& binder) { FIELDS(totalText, addText); }
+void BattleResultPage::Tally::Describe(Binder& binder) { FIELDS(total, addText); }
+
+void BattleResultPage::Tally::Show(int value) const {
+  total->numberText->SetNumber(value);
+  total->SetObject(total->numberText);
+}
 
 void BattleResultPage::Tally::SetGain(int amount) {
   gain = amount;
@@ -66,10 +72,10 @@ void BattleResultPage::Init(const std::string& champID, const PlayerProfile& myP
     charImg_->sprite = champion->portrait;
   }
   rankBadge_->Show(myProfile_);
-  rankScore_.totalText->SetNumber(myProfile.playerRankScore);
-  exp_.totalText->SetNumber(myProfile.playerTotalEXP);
-  goldCoin_.totalText->SetNumber(myProfile.playerCoin);
-  silverCoin_.totalText->SetNumber(myProfile.playerSilverCoin);
+  rankScore_.Show(myProfile.playerRankScore);
+  exp_.Show(myProfile.playerTotalEXP);
+  goldCoin_.Show(myProfile.playerCoin);
+  silverCoin_.Show(myProfile.playerSilverCoin);
   ShowRank();
   ShowLevel();
 }
@@ -92,30 +98,42 @@ void BattleResultPage::ShowResult(GameSceneMgr::EndGameState result, bool isRank
   animator_->SetTrigger("Show");
 }
 
+// Each total counts over the same time as its bar; only the bars and the coins hold the sequence up.
 Routine BattleResultPage::OnScoreUpdate() {
   animator_->speed = 0;
-  co_await Count(rankScore_, myProfile_.playerRankScore, [this](int score) { ReachRankScore(score); });
-  co_await Count(exp_, myProfile_.playerTotalEXP, [this](int exp) { ReachEXP(exp); });
-  const Tween silver = Count(silverCoin_, myProfile_.playerSilverCoin);
-  co_await Count(goldCoin_, myProfile_.playerCoin);
-  co_await silver;
+  const int rankScore = myProfile_.playerRankScore;
+  Count(rankScore_, rankScore);
+  if (GetPlayerPointNeedInRank(myProfile_.playerRank) && !GameConfigData::Get().isDisabledRanking) {
+    co_await Walk(rankScore, rankScore_.gain, [this](int score) { ReachRankScore(score); });
+  }
+  const int exp = myProfile_.playerTotalEXP;
+  Count(exp_, exp);
+  if (GetEXPNeedInLevel(myProfile_.playerLv)) {
+    co_await Walk(exp, exp_.gain, [this](int total) { ReachEXP(total); });
+  }
+  Count(goldCoin_, myProfile_.playerCoin);
+  Count(silverCoin_, myProfile_.playerSilverCoin);
+  if (goldCoin_.gain > 0 || silverCoin_.gain > 0) co_await Seconds(barAnimationTime_);
   if (!rewards_.empty()) GiftReceivePopup::Create(node())->Setup(rewards_);
   animator_->speed = 1;
 }
 
-Tween BattleResultPage::Count(const Tally& tally, int from, std::function<void(int)> reach) {
-  if (tally.gain == 0) return {};
+void BattleResultPage::Count(const Tally& tally, int from) const {
+  if (tally.gain == 0) return;
   SoundManager::instance->PlaySFX("resultCount");
-  const auto show = [tally, from, reach = std::move(reach)](float t) {
-    const int total = std::max(from + static_cast<int>(static_cast<float>(tally.gain) * t), 0);
-    tally.totalText->SetNumber(total);
-    if (reach) reach(total);
+  tally.total->animationTime = barAnimationTime_;
+  tally.total->SetNum(std::max(from + tally.gain, 0));
+}
+
+Tween BattleResultPage::Walk(int from, int gain, std::function<void(int)> reach) {
+  if (gain == 0) return {};
+  const auto show = [from, gain, reach = std::move(reach)](float t) {
+    reach(std::max(from + static_cast<int>(static_cast<float>(gain) * t), 0));
   };
   return Tween::Run(this, barAnimationTime_, show).Ease(Ease::Linear);
 }
 
 void BattleResultPage::ReachRankScore(int score) {
-  if (GameConfigData::Get().isDisabledRanking) return;
   const int rankBefore = myProfile_.playerRank;
   myProfile_.SetRankScore(score);
   ShowRank();

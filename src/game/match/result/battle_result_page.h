@@ -10,6 +10,7 @@ namespace gemward {
 
 class Animator;
 class Image;
+class NumberAnimation;
 class RankBadge;
 class Text;
 
@@ -25,12 +26,14 @@ class BattleResultPage : public Component {
                   int addGoldCoin, int addSilverCoin, BattleMode battleMode);
 
  private:
-  // A total that counts up by a gain.
+  // A total that counts by a gain.
   struct Tally {
     void Describe(Binder& binder);
+    // At once, without counting.
+    void Show(int value) const;
     void SetGain(int amount);
 
-    Ref<Text> totalText;
+    Ref<NumberAnimation> total;
     Ref<Text> addText;
     int gain = 0;
   };
@@ -48,8 +51,10 @@ class BattleResultPage : public Component {
   void OnScoreComponentReady() { StartRoutine(OnScoreUpdate()); }
   void OnConfirmClicked() { GameSceneMgr::instance->LeaveGameScene(); }
   Routine OnScoreUpdate();
-  // Calls `reach` with each total on the way.
-  Tween Count(const Tally& tally, int from, std::function<void(int)> reach = {});
+  // Counts the total from `from` by the gain.
+  void Count(const Tally& tally, int from) const;
+  // Moves a bar by the gain, calling `reach` with each value on the way.
+  Tween Walk(int from, int gain, std::function<void(int)> reach);
   void ReachRankScore(int score);
   void ReachEXP(int exp);
   void ShowRank();

@@ -22,6 +22,7 @@
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/platform/flurry_manager.h"
+#include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
@@ -64,7 +65,13 @@ void GameSceneMgr::SetUpScene(const Bundle& battleBundle) {
 
   if (const Template background =
           battleBundle.LoadTemplate(NameOr(theme.boardTemplate, kDefaultBackground))) {
-    Instantiate(background, bgContainer_).SetAsFirstSibling();
+    Node& board = Instantiate(background, bgContainer_);
+    board.SetAsFirstSibling();
+    if (const Ref<Node> picture = board.Find("Bg")) {
+      if (const Ref<GUIExpander> expander = picture->Get<GUIExpander>()) {
+        expander->SetReference(bgContainer_);
+      }
+    }
   }
 
   timebar = Spawn<TimerBar>(battleBundle, "TimeBarCanvas", node());

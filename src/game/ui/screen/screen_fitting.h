@@ -42,6 +42,8 @@ class GUIExpander : public Component {
 
  private:
   void Start() override { SetReference(reference); }
+  // A window can grow after the start.
+  void LateUpdate() override { SetReference(reference); }
 
   Ref<Node> reference;
 };
