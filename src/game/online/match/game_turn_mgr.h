@@ -56,6 +56,7 @@ class GameTurnMgr : public RoomTurnMgr {
   void LateUpdate() override;
   void OnDestroy() override;
   void OnEvent(EventCode code, const Content& content, int senderId) override;
+  bool HoldsTrustedMatch() const override { return isRecovered; }
 
   void Replay();
   void StartEvent(const EventContent& event);

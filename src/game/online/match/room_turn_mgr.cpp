@@ -19,15 +19,21 @@ void RoomTurnMgr::Awake() {
   for (const Side side : kSides) playerIds_[side] = room.player(side).playerID;
 }
 
+// A counted move made on a match that a snapshot is about to replace would reach the other client after that
+// client has rebuilt from the same snapshot, and be applied twice over.
+bool RoomTurnMgr::Drops(EventCode code) const {
+  return isDisconnecting || (!singlePlayMode && !IsDirect(code) && !HoldsTrustedMatch());
+}
+
 void RoomTurnMgr::SendAction(EventCode code, const Json& move) {
-  if (isDisconnecting) return;
+  if (Drops(code)) return;
   const Content content = TextOf(move);
   if (!singlePlayMode) cachedEventInfo_.push_back({code, content});
   OnEvent(code, content, myPlayerId());
 }
 
 void RoomTurnMgr::SendActionImmediately(EventCode code, const Json& move) {
-  if (isDisconnecting) return;
+  if (Drops(code)) return;
   const Content content = TextOf(move);
   if (!singlePlayMode) Raise({code, content});
   OnEvent(code, content, myPlayerId());

@@ -47,6 +47,8 @@ class RoomTurnMgr : public Component {
 
   void Awake() override;
   virtual void OnEvent(EventCode code, const Content& content, int senderId) = 0;
+  // False while this client's match waits to be replaced by a snapshot.
+  virtual bool HoldsTrustedMatch() const { return true; }
 
  private:
   struct EventInfo {
@@ -54,6 +56,7 @@ class RoomTurnMgr : public Component {
     Content infoStr;
   };
 
+  bool Drops(EventCode code) const;
   void Raise(const EventInfo& event) const;
 
   PerSide<int> playerIds_;
