@@ -133,6 +133,27 @@ TEST(RecoveryTest, ASaveThatWentOutBeforeTheRequestRaisesNoReadyFlag) {
   EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
 }
 
+// A client whose match waits to be replaced sends no counted move, as one that an action under way makes
+// after a reconnection: reaching the other client once that client has rebuilt, it would be applied there
+// over the snapshot, and nowhere else.
+TEST(RecoveryTest, AMoveMadeWhileWaitingForTheSnapshotIsNotSent) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  duel.mine().client().connection().SetDelay(std::chrono::seconds(1));
+  duel.table().AllowForLatency(1);
+  const int cardUniqueId = duel.mine().card(0)->cardUniqueId();
+  GameTurnMgr& turns = *GameTurnMgr::instance;
+  turns.isRecovered = false;
+  Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+  duel.world().Run(0.5);
+  duel.mine().client();
+  turns.SendActionImmediately(EventCode::EvUseCard,
+                              JsonObject{{"pawnIndex", 0}, {"cardUniqueId", cardUniqueId}, {"manaUsed", 0}});
+  duel.world().RunUntil([&] { return !duel.enemy().client().Shows("BlockPopup"); }, "the recovery");
+  duel.Settle();
+  EXPECT_TRUE(duel.mine().row().empty());
+  EXPECT_THAT(duel.mine().hand(), testing::SizeIs(1));
+}
+
 TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   using namespace skill_texts;
   const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,
