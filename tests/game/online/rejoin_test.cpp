@@ -66,6 +66,29 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
 }
 
+// Saves that were tried again may land together with the one for the rejoin, and each raises the ready flag.
+TEST(RejoinTest, AReadyFlagRaisedAgainRebuildsTheRejoinedMatchOnce) {
+  Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {"w_13"}), .enemy = RealCamp({}, {})});
+  RestartInTheMenu(duel.enemy(), "Bram");
+  Client& bram = duel.world().client(1);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  duel.mine().client().WaitFor("BlockPopup");
+  const int mine = GameSceneMgr::instance->PlayerIdOf(Side::Mine);
+  for (int i = 0; i < 2; ++i) SetRoomProperty(room_key::SnapshotReady(mine), true);
+  duel.world().RunUntil(
+      [&] {
+        bram.Use();
+        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
+               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
+      },
+      "the rejoin");
+  duel.Settle();
+
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/4", "2/3"));
+}
+
 TEST(RejoinTest, AnOpponentWithCardsThisGameDoesNotKnowLoadsNoMatch) {
   Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {}), .enemy = RealCamp({}, {})});
   RestartInTheMenu(duel.enemy(), "Bram", false);

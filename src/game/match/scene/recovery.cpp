@@ -171,12 +171,16 @@ void GameSceneMgr::HideBlockPopup() {
 
 // ---- Rebuilding
 
+// The ready flag may go up more than once for one recovery, as when saves that were tried again land
+// together: the first snapshot to come back is rebuilt from, and the later ones find nothing left to do.
 void GameSceneMgr::FetchSnapshotAndRecover() {
-  GameSparksManager::instance->GetMatchSnapshot(roomName, {this, [this](bool success, JsonView data) {
-                                                             if (isRejoin)
-                                                               return RecoverBySnapShot(success, data);
-                                                             RecoverBySnapShotInGame(success, data);
-                                                           }});
+  GameSparksManager::instance->GetMatchSnapshot(roomName,
+                                                {this, [this](bool success, JsonView data) {
+                                                   if (isRebuilding_ || (!isRejoin && Turns().isRecovered))
+                                                     return LogInfo("[GameSceneMgr] Already rebuilt");
+                                                   if (isRejoin) return RecoverBySnapShot(success, data);
+                                                   RecoverBySnapShotInGame(success, data);
+                                                 }});
 }
 
 void GameSceneMgr::OnRecoverFailed() {
