@@ -52,10 +52,12 @@ bool HasEnded(Client& client) {
   return match && match->HasEnded();
 }
 
+// A scene that a rejoin has just opened has yet to learn that it waits for a rebuild.
 bool IsRecovered(Client& client) {
   const GameSceneMgr* match = MatchOn(client);
   return !match || match->HasEnded() ||
-         (GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle());
+         (GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle() &&
+          match->myGameState != GameSceneMgr::GameState::None);
 }
 
 std::string EndingDialogOn(Client& client) {
