@@ -53,13 +53,15 @@ bool HasEnded(Client& client) {
   return match && match->HasEnded();
 }
 
-// A battle scene that is still loading has not yet read whether it comes back by a rejoin.
+// A battle scene that is still loading, or that a rejoin has just opened, has yet to learn whether it comes
+// back by a rejoin and waits for a rebuild.
 bool IsRecovered(Client& client) {
   const GameSceneMgr* match = MatchOn(client);
   if (!match) return true;
   if (match->HasEnded()) return true;
   const bool isLoading = SceneLoader::instance && SceneLoader::instance->isLoading();
-  return !isLoading && GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle();
+  return !isLoading && GameTurnMgr::instance->isRecovered && !match->isRejoin && match->IsIdle() &&
+         match->myGameState != GameSceneMgr::GameState::None;
 }
 
 std::string EndingDialogOn(Client& client) {

@@ -174,16 +174,19 @@ void GameSceneMgr::HideBlockPopup() {
 // ---- Rebuilding
 
 // One fetch at a time, and none while a rejoin rebuilds: a flag that goes up again meanwhile would lay a
-// second rebuild over the first, or over a scene that is still being built.
+// second rebuild over the first, or over a scene that is still being built. The flag may also go up again
+// once the rebuild is done, as when saves that were tried again land late: that fetch finds nothing to do.
 void GameSceneMgr::FetchSnapshotAndRecover() {
   if (isFetchingSnapshot_ || isRebuilding_) return;
   isFetchingSnapshot_ = true;
-  GameSparksManager::instance->GetMatchSnapshot(roomName, {this, [this](bool success, JsonView data) {
-                                                             isFetchingSnapshot_ = false;
-                                                             if (isRejoin)
-                                                               return RecoverBySnapShot(success, data);
-                                                             RecoverBySnapShotInGame(success, data);
-                                                           }});
+  GameSparksManager::instance->GetMatchSnapshot(roomName,
+                                                {this, [this](bool success, JsonView data) {
+                                                   isFetchingSnapshot_ = false;
+                                                   if (isRebuilding_ || (!isRejoin && Turns().isRecovered))
+                                                     return LogInfo("[GameSceneMgr] Already rebuilt");
+                                                   if (isRejoin) return RecoverBySnapShot(success, data);
+                                                   RecoverBySnapShotInGame(success, data);
+                                                 }});
 }
 
 void GameSceneMgr::OnRecoverFailed() {
