@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace gemward::net {
 
 std::string_view PathOf(Endpoint endpoint) { return endpoint == Endpoint::Backend ? "/backend" : "/rooms"; }
@@ -14,7 +16,12 @@ std::optional<Endpoint> EndpointAt(std::string_view path) {
 }
 
 std::string Encode(const Message& message) {
-  return fmt::format("[{},{},{}]", ToText(Json(message.op)), message.id, ToText(message.body));
+  std::string frame = "[";
+  AppendText(frame, message.op);
+  fmt::format_to(std::back_inserter(frame), ",{},", message.id);
+  AppendText(frame, message.body);
+  frame += ']';
+  return frame;
 }
 
 std::optional<Message> Decode(std::string_view frame) {
