@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <cerrno>
 #include <iterator>
+#include <string_view>
 
 namespace gemward::net {
 namespace {
@@ -58,8 +59,9 @@ void Stream::State::Write() {
     result = asio::error::operation_aborted;
     return;
   }
-  while (sent < sending.size()) {
-    const ssize_t count = ::send(socket.native_handle(), sending.data() + sent, sending.size() - sent,
+  const std::string_view unsent = std::string_view(sending).substr(sendingFrom);
+  while (sent < unsent.size()) {
+    const ssize_t count = ::send(socket.native_handle(), unsent.data() + sent, unsent.size() - sent,
                                  MSG_DONTWAIT | MSG_NOSIGNAL);
     if (count >= 0) {
       sent += static_cast<size_t>(count);
@@ -73,14 +75,19 @@ void Stream::State::Write() {
 
 void Stream::State::Finish() {
   if (result) return Fail(result);
-  sending.erase(0, sent);
+  sendingFrom += sent;
   size_t done = 0;
-  while (done < sendingMarks.size() && sendingMarks[done].end <= sent) ++done;
+  while (done < sendingMarks.size() && sendingMarks[done].end <= sendingFrom) ++done;
   std::vector<Mark> finished(std::make_move_iterator(sendingMarks.begin()),
                              std::make_move_iterator(sendingMarks.begin() + static_cast<ptrdiff_t>(done)));
   sendingMarks.erase(sendingMarks.begin(), sendingMarks.begin() + static_cast<ptrdiff_t>(done));
-  for (Mark& mark : sendingMarks) mark.end -= sent;
-  if (sending.empty()) Empty(sending);
+  // What was taken goes once it is half of the buffer, so that a slow reader costs no copy for each write.
+  if (sendingFrom == sending.size() || sendingFrom > sending.size() / 2) {
+    sending.erase(0, sendingFrom);
+    for (Mark& mark : sendingMarks) mark.end -= sendingFrom;
+    sendingFrom = 0;
+    if (sending.empty()) Empty(sending);
+  }
 
   if (!sending.empty()) {
     // The socket is full: the rest waits until it takes more, and what is queued meanwhile waits behind it.
@@ -103,6 +110,7 @@ void Stream::State::Fail(ErrorCode error) {
   std::move(queuedMarks.begin(), queuedMarks.end(), std::back_inserter(marks));
   queuedMarks.clear();
   Empty(sending);
+  sendingFrom = 0;
   Empty(queued);
   Abort();
   for (Mark& mark : marks) std::move(mark.completion)(error, 0);

@@ -86,7 +86,7 @@ class Stream {
     state_->Queued(0, {});
   }
   // What has been queued or written and has not yet been taken by the system.
-  size_t UnsentBytes() const { return state_->queued.size() + state_->sending.size(); }
+  size_t UnsentBytes() const { return state_->queued.size() + state_->sending.size() - state_->sendingFrom; }
   bool IsOnWriter() const { return state_->writer != nullptr; }
 
   friend void beast_close_socket(Stream& stream) { stream.Abort(); }
@@ -136,8 +136,9 @@ class Stream {
 
     std::string queued;
     std::vector<Mark> queuedMarks;
-    // From Gather to Finish, for the write alone.
+    // From Gather to Finish, for the write alone. What the socket has taken lies before `sendingFrom`.
     std::string sending;
+    size_t sendingFrom = 0;
     std::vector<Mark> sendingMarks;
     size_t sent = 0;
     ErrorCode result;
