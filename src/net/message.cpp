@@ -1,9 +1,5 @@
 #include "net/message.h"
 
-#include <fmt/format.h>
-
-#include <iterator>
-
 namespace gemward::net {
 
 std::string_view PathOf(Endpoint endpoint) { return endpoint == Endpoint::Backend ? "/backend" : "/rooms"; }
@@ -16,9 +12,15 @@ std::optional<Endpoint> EndpointAt(std::string_view path) {
 }
 
 std::string Encode(const Message& message) {
-  std::string frame = "[";
+  // Enough for most frames at once.
+  constexpr size_t kUsualBytes = 256;
+  std::string frame;
+  frame.reserve(kUsualBytes);
+  frame += '[';
   AppendText(frame, message.op);
-  fmt::format_to(std::back_inserter(frame), ",{},", message.id);
+  frame += ',';
+  AppendText(frame, Json(message.id));
+  frame += ',';
   AppendText(frame, message.body);
   frame += ']';
   return frame;
