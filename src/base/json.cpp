@@ -18,6 +18,29 @@ std::optional<Json> ParseJson(std::string_view text, size_t maxDepth) {
 
 std::string ToText(const Json& json) { return boost::json::serialize(json); }
 
+namespace {
+
+void Drain(std::string& text, boost::json::serializer& serializer) {
+  constexpr size_t kChunkBytes = 512;
+  char chunk[kChunkBytes];
+  while (!serializer.done()) text.append(serializer.read(chunk, kChunkBytes));
+}
+
+// One for each thread, so that the stack it grows for nesting is grown once.
+thread_local boost::json::serializer tSerializer;
+
+}  // namespace
+
+void AppendText(std::string& text, const Json& json) {
+  tSerializer.reset(&json);
+  Drain(text, tSerializer);
+}
+
+void AppendText(std::string& text, std::string_view string) {
+  tSerializer.reset(string);
+  Drain(text, tSerializer);
+}
+
 JsonView JsonView::operator[](std::string_view key) const {
   const Json* value = IsObject() ? json_->get_object().if_contains(key) : nullptr;
   return value ? JsonView(*value) : JsonView();

@@ -17,6 +17,9 @@ using JsonArray = boost::json::array;
 // Empty when the text is not JSON or is nested deeper than `maxDepth`.
 std::optional<Json> ParseJson(std::string_view text, size_t maxDepth = 64);
 std::string ToText(const Json& json);
+// Writes the JSON text of the value, or of the string, at the end of `text`.
+void AppendText(std::string& text, const Json& json);
+void AppendText(std::string& text, std::string_view string);
 
 template <class Range>
 JsonArray ToJsonArray(const Range& values) {

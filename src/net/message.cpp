@@ -1,7 +1,5 @@
 #include "net/message.h"
 
-#include <fmt/format.h>
-
 namespace gemward::net {
 
 std::string_view PathOf(Endpoint endpoint) { return endpoint == Endpoint::Backend ? "/backend" : "/rooms"; }
@@ -14,7 +12,18 @@ std::optional<Endpoint> EndpointAt(std::string_view path) {
 }
 
 std::string Encode(const Message& message) {
-  return fmt::format("[{},{},{}]", ToText(Json(message.op)), message.id, ToText(message.body));
+  // Enough for most frames at once.
+  constexpr size_t kUsualBytes = 256;
+  std::string frame;
+  frame.reserve(kUsualBytes);
+  frame += '[';
+  AppendText(frame, message.op);
+  frame += ',';
+  AppendText(frame, Json(message.id));
+  frame += ',';
+  AppendText(frame, message.body);
+  frame += ']';
+  return frame;
 }
 
 std::optional<Message> Decode(std::string_view frame) {

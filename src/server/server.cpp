@@ -45,14 +45,14 @@ class Server::Mount : public ServiceHost {
   template <class Function>
   void Call(std::optional<ConnectionId> id, Time now, Function function) {
     if (terms.lane == Lane::Main) return Guard(id, [&] { function(*service_, now); });
-    server_.workers_.Post(terms.lane, [this, id, function = std::move(function)](Time then) {
+    server_.workers_.Post(terms.lane, [this, id, function = std::move(function)](Time then) mutable {
       Guard(id, [&] { function(*service_, then); });
     });
   }
 
   void Deliver(ConnectionId id, net::Message message, size_t bytes, Time now) {
-    Call(id, now, [this, id, bytes, message = std::move(message)](Service& service, Time then) {
-      service.Receive(id, message, then);
+    Call(id, now, [this, id, bytes, message = std::move(message)](Service& service, Time then) mutable {
+      service.Receive(id, std::move(message), then);
       OnMainLane([this, id, bytes] {
         const auto found = server_.connections_.find(id);
         if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;

@@ -30,7 +30,8 @@ class ServiceHost {
 
 // The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The
 // backend's come on a thread of its own, where it may wait for the disk without delaying any room.
-// Messages have passed the bounds on size, depth and rate; everything else in them is unchecked.
+// Messages have passed the bounds on size, depth and rate; everything else in them is unchecked. Each is the
+// service's own, to keep or take apart.
 // An exception out of Receive is logged as an error and ends that connection.
 class Service {
  public:
@@ -38,7 +39,7 @@ class Service {
 
   // `peer` is the client's IP address, without the port.
   virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
-  virtual void Receive(ConnectionId connection, const net::Message& message, net::Time now) = 0;
+  virtual void Receive(ConnectionId connection, net::Message message, net::Time now) = 0;
   virtual void Close(ConnectionId connection, net::Time now) = 0;
   // Several times a second.
   virtual void Tick(net::Time now) {}

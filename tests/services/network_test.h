@@ -26,7 +26,7 @@ class EchoService : public server::Service {
 
   void Open(net::ConnectionId, const std::string&, net::Time) override {}
   void Close(net::ConnectionId, net::Time) override {}
-  void Receive(net::ConnectionId connection, const net::Message& message, net::Time) override {
+  void Receive(net::ConnectionId connection, net::Message message, net::Time) override {
     host_.RunSlow([] {}, [this, connection, message](net::Time) { host_.Send(connection, message); });
   }
 

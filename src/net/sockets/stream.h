@@ -2,20 +2,20 @@
 
 // Slow to compile: for the sources of this folder only.
 
-#include <sys/socket.h>
-
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/role.hpp>
-#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "net/sockets/writer.h"
 #include "net/time.h"
@@ -42,7 +42,7 @@ class Stream {
   Tls* tls() { return state_->tls ? &*state_->tls : nullptr; }
 
   // From now on a plain stream's writes are made by the writer, and their handlers called on the context's
-  // thread as before. The writer must outlive what the stream writes.
+  // thread once the socket has taken their bytes. The writer must outlive what the stream writes.
   void WriteOn(Writer& writer) {
     if (!tls()) state_->writer = &writer;
   }
@@ -70,10 +70,24 @@ class Stream {
   template <class Buffers, class Handler>
   void async_write_some(const Buffers& buffers, Handler&& handler) {
     if (tls()) return tls()->async_write_some(buffers, std::forward<Handler>(handler));
-    if (state_->writer && !state_->writer->IsBusy())
-      return WriteElsewhere(buffers, std::forward<Handler>(handler));
-    socket().async_write_some(buffers, std::forward<Handler>(handler));
+    if (!state_->writer) return socket().async_write_some(buffers, std::forward<Handler>(handler));
+    const size_t size = asio::buffer_size(buffers);
+    const size_t end = state_->queued.size() + size;
+    state_->queued.resize(end);
+    asio::buffer_copy(asio::buffer(state_->queued.data() + end - size, size), buffers);
+    state_->Queued(size, Completion(std::forward<Handler>(handler)));
   }
+
+  // For a stream on a writer: sends the bytes after all that was queued or written before them, in one
+  // system call with whatever else this pass of the context queues for the stream. Nothing tells when they
+  // have gone; a failure to send them aborts the stream.
+  void Queue(std::string_view head, std::string_view body) {
+    state_->queued.append(head).append(body);
+    state_->Queued(0, {});
+  }
+  // What has been queued or written and has not yet been taken by the system.
+  size_t UnsentBytes() const { return state_->queued.size() + state_->sending.size() - state_->sendingFrom; }
+  bool IsOnWriter() const { return state_->writer != nullptr; }
 
   friend void beast_close_socket(Stream& stream) { stream.Abort(); }
 
@@ -86,77 +100,52 @@ class Stream {
   }
 
  private:
-  struct Written {
-    ErrorCode error;
+  using Completion = asio::any_completion_handler<void(ErrorCode, size_t)>;
+
+  // What was queued up to `end`, which counts from the start of the bytes that it is queued with.
+  struct Mark {
+    size_t end = 0;
     size_t bytes = 0;
-    bool wouldBlock = false;
+    Completion completion;
   };
 
-  struct State {
+  // The socket, and for a stream on a writer, what it has to send: the bytes queued in this pass, and those
+  // that a write has taken and the socket has not, all in order. Unless the writer's thread says so, on the
+  // context's thread.
+  struct State : WriteJob, std::enable_shared_from_this<State> {
     explicit State(asio::io_context& context) : socket(context), deadline(context) {}
 
-    void Abort() {
-      ErrorCode ignored;
-      // A write under way on the writer's thread must not find the descriptor closed, or reused.
-      const std::lock_guard lock(writing);
-      socket.close(ignored);
-      deadline.cancel();
-    }
+    void Abort();
+    // After `bytes` were appended to `queued`; the completion, if any, is for them.
+    void Queued(size_t bytes, Completion completion);
 
-    // On the writer's thread.
-    Written WriteNow(const std::string& bytes) {
-      const std::lock_guard lock(writing);
-      if (!socket.is_open()) return {.error = asio::error::operation_aborted};
-      for (;;) {
-        const ssize_t sent =
-            ::send(socket.native_handle(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent >= 0) return {.bytes = static_cast<size_t>(sent)};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return {.wouldBlock = true};
-        return {.error = ErrorCode(errno, boost::system::system_category())};
-      }
-    }
+    void Gather() override;
+    // On the writer's thread: as much of `sending` as the socket takes at once.
+    void Write() override;
+    void Finish() override;
+
+    // Ends every completion with the error and sends nothing more.
+    void Fail(ErrorCode error);
 
     Socket socket;
     std::optional<Tls> tls;
     asio::steady_timer deadline;
     Writer* writer = nullptr;
+    // Held while the writer's thread writes, so that it never finds the descriptor closed, or reused.
     std::mutex writing;
+
+    std::string queued;
+    std::vector<Mark> queuedMarks;
+    // From Gather to Finish, for the write alone. What the socket has taken lies before `sendingFrom`.
+    std::string sending;
+    size_t sendingFrom = 0;
+    std::vector<Mark> sendingMarks;
+    size_t sent = 0;
+    ErrorCode result;
+    // The writer has the job, or it waits for the socket to take more.
+    bool isBusy = false;
+    ErrorCode failure;
   };
-
-  // The bytes, a frame's header and body together, are copied and written when the socket takes them at
-  // once; a full socket is left to the context to wait on.
-  template <class Handler>
-  class HandedWrite : public WriteJob {
-   public:
-    HandedWrite(std::shared_ptr<State> state, std::string bytes, Handler handler)
-        : state_(std::move(state)), bytes_(std::move(bytes)), handler_(std::move(handler)) {}
-
-    void Write() override { written_ = state_->WriteNow(bytes_); }
-
-    void Finish() override {
-      if (!written_.wouldBlock) return std::move(handler_)(written_.error, written_.bytes);
-      auto kept = std::make_unique<std::string>(std::move(bytes_));
-      const asio::const_buffer pending = asio::buffer(*kept);
-      state_->socket.async_write_some(
-          pending, [state = state_, kept = std::move(kept), handler = std::move(handler_)](
-                       ErrorCode error, size_t sent) mutable { std::move(handler)(error, sent); });
-    }
-
-   private:
-    std::shared_ptr<State> state_;
-    std::string bytes_;
-    Handler handler_;
-    Written written_;
-  };
-
-  template <class Buffers, class Handler>
-  void WriteElsewhere(const Buffers& buffers, Handler&& handler) {
-    std::string bytes(asio::buffer_size(buffers), '\0');
-    asio::buffer_copy(asio::buffer(bytes), buffers);
-    state_->writer->Add(std::make_unique<HandedWrite<std::decay_t<Handler>>>(state_, std::move(bytes),
-                                                                             std::forward<Handler>(handler)));
-  }
 
   std::shared_ptr<State> state_;
 };

@@ -1,8 +1,12 @@
 #include "net/sockets/web_socket.h"
 
+#include <array>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cstdint>
 #include <deque>
+#include <limits>
+#include <string_view>
 
 #include "net/message.h"
 
@@ -16,6 +20,12 @@ constexpr Duration kCloseTime = std::chrono::seconds(2);
 constexpr size_t kMaxServerFrameBytes = 16 * kMaxFrameBytes;
 constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
 constexpr size_t kIdleBufferBytes = 4096;
+// The first byte of a final text frame, the lengths that take more bytes, and the longest head of a frame
+// that is not masked.
+constexpr uint8_t kFinalText = 0x81;
+constexpr size_t kTwoByteLength = 126;
+constexpr size_t kEightByteLength = 127;
+constexpr size_t kLongestHead = 10;
 
 class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
  public:
@@ -28,6 +38,8 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   }
 
   void StartAsServer(const HttpRequest& upgrade) {
+    // A server's frames are not masked, so they are simple enough to frame here, and to send together.
+    queuesFrames_ = Transport().IsOnWriter();
     socket_.async_accept(upgrade, Then(&BeastWebSocket::OnHandshake));
   }
 
@@ -37,8 +49,9 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
 
   void Send(std::string frame) override {
     if (isClosing_) return;
+    if (unsentBytes_ + Transport().UnsentBytes() + frame.size() > kMaxUnsentBytes) return Transport().Abort();
+    if (queuesFrames_ && isWritable_) return QueueFrame(frame);
     unsentBytes_ += frame.size();
-    if (unsentBytes_ > kMaxUnsentBytes) return Transport().Abort();
     unsent_.push_back(std::move(frame));
     WriteNext();
   }
@@ -79,8 +92,33 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     Read();
   }
 
+  // A whole text frame, unmasked.
+  void QueueFrame(std::string_view frame) {
+    std::array<char, kLongestHead> head{};
+    size_t headSize = 2;
+    head[0] = static_cast<char>(kFinalText);
+    if (frame.size() < kTwoByteLength) {
+      head[1] = static_cast<char>(frame.size());
+    } else {
+      const bool isShort = frame.size() <= std::numeric_limits<uint16_t>::max();
+      head[1] = static_cast<char>(isShort ? kTwoByteLength : kEightByteLength);
+      const size_t lengthBytes = isShort ? 2 : 8;
+      for (size_t index = 0; index < lengthBytes; ++index) {
+        head[headSize + index] = static_cast<char>(frame.size() >> (8 * (lengthBytes - 1 - index)));
+      }
+      headSize += lengthBytes;
+    }
+    Transport().Queue({head.data(), headSize}, frame);
+  }
+
   void WriteNext() {
-    if (!isWritable_ || hasEnded_ || (unsent_.empty() && !isClosing_)) return;
+    if (!isWritable_ || hasEnded_) return;
+    if (queuesFrames_) {
+      for (const std::string& frame : unsent_) QueueFrame(frame);
+      unsent_.clear();
+      unsentBytes_ = 0;
+    }
+    if (unsent_.empty() && !isClosing_) return;
     isWritable_ = false;
     if (unsent_.empty())
       return socket_.async_close(beast::websocket::close_code::normal, Then(&BeastWebSocket::End));
@@ -106,6 +144,7 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   beast::flat_buffer received_;
   std::deque<std::string> unsent_;
   size_t unsentBytes_ = 0;
+  bool queuesFrames_ = false;
   bool isWritable_ = false;
   bool isClosing_ = false;
   bool hasEnded_ = false;

@@ -17,7 +17,7 @@ Writer::~Writer() {
   thread_.join();
 }
 
-void Writer::Add(std::unique_ptr<WriteJob> job) {
+void Writer::Add(std::shared_ptr<WriteJob> job) {
   gathered_.push_back(std::move(job));
   ++outstanding_;
   if (!work_) work_.emplace(context_.get_executor());
@@ -29,11 +29,13 @@ void Writer::Add(std::unique_ptr<WriteJob> job) {
 void Writer::HandOver() {
   isHandOverDue_ = false;
   Batch batch = std::exchange(gathered_, {});
+  for (const std::shared_ptr<WriteJob>& job : batch) job->Gather();
   // A quiet loop writes for itself: meeting the thread would cost more than it saves.
-  if (batch.size() < kLeastBatch) {
-    for (const std::unique_ptr<WriteJob>& job : batch) job->Write();
+  if (batch.size() < kLeastBatch || withThread_ >= kMaxWithThread) {
+    for (const std::shared_ptr<WriteJob>& job : batch) job->Write();
     return Finish(std::move(batch));
   }
+  withThread_ += batch.size();
   {
     const std::lock_guard lock(mutex_);
     std::move(batch.begin(), batch.end(), std::back_inserter(queued_));
@@ -42,8 +44,9 @@ void Writer::HandOver() {
 }
 
 void Writer::Finish(Batch batch) {
-  for (const std::unique_ptr<WriteJob>& job : batch) job->Finish();
+  // A job may add itself again as it finishes.
   outstanding_ -= batch.size();
+  for (const std::shared_ptr<WriteJob>& job : batch) job->Finish();
   if (outstanding_ == 0) work_.reset();
 }
 
@@ -56,8 +59,11 @@ void Writer::Run() {
       if (isStopping_) return;
       batch.swap(queued_);
     }
-    for (const std::unique_ptr<WriteJob>& job : batch) job->Write();
-    asio::post(context_, [this, batch = std::move(batch)]() mutable { Finish(std::move(batch)); });
+    for (const std::shared_ptr<WriteJob>& job : batch) job->Write();
+    asio::post(context_, [this, batch = std::move(batch)]() mutable {
+      withThread_ -= batch.size();
+      Finish(std::move(batch));
+    });
   }
 }
 

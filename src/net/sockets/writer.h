@@ -15,12 +15,15 @@ namespace gemward::net {
 
 namespace asio = boost::asio;
 
-// A write that a stream hands to the writer.
+// What a stream has to send, handed to the writer at most once at a time.
 class WriteJob {
  public:
   virtual ~WriteJob() = default;
 
-  // On the writer's thread.
+  // On the context's thread, once the pass that added the job has done its work: takes what the pass gave
+  // it to send.
+  virtual void Gather() = 0;
+  // Then on the writer's thread, or the context's.
   virtual void Write() = 0;
   // Then on the context's thread.
   virtual void Finish() = 0;
@@ -29,8 +32,8 @@ class WriteJob {
 // Makes the system calls that send, for every stream of a context, on a thread of its own once the context
 // is busy. On loopback the call that sends also delivers into the receiver's socket, which costs the
 // context's thread as much as the rest of its work. What one pass of the context writes goes over in one
-// batch, so that the two threads meet once a pass rather than once a frame; a pass with few writes makes
-// them itself.
+// batch, one job for each stream, so that the two threads meet once a pass rather than once a frame; a
+// pass with few streams to write makes the calls itself.
 class Writer {
  public:
   explicit Writer(asio::io_context& context);
@@ -38,16 +41,15 @@ class Writer {
   ~Writer();
 
   // For the context's thread.
-  void Add(std::unique_ptr<WriteJob> job);
-  // When its thread falls behind, as on a machine whose processors are all taken, the context writes for
-  // itself again: that holds back what it reads, rather than piling frames up here.
-  bool IsBusy() const { return outstanding_ >= kMaxOutstanding; }
+  void Add(std::shared_ptr<WriteJob> job);
 
  private:
-  static constexpr size_t kMaxOutstanding = 1000;
+  // When the thread falls behind by this many, as on a machine whose processors are all taken, the context
+  // writes for itself again: that holds back what it reads, rather than piling frames up here.
+  static constexpr size_t kMaxWithThread = 1000;
   static constexpr size_t kLeastBatch = 16;
 
-  using Batch = std::vector<std::unique_ptr<WriteJob>>;
+  using Batch = std::vector<std::shared_ptr<WriteJob>>;
 
   void HandOver();
   void Finish(Batch batch);
@@ -58,6 +60,7 @@ class Writer {
   Batch gathered_;
   bool isHandOverDue_ = false;
   size_t outstanding_ = 0;
+  size_t withThread_ = 0;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   // Under the mutex.
   std::mutex mutex_;

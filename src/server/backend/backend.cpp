@@ -50,7 +50,7 @@ void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) 
   sessions_[connection].peer = peer;
 }
 
-void Backend::Receive(ConnectionId connection, const net::Message& message, net::Time now) {
+void Backend::Receive(ConnectionId connection, net::Message message, net::Time now) {
   Answer(connection, message.id, now, [&](Request& request) { return Dispatch(request, message); });
 }
 

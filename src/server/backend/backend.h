@@ -42,7 +42,7 @@ class Backend final : public Service {
   ~Backend() override;
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
-  void Receive(ConnectionId connection, const net::Message& message, net::Time now) override;
+  void Receive(ConnectionId connection, net::Message message, net::Time now) override;
   void Close(ConnectionId connection, net::Time now) override;
   void Tick(net::Time now) override;
 

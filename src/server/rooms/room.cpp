@@ -80,10 +80,10 @@ void Room::Configure(const net::RoomSettings& settings) {
   emptyRoomTtl_ = BoundTtl(settings.emptyRoomTtl.value_or(emptyRoomTtl_));
 }
 
-void Room::PassEvents(ConnectionId sender, const Json& events) {
+void Room::PassEvents(ConnectionId sender, Json events) {
   JsonObject body;
   body["actor"] = PlaceOf(sender)->player.actorNumber;
-  body["events"] = events;
+  body["events"] = std::move(events);
   Broadcast({.op = op::kEvents, .body = std::move(body)}, sender);
 }
 

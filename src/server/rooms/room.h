@@ -30,7 +30,7 @@ class Room {
   bool FreeLapsedPlaces(net::Time now);
 
   void Configure(const net::RoomSettings& settings);
-  void PassEvents(ConnectionId sender, const Json& events);
+  void PassEvents(ConnectionId sender, Json events);
   // False, changing nothing, when the table would outgrow its bounds.
   bool SetRoomProperties(ConnectionId sender, const net::Properties& changes);
   bool SetPlayerProperties(ConnectionId sender, const net::Properties& changes);

@@ -47,11 +47,11 @@ void RoomService::Open(ConnectionId connection, const std::string&, Time) {
   sessions_[connection].connection = connection;
 }
 
-void RoomService::Receive(ConnectionId connection, const net::Message& message, Time now) {
+void RoomService::Receive(ConnectionId connection, net::Message message, Time now) {
   Session& session = sessions_.at(connection);
   if (session.stage == Stage::Closing) return;
 
-  const Outcome error = Dispatch(message.op, {session, message.body, now});
+  const Outcome error = Dispatch(message.op, {session, message.body, now, message.body});
   if (!error) return;
   const JsonObject failure{{"op", message.op.size() <= kMaxNameLength ? message.op : ""},
                            {"code", static_cast<int>(*error)}};
@@ -203,7 +203,7 @@ RoomService::Outcome RoomService::Configure(const Request& request) {
 RoomService::Outcome RoomService::PassEvents(const Request& request) {
   const JsonArray* events = request.body.json().if_array();
   if (!events || !std::all_of(events->begin(), events->end(), IsEvent)) return RoomError::BadRequest;
-  request.session.room->PassEvents(request.session.connection, request.body.json());
+  request.session.room->PassEvents(request.session.connection, std::move(request.content));
   return {};
 }
 

@@ -17,7 +17,7 @@ class RoomService : public Service {
   RoomService(ServiceHost& host, const Settings& settings) : host_(host), settings_(settings) {}
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
-  void Receive(ConnectionId connection, const net::Message& message, net::Time now) override;
+  void Receive(ConnectionId connection, net::Message message, net::Time now) override;
   void Close(ConnectionId connection, net::Time now) override;
   void Tick(net::Time now) override;
 
@@ -48,6 +48,8 @@ class RoomService : public Service {
     Session& session;
     JsonView body;
     net::Time now;
+    // The body itself, for a handler that passes it on.
+    Json& content;
   };
 
   Outcome Dispatch(const std::string& op, const Request& request);
