@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <string>
 #include <tuple>
 
 #include "engine/core/preferences.h"
@@ -53,6 +54,15 @@ void ConfirmBothHands(World& world, Client& ann, Client& bram) {
   for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
 }
 
+// The game is killed, started again and told yes when the menu offers the match back.
+void KillAndTakeTheMatchBack(Client& client, const std::string& name) {
+  client.Kill();
+  client.Relaunch();
+  EnterMainMenu(client, name);
+  client.WaitFor("@MainScene/GameRecover_suc");
+  client.Tap("@Menu/Yes_Text");
+}
+
 class MenuMatchingTest : public testing::Test {
  protected:
   World world;
@@ -102,11 +112,7 @@ TEST_P(MenuMeetingTest, TwoPlayersWhoPressBattleInTheSameModeMeetAndPlay) {
       "the first turn");
 
   // One of them drops out, starts again and is offered the match, which comes back in its own mode.
-  bram.Kill();
-  bram.Relaunch();
-  EnterMainMenu(bram, "Bram");
-  bram.WaitFor("@MainScene/GameRecover_suc");
-  bram.Tap("@Menu/Yes_Text");
+  KillAndTakeTheMatchBack(bram, "Bram");
   // Back in the room, the menu shows the match found, as for a new one, without its header.
   bram.WaitFor("@MainScene/Matched_Text");
   EXPECT_FALSE(bram.Shows("Profile/Name"));
@@ -164,11 +170,7 @@ TEST_F(MenuMatchingTest, AFirstPlayerDroppedBeforeStampingTheFirstTurnRejoinsInt
       "the first turn's banner");
   ASSERT_EQ(TurnExtension::GetTurnStart(1), 0);
 
-  first.Kill();
-  first.Relaunch();
-  EnterMainMenu(first, annFirst ? "Ann" : "Bram");
-  first.WaitFor("@MainScene/GameRecover_suc");
-  first.Tap("@Menu/Yes_Text");
+  KillAndTakeTheMatchBack(first, annFirst ? "Ann" : "Bram");
   first.WaitForScene(kGameScene);
   world.RunUntil(
       [&] {
@@ -233,11 +235,7 @@ TEST_F(MenuMatchingTest, ARejoinThatLosesItsRoomBeforeTheLoadLoadsNothing) {
   PressBattle(ann, "Casual");
   PressBattle(bram, "Casual");
   ConfirmBothHands(world, ann, bram);
-  bram.Kill();
-  bram.Relaunch();
-  EnterMainMenu(bram, "Bram");
-  bram.WaitFor("@MainScene/GameRecover_suc");
-  bram.Tap("@Menu/Yes_Text");
+  KillAndTakeTheMatchBack(bram, "Bram");
   bram.WaitFor("@MainScene/Matched_Text");
   bram.connection().Drop(net::Endpoint::Rooms);
   bram.WaitFor("@Menu/BackTitle_text");

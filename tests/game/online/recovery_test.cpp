@@ -29,6 +29,12 @@ namespace {
 
 using testing::ElementsAre;
 
+// The minion with one more skill that it casts when it is summoned.
+Piece OnPlay(Piece minion, std::string_view action, std::string_view info, const std::string& targets) {
+  using namespace skill_texts;
+  return minion.Skill(Do(action, info, targets + On("Summon_ThatMinion")));
+}
+
 // The seat's client has lost its state, as after a dropped connection, and asks the other for a snapshot.
 void LoseStateAndAskForRecovery(const Seat& seat) {
   seat.client();
@@ -156,13 +162,9 @@ TEST(RecoveryTest, AMoveMadeWhileWaitingForTheSnapshotIsNotSent) {
 
 TEST(RecoveryTest, AurasOutliveARecoveryAndStillLeaveWithTheirGiver) {
   using namespace skill_texts;
-  const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,
-                         const std::string& rest) {
-    return minion.Skill(Do(action, info, rest + On("Summon_ThatMinion")));
-  };
-  Piece lord = onPlay(onPlay(Minion(0, 5), "SustainBuffAll", "1,1", kFriends), "SustainSkillBuffAll",
+  Piece lord = OnPlay(OnPlay(Minion(0, 5), "SustainBuffAll", "1,1", kFriends), "SustainSkillBuffAll",
                       "Assassin", kFriends);
-  lord = onPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
+  lord = OnPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
   const Piece banish =
       Spell(Do("Draw", "1")).Skill(Do("ReturnToDeck", "", Select("Rightmost", "My", "MinionOnly")));
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(1, 1).With(StatusType::Breaker)},
@@ -240,13 +242,9 @@ JsonObject TakeAfterEverythingChanged() {
 // taken from, and writes the same record again.
 TEST(RecoveryTest, ASnapshotBringsBackAllThatItHolds) {
   using namespace skill_texts;
-  const auto onPlay = [](Piece minion, std::string_view action, std::string_view info,
-                         const std::string& rest) {
-    return minion.Skill(Do(action, info, rest + On("Summon_ThatMinion")));
-  };
-  Piece lord = onPlay(onPlay(Minion(0, 5), "SustainSkillBuffAll", "Assassin", kFriends), "SustainBuffAll",
+  Piece lord = OnPlay(OnPlay(Minion(0, 5), "SustainSkillBuffAll", "Assassin", kFriends), "SustainBuffAll",
                       "1,1", kMyHero);
-  lord = onPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
+  lord = OnPlay(lord, "SustainCardBuffAll", "1,0,0", kMyHand);
   const Piece echo = Minion(2, 2).Skill(Do("DealXDmg", "1", kFoes + On("DeathEcho")));
   Duel duel(
       DuelForm::Online,
