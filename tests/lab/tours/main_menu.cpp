@@ -17,6 +17,11 @@ TOUR(main_menu) {
   player.Tap("BackButton");
   player.Tap("SettingsButton");
   tour.Shot(player, "settings", 2.5);
+  player.Tap("ServerRow/Button");
+  player.WaitFor("ServerMenu/Server_asia");
+  tour.Shot(player, "servers", 1);
+  player.Tap("Server_asia");
+  player.WaitUntilGone("ServerMenu/Server_asia");
   player.Tap("SystemRow/Button");
   tour.Shot(player, "system_settings", 1);
   player.Tap("SystemSettings/Close");
