@@ -155,7 +155,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   void ToggleEmotePanel(bool isShown);
   void SendEmots(const std::string& emoteId);
-  void SendEmotsWithPosition(const std::string& emoteId, Vec3 position);
   Ref<EmotePanel> emotePanel;
 
   // ---- Recovery from a snapshot (scene/recovery.cpp)

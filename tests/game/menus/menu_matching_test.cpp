@@ -245,6 +245,33 @@ TEST_F(MenuMatchingTest, ARejoinThatLosesItsRoomBeforeTheLoadLoadsNothing) {
   EXPECT_NE(Scenes::Get().activeName(), kGameScene);
 }
 
+// While the rejoin is offered the overlay dims the menu without its text; declined, it goes and the menu
+// searches as before.
+TEST_F(MenuMatchingTest, ADeclinedRejoinGivesTheMenuBackForASearch) {
+  EnterMainMenu(ann, "Ann");
+  EnterMainMenu(bram, "Bram");
+  PressBattle(ann, "Casual");
+  PressBattle(bram, "Casual");
+  ConfirmBothHands(world, ann, bram);
+  bram.Kill();
+  bram.Relaunch();
+  EnterMainMenu(bram, "Bram");
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  EXPECT_TRUE(bram.Shows("MatchSearchingObject_2/Dim"));
+  EXPECT_FALSE(bram.Shows("MatchSearchingObject_2/Panel"));
+  bram.Tap("@Menu/No_Text");
+  bram.WaitUntilGone("MatchSearchingObject_2/Dim");
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the menu");
+
+  PressBattle(bram, "Casual");
+  bram.WaitFor("@MainScene/Searching_Text");
+  world.RunUntil([] { return MatchSearch::instance->isSearching() && Services::Get().rooms().isInRoom(); },
+                 "the search");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+}
+
 TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSearchedMode) {
   EnterMainMenu(ann, "Ann");
   PressBattle(ann, "Casual");

@@ -70,12 +70,12 @@ TEST_F(SettingsTest, ThePanelIgnoresItsButtonWhileItMovesAndSendsItsLastRowFirst
   EXPECT_TRUE(menu.isOpen());
   world.RunUntil([&menu] { return !menu.animating(); }, "the panel's entrance");
   // The binding row shows once the bound kinds are known; every row with a button moves.
-  EXPECT_EQ(menu.buttons().size(), 5u);
+  EXPECT_EQ(menu.buttons().size(), 6u);
 
   menu.SetMenuStatus();
   world.Run(0.05);
   const auto x = [&menu](size_t row) { return menu.buttons().at(row)->node().localPosition().x; };
-  EXPECT_LT(x(4), 0);
+  EXPECT_LT(x(5), 0);
   EXPECT_EQ(x(0), 0);
   world.Run(0.4);
   EXPECT_LT(x(0), 0);
@@ -169,6 +169,17 @@ TEST_F(SettingsTest, AClickOnASlidingSwitchIsIgnored) {
   EXPECT_FALSE(Switch("EndTurn").isOn);
   EXPECT_EQ(panel().changeCounter(), 1);
   EXPECT_EQ(JsonView(panel().workingCopy().at("endTurnConfirm")).Int(), 0);
+}
+
+// The battle server's row opens the region menu, which lists the regions that answered and highlights the
+// one in use.
+TEST_F(SettingsTest, TheBattleServerRowOpensTheRegionMenu) {
+  OpenSettings();
+  player.Tap("ServerRow/Button");
+  player.WaitFor("ServerMenu/Server_asia");
+  player.Tap("Server_asia");
+  player.WaitUntilGone("ServerMenu/Server_asia");
+  EXPECT_FALSE(player.Shows("@Menu/ChangeBattleServer_Text"));
 }
 
 TEST_F(SettingsTest, TheChosenLanguageSurvivesARestartAndSavingTheSettingsKeepsIt) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
 #include "game/data/config/battle_mode.h"
@@ -20,6 +21,11 @@ namespace {
 
 using testing::ElementsAre;
 
+// The menu's dialogs of a dropped match, and nothing else of the menu.
+MatchRejoin& ShowRejoinDialogs() {
+  return *Instantiate<MatchRejoin>(Assets::Get().FindTemplate("matchmaking/Rejoin"));
+}
+
 // The seat's app is gone for good and starts again, signed in, in a menu that offers the rejoin.
 void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers = true) {
   Client& client = seat.client();
@@ -28,7 +34,7 @@ void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers =
   SignInDirectly(client, name);
   // The room holds the fillers that the duel opens with, and a rejoin loads no match with unknown cards.
   if (knowsTheFillers) PositionBuilder(Position{}).DefineCards();
-  Node::Create("Menu").Add<MatchRejoin>();
+  ShowRejoinDialogs();
   RoomLauncher::instance->Connect();
 }
 
@@ -124,11 +130,35 @@ TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {
   bram.Relaunch();
   SignInDirectly(bram, "Bram");
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "no-such-room");
-  Node::Create("Menu").Add<MatchRejoin>();
+  ShowRejoinDialogs();
   RoomLauncher::instance->Connect();
   bram.WaitFor("@MainScene/GameRecover_fail");
   EXPECT_FALSE(bram.Shows("@MainScene/GameRecover_suc"));
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+}
+
+// The menu's reconnect leaves the launcher rejoining the next room it joins; a declined offer ends that, and
+// a reconnect while connected starts none.
+TEST(RejoinTest, AReconnectFromTheMenuLeavesNoRejoinPendingOnceTheOfferIsDeclined) {
+  Duel duel(DuelForm::Online, {});
+  Client& bram = duel.world().client(1);
+  bram.Kill();
+  bram.Relaunch();
+  SignInDirectly(bram, "Bram");
+  MatchRejoin& rejoin = ShowRejoinDialogs();
+  rejoin.ReconnectOnClick();
+  EXPECT_TRUE(RoomLauncher::instance->isRejoining);
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/No_Text");
+  bram.WaitUntilGone("@MainScene/GameRecover_suc");
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
+  EXPECT_FALSE(rejoin.GetIsRejoinProcessing());
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+  EXPECT_FALSE(bram.Shows("@MainScene/GameRecover_fail"));
+
+  ASSERT_TRUE(Services::Get().rooms().isConnected());
+  rejoin.ReconnectOnClick();
+  EXPECT_FALSE(RoomLauncher::instance->isRejoining);
 }
 
 // A rejoin asked for while the connection is still coming back is refused at once, and leaves no rejoin
@@ -141,10 +171,12 @@ TEST(RejoinTest, ARejoinAskedForBeforeTheConnectionIsBackEndsWithTheNotice) {
   bram.connection().Drop(net::Endpoint::Rooms);
   bram.WaitFor("@Menu/ConfirmNetwork_Text");
   bram.connection().SetDelay(std::chrono::seconds(2));
-  bram.Tap("ConfirmPopup/OK");
+  bram.Tap("ConnectionLost/OK");
   bram.Tap("@Menu/Yes_Text");
   ASSERT_FALSE(Services::Get().rooms().isConnected());
   bram.WaitFor("@MainScene/GameRecover_fail");
+  // The wait that the yes opened is over, however soon the refusal came.
+  bram.WaitUntilGone("@MainScene/Rejoining_Text");
   EXPECT_FALSE(RoomLauncher::instance->isRejoining);
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
 }
@@ -157,7 +189,7 @@ TEST(RejoinTest, ARoomThatTakesThePlayerNoMoreEndsTheRejoinWithTheNotice) {
   Client& carl = duel.world().AddClient({.launch = false});
   SignInDirectly(carl, "Carl");
   Preferences::Get().SetString(kLastRoomPreference, room);
-  Node::Create("Menu").Add<MatchRejoin>();
+  ShowRejoinDialogs();
   RoomLauncher::instance->Connect();
   carl.WaitFor("@MainScene/GameRecover_suc");
   carl.Tap("@Menu/Yes_Text");

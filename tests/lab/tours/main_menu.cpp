@@ -1,4 +1,8 @@
+#include "engine/core/preferences.h"
+#include "game/online/match/room_properties.h"
 #include "lab/tour.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -13,6 +17,11 @@ TOUR(main_menu) {
   player.Tap("BackButton");
   player.Tap("SettingsButton");
   tour.Shot(player, "settings", 2.5);
+  player.Tap("ServerRow/Button");
+  player.WaitFor("ServerMenu/Server_asia");
+  tour.Shot(player, "servers", 1);
+  player.Tap("Server_asia");
+  player.WaitUntilGone("ServerMenu/Server_asia");
   player.Tap("SystemRow/Button");
   tour.Shot(player, "system_settings", 1);
   player.Tap("SystemSettings/Close");
@@ -32,6 +41,34 @@ TOUR(main_menu) {
   player.Tap("Training");
   player.Tap("PlayButton");
   tour.Shot(player, "training_start", 1);
+}
+
+// A player whose last room is still listed is offered to rejoin it: here the room of another player's
+// search, which takes no one back, so the offer ends in its notice.
+TOUR(rejoin) {
+  Client& searcher = tour.world().AddClient({.launch = false});
+  EnterMainMenu(searcher, "Ada");
+  searcher.Tap("Casual");
+  searcher.WaitFor("DeckSelection");
+  tour.world().Run(0.5);
+  searcher.Tap("Deck1");
+  searcher.Tap("PlayButton");
+  tour.world().RunUntil(
+      [&] {
+        searcher.Use();
+        return Services::Get().rooms().isInRoom();
+      },
+      "the search's room");
+  const std::string room = Services::Get().rooms().room()->name;
+  Client& player = tour.world().AddClient({.launch = false});
+  player.Use();
+  Preferences::Get().SetString(kLastRoomPreference, room);
+  EnterMainMenu(player, "Wanderer");
+  player.WaitFor("@MainScene/GameRecover_suc");
+  tour.Shot(player, "offer", 1);
+  player.Tap("@Menu/Yes_Text");
+  player.WaitFor("@MainScene/GameRecover_fail");
+  tour.Shot(player, "gone", 1);
 }
 
 }  // namespace

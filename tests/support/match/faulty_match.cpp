@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/assets/assets.h"
 #include "engine/core/preferences.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/scenes/scene_loader.h"
@@ -10,7 +11,6 @@
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
-#include "game/online/matchmaking/match_rejoin.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -340,7 +340,7 @@ class FaultyMatch {
     if (Preferences::Get().GetString(kLastRoomPreference).empty()) {
       throw HarnessError("a client that was killed in a match does not know its room");
     }
-    Node::Create("Menu").Add<MatchRejoin>();
+    Instantiate(Assets::Get().FindTemplate("matchmaking/Rejoin"));
     RoomLauncher::instance->Connect();
   }
 

@@ -18,14 +18,7 @@ void GameSceneMgr::SendEmots(const std::string& emoteId) {
   panel.CoolDown();
 }
 
-void GameSceneMgr::SendEmotsWithPosition(const std::string& emoteId, Vec3 position) {
-  GameTurnMgr::instance->SendNonRoomCacheAction(
-      EventCode::EvSendEmots,
-      JsonObject{{"id", emoteId}, {"pos", JsonArray{position.x, position.y, position.z}}});
-  emotePanel->CreateEmotePop(emoteId, position);
-}
-
-// A position that is not three numbers is ignored.
+// An emote may come with the place to show it at; a position that is not three numbers is ignored.
 void GameSceneMgr::OnSendEmots(JsonView move, int senderId) {
   if (IsSinglePlay() || !IsFromPeer(senderId)) return;
   const std::string emoteId = move["id"].String();

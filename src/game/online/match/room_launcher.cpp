@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -58,11 +60,13 @@ std::string RoomLauncher::FilterOf(BattleMode mode, const PlayerProfile& profile
   }
 }
 
-void RoomLauncher::Connect() { Rooms().Connect(std::to_string(GameConfigData::Get().currentGameVersion)); }
+bool RoomLauncher::Connect() {
+  return Rooms().Connect(std::to_string(GameConfigData::Get().currentGameVersion));
+}
 
 void RoomLauncher::Reconnect() {
-  isRejoining = true;
-  Connect();
+  const bool wasRejoining = std::exchange(isRejoining, true);
+  if (!Connect()) isRejoining = wasRejoining;
 }
 
 bool RoomLauncher::ReconnectAndRejoin() {

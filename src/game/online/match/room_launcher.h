@@ -26,8 +26,9 @@ class RoomLauncher : public Component, public RoomListener {
   static std::string FilterOf(BattleMode mode, const PlayerProfile& profile, int creatorId, int joinerId,
                               int rankRange);
 
-  void Connect();
-  // For the menus, once a match is over.
+  // False when the room service is connected or connecting already.
+  bool Connect();
+  // For the menus, once a match is over. A connection that is there already rejoins nothing.
   void Reconnect();
   // Back into the room that the connection was lost in.
   bool ReconnectAndRejoin();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "base/log.h"
 #include "engine/assets/binder.h"
@@ -11,11 +12,13 @@
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/battle_mode.h"
 #include "game/data/config/config_data_manager.h"
+#include "game/menus/main/main_scene_mgr.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/match/room_properties.h"
 #include "game/online/matchmaking/match_search.h"
-#include "game/ui/popups/popup_manager.h"
+#include "game/ui/popups/confirm_popup_menu.h"
+#include "game/ui/popups/yes_no_popup_menu.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
@@ -30,6 +33,12 @@ RoomLauncher& Launcher() { return *RoomLauncher::instance; }
 std::string LastRoom() { return Preferences::Get().GetString(kLastRoomPreference); }
 void ForgetLastRoom() { Preferences::Get().SetString(kLastRoomPreference, ""); }
 
+// Over whatever else the menu shows; a dialog already up stays as it is.
+void Show(PopUpMenu& dialogue) {
+  dialogue.SetToTop();
+  if (!dialogue.node().activeSelf()) dialogue.OpenMenu();
+}
+
 // Names the first champion or card that this game has no definition of; empty when it knows them all.
 std::string FirstUnknown(const std::string& championId, const std::vector<std::string>& cards) {
   if (!ChampDataManager::instance || !ChampDataManager::instance->GetChampionDataById(championId))
@@ -40,15 +49,13 @@ std::string FirstUnknown(const std::string& championId, const std::vector<std::s
   return {};
 }
 
-void Close(Ref<Node> dialogue) {
-  if (dialogue) dialogue->Destroy();
-}
-
 }  // namespace
 
 REGISTER_TYPE(MatchRejoin);
 
 void MatchRejoin::Describe(Binder& binder) {
+  FIELDS(connectionDialogue_, rejoinConfirmDialogue_, rejoinFailedDialogue_, rejoiningDialogue_);
+  METHOD(OnRejoinAccepted);
   METHOD(OnRejoinCancel);
   METHOD(OnReconnectClicked);
   METHOD(ReconnectOnClick);
@@ -60,7 +67,9 @@ void MatchRejoin::OnEnable() {
   launcher.onDisconnected.Add(this, &MatchRejoin::OnDisconnected);
   launcher.onRoomListUpdate.Add(this, &MatchRejoin::OnReceivedRoomListUpdate);
   launcher.onRejoinFailed.Add(this, &MatchRejoin::OnRejoinRoomFailed);
-  launcher.onRejoined.Add(this, [] {
+  launcher.onRejoined.Add(this, [this] {
+    isRejoinAsked_ = false;
+    rejoiningDialogue_->CloseMenuWhenSettled();
     if (!MatchSearch::instance) return LoadRejoinedMatch();
     MatchSearch::instance->OpenGate(&MatchRejoin::LoadRejoinedMatch);
   });
@@ -79,20 +88,16 @@ void MatchRejoin::OnDisable() {
 }
 
 void MatchRejoin::OnConnectedToMaster() {
-  if (connectionDialogue_) Close(&connectionDialogue_->node());
-  connectionDialogue_ = nullptr;
+  LogInfo("[MatchRejoin] OnConnectedToMaster");
+  connectionDialogue_->CloseMenuWhenSettled();
   isConnecting_ = false;
 }
 
 void MatchRejoin::OnDisconnected() {
+  LogInfo("[MatchRejoin] OnDisconnected, reconnecting: {}", isConnecting_);
   if (MatchSearch::instance && MatchSearch::instance->isSearching()) MatchSearch::instance->CancelOnClick();
+  Show(*connectionDialogue_);
   isConnecting_ = false;
-  if (connectionDialogue_) return;
-  connectionDialogue_ =
-      PopupManager::instance->ShowNotice(Translate("Menu/ConfirmNetwork_Text"), WhileAlive(this, [this] {
-                                           connectionDialogue_ = nullptr;
-                                           OnReconnectClicked();
-                                         }));
 }
 
 void MatchRejoin::OnReconnectClicked() {
@@ -109,58 +114,64 @@ void MatchRejoin::ReconnectOnClick() {
 void MatchRejoin::OnReceivedRoomListUpdate() {
   const std::string lastRoom = LastRoom();
   LogInfo("[MatchRejoin] OnReceivedRoomListUpdate {} {}", lastRoom, isRejoinProcessing_);
-  if (lastRoom.empty()) return;
+  if (lastRoom.empty()) return EndPendingRejoin();
   const auto& rooms = Rooms().roomList();
   if (std::ranges::any_of(rooms, [&](const net::RoomInfo& room) { return room.name == lastRoom; })) {
+    LogInfo("[MatchRejoin] LastRoom exists ! {}", lastRoom);
     if (std::exchange(isRejoinProcessing_, true)) return;
-    return OfferRejoin();
+    StartRoutine(OfferRejoin());
+    return;
   }
   LogInfo("[MatchRejoin] LastRoom not existed anymore !");
   AbandonRejoin();
 }
 
-void MatchRejoin::OfferRejoin() {
-  rejoinConfirmDialogue_ =
-      PopupManager::instance->Ask(Translate("MainScene/GameRecover_suc"),
-                                  WhileAlive(this,
-                                             [this] {
-                                               rejoinConfirmDialogue_ = nullptr;
-                                               if (!Launcher().RejoinLastRoom())
-                                                 OnRejoinRoomFailed(RoomLauncher::kRoomGoneCode);
-                                             }),
-                                  WhileAlive(this, [this] {
-                                    rejoinConfirmDialogue_ = nullptr;
-                                    OnRejoinCancel();
-                                  }));
+// Once the menu has loaded its overlay, which the offer dims the menu with.
+Routine MatchRejoin::OfferRejoin() {
+  co_await Until([] { return !MainSceneMgr::instance || MainSceneMgr::instance->isSceneAssetReady; });
+  if (!isRejoinProcessing_) co_return;
+  if (MatchSearch::instance) MatchSearch::instance->ShowRejoinOffer();
+  rejoinConfirmDialogue_->SetContent(Translate("MainScene/GameRecover_suc"));
+  Show(*rejoinConfirmDialogue_);
+}
+
+// A request that the room service does not take ends as a rejoin that it refuses.
+void MatchRejoin::OnRejoinAccepted() {
+  isRejoinAsked_ = Launcher().RejoinLastRoom();
+  if (!isRejoinAsked_) OnRejoinRoomFailed(RoomLauncher::kRoomGoneCode);
 }
 
 void MatchRejoin::OnRejoinCancel() {
   isRejoinProcessing_ = false;
+  if (MatchSearch::instance) MatchSearch::instance->CloseRejoinOffer();
   ForgetLastRoom();
+  EndPendingRejoin();
 }
 
 // Whatever the cause, the match cannot be resumed.
 void MatchRejoin::OnRejoinRoomFailed(int code) {
   LogInfo("[MatchRejoin] OnRejoinRoomFailed {}", code);
+  isRejoinAsked_ = false;
   AbandonRejoin();
 }
 
 void MatchRejoin::AbandonRejoin() {
   ForgetLastRoom();
-  isRejoinProcessing_ = false;
-  CloseRejoinDialogue();
+  EndPendingRejoin();
+  if (std::exchange(isRejoinProcessing_, false) && MatchSearch::instance)
+    MatchSearch::instance->CloseRejoinOffer();
+  rejoinConfirmDialogue_->CloseMenuWhenSettled();
   ShowRejoinFailed();
 }
 
 void MatchRejoin::ShowRejoinFailed() {
-  if (failureNotice_) return;
-  failureNotice_ = PopupManager::instance->ShowNotice(Translate("MainScene/GameRecover_fail"),
-                                                      WhileAlive(this, [this] { failureNotice_ = nullptr; }));
+  rejoiningDialogue_->CloseMenuWhenSettled();
+  rejoinFailedDialogue_->SetContent(Translate("MainScene/GameRecover_fail"));
+  Show(*rejoinFailedDialogue_);
 }
 
-void MatchRejoin::CloseRejoinDialogue() {
-  if (rejoinConfirmDialogue_) Close(&rejoinConfirmDialogue_->node());
-  rejoinConfirmDialogue_ = nullptr;
+void MatchRejoin::EndPendingRejoin() {
+  if (!isRejoinAsked_) Launcher().isRejoining = false;
 }
 
 // The match is the room's: its mode and each player's profile, deck and champion as they were published.

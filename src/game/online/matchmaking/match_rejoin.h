@@ -6,16 +6,18 @@
 namespace gemward {
 
 class ConfirmPopupMenu;
+class PopUpMenu;
 class YesNoPopupMenu;
 
 // The main menu's side of a match that was left running: when the lobby still lists its room the player is
 // offered to rejoin it, and told when it is gone. It also keeps a dialog up while the room service is out of
-// reach, with a button that reconnects.
+// reach, with a button that reconnects. What the dialogs' buttons do is bound in the menu's content.
 class MatchRejoin : public Component {
  public:
   void Describe(Binder& binder) override;
 
   void OnReceivedRoomListUpdate();
+  void OnRejoinAccepted();
   void OnRejoinCancel();
   void OnReconnectClicked();
   void ReconnectOnClick();
@@ -34,17 +36,22 @@ class MatchRejoin : public Component {
   void OnConnectedToMaster();
   void OnDisconnected();
   void OnRejoinRoomFailed(int code);
-  void OfferRejoin();
+  Routine OfferRejoin();
   // Forgets the last room and tells the player that the match cannot be resumed.
   void AbandonRejoin();
   void ShowRejoinFailed();
-  void CloseRejoinDialogue();
+  // A reconnect from the menu leaves the launcher rejoining whatever room comes next: unless the offer's
+  // rejoin is under way, that ends with the offer.
+  void EndPendingRejoin();
 
   Ref<ConfirmPopupMenu> connectionDialogue_;
   Ref<YesNoPopupMenu> rejoinConfirmDialogue_;
-  Ref<ConfirmPopupMenu> failureNotice_;
+  Ref<ConfirmPopupMenu> rejoinFailedDialogue_;
+  Ref<PopUpMenu> rejoiningDialogue_;
   bool isConnecting_ = false;
   bool isRejoinProcessing_ = false;
+  // The room service has taken the rejoin of the offer; its outcome ends it.
+  bool isRejoinAsked_ = false;
 };
 
 }  // namespace gemward

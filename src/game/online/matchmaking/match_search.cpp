@@ -234,10 +234,27 @@ void MatchSearch::OnMatchFound() {
   StartRoutine(ShowMatched([this] { onLoadBattle(); }));
 }
 
+// Not over a search, which the offer never interrupts.
+void MatchSearch::ShowRejoinOffer() {
+  if (isSearching_) return;
+  SoundManager::instance->PlaySFX("startMatch");
+  node().SetActive(true);
+  matchSearchingDimImage_->raycastTarget = true;
+  textCanvas_->SetActive(false);
+}
+
+void MatchSearch::CloseRejoinOffer() {
+  textCanvas_->SetActive(true);
+  if (isSearching_ || !node().activeSelf()) return;
+  CloseGate();
+  StartRoutine(WindDown());
+}
+
 void MatchSearch::OpenGate(Action load) {
   blockLoadLevel = false;
   node().SetActive(true);
   matchSearchingDimImage_->raycastTarget = true;
+  textCanvas_->SetActive(true);
   loadingText_->node().SetActive(false);
   onGateOpened();
   StartRoutine(ShowMatched(std::move(load)));

@@ -43,6 +43,10 @@ class MatchSearch : public Component {
   void StartSearch(BattleMode mode, DeckInfo deck, int creatorId = 0, int joinerId = 0);
   // Does nothing once an opponent is found.
   void CancelOnClick();
+  // While the player is asked whether to rejoin a match that was left running, the overlay dims the menu
+  // without its text; a declined or failed rejoin closes it again.
+  void ShowRejoinOffer();
+  void CloseRejoinOffer();
   // A match that was left running has taken the player back: the overlay shows it found, as it shows a new
   // one, and then `load` runs.
   void OpenGate(Action load);

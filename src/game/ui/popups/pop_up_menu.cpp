@@ -28,6 +28,19 @@ void PopUpMenu::CloseMenu() {
   if (Animation().allowToOpen) BackButtonManager::RemoveListenerToInstance(this);
 }
 
+bool PopUpMenu::IsSettled() { return Animation().allowToOpen && Animation().allowToClose; }
+
+void PopUpMenu::CloseMenuWhenSettled() {
+  if (!node().activeSelf()) return;
+  if (IsSettled()) return CloseMenu();
+  StartRoutine(CloseOnceSettled());
+}
+
+Routine PopUpMenu::CloseOnceSettled() {
+  co_await Until([this] { return IsSettled(); });
+  CloseMenu();
+}
+
 void PopUpMenu::OnBackButtonClick() {
   if (!canBeClosedByBack) return;
   NormalBtnOnClick();

@@ -13,6 +13,8 @@ class PopUpMenu : public Component, public IBackButtonFunction {
 
   virtual void OpenMenu();
   virtual void CloseMenu();
+  // Closes the dialog once it has finished opening or closing, which a close would otherwise be lost to.
+  void CloseMenuWhenSettled();
   void SetToTop() { node().SetAsLastSibling(); }
   void OnBackButtonClick() override;
 
@@ -28,6 +30,8 @@ class PopUpMenu : public Component, public IBackButtonFunction {
 
  private:
   MenuAnimation& Animation();
+  bool IsSettled();
+  Routine CloseOnceSettled();
 };
 
 }  // namespace gemward

@@ -33,9 +33,10 @@ void YesNoPopupMenu::OnDisable() {
   MessagePopup::OnDisable();
   for (Event<>* event : {&bgButtonClicked, &closeButtonClicked, &yesButtonClicked, &noButtonClicked})
     event->Clear();
+  // What the scene's content binds to the buttons stays for the next opening.
   for (const Ref<Button>& button :
        {dialogueBgButton, dialogueCloseButton, dialogueYesButton, dialogueNoButton}) {
-    if (button) button->onClick.Clear();
+    if (button) button->onClick.RemoveOwner(this);
   }
 }
 
