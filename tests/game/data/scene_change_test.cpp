@@ -125,6 +125,16 @@ TEST_F(SceneChangeTest, TheFirstVisitDownloadsAndLaterOnesFetchOnlyWhatHasChange
   EXPECT_FALSE(fs::exists(oldVersion));
 }
 
+// A battle goes on to the end of the frame in which its player leaves it, and may draw a card meanwhile.
+TEST_F(SceneChangeTest, TheSceneLeftForTheTitleKeepsItsContentUntilTheTitleReplacesIt) {
+  EnterMainMenu();
+  loader().ReturnToTitle();
+  EXPECT_TRUE(CardDataManager::instance->GetCardDataById("r_1"));
+  WaitForScene(kTitleScene);
+  EXPECT_FALSE(CardDataManager::instance->GetCardDataById("r_1"));
+  EXPECT_FALSE(bundles().isInited());
+}
+
 TEST_F(SceneChangeTest, DecliningLeadsBackToTheTitle) {
   LeaveTitle();
   client.Tap("ConfirmDownload/No");

@@ -1,5 +1,8 @@
 #include "game/data/scenes/scene_loader.h"
 
+#include <string>
+#include <utility>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/clock.h"
@@ -63,7 +66,15 @@ void SceneLoader::GiveUp() {
 
 void SceneLoader::ReturnToTitle() {
   GiveUp();
-  AssetBundleManager::instance->ReleaseResources();
+  // The scene that is left runs to the end of the frame, and may still draw a card or show one: its content
+  // goes when the title replaces it, before the title starts.
+  if (!releaseOnTitle_) {
+    releaseOnTitle_ = Scenes::Get().onLoaded.Add(this, [this](const std::string& name) {
+      if (name != kTitleScene) return;
+      Scenes::Get().onLoaded.Remove(*std::exchange(releaseOnTitle_, std::nullopt));
+      AssetBundleManager::instance->ReleaseResources();
+    });
+  }
   LoadScene(kTitleScene, {.loadingMode = LoadingMode::Just, .resetLoadedResource = false});
 }
 

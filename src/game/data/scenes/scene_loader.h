@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/json.h"
 #include "engine/scene/component.h"
 
@@ -86,6 +88,8 @@ class SceneLoader : public Component {
   std::string target_;
   SceneChange change_;
   RoutineHandle running_;
+  // The listener that releases the downloaded content once the title has come in.
+  std::optional<int> releaseOnTitle_;
   Json myUserPrefs_ = JsonObject();
   Json loadSceneData_ = JsonObject();
 };
