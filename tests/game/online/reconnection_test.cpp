@@ -180,6 +180,31 @@ TEST(ReconnectionTest, APlayerThatRecoveredWhileListeningDoesNotAskForAnotherRec
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/3", "2/2", "1/4"));
 }
 
+// The turn owner's backend is gone for a while, so a save that it makes waits to be sent. It plays on, its
+// move reaches the opponent, and then it drops: its waiting save, landing after the opponent's snapshot for
+// the recovery, would put back the match from before that move.
+TEST(ReconnectionTest, ASaveThatReachesTheBackendLateTakesNoPlaceOfTheRecoverysSnapshot) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  net::MemoryConnector& connection = duel.mine().client().connection();
+  const auto isBackendReply = [](net::Direction direction, net::Endpoint endpoint, const net::Message&) {
+    return direction == net::Direction::ToClient && endpoint == net::Endpoint::Backend;
+  };
+  connection.Lose(isBackendReply);
+  connection.Drop(net::Endpoint::Backend);
+  duel.world().Run(0.5);
+  MatchOf(duel.mine()).SetSnapShot(false);
+  duel.mine().Play(0);
+  DropConnection(duel, duel.mine());
+  // Back in the room, past its listening; then the backend takes it again, and the waiting save lands.
+  duel.world().Run(3);
+  connection.Lose({});
+  connection.Drop(net::Endpoint::Backend);
+  WaitForRecovery(duel);
+  duel.world().Run(2);
+  duel.Settle();
+  EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+}
+
 TEST(ReconnectionTest, AReturningPlayerCannotActBeforeItHasRebuilt) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}});
   DropConnection(duel, duel.mine());

@@ -201,6 +201,8 @@ class FaultyMatch {
       if (seat->delaySeconds > 0 && now >= seat->delayEnd) {
         seat->client->connection().SetDelay({});
         seat->delaySeconds = 0;
+        // What was sent up to now, perhaps during a gesture that struck nothing, still carries the delay.
+        latencyEnd_ = std::max(latencyEnd_, now + 2 * latency_);
       }
       if (seat->lossEnd > 0 && now >= seat->lossEnd) {
         seat->client->connection().Lose({});

@@ -83,6 +83,10 @@ Routine GameSceneMgr::Reconnect() {
 Routine GameSceneMgr::PrepareForRecoverInGame() {
   EnemyOnlineCounter();
   co_await Seconds(kListenSeconds);
+  // A save of this client's that the backend has yet to take holds its match from before the drop, which
+  // the opponent may since have moved on: landing after the opponent's snapshot, it would take its place.
+  // The backend answers each request in the end, if only with a time-out.
+  co_await Until([this] { return savesInFlight_ == 0 || HasEnded(); });
   LogInfo("[GameSceneMgr] PrepareForRecoverInGame {}", isEnemyNotConnecting());
   // While this client listened, the opponent may have served the snapshot already, or the connection may
   // have gone again: a request now would only make the opponent rebuild over a match that goes on.

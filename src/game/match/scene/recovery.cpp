@@ -39,7 +39,7 @@ void GameSceneMgr::SetSnapShot(bool needRecover) {
 // A repeat after a failure saves even though a recovery has already cleared `isRecovered`.
 void GameSceneMgr::SaveSnapshot(bool needRecover) {
   if (IsSinglePlay() || !Rooms().isInRoom()) return;
-  isSaveInFlight_ = true;
+  ++savesInFlight_;
   GameSparksManager::instance->SaveMatchSnapshot(roomName, ToText(MatchSnapshot::Take()),
                                                  {this, [this, needRecover](bool success, JsonView) {
                                                     OnSaveMatchSnapshotFinished(needRecover, success);
@@ -47,7 +47,7 @@ void GameSceneMgr::SaveSnapshot(bool needRecover) {
 }
 
 void GameSceneMgr::OnSaveMatchSnapshotFinished(bool needRecover, bool success) {
-  isSaveInFlight_ = false;
+  --savesInFlight_;
   if (!success) {
     LogWarning("[GameSceneMgr] OnSaveMatchSnapshotFinished Failed");
     StartRoutine(SaveAgainLater(needRecover));
@@ -85,7 +85,7 @@ void GameSceneMgr::OnReplayCaughtUp() {
 }
 
 Routine GameSceneMgr::SaveWhenIdle(bool needRecover) {
-  co_await Until([this] { return (IsIdle() && !isSaveInFlight_) || HasEnded(); });
+  co_await Until([this] { return (IsIdle() && savesInFlight_ == 0) || HasEnded(); });
   if (!HasEnded()) SetSnapShot(needRecover);
 }
 
