@@ -121,6 +121,26 @@ TEST(RecoveryTest, TheTurnOwnerCanActOnlyOnceItHasRebuiltItself) {
   EXPECT_EQ(duel.enemy().health(), 17);
 }
 
+// The turn that has just come round to the connected player shows its banner before the room holds it: the
+// snapshot waits for the turn, or the other player would be sent back into the turn before as its own.
+TEST(RecoveryTest, ARequestDuringTheTurnBannerRebuildsIntoTheTurnThatBegan) {
+  Duel duel(DuelForm::Online, {.mine = {.hand = {Minion(2, 2)}}});
+  duel.mine().EndTurn();
+  duel.table().PlayerOf(Side::Enemy).EndTurn();
+  duel.world().RunUntil(
+      [&] {
+        duel.mine().client();
+        return GameSceneMgr::instance->GetRoundNum() > TurnExtension::GetRoundNum();
+      },
+      "the banner of the connected player's turn");
+  LoseStateAndAskForRecovery(duel.enemy());
+  duel.world().RunUntil([&] { return !duel.mine().client().Shows("BlockPopup"); }, "the recovery");
+  duel.Settle();
+  EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+  duel.mine().Play(0);
+  EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
+}
+
 // A save that went out before the request holds the match as it was then, and the one that the request asks
 // for raises the flag itself.
 TEST(RecoveryTest, ASaveThatWentOutBeforeTheRequestRaisesNoReadyFlag) {

@@ -122,6 +122,9 @@ Routine GameSceneMgr::WaitCurrentActionFinish() {
   ActionManager& actions = *ActionManager::instance;
   actions.ClearActionContentList();
   if (selectCardPanel->isSelecting()) selectCardPanel->Cancel();
+  // A turn whose banner still shows here is not yet in the room: a snapshot saved now would send the
+  // rejoining player back into the turn before, with the room saying that it is still that player's.
+  co_await Until([this] { return HasEnded() || roundNum < 1 || room_->GetTurnData(roundNum).has_value(); });
   co_await Until([&actions] { return !actions.isActionDoing(); });
   co_await Until([&actions] { return actions.isQueueEmpty(); });
   actions.OnDisconnectPhoton();
