@@ -46,6 +46,17 @@ Camp RealCamp(std::vector<Piece> board, std::vector<Piece> hand) {
           .gems = std::vector<Piece>(5, "w_1")};
 }
 
+// Until the rejoined client has rebuilt its match and stands idle in it.
+void WaitForTheRejoin(Client& client) {
+  client.world().RunUntil(
+      [&] {
+        client.Use();
+        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
+               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
+      },
+      "the rejoin");
+}
+
 TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   Camp enemy = RealCamp({"w_13"}, {});
   enemy.health = 15;
@@ -60,13 +71,7 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   bram.WaitFor("@MainScene/GameRecover_suc");
   bram.Tap("@Menu/Yes_Text");
   bram.WaitForScene("GameScene");
-  duel.world().RunUntil(
-      [&] {
-        bram.Use();
-        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
-               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
-      },
-      "the rejoin");
+  WaitForTheRejoin(bram);
   EXPECT_EQ(GameSceneMgr::instance->battleMode(), BattleMode::Casual);
   EXPECT_EQ(GameSceneMgr::instance->gameStartMillis(), startMillis);
   duel.Settle();
@@ -96,13 +101,7 @@ TEST(RejoinTest, AReadyFlagRaisedTwiceRebuildsTheRejoinedMatchOnce) {
       },
       "the connected player's flag");
   Services::Get().rooms().SetRoomProperties({{adaIsReady, true}});
-  duel.world().RunUntil(
-      [&] {
-        bram.Use();
-        return GameSceneMgr::instance && GameTurnMgr::instance->isRecovered &&
-               !GameSceneMgr::instance->isRejoin && GameSceneMgr::instance->IsIdle();
-      },
-      "the rejoin");
+  WaitForTheRejoin(bram);
   duel.Settle();
   duel.mine().Play(0);
   EXPECT_THAT(duel.mine().row(), ElementsAre("3/4", "2/3"));
