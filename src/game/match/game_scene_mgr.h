@@ -499,6 +499,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isWaitingRecover_ = false;
   // The snapshot that it waits for is to be saved once the moves that are queued have been replayed.
   bool isRecoverSaveDue_ = false;
+  // The snapshot of the recovery under way has reached the backend, for the other player to rebuild from.
+  bool isRecoverSaveOut_ = false;
   // Saves sent and not yet answered: a failed one is tried again while an earlier one may still be waiting.
   int savesInFlight_ = 0;
   bool isReconnectingGameTurnMgr_ = false;

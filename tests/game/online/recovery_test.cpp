@@ -159,6 +159,26 @@ TEST(RecoveryTest, ASaveThatWentOutBeforeTheRequestRaisesNoReadyFlag) {
   EXPECT_THAT(duel.mine().row(), ElementsAre("2/2"));
 }
 
+// The asker may rebuild from a snapshot that it finds saved already and end its part before the other
+// client's snapshot is out, as when its request crossed a ready flag: the other client goes on with its
+// match, and takes the moves that follow.
+TEST(RecoveryTest, ARequestThatTheAskerEndsBeforeTheSnapshotIsOutLeavesTheMatchGoingOn) {
+  Duel duel(DuelForm::Online,
+            {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}}, .enemy = {.board = {Minion(1, 1)}}});
+  duel.mine().client();
+  Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverStart));
+  GameTurnMgr::instance->SendActionImmediately(EventCode::EvEnemyRecoverEnd);
+  duel.Settle();
+  for (const Seat* seat : {&duel.mine(), &duel.enemy()}) {
+    EXPECT_FALSE(seat->client().Shows("BlockPopup"));
+    EXPECT_TRUE(GameTurnMgr::instance->isRecovered);
+  }
+  duel.mine().Play(0);
+  duel.mine().Attack(0, duel.enemy().pawn(0));
+  EXPECT_THAT(duel.mine().row(), ElementsAre("3/2", "2/2"));
+  EXPECT_THAT(duel.enemy().row(), testing::IsEmpty());
+}
+
 // A client whose match waits to be replaced sends no counted move, as one that an action under way makes
 // after a reconnection: reaching the other client once that client has rebuilt, it would be applied there
 // over the snapshot, and nowhere else.

@@ -88,10 +88,11 @@ Routine GameSceneMgr::PrepareForRecoverInGame() {
   // The backend answers each request in the end, if only with a time-out.
   co_await Until([this] { return savesInFlight_ == 0 || HasEnded(); });
   LogInfo("[GameSceneMgr] PrepareForRecoverInGame {}", isEnemyNotConnecting());
-  // While this client listened, the opponent may have served the snapshot already, or the connection may
-  // have gone again: a request now would only make the opponent rebuild over a match that goes on.
+  // While this client listened, the opponent may have served the snapshot already, or raised its ready flag
+  // for the fetch still under way, or the connection may have gone again: a request now would only make the
+  // opponent rebuild over a match that goes on.
   const GameTurnMgr& turns = *GameTurnMgr::instance;
-  if (HasEnded() || turns.isRecovered || turns.isDisconnecting) co_return;
+  if (HasEnded() || turns.isRecovered || turns.isDisconnecting || isFetchingSnapshot_) co_return;
   if (TurnExtension::GetRoundNum() <= 0) {
     Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverFailed));
     co_return OnPlayerNotInRoom();

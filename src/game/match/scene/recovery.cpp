@@ -32,7 +32,12 @@ GameTurnMgr& Turns() { return *GameTurnMgr::instance; }
 void GameSceneMgr::SetSnapShot(bool needRecover) {
   LogInfo("[GameSceneMgr] SetSnapShot {} {}", roundNum, Turns().isRecovered);
   if (roundNum < 1 || !Turns().isRecovered) return;
-  if (needRecover) Turns().isRecovered = false;
+  if (needRecover) {
+    // This client's match is handed over to the snapshot from here until it has rebuilt from it too.
+    if (!isWaitingRecover_) return;
+    Turns().isRecovered = false;
+    isRecoverSaveOut_ = false;
+  }
   SaveSnapshot(needRecover);
 }
 
@@ -54,6 +59,7 @@ void GameSceneMgr::OnSaveMatchSnapshotFinished(bool needRecover, bool success) {
     return;
   }
   LogInfo("[GameSceneMgr] OnSaveMatchSnapshotFinished {} {}", isWaitingRecover_, needRecover);
+  if (needRecover) isRecoverSaveOut_ = true;
   // A routine save that completes now went out before the request, with the match as it was then; the save
   // that the request asks for raises the flag itself. Raising it for both would send the other player
   // fetching twice, perhaps the older snapshot first.
@@ -127,13 +133,22 @@ Routine GameSceneMgr::WaitCurrentActionFinish() {
   co_await Until([this] { return HasEnded() || roundNum < 1 || room_->GetTurnData(roundNum).has_value(); });
   co_await Until([&actions] { return !actions.isActionDoing(); });
   co_await Until([&actions] { return actions.isQueueEmpty(); });
+  if (!isWaitingRecover_) co_return;
   actions.OnDisconnectPhoton();
   SetSnapShot(true);
 }
 
 void GameSceneMgr::OnEnemyRecoverEnd(JsonView, int senderId) {
   if (!IsFromPeer(senderId)) return;
-  isWaitingRecover_ = false;
+  const bool wasServing = std::exchange(isWaitingRecover_, false);
+  isRecoverSaveDue_ = false;
+  // The opponent rebuilt from a snapshot that it found saved before this client's was out, as when its
+  // request crossed a ready flag: that request is spent. This client's match has stood still behind the popup
+  // since the request came, and the opponent's next moves come after this, so it goes on with that match.
+  if (wasServing && !isRecoverSaveOut_ && !Turns().isRecovered && !Turns().isDisconnecting) {
+    LogInfo("[GameSceneMgr] The opponent rebuilt before this client's snapshot was out");
+    Turns().isRecovered = true;
+  }
   // The opponent may end its part before this client has rebuilt: until then its match is stale, and a move
   // made on it would reach the opponent and then vanish here under the snapshot.
   if (Turns().isRecovered) HideBlockPopup();
