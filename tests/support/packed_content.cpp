@@ -32,7 +32,14 @@ const std::map<std::string, BundlePtr>& PackedBundles() {
 }
 
 const Json& PackedServerContent() {
-  static const Json content = ParseJson(ReadFile(BundleFolder() / "server.json").value()).value();
+  static const Json content = [] {
+    const Path file = BundleFolder() / "server.json";
+    std::optional<Json> parsed;
+    if (const std::optional<std::string> text = ReadFile(file)) parsed = ParseJson(*text);
+    if (!parsed)
+      throw std::runtime_error(fmt::format("{} is not packed; build the target content", file.string()));
+    return std::move(*parsed);
+  }();
   return content;
 }
 
