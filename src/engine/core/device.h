@@ -12,10 +12,14 @@ namespace gemward {
 struct Screen {
   static Screen& Get();
 
-  Rect safeArea() const { return {Vec2(0), size}; }
+  // What notches and rounded corners leave of the screen.
+  Rect safeArea() const {
+    return {Vec2(safeInsets.left, safeInsets.bottom), size - Vec2(safeInsets.right, safeInsets.top)};
+  }
 
   // Reported by the window.
   Vec2 size{1600, 900};
+  Insets safeInsets;        // a desktop window has none
   float batteryLevel = -1;  // 0 to 1, or -1 without a battery
 
   // Followed by the window.

@@ -2,6 +2,8 @@
 
 #include "engine/core/device.h"
 #include "engine/motion/animator.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/canvas_group.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/cards/deck/deck.h"
 #include "game/cards/hand/hands_controller.h"
@@ -116,6 +118,22 @@ TEST(BoardBackgroundTest, TheBoardPictureCoversTheWindowAsItGrows) {
     Screen::Get().size = screen;
     world.Run(0.1);
     EXPECT_EQ(picture->size(), Vec2(1920, 1440)) << "at " << screen.x << " x " << screen.y;
+  }
+}
+
+// A notched phone held either way round: the corner buttons keep clear of the notch.
+TEST(BoardBackgroundTest, TheCornerButtonsKeepClearOfANotch) {
+  World world({.screenSize = {2340, 1080}});
+  Table table(world, DuelForm::AgainstBot);
+  table.Start({.players = {PlayerWith(Ids(20, "r_1")), PlayerWith(Ids(20, "g_1"))}});
+  table.ClientOf(Side::Mine);
+  const Node& button = *GameSceneMgr::instance->overlayButtonCanvas()->node().Find("MenuButton");
+  const auto rightEdge = [&] { return Canvas::LocalToScreen(button, button.rect().max).x; };
+  const float atTheEdge = rightEdge();
+  for (const Insets insets : {Insets{.right = 117}, Insets{.left = 117}, Insets{}}) {
+    Screen::Get().safeInsets = insets;
+    world.Run(0.1);
+    EXPECT_NEAR(rightEdge(), atTheEdge - insets.right, 0.5) << "with " << insets.right << " on the right";
   }
 }
 

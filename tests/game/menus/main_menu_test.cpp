@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/localization.h"
+#include "engine/core/device.h"
 #include "engine/core/preferences.h"
+#include "engine/scene/camera.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
@@ -14,6 +17,8 @@
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
+#include "game/online/matchmaking/match_search.h"
+#include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/sign_in.h"
@@ -415,6 +420,39 @@ TEST_F(MainMenuTest, TheDevelopersTogglesAreKeptAndShowOnlyToDevelopers) {
   developer.Tap("PlayAsP2");
   EXPECT_EQ(developer.TextOf("PlayAsP2"), "Play as P2 : False");
   EXPECT_EQ(Preferences::Get().GetInt("PlayAsP2", -1), 0);
+}
+
+// A tablet with a battery, turned into a notched 19.5:9 phone.
+TEST(MainMenuScreenTest, TheHeaderTheBannerAndTheEyeFitTheScreen) {
+  World world({.screenSize = {1440, 1080}});
+  Client& player = world.AddClient({.launch = false});
+  Screen::Get().batteryLevel = .42f;
+  EnterMainMenu(player, "Wanderer");
+  world.RunUntil([] { return MainSceneMgr::instance->isSceneAssetReady; });
+
+  // The window is squarer than 16:9, yet a screen canvas keeps its scale: the eye stays where it rests.
+  const CamDistScaleWithScreen& scaler = *Camera::main->node().Get<CamDistScaleWithScreen>();
+  EXPECT_NEAR(scaler.finalPlaneDist, Camera::kDistance, 1e-3);
+  EXPECT_NEAR(Camera::Eye().z, -Camera::kDistance, 1e-3);
+  ASSERT_EQ(scaler.listOfCanvas.size(), 6);
+  EXPECT_EQ(scaler.listOfCanvas.back(), MatchSearch::instance->node().Get<Canvas>());
+
+  EXPECT_EQ(player.TextOf("Purse/Battery/Percent"), "42%");
+  EXPECT_FLOAT_EQ(player.Find("Battery/Cell/Charge")->Get<Image>()->fillAmount, .42f);
+  Node& banner = *player.Find("ChampionBanner");
+  EXPECT_EQ(banner.anchoredPosition, Vec3(330, 12, 0));
+
+  Screen::Get().size = {2340, 1080};
+  Screen::Get().safeInsets = {.left = 117};
+  world.Run(0.1);
+  EXPECT_EQ(banner.anchoredPosition, Vec3(540, 12, 0));
+  // The header's contents keep clear of the notch, while its backing runs to the edge.
+  const auto left = [&](std::string_view path) {
+    const Node& node = *player.Find(path);
+    return Canvas::LocalToScreen(node, node.rect().min).x;
+  };
+  EXPECT_NEAR(left("TopBar/Content/Profile"), 117 + 24, 0.5);
+  EXPECT_NEAR(left("TopBar"), 0, 0.5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main menu's side of a search for an opponent: it starts the search with the chosen deck, and loads the
 // online match or the computer match that the search ends in.
 #include "base/log.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
 #include "game/ai/single_play_room_data.h"
@@ -11,6 +12,7 @@
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_rejoin.h"
 #include "game/online/matchmaking/match_search.h"
+#include "game/ui/screen/screen_fitting.h"
 
 namespace gemward {
 
@@ -24,6 +26,8 @@ Routine MainSceneMgr::LoadMatchSearch() {
   co_await StartRoutine(MatchSearch::LoadMatchSearchingEffect(&node()));
   if (!MatchSearch::instance) co_return;
   MatchSearch& search = *MatchSearch::instance;
+  camDistScaleWithScreen->listOfCanvas.push_back(search.node().Get<Canvas>());
+  camDistScaleWithScreen->UpdateCavas();
   search.onLoadBattle.Add(this, [this] { LoadBattle(); });
   search.onStartBotMatch.Add(
       this, [this](std::shared_ptr<SinglePlayRoomData> room) { StartSinglePlayMode(std::move(room)); });

@@ -42,6 +42,7 @@
 #include "game/ui/items/tier_image_data.h"
 #include "game/ui/popups/popup_manager.h"
 #include "game/ui/popups/yes_no_popup_menu.h"
+#include "game/ui/screen/screen_fitting.h"
 #include "game/ui/sound/sound_manager.h"
 #include "game/ui/views/view_controller.h"
 #include "services/platform/web_pages.h"
@@ -124,7 +125,7 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerLvText, playerExpBar, playerTierImage, playerDivisionImage, playerTierText,
          playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
-         bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text);
+         bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
   METHOD(ChangePlayerName);
   METHOD(PlayAsP2OnClick);

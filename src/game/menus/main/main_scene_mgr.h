@@ -10,6 +10,7 @@ namespace gemward {
 
 class Animator;
 class Button;
+class CamDistScaleWithScreen;
 class CanvasGroup;
 class Image;
 class InputField;
@@ -215,6 +216,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Ref<CanvasGroup> topRightBtn;
   Ref<Image> profilePicImg;
   Ref<Image> matchSearchingDimImage;
+  // Keeps the overlay's canvas with the others at the eye's distance.
+  Ref<CamDistScaleWithScreen> camDistScaleWithScreen;
   Ref<Animator> matchSearchingAnim;
   std::shared_ptr<const TierImageData> tierImageData;
   Ref<Text> playerNameText;
