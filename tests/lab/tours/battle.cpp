@@ -1,22 +1,9 @@
 #include "lab/tour.h"
+#include "lab/tours/busy.h"
 #include "support/match/duel.h"
 
 namespace gemward {
 namespace {
-
-// Two champions, minions on both sides, spells and minions in the hand, cards in the enemy's hand, and
-// shields on both champions.
-Position Busy() {
-  return {.mine = {.board = {"r_1", "b_6", "g_7", "w_8"},
-                   .hand = {"r_2", "g_1", "y_3", "b_3", "p_4"},
-                   .shields = 3,
-                   .mana = 7},
-          .enemy = {.board = {"g_2", "p_7", "y_11"},
-                    .hand = {"p_1", "p_2", "g_3", "g_4", "p_5"},
-                    .shields = 2,
-                    .health = 14,
-                    .champion = "champ_1"}};
-}
 
 TOUR(battle) {
   Duel duel(DuelForm::AgainstBot, Busy(), tour.world().options());
