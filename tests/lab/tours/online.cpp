@@ -43,7 +43,9 @@ TOUR(online_search) {
   tour.Shot(player, "connection_lost_searching", 1);
   player.Tap("ConnectionLost/OK");
   player.WaitUntilGone("ConnectionLost/OK");
-  world.Run(3);
+  world.Run(1);
+  player.Tap("BackButton");
+  world.Run(2);
   player.connection().Drop(net::Endpoint::Rooms);
   player.WaitFor("ConnectionLost/OK");
   tour.Shot(player, "connection_lost", 1);
@@ -85,8 +87,8 @@ TOUR(online_absence) {
   tour.Shot(duel.enemy().client(), "left", 1);
 }
 
-// A player who loses its connection: its reconnecting popup while the rooms refuse it, and the opponent's
-// popup while it serves the snapshot for the return.
+// A player who loses its connection: its reconnecting popup while the rooms refuse it, the opponent's popup
+// while it serves the snapshot for the return, and the notice of a player who cannot come back.
 TOUR(online_reconnect) {
   Duel duel(DuelForm::Online, Busy(), tour.world().options());
   World& world = duel.world();
@@ -102,6 +104,13 @@ TOUR(online_reconnect) {
   tour.Shot(duel.mine().client(), "opponent_recovering", 0.3);
   world.Run(1);
   duel.Settle();
+
+  // Refused for longer than the retries last, the player's match is over.
+  dropped.connection().SetRefused(true);
+  dropped.connection().Drop(net::Endpoint::Rooms);
+  world.Run(55);
+  dropped.WaitFor("@GameScene/NotInRoom_Text");
+  tour.Shot(dropped, "room_lost", 1);
 }
 
 }  // namespace
