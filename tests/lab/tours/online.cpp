@@ -51,7 +51,7 @@ TOUR(online_search) {
   tour.Shot(player, "connection_lost", 1);
 }
 
-// The emote wheel on one side and the emote on both, and the status popups of a player who goes silent.
+// The emote wheel, opened by holding the own champion, and the emote it sends on both sides.
 TOUR(online_emotes) {
   Duel duel(DuelForm::Online, Busy(), tour.world().options());
   Client& me = duel.mine().client();
@@ -99,7 +99,7 @@ TOUR(online_reconnect) {
   tour.Shot(dropped, "reconnecting", 1);
   duel.mine().client().connection().SetDelay(std::chrono::seconds(2));
   duel.table().AllowForLatency(2);
-  duel.enemy().client().connection().SetRefused(false);
+  dropped.connection().SetRefused(false);
   duel.mine().client().WaitFor("@GameScene/EnemyRecovering_Text");
   tour.Shot(duel.mine().client(), "opponent_recovering", 0.3);
   world.Run(1);
