@@ -5,6 +5,7 @@
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/menus/main/main_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "support/world.h"
 
@@ -79,6 +80,18 @@ void EnterMainMenu(Client& client, const std::string& playerName) {
   SceneLoader::instance->LoadScene(kMainScene);
   client.WaitForScene(kMainScene);
   client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+}
+
+void PressBattle(Client& client, const char* cell) {
+  client.Tap(cell);
+  client.WaitFor("DeckSelection");
+  client.world().Run(0.5);
+  client.Tap("Deck1");
+  client.Use();
+  if (MainSceneMgr::instance->battleMode == BattleMode::Ranking)
+    client.world().RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); },
+                            "the season");
+  client.Tap("PlayButton");
 }
 
 void LeaveBattleResult(Client& client) {

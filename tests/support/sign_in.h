@@ -11,6 +11,9 @@ void SignInDirectly(Client& client, const std::string& playerName);
 // Signs in as above, takes the decks that the title would take, and opens the main menu.
 void EnterMainMenu(Client& client, const std::string& playerName);
 
+// In the main menu: opens the deck picker of a mode's cell and presses the battle button with the first deck.
+void PressBattle(Client& client, const char* cell);
+
 // From a match's end: closes the dialogues and reward popups that come first, then leaves the result page.
 void LeaveBattleResult(Client& client);
 

@@ -99,11 +99,7 @@ TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitle) {
 
 // The match that is on its way deals with a login elsewhere itself.
 TEST_F(AccountTest, ALoginElsewhereOnceAnOpponentIsFoundLeavesTheMenuToTheMatch) {
-  player.Tap("Casual");
-  player.WaitFor("DeckSelection");
-  world.Run(0.5);
-  player.Tap("Deck1");
-  player.Tap("PlayButton");
+  PressBattle(player, "Casual");
   player.WaitFor("@MainScene/RequestBotBattle");
   player.Tap("@Menu/Yes_Text");
   ASSERT_TRUE(MainSceneMgr::instance->isMatched());

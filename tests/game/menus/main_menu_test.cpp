@@ -372,11 +372,7 @@ TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosen
   room->opponentPlayerData->deckCardIdList = Copies("p_", 1, 10, 4);
   MainSceneMgr::instance->debugTrainingData = room;
 
-  developer.Tap("Training");
-  developer.WaitFor("DeckSelection");
-  world.Run(0.5);
-  developer.Tap("Deck1");
-  developer.Tap("PlayButton");
+  PressBattle(developer, "Training");
   developer.WaitFor("Preparing");
   EXPECT_TRUE(MainSceneMgr::instance->isOpenedGate);
   world.Run(3);

@@ -27,19 +27,6 @@ namespace {
 
 using GameMode = GameRoomManager::GameMode;
 
-// Opens the picker of a mode's cell and presses the battle button with the first deck.
-void PressBattle(Client& client, const char* cell) {
-  client.Tap(cell);
-  client.WaitFor("DeckSelection");
-  client.world().Run(0.5);
-  client.Tap("Deck1");
-  client.Use();
-  if (MainSceneMgr::instance->battleMode == BattleMode::Ranking)
-    client.world().RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); },
-                            "the season");
-  client.Tap("PlayButton");
-}
-
 // Waits until both matches stand idle at their swap, and confirms both starting hands.
 void ConfirmBothHands(World& world, Client& ann, Client& bram) {
   world.RunUntil(

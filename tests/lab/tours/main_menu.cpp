@@ -48,11 +48,7 @@ TOUR(main_menu) {
 TOUR(rejoin) {
   Client& searcher = tour.world().AddClient({.launch = false});
   EnterMainMenu(searcher, "Ada");
-  searcher.Tap("Casual");
-  searcher.WaitFor("DeckSelection");
-  tour.world().Run(0.5);
-  searcher.Tap("Deck1");
-  searcher.Tap("PlayButton");
+  PressBattle(searcher, "Casual");
   tour.world().RunUntil(
       [&] {
         searcher.Use();

@@ -29,11 +29,7 @@ TOUR(online_search) {
   world.backend().Configure("/battle/waitBotTime/hosted", 3);
   Client& player = world.AddClient({.launch = false});
   EnterMainMenu(player, "Wanderer");
-  player.Tap("Casual");
-  player.WaitFor("DeckSelection");
-  world.Run(0.5);
-  player.Tap("Deck1");
-  player.Tap("PlayButton");
+  PressBattle(player, "Casual");
   player.WaitFor("@MainScene/RequestBotBattle");
   tour.Shot(player, "bot_offer", 1);
   player.Tap("@MainScene/RequestBotBattle_No");
