@@ -100,7 +100,7 @@ class FaultyMatch {
       if (table_.HasEnded()) break;
       if (ConfirmAHand()) continue;
       for (ClientSeat& seat : seats_) {
-        if (seat.player.IsAsked()) seat.player.Answer();
+        if (seat.player.IsAsked()) Act(seat, &RandomPlayer::Answer);
       }
       const bool isSettled = table_.Settle([this] {
         Strike(Allowed::Everything);
@@ -108,7 +108,7 @@ class FaultyMatch {
       });
       if (!isSettled || table_.HasEnded()) continue;
       const auto mover = std::ranges::find_if(seats_, [](ClientSeat& seat) { return seat.player.CanMove(); });
-      if (mover != seats_.end()) Move(*mover);
+      if (mover != seats_.end()) Act(*mover, &RandomPlayer::Move);
     }
     EndOnEveryLivingClient();
     CheckPayments();
@@ -174,10 +174,11 @@ class FaultyMatch {
     return living;
   }
 
-  // A dialog that sends the player back to the title may cover the battle in the middle of a gesture.
-  void Move(ClientSeat& seat) {
+  // A dialog that sends the player back to the title may cover the battle in the middle of a gesture, a move
+  // or the answer to a choice alike.
+  void Act(ClientSeat& seat, void (RandomPlayer::*gesture)()) {
     try {
-      seat.player.Move();
+      (seat.player.*gesture)();
     } catch (const HarnessError&) {
       if (!seat.client->Shows("BackTitlePopup")) throw;
     }
