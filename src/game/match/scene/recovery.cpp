@@ -11,6 +11,9 @@
 #include "game/online/match/game_turn_mgr.h"
 #include "game/online/match/room_properties.h"
 #include "game/skills/action_manager.h"
+#include "game/skills/champions/champ_skill_manager.h"
+#include "game/skills/skill_manager.h"
+#include "game/ui/effects/vfx_manager.h"
 #include "game/ui/input/extended_input_module.h"
 #include "game/ui/popups/popup_manager.h"
 #include "services/rooms/room_client.h"
@@ -240,6 +243,10 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
   turns.isEventOnGoing = false;
   turns.ClearCachedEvent();
   ActionManager::instance->OnDisconnectPhoton();
+  // A skill still on its way, as one that a replayed move began, would land on the rebuilt match.
+  SkillManager::instance->StopAllRoutines();
+  ChampSkillManager::instance->AbandonUses();
+  VFXManager::instance->CancelSkillVfx();
   MatchHold::AbandonAll();
   endingTurn_.Stop();
   playerController->OnRecover();

@@ -66,6 +66,14 @@ void ChampSkillManager::SetupChampSkill() {
   }
 }
 
+void ChampSkillManager::AbandonUses() {
+  for (const Side side : kSides) {
+    if (!skills_[side]) continue;
+    skills_[side]->StopAllRoutines();
+    skills_[side]->isSkillProcessing = false;
+  }
+}
+
 void ChampSkillManager::CheckCanUseChampionSkill() {
   const bool isUsable = skills_.mine && Match().IsMyTurn() && !Match().turnEnded &&
                         GameRoomManager::instance->allowPlayerUseChampSkill && skills_.mine->IsUsable();

@@ -15,6 +15,8 @@ class ChampSkillManager : public Component {
   // Once both champions are set up. It replaces any skills that there were, and abandons their uses.
   void SetupChampSkill();
   ChampSkill& skill(Side side) const { return *skills_[side]; }
+  // For a rebuild from a snapshot, which holds the outcome of any use that is under way.
+  void AbandonUses();
   // In its owner's present or latest turn.
   bool hasUsedSkill(Side side) const { return skills_[side] && skills_[side]->usedThisTurn; }
 
