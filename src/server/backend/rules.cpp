@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
+#include "server/backend/events/shop_catalogue.h"
 
 namespace gemward::server {
 namespace {
@@ -40,13 +41,6 @@ int Amount(JsonView record, std::string_view key, int least = 0) {
 JsonView Record(JsonView parent, std::string_view key) {
   if (!parent[key].IsObject()) Fail("no record", key);
   return parent[key];
-}
-
-Reward ReadReward(JsonView record) {
-  const std::string name = record["itemType"].String();
-  const auto* type = std::ranges::find(kItemTypeNames, name, [](const auto& entry) { return entry.first; });
-  if (type == std::end(kItemTypeNames)) Fail("the unknown item type", name);
-  return {type->second, record["itemID"].Int(), record["itemInfo"].String(), Amount(record, "quantity", 1)};
 }
 
 void CheckKnown(const std::set<std::string>& known, const std::string& id) {
@@ -170,6 +164,17 @@ void ReadStory(Rules& rules, JsonView stageLists) {
 
 }  // namespace
 
+ItemType ItemTypeNamed(std::string_view name) {
+  const auto* type = std::ranges::find(kItemTypeNames, name, [](const auto& entry) { return entry.first; });
+  if (type == std::end(kItemTypeNames)) Fail("the unknown item type", name);
+  return type->second;
+}
+
+Reward ReadReward(JsonView record) {
+  return {ItemTypeNamed(record["itemType"].String()), record["itemID"].Int(), record["itemInfo"].String(),
+          Amount(record, "quantity", 1)};
+}
+
 Rules::Rules(const Json& content, bool isBuiltIn) {
   const JsonView files(content);
   for (const JsonView card : files["cards"].Items()) cardIds.insert(card["cardId"].String());
@@ -183,6 +188,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadAccounts(*this, files["accounts"]);
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
   ReadStory(*this, files["story"]);
+  if (files.Has("shop")) shop = std::make_shared<const ShopCatalogue>(files["shop"], files["cards"]);
 }
 
 int Rules::LevelAt(int exp) const {

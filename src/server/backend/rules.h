@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ enum class ItemType {
   SilverCoin = 13,
 };
 
+struct ShopCatalogue;
+
 struct Reward {
   ItemType type = ItemType::None;
   // Names anything but a card or a currency.
@@ -33,6 +36,11 @@ struct Reward {
   std::string cardId;
   int quantity = 0;
 };
+
+// Both throw, naming the key, at what the content cannot mean.
+ItemType ItemTypeNamed(std::string_view name);
+// {itemType, quantity}, with itemInfo for a card and itemID for any other item that is no currency.
+Reward ReadReward(JsonView record);
 
 struct Level {
   // From the level below.
@@ -126,6 +134,9 @@ struct Rules {
   std::vector<int> startEmotes;
   // Includes the cards of the sample decks.
   std::vector<Reward> startRewards;
+
+  // Absent from content that sells nothing.
+  std::shared_ptr<const ShopCatalogue> shop;
 };
 
 }  // namespace gemward::server

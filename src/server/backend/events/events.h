@@ -10,6 +10,7 @@
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/shop_store.h"
 
 namespace gemward::server {
 
@@ -21,6 +22,7 @@ struct EventContext {
   const Rules& rules;
   AccountStore& accounts;
   MatchStore& matches;
+  ShopStore& shop;
   // Saved after the event, unless it is refused.
   Account& account;
   const std::string& tokenDigest;
@@ -46,6 +48,7 @@ std::span<const EventEntry> AccountEvents();
 std::span<const EventEntry> ContentEvents();
 std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> MatchEvents();
+std::span<const EventEntry> ShopEvents();
 std::span<const EventEntry> StoryEvents();
 
 }  // namespace gemward::server

@@ -57,6 +57,12 @@ constexpr const char* kMigrations[] = {R"(
     PRIMARY KEY (low_player, high_player, game_id)
   ) STRICT;
   CREATE INDEX snapshots_by_high_player ON snapshots (high_player);
+)",
+                                       R"(
+  CREATE TABLE shop_records (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
+    PRIMARY KEY (account, key)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.
