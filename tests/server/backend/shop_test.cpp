@@ -1,6 +1,7 @@
 #include <map>
 
 #include "server/backend/backend_bench.h"
+#include "server/backend/crash_each_write.h"
 #include "server/backend/events/shop_catalogue.h"
 
 namespace gemward::server {
@@ -314,7 +315,10 @@ TEST(ShopDrawTest, DrawsFollowTheRarityWeights) {
     "weights": {"Common": 64, "Rare": 24, "SuperRare": 8, "UltraRare": 3, "Legendary": 0.8, "Mythic": 0.2}}],
     "silver": {"pool": {"id": 2, "silverPrice": 1, "cards": {"natures": ["Red"]}, "weights": {"Common": 1}}}})")
                         .value();
-  const ShopCatalogue catalogue(shop, cards);
+  std::map<std::string, CardRule> rules;
+  for (const JsonView card : JsonView(cards).Items())
+    rules[card["cardId"].String()] = {.rarity = static_cast<int>(rules.size() % 6), .collectable = true};
+  const ShopCatalogue catalogue(shop, cards, rules);
   std::mt19937_64 random(7);
   std::map<char, int> counts;
   constexpr int kPacks = 20'000;
@@ -339,6 +343,60 @@ TEST_F(ShopTest, ManyDrawsKeepNoCardBeyondTheCopyLimit) {
   for (const auto& [card, copies] : JsonView(record)["playerOwnedCards"].Entries())
     EXPECT_LE(copies.Int(), 3) << card;
   EXPECT_TRUE(Holds(Record(ann), R"({"coin": 0, "dust": 1000})"));
+}
+
+// A draw and a purchase each change balances, cards and the shop's records in one transaction: a crash at any
+// of their writes leaves all of it or none.
+TEST(ShopDurabilityTest, ADrawAndAPurchaseAreWholeOrAbsentAfterACrash) {
+  const std::string deviceId = protocol::NewSecret();
+  const auto signIn = [&](BackendBench& bench) {
+    const BackendBench::Player ann = bench.Guest(deviceId);
+    bench.backend.EditAccount(ann.userId, [](Account& account) { account.coins = 100; });
+    return ann;
+  };
+  // The first draw gives the player the secret that their draws follow.
+  const auto drawOnce = [](BackendBench& bench, const BackendBench::Player& ann) {
+    return bench.Event(
+        ann, "Gacha",
+        {{"purchaseType", 1}, {"drawCount", 2}, {"amount", 10}, {"paidCurrency", "20"}, {"id", 1}});
+  };
+  EXPECT_GE(
+      CrashAtEachWrite(
+          {.prepare = [&](BackendBench& bench) { EXPECT_EQ(ErrorOf(drawOnce(bench, signIn(bench))), ""); },
+           .request =
+               [&](BackendBench& bench, const std::function<void()>& arm) {
+                 const BackendBench::Player ann = bench.Guest(deviceId);
+                 arm();
+                 EXPECT_EQ(ErrorOf(drawOnce(bench, ann)), "");
+               },
+           .options = ShopOptions}),
+      6);
+
+  Json shop;
+  EXPECT_GE(
+      CrashAtEachWrite({.prepare =
+                            [&](BackendBench& bench) {
+                              const BackendBench::Player ann = signIn(bench);
+                              shop =
+                                  bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("bundle")}}})
+                                      .at("shopList")
+                                      .at(0);
+                            },
+                        .request =
+                            [&](BackendBench& bench, const std::function<void()>& arm) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              arm();
+                              EXPECT_EQ(ErrorOf(bench.Event(ann, "SHOP_PRODUCT_PURCHASE",
+                                                            {{"shopID", "bundle"},
+                                                             {"recordID", shop.at("recordID")},
+                                                             {"productID", 5},
+                                                             {"isFree", 0},
+                                                             {"currencyType", 2},
+                                                             {"discountCode", "sale"}})),
+                                        "");
+                            },
+                        .options = ShopOptions}),
+      6);
 }
 
 }  // namespace

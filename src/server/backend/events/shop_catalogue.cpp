@@ -37,12 +37,12 @@ struct CardEntry {
   bool isGold = false;
 };
 
-std::vector<CardEntry> CollectableCards(JsonView cards) {
+std::vector<CardEntry> CollectableCards(JsonView cards, const std::map<std::string, CardRule>& rules) {
   std::vector<CardEntry> entries;
   for (const JsonView card : cards.Items()) {
-    if (!card["collectable"].Bool(true)) continue;
-    entries.push_back({card["cardId"].String(), card["nature"].String(),
-                       RarityNamed(card["rarity"].String("Common")), card["isGoldCard"].Bool()});
+    const auto rule = rules.find(card["cardId"].String());
+    if (rule == rules.end() || !rule->second.collectable) continue;
+    entries.push_back({rule->first, card["nature"].String(), rule->second.rarity, rule->second.isGold});
   }
   return entries;
 }
@@ -173,11 +173,10 @@ bool ShopProduct::IsOnSale(int64_t now) const {
   return now >= startTime && (expireTime <= 0 || now < expireTime);
 }
 
-ShopCatalogue::ShopCatalogue(JsonView shop, JsonView cards) {
-  const std::vector<CardEntry> entries = CollectableCards(cards);
+ShopCatalogue::ShopCatalogue(JsonView shop, JsonView cards, const std::map<std::string, CardRule>& rules) {
+  const std::vector<CardEntry> entries = CollectableCards(cards, rules);
   std::set<std::string> known;
-  for (const JsonView card : cards.Items()) known.insert(card["cardId"].String());
-  for (const CardEntry& card : entries) rarities[card.id] = card.rarity;
+  for (const auto& [id, rule] : rules) known.insert(id);
 
   cardsPerPack = shop["cardsPerPack"].Int(5);
   maxPacksPerDraw = shop["maxPacksPerDraw"].Int(10);
@@ -217,11 +216,6 @@ const ShopDefinition* ShopCatalogue::FindShop(std::string_view id) const {
 const ShopProduct* ShopCatalogue::FindProduct(int id) const {
   const auto found = products.find(id);
   return found == products.end() ? nullptr : &found->second;
-}
-
-int ShopCatalogue::RarityOf(const std::string& cardId) const {
-  const auto found = rarities.find(cardId);
-  return found == rarities.end() ? -1 : found->second;
 }
 
 }  // namespace gemward::server

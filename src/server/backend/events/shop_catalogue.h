@@ -99,14 +99,13 @@ struct ShopDefinition {
 
 // The shop's part of the server's content.
 struct ShopCatalogue {
-  // Throws, naming the key, when the content lacks something. `cards` is the packed card list.
-  ShopCatalogue(JsonView shop, JsonView cards);
+  // Throws, naming the key, when the content lacks something. `cards` is the packed card list, whose natures
+  // choose the cards of the pools, and `rules` what the server knows of each.
+  ShopCatalogue(JsonView shop, JsonView cards, const std::map<std::string, CardRule>& rules);
 
   const PackPool* FindPool(int id) const;
   const ShopDefinition* FindShop(std::string_view id) const;
   const ShopProduct* FindProduct(int id) const;
-  // The rarity of a card of any pool, or -1.
-  int RarityOf(const std::string& cardId) const;
 
   int cardsPerPack = 5;
   int maxPacksPerDraw = 10;
@@ -118,7 +117,6 @@ struct ShopCatalogue {
   int silverDailyLimit = 0;
   std::vector<ShopDefinition> shops;
   std::map<int, ShopProduct> products;
-  std::map<std::string, int> rarities;
 };
 
 }  // namespace gemward::server

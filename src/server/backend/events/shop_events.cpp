@@ -10,7 +10,6 @@
 
 #include "server/backend/events/events.h"
 #include "server/backend/events/shop_catalogue.h"
-#include "server/backend/events/shop_day.h"
 #include "server/backend/rewards.h"
 
 namespace gemward::server {
@@ -46,7 +45,7 @@ struct Today {
 Today ReadToday(EventContext& event) {
   const Json stored = event.shop.Get(event.account.id, "today");
   const JsonView record(stored);
-  Today today{.day = ShopDayAt(event.rules, Seconds(event.now)).number};
+  Today today{.day = event.rules.DayAt(Seconds(event.now)).number};
   if (record["day"].Long(-1) != today.day) return today;
   const std::vector<int> counts = record["discount"].Ints();
   for (size_t kind = 0; kind < counts.size() && kind < today.discountDraws.size(); ++kind)
@@ -137,6 +136,11 @@ JsonObject RewardRecord(const Reward& reward, int quantity, size_t index) {
           {"itemID", reward.itemId},
           {"itemInfo", reward.cardId},
           {"quantity", quantity}};
+}
+
+// Copies beyond the copy limit turn into dust, which this returns.
+int GiveCard(EventContext& event, const std::string& card) {
+  return Grant(event.rules, event.accounts, event.account, {ItemType::Card, 0, card, 1}).dust;
 }
 
 // ---- Pack records ----
@@ -337,7 +341,9 @@ JsonObject ClaimCardReward(EventContext& event) {
   const PackPool& pool = MainPoolOf(catalogue, *packId);
   PackRecord record = ReadPackRecord(event, pool.packId);
   if (!Contains(ClaimableCards(pool, record, rewardNum), card)) throw Refusal("not offered");
-  if (event.attributes.Int("rarity") != catalogue.RarityOf(card)) Attributes::Refuse("rarity");
+  const auto rule = event.rules.cards.find(card);
+  if (rule == event.rules.cards.end() || event.attributes.Int("rarity") != rule->second.rarity)
+    Attributes::Refuse("rarity");
 
   record.rewardGained.push_back(rewardNum);
   WritePackRecord(event, pool.packId, record);
@@ -360,7 +366,7 @@ struct Rotation {
   int64_t nextAdvertRefresh = 0;
 };
 
-int64_t PeriodAt(const ShopDefinition& shop, const ShopDay& day) {
+int64_t PeriodAt(const ShopDefinition& shop, const ServerDay& day) {
   return shop.rotationDays > 0 ? day.number / shop.rotationDays : 0;
 }
 
@@ -414,7 +420,7 @@ void WriteRotation(EventContext& event, const ShopDefinition& shop, const Rotati
 Rotation CurrentRotation(EventContext& event, const ShopDefinition& shop) {
   const Json stored = event.shop.Get(event.account.id, ShopKey(shop.id));
   const JsonView record(stored);
-  Rotation rotation{.period = PeriodAt(shop, ShopDayAt(event.rules, Seconds(event.now))),
+  Rotation rotation{.period = PeriodAt(shop, event.rules.DayAt(Seconds(event.now))),
                     .nextAdvertRefresh = record["nextAdvertRefresh"].Long()};
   if (record && record["period"].Long(-1) == rotation.period) {
     rotation.recordID = record["recordID"].String();
@@ -469,10 +475,10 @@ JsonObject ShopRecordOf(EventContext& event, const ShopDefinition& shop, const R
     normalPool[std::to_string(id)] = std::move(entry);
     products.push_back(product.record);
   }
-  const ShopDay day = ShopDayAt(event.rules, Seconds(event.now));
+  const ServerDay day = event.rules.DayAt(Seconds(event.now));
   const int64_t nextRotation =
       shop.rotationDays > 0
-          ? day.end + (shop.rotationDays - 1 - day.number % shop.rotationDays) * kShopDaySeconds
+          ? day.end + (shop.rotationDays - 1 - day.number % shop.rotationDays) * (day.end - day.start)
           : 0;
   return {{"shopData", JsonObject{{"id", shop.id},
                                   {"buttonName", shop.buttonName},
@@ -531,7 +537,7 @@ JsonArray GrantItems(EventContext& event, const ShopProduct& product) {
                                : RewardRecord(reward, 1, items.size()));
       continue;
     }
-    const int quantity = Grant(event.rules, event.accounts, event.account, reward);
+    const int quantity = Grant(event.rules, event.accounts, event.account, reward).quantity;
     if (quantity > 0) items.push_back(RewardRecord(reward, quantity, items.size()));
   }
   return items;
