@@ -46,6 +46,7 @@ const EventEntry* FindEvent(std::string_view key);
 // One family to a file.
 std::span<const EventEntry> AccountEvents();
 std::span<const EventEntry> ContentEvents();
+std::span<const EventEntry> CraftEvents();
 std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> MatchEvents();
 std::span<const EventEntry> ShopEvents();
