@@ -32,6 +32,7 @@
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/shop/silver_coin_box.h"
 #include "game/menus/story/story_data.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
@@ -127,6 +128,7 @@ void MainSceneMgr::Describe(Binder& binder) {
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
+  OPTIONAL_FIELDS(shopNewIcon, silverCoinBoxController);
   METHOD(ChangePlayerName);
   METHOD(PlayAsP2OnClick);
   METHOD(ModeOnClick);
@@ -417,6 +419,7 @@ void MainSceneMgr::UpdateDust(int count, bool) {
 
 void MainSceneMgr::UpdateSilverCoin(int count) {
   if (count == playerProfile->playerSilverCoin) return;
+  if (silverCoinBoxController) silverCoinBoxController->UpdateCoin(count);
   playerProfile->playerSilverCoin = count;
 }
 
@@ -624,11 +627,15 @@ void MainSceneMgr::DispatchFirstStep() {
                                                        mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
                                                        giftBoxBtn ? Ref<Node>(giftBoxBtn->node()) : nullptr);
   };
-  TutorialStepManager::instance->DispatchOnMainMenu(
-      {.dialogueCanvas = dialogueCanvas,
-       .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
-       .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
-       .showShopStep = WhileAlive(this, showShopStep)});
+  TutorialStepManager::instance->DispatchOnMainMenu({.dialogueCanvas = dialogueCanvas,
+                                                     .runDailyChecks = WhileAlive(this,
+                                                                                  [this] {
+                                                                                    GetRankSeasonData();
+                                                                                    CheckShopNewContent();
+                                                                                    GetSilverCoinPool();
+                                                                                  }),
+                                                     .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
+                                                     .showShopStep = WhileAlive(this, showShopStep)});
 }
 
 void MainSceneMgr::SelectTrainingMode() {
