@@ -218,10 +218,7 @@ void PackCanvas::SetUpPacksUI(const std::vector<PackDataPtr>& packs) {
   const JsonView given(sceneData);
   const int index = given["index"].Int(-1);
   const int ticketIndex = given["ticketIndex"].Int(-1);
-  if (given.Has("index") || given.Has("ticketIndex")) {
-    wasOpenedOnPack = true;
-    ShopManager::instance->PackButtonOnClick();
-  }
+  if (given.Has("index") || given.Has("ticketIndex")) ShopManager::instance->PackButtonOnClick();
 
   std::vector<ShopScrollCellDto> cells;
   const int64_t now = Common::GetCurrentTimestamp();

@@ -68,6 +68,9 @@ void ShopManager::Awake() {
 }
 
 void ShopManager::Start() {
+  // Known before any list arrives, so that the daily shop does not cover the pack that the scene opens on.
+  const JsonView sceneData = SceneLoader::instance->GetLoadSceneData();
+  packCanvasView->wasOpenedOnPack = sceneData.Has("index") || sceneData.Has("ticketIndex");
   StartRoutine(LoadAsset());
   shopView->Setup();
   const PlayerProfile& profile = Profile();
