@@ -78,7 +78,9 @@ REGISTER_TYPE(GachaMachineController);
 
 void GachaMachineController::Describe(Binder& binder) {
   FIELDS(animator_, shakeRoot_, boxImage_, boxSpriteDict_, singleCardTextureList_, cardObjs_, boxOpenEffects_,
-         cardOpenEffectPrefabs_, gachaResultCanvas_, arrowPrefab_, arrowPos_, finalCardXOffset_, shakeScale_);
+         cardOpenEffectPrefabs_, gachaResultCanvas_, finalCardXOffset_, shakeScale_);
+  // The one-card machine has no swipe hint.
+  OPTIONAL_FIELDS(arrowPrefab_, arrowPos_);
   METHOD(OnStandByFinish);
   METHOD(ShakeBeforeOpen);
   METHOD(BoxOpen);
