@@ -238,9 +238,11 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   ASSERT_TRUE(shop.currentShop);
   const std::string rotation = shop.currentShop->recordID;
   world.Run(1);
-  player.Tap("Product_1");
+  // The day's free product is one of two, drawn for each player.
+  const int free = shop.currentShop->freePool.begin()->first;
+  player.Tap("Product_" + std::to_string(free));
   player.WaitFor("GiftReceivePopup");
-  EXPECT_EQ(Server().coins, 2050);
+  EXPECT_EQ(free == 1 ? Server().coins : Server().silverCoins, free == 1 ? 2050 : 410);
   player.Tap("GiftReceivePopup/Collect");
 
   player.Tap("PayRefresh");

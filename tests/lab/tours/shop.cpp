@@ -100,6 +100,14 @@ TOUR(shop) {
   player.Tap("ConfirmPurchasePackPopup/Yes");
   Open(tour, player, "five");
 
+  // The day's one discounted crystal pack, and then ten at the full price.
+  player.Tap("CrystalPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  WaitForMachine(tour, player);
+  player.Tap("GachaSkip");
+  player.Tap("GachaResult/OK");
+  player.WaitUntilGone("GachaResult");
   player.Tap("CrystalPrice");
   player.Tap("PackDetailPopup/Max");
   tour.Shot(player, "pack_detail_ten", 0.5);

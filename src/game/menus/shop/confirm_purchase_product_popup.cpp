@@ -19,7 +19,10 @@ namespace {
 constexpr float kRowHeight = 150;
 constexpr int kRowsShown = 3;
 constexpr float kTabHeight = 110;
-constexpr float kFrameHeight = 250;
+// The title above the items, and the confirm button below the tabs.
+constexpr float kFrameHeight = 320;
+constexpr float kItemsTop = 150;
+constexpr float kGap = 10;
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
@@ -68,6 +71,7 @@ void ConfirmPurchaseProductPopup::SetContent(std::shared_ptr<ShopData> shop, std
     ItemIcon::Create(items_)->Setup(item.itemType, item.quantity, item.itemID);
   const int rows = std::min(static_cast<int>(product->items.size()), kRowsShown);
   items_->SetSize({items_->size().x, kRowHeight * static_cast<float>(rows)});
+  currencyTagList_->node().anchoredPosition.y = -(kItemsTop + kRowHeight * static_cast<float>(rows) + kGap);
   onClick_ = std::move(onClick);
   content_->SetTerm("Shop/ConfirmPurchase2_text");
   currencyList = product->OfferedCurrencies(*shop, overrideCurrencyType);

@@ -115,6 +115,9 @@ Routine GachaManager::LoadMachines() {
   const auto single = bundles.LoadAssetFromBundle<Template>("GachaSingle_v1", "shop_scene_asset");
   co_await single;
   _singleGachaMachinePrefab = single.asset();
+  // The pack banners, which the detail popup shows, also where no shop has loaded them.
+  const auto banners = bundles.LoadAssetFromBundle<Sprite>("silver", "shopbanner");
+  co_await banners;
   const auto music = bundles.LoadAssetFromBundle<Sound>(bgmName_, "audio_bgm");
   co_await music;
   bgm_ = music.asset();
