@@ -17,9 +17,9 @@
 
 #include "engine/core/app.h"
 #include "engine/draw/draw_list.h"
+#include "engine/widgets/button.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
-#include "engine/widgets/button.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/menus/shop/gacha_result.h"
@@ -169,15 +169,16 @@ BenchResult MeasureFrames(const BenchFlags& flags) {
   return {.times = std::move(timer.times()), .residentMib = ResidentMib()};
 }
 
-// Five-card openings in the shop, one after another: the box shakes and bursts with the effect of its best card,
-// the cards are dealt, turn over with theirs and line up, and the result screen is left at once.
+// Five-card openings in the shop, one after another: the box shakes and bursts with the effect of its best
+// card, the cards are dealt, turn over with theirs and line up, and the result screen is left at once.
 FrameTimer::Times MeasureOpenings(const BenchFlags& flags) {
   World world(flags.world);
   Client& player = world.AddClient({.launch = false});
   EnterMainMenu(player, "Bench");
   SceneLoader::instance->LoadScene(kShopScene);
   player.WaitForScene(kShopScene);
-  world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; }, "the shop");
+  world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                 "the shop");
   world.RunUntil([] { return GachaManager::instance->isMachineReady(); }, "the machines");
   const std::vector<std::string> cards = {"r_36", "b_35", "g_33", "y_30", "w_1"};
   const int frames = std::max(flags.frames / 10, 300);

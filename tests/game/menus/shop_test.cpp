@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
 #include "game/data/profile/game_save_manager.h"
@@ -301,6 +302,34 @@ TEST_F(ShopTest, TheSilverBoxTakesNoTapBeforeItsPoolHasCome) {
   box.OnBoxClicked();
   world.Run(0.5);
   EXPECT_FALSE(player.Shows("PackDetailPopup"));
+}
+
+TEST_F(ShopTest, WithNoPackOnSaleThePageSelectsNothingAndOffersNoPrice) {
+  world.backend().Configure("/shop/pools", JsonArray());
+  EnterShop({{"index", 3}});
+  EXPECT_TRUE(ShopManager::instance->packCanvasView->packsData.empty());
+  EXPECT_FALSE(ShopManager::instance->packCanvasView->currentPack());
+  EXPECT_FALSE(player.Shows("Side/Prices"));
+  EXPECT_FALSE(player.Shows("Side/Info"));
+}
+
+// A loop reward counts no more claims than its most allows, however many packs were bought.
+TEST_F(ShopTest, ALoopRewardOffersNoMoreThanTheClaimsLeft) {
+  EnterShop();
+  OpenPacks();
+  ShopScrollViewCell& cell = *Instantiate<ShopScrollViewCell>(Assets::Get().FindTemplate("shop/pack_cell"),
+                                                              ShopManager::instance->popupCanvas);
+  const LoopRewardData loop{.max = 2, .interval = 10, .cards = {"r_34"}};
+  const struct {
+    int bought;
+    std::vector<int> gained;
+    std::string claimable;
+  } cases[] = {{9, {}, "0"}, {30, {}, "2"}, {30, {-1}, "1"}, {45, {-1, -1}, "0"}};
+  for (const auto& [bought, gained, claimable] : cases) {
+    cell.UpdateContent({.id = 2, .buyCount = bought, .loopReward = loop, .rewardGained = gained}, {});
+    EXPECT_EQ(player.TextOf(cell.node().path() + "/Reward/Count/Value"), claimable) << bought;
+    EXPECT_EQ(cell.canGetReward.empty(), claimable == "0") << bought;
+  }
 }
 
 }  // namespace

@@ -18,13 +18,16 @@ void GiveEverything(Tour& tour) {
   tour.world().backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
     {"itemType": "Diamond", "quantity": 500}, {"itemType": "Gold", "quantity": 2000},
     {"itemType": "Dust", "quantity": 1600}, {"itemType": "SilverCoin", "quantity": 350},
-    {"itemType": "Ticket", "itemID": 1, "quantity": 3}])").value());
+    {"itemType": "Ticket", "itemID": 1, "quantity": 3}])")
+                                                                    .value());
 }
 
 void WaitForMachine(Tour& tour, Client& player) {
   player.WaitFor("GachaPlay");
   tour.world().RunUntil(
-      [] { return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady(); },
+      [] {
+        return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
+      },
       "the machine");
 }
 
@@ -55,7 +58,8 @@ TOUR(shop) {
   EnterMainMenu(player, "Wanderer");
   player.Tap("ShopButton");
   player.WaitForScene(kShopScene);
-  tour.world().RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; }, "the packs");
+  tour.world().RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                        "the packs");
   tour.Shot(player, "daily", 1.5);
 
   // The rotating shops: a paid product's question, a shop of its own, and the refresh.
@@ -117,7 +121,7 @@ TOUR(shop) {
   player.Tap("GachaSkip");
   player.WaitFor("GachaResult/OK");
   tour.Shot(player, "ten_results", 1);
-  player.Tap("GachaResult/Grid/card");
+  player.Tap(player.WaitFor("GachaResult").Find("Scroll/Viewport/Grid")->child(0));
   tour.Shot(player, "result_card", 1.5);
   player.Back();
   player.Tap("GachaResult/OK");
@@ -151,7 +155,8 @@ TOUR(silver_box) {
   GiveEverything(tour);
   Client& player = tour.world().AddClient({.launch = false});
   EnterMainMenu(player, "Wanderer");
-  tour.world().RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); }, "the silver pool");
+  tour.world().RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); },
+                        "the silver pool");
   tour.Shot(player, "menu", 1);
   player.Tap("SilverCoinBox/Box");
   player.WaitFor("PackDetailPopup/Confirm");

@@ -181,7 +181,9 @@ TEST_F(ShopTest, AnAdvertDrawWaitsForItsPauseAndCostsNothing) {
   EXPECT_TRUE(
       Holds(first, R"({"updatedCurrency": 30, "nextRewardADDrawTime": 1000000060, "purchaseType": 5})"));
   EXPECT_EQ(JsonView(first)["gachaResult"].Items().size(), 5u);
+  const Json before = State();
   EXPECT_EQ(ErrorOf(Draw(5, 1, "0")), "too soon");
+  EXPECT_EQ(State(), before);
   EXPECT_TRUE(Holds(Event(ann, "GetSilverCoinPool"), R"({"nextRewardADDrawTime": 1000000060})"));
   now += 60s;
   EXPECT_EQ(ErrorOf(Draw(5, 1, "0")), "");
@@ -233,6 +235,10 @@ TEST_F(ShopTest, TheDailyShopSellsItsRotationAndRefusesCraftedPurchases) {
       {"a currency that is not offered", Buy(shop, offered, false, 5), "not sold for that"},
       {"a discount that the shop has not", Buy(shop, offered, false, 3, "sale"), "old discount"},
       {"a free claim that names a currency", Buy(shop, 1, true, 3), "bad request"},
+      {"a rotation that has ended",
+       Buy(ParseJson(R"({"shopData": {"id": "daily"}, "recordID": "daily.0.0"})").value(), 1, true, 0),
+       "old rotation"},
+      {"an advert refresh of a shop without", Refresh(Shop("bundle"), true), "no advert refresh"},
   };
   for (const auto& crafted : cases) EXPECT_EQ(ErrorOf(crafted.reply), crafted.error) << crafted.what;
   EXPECT_EQ(State(), before);
