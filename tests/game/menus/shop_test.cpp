@@ -304,6 +304,26 @@ TEST_F(ShopTest, TheSilverBoxTakesNoTapBeforeItsPoolHasCome) {
   EXPECT_FALSE(player.Shows("PackDetailPopup"));
 }
 
+// A shop whose rotation has ended is asked for again once, and its answer is shown even while it still looks
+// due.
+TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  Json reply;
+  GameSparksManager::instance->GetShopList(
+      {"cards"}, {ShopManager::instance.get(), [&](bool, JsonView data) { reply = data.json(); }});
+  world.RunUntil([&] { return reply.is_object(); }, "the card shop");
+  reply.as_object()["shopList"].as_array().at(0).as_object()["nextRefreshTime"] = 2;
+  shop.shopDict.at("cards")->nextRefreshTime = 2;
+
+  shop.SwitchShop("cards", false, true);
+  EXPECT_FALSE(player.Shows("Blocking")) << "asked for, not shown yet";
+  shop.OnGetShopListFinish(true, reply);
+  EXPECT_TRUE(player.Find("FadeCanvas/Blocking")->activeSelf()) << "shown behind the fade";
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
+}
+
 TEST_F(ShopTest, WithNoPackOnSaleThePageSelectsNothingAndOffersNoPrice) {
   world.backend().Configure("/shop/pools", JsonArray());
   EnterShop({{"index", 3}});

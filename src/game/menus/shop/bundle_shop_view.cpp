@@ -24,7 +24,6 @@
 namespace gemward {
 namespace {
 
-constexpr float kSelectSeconds = 0.35f;
 constexpr char kBundleShop[] = "bundle";
 
 }  // namespace
@@ -112,38 +111,10 @@ void BundleShopScrollViewCell::Update() {
 
 REGISTER_TYPE(BundleShopScrollView);
 
-void BundleShopScrollView::Describe(Binder& binder) {
-  Carousel::Describe(binder);
-  METHOD(SelectNextCell);
-  METHOD(SelectPrevCell);
-}
-
 void BundleShopScrollView::UpdateData(std::vector<BundleShopScrollCellDto> entries) {
   entries_ = std::move(entries);
-  selectedIndex_ = -1;
+  ResetSelection();
   SetCount(DataCount());
-}
-
-void BundleShopScrollView::SelectCell(int index) {
-  if (entries_.empty() || index == selectedIndex_) return;
-  if (index < 0) index = DataCount() - 1;
-  if (index >= DataCount()) index = 0;
-  selectedIndex_ = index;
-  Refresh();
-  isScrolling_ = true;
-  Carousel::ScrollTo(index, kSelectSeconds, 0.5f).Ease(Ease::OutCubic).OnComplete(this, [this] {
-    isScrolling_ = false;
-  });
-}
-
-void BundleShopScrollView::SelectNextCell() {
-  SoundManager::instance->PlaySFX("scroll");
-  if (!isScrolling_) SelectCell(selectedIndex_ + 1);
-}
-
-void BundleShopScrollView::SelectPrevCell() {
-  SoundManager::instance->PlaySFX("scroll");
-  if (!isScrolling_) SelectCell(selectedIndex_ - 1);
 }
 
 void BundleShopScrollView::FillCell(Node& cell, int index) {

@@ -6,7 +6,7 @@
 
 #include "engine/assets/asset_types.h"
 #include "engine/scene/component.h"
-#include "engine/widgets/carousel.h"
+#include "game/menus/shop/selecting_carousel.h"
 #include "game/menus/shop/shop_data.h"
 
 namespace gemward {
@@ -56,23 +56,15 @@ class BundleShopScrollViewCell : public Component {
 };
 
 // The bundles, one at a time.
-class BundleShopScrollView : public Carousel {
+class BundleShopScrollView : public SelectingCarousel {
  public:
-  void Describe(Binder& binder) override;
-
   void UpdateData(std::vector<BundleShopScrollCellDto> entries);
-  void SelectCell(int index);
-  void SelectNextCell();
-  void SelectPrevCell();
-  int selectedIndex() const { return selectedIndex_; }
   int DataCount() const { return static_cast<int>(entries_.size()); }
 
  private:
   void FillCell(Node& cell, int index) override;
 
   std::vector<BundleShopScrollCellDto> entries_;
-  int selectedIndex_ = -1;
-  bool isScrolling_ = false;
 };
 
 // The bundle shop's page: its carousel, its tab's badge and its purchases.

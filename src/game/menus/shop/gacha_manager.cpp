@@ -219,10 +219,12 @@ void GachaManager::OnGachaPlayPressed() {
   if (!gachaMachine || !gachaMachine->GetIsReady()) return;
   gachaPlayBtn->node().SetActive(false);
   gachaSkipBtn->node().SetActive(true);
-  gachaMachine->Play(WhileAlive(this, [this] {
-    nextBtnText->SetTerm("MainScene/Open_Text");
-    gachaNextBtn->node().SetActive(true);
-  }));
+  gachaMachine->Play(WhileAlive(this, [this] { ShowOpenButton(); }));
+}
+
+void GachaManager::ShowOpenButton() {
+  nextBtnText->SetTerm("MainScene/Open_Text");
+  gachaNextBtn->node().SetActive(true);
 }
 
 void GachaManager::OnGachaNextBtnClicked() {
@@ -234,10 +236,7 @@ void GachaManager::OnGachaNextBtnClicked() {
   }
   if (gachaMachine->IsLastOpening()) return ShowGachaResult();
   gachaNextBtn->node().SetActive(false);
-  gachaMachine->NextOpening(WhileAlive(this, [this] {
-    nextBtnText->SetTerm("MainScene/Open_Text");
-    gachaNextBtn->node().SetActive(true);
-  }));
+  gachaMachine->NextOpening(WhileAlive(this, [this] { ShowOpenButton(); }));
 }
 
 void GachaManager::OnGachaSkipBtnClicked() {

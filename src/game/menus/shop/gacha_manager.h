@@ -71,6 +71,8 @@ class GachaManager : public Component {
   void Awake() override;
   void Start() override;
   Routine LoadMachines();
+  // Once the cards of an opening are dealt: the button that turns them all.
+  void ShowOpenButton();
 
   std::string bgmName_;
   Sound bgm_;

@@ -25,7 +25,6 @@
 namespace gemward {
 namespace {
 
-constexpr float kSelectSeconds = 0.35f;
 constexpr float kSoldOutAlpha = 0.3f;
 constexpr Color kSoldOutTint{0.3f, 0.3f, 0.3f, 1};
 constexpr int kMostStepLights = 6;
@@ -141,40 +140,10 @@ void ShopScrollViewCell::OnInfoBtnClicked() {
 
 REGISTER_TYPE(ShopScrollView);
 
-void ShopScrollView::Describe(Binder& binder) {
-  Carousel::Describe(binder);
-  METHOD(SelectNextCell);
-  METHOD(SelectPrevCell);
-}
-
 void ShopScrollView::UpdateData(std::vector<ShopScrollCellDto> cells) {
   cells_ = std::move(cells);
-  selectedIndex_ = -1;
+  ResetSelection();
   SetCount(static_cast<int>(cells_.size()));
-}
-
-void ShopScrollView::SelectCell(int index) {
-  if (cells_.empty()) return;
-  if (index >= std::ssize(cells_)) index = 0;
-  if (index < 0) index = static_cast<int>(cells_.size()) - 1;
-  if (index == selectedIndex_) return;
-  selectedIndex_ = index;
-  Refresh();
-  OnSelectionChanged(index);
-  isScrolling_ = true;
-  Carousel::ScrollTo(index, kSelectSeconds, 0.5f).Ease(Ease::OutCubic).OnComplete(this, [this] {
-    isScrolling_ = false;
-  });
-}
-
-void ShopScrollView::SelectNextCell() {
-  SoundManager::instance->PlaySFX("scroll");
-  if (!isScrolling_) SelectCell(selectedIndex_ + 1);
-}
-
-void ShopScrollView::SelectPrevCell() {
-  SoundManager::instance->PlaySFX("scroll");
-  if (!isScrolling_) SelectCell(selectedIndex_ - 1);
 }
 
 void ShopScrollView::FillCell(Node& cell, int index) {

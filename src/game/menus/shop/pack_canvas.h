@@ -6,9 +6,9 @@
 
 #include "engine/assets/asset_types.h"
 #include "engine/scene/component.h"
-#include "engine/widgets/carousel.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/menus/shop/pack_data.h"
+#include "game/menus/shop/selecting_carousel.h"
 
 namespace gemward {
 
@@ -75,26 +75,15 @@ class ShopScrollViewCell : public Component {
 };
 
 // The packs side by side, one selected at a time.
-class ShopScrollView : public Carousel {
+class ShopScrollView : public SelectingCarousel {
  public:
-  void Describe(Binder& binder) override;
-
   void UpdateData(std::vector<ShopScrollCellDto> cells);
-  // Past the end is the first cell, below zero the last.
-  void SelectCell(int index);
-  void SelectNextCell();
-  void SelectPrevCell();
-  int selectedIndex() const { return selectedIndex_; }
   const std::vector<ShopScrollCellDto>& data() const { return cells_; }
-
-  Event<int> OnSelectionChanged;
 
  private:
   void FillCell(Node& cell, int index) override;
 
   std::vector<ShopScrollCellDto> cells_;
-  int selectedIndex_ = -1;
-  bool isScrolling_ = false;
 };
 
 // The pack list: the carousel of packs, the selected pack's description, its price buttons by currency and

@@ -105,22 +105,22 @@ int& Balance(Account& account, PackPurchase kind) {
   }
 }
 
-int* Balance(Account& account, ShopCurrency currency) {
-  switch (currency) {
-    case ShopCurrency::Crystal: return &account.crystals;
-    case ShopCurrency::Coin: return &account.coins;
-    case ShopCurrency::Dust: return &account.dust;
-    case ShopCurrency::SilverCoin: return &account.silverCoins;
-    default: return nullptr;
-  }
-}
-
 int* Balance(Account& account, ItemType type) {
   switch (type) {
     case ItemType::Diamond: return &account.crystals;
     case ItemType::Gold: return &account.coins;
     case ItemType::Dust: return &account.dust;
     case ItemType::SilverCoin: return &account.silverCoins;
+    default: return nullptr;
+  }
+}
+
+int* Balance(Account& account, ShopCurrency currency) {
+  switch (currency) {
+    case ShopCurrency::Crystal: return Balance(account, ItemType::Diamond);
+    case ShopCurrency::Coin: return Balance(account, ItemType::Gold);
+    case ShopCurrency::Dust: return Balance(account, ItemType::Dust);
+    case ShopCurrency::SilverCoin: return Balance(account, ItemType::SilverCoin);
     default: return nullptr;
   }
 }
