@@ -205,6 +205,16 @@ TEST_F(ShopTest, ATicketLinkOpensItsPackAndKeepsTheDailyShopBack) {
   EXPECT_EQ(Profile().GetItemQuantity(ItemType::Ticket, 1), 2);
 }
 
+TEST_F(ShopTest, ATicketLinkMatchesAMainPoolsOwnTicket) {
+  world.backend().Configure("/shop/pools/2", ParseJson(R"({"id": 3, "packId": 2, "packImg": "ember",
+    "packDescription": "ember", "ticketId": 9, "ticketPrice": 1, "cards": {"natures": ["Red"]},
+    "weights": {"Common": 1}})")
+                                                 .value());
+  EnterShop({{"ticketIndex", 9}});
+  ASSERT_TRUE(ShopManager::instance->packCanvasView->currentPack());
+  EXPECT_EQ(ShopManager::instance->packCanvasView->currentPack()->packId, 2);
+}
+
 TEST_F(ShopTest, ARewardForBuyingIsChosenOnceItsPacksAreBought) {
   EnterShop();
   OpenPacks();
