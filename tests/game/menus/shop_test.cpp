@@ -276,6 +276,18 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   ExpectBalancesAgree();
 }
 
+// The reply of a purchase may come once the player has turned to another page; what it gave still shows.
+TEST_F(ShopTest, APurchaseAnsweredOnAnotherPageStillShowsWhatItGave) {
+  EnterShop();
+  world.Run(1);
+  ShopView& shop = *ShopManager::instance->shopView;
+  player.Tap("Product_" + std::to_string(shop.currentShop->freePool.begin()->first));
+  ShopManager::instance->BundleButtonOnClick();
+  player.WaitFor("GiftReceivePopup/Collect");
+  player.Tap("GiftReceivePopup/Collect");
+  ExpectBalancesAgree();
+}
+
 TEST_F(ShopTest, TheSilverBoxDrawsFromTheMainMenuAndCountsItsDrawsLeft) {
   EnterMainMenu(player, "Wanderer");
   SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;

@@ -214,7 +214,7 @@ void BundleShopView::SendPurchase(CurrencyType currency) {
 void BundleShopView::OnShopProductPurchaseFinshed(bool success, JsonView data) {
   PopupManager::instance->DismissLoading();
   if (success) {
-    ApplyPurchase(data, node());
+    ApplyPurchase(data, ShopManager::instance->popupCanvas);
     if (currentShop && currentShop->productDict.contains(data["productID"].Int())) {
       const Product& product = *currentShop->productDict.at(data["productID"].Int());
       if (data["updatedCurrency"].Int(-1) == -1) {

@@ -383,7 +383,7 @@ void ApplyPurchase(JsonView data, const Ref<Node>& popupParent) {
 void ShopView::OnShopProductPurchaseFinshed(bool success, JsonView data) {
   PopupManager::instance->DismissLoading();
   if (success) {
-    ApplyPurchase(data, node());
+    ApplyPurchase(data, ShopManager::instance->popupCanvas);
     if (currentShop) {
       const int productId = data["productID"].Int();
       if (currentShop->productDict.contains(productId)) {
