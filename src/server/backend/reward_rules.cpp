@@ -113,7 +113,7 @@ void ReadGifts(const Rules& rules, JsonView file, RewardRules& read) {
 void ReadCalendar(const Rules& rules, JsonView file, RewardRules& read) {
   if (!file) return;
   CalendarRule& calendar = read.calendar;
-  calendar.daily = RewardsOf(rules, file["daily"], "daily");
+  calendar.daily = ReadContentRewards(rules, file["daily"]);
   calendar.seven = ReadContentRewards(rules, file["seven"]);
   calendar.monthlyCount = file["month"]["count"].Int();
   calendar.monthly = ReadContentRewards(rules, file["month"]["reward"]);

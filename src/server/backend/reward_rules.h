@@ -31,7 +31,8 @@ struct GiftRule {
 // The month's login rewards: one for each day of the month, one for each run of seven days in a row, and one
 // for logging in on enough days.
 struct CalendarRule {
-  // By day of the month, from the 1st; a month longer than the list takes its last.
+  // By day of the month, from the 1st; a month longer than the list takes its last. Empty, there is no
+  // calendar.
   std::vector<Reward> daily;
   std::vector<Reward> seven;
   int monthlyCount = 0;
