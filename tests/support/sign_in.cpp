@@ -86,6 +86,11 @@ void EnterMainMenu(Client& client, const std::string& playerName, bool passGreet
 
 void PassDailyGreeting(Client& client) {
   World& world = client.world();
+  // A pending step of the tutorial comes in place of the daily checks.
+  constexpr int kStepsBeforeTheChecks[] = {0, 1, 3, 5, 8, 9};
+  client.Use();
+  if (std::ranges::count(kStepsBeforeTheChecks, GameSaveManager::instance->playerProfile.tutorialState) > 0)
+    return;
   const auto hasSeason = [&client] {
     client.Use();
     return GameSaveManager::instance->rankSeasonData.has_value();

@@ -1,5 +1,6 @@
 #include "game/menus/rewards/calendar/bonus_login_panel.h"
 
+#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
@@ -64,10 +65,13 @@ void BonusLoginItem::Setup(int day, const RewardBoxData& data, bool isGot, bool 
     cardObj->InitCard(card);
   } else {
     const RewardData* first = data.reward.empty() ? nullptr : &data.reward.front();
-    itemImg->sprite = data.icon.iconType != ItemType::None
-                          ? ItemIcon::GetItemSprite(data.icon.iconType, std::atoi(data.icon.iconID.c_str()))
-                      : first ? ItemIcon::GetItemSprite(first->itemType, first->itemID)
-                              : ItemIcon::GetItemSprite(ItemType::None, -1);
+    itemImg->sprite =
+        data.icon.iconType == ItemType::Box
+            ? Assets::Get().FindSprite(fmt::format("rewards/lootbox{}_Bottom1", data.icon.iconID))
+        : data.icon.iconType != ItemType::None
+            ? ItemIcon::GetItemSprite(data.icon.iconType, std::atoi(data.icon.iconID.c_str()))
+        : first ? ItemIcon::GetItemSprite(first->itemType, first->itemID)
+                : ItemIcon::GetItemSprite(ItemType::None, -1);
   }
   receiveText->SetActive(false);
   tickImg->SetActive(false);
@@ -168,6 +172,12 @@ void BonusLoginPanel::Setup(const std::string& title, const std::vector<RewardBo
   lastItem->node().SetActive(days > 0);
   confirmBtn->node().SetActive(false);
   redeemItemBtn->node().SetActive(false);
+  StartRoutine(ShowOnceLaidOut());
+}
+
+// The days rise to the places that their layout gives them.
+Routine BonusLoginPanel::ShowOnceLaidOut() {
+  co_await EndOfFrame();
   Show();
 }
 

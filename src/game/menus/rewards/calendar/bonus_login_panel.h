@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/asset_types.h"
+#include "engine/core/routine.h"
 #include "engine/motion/tween.h"
 #include "engine/scene/component.h"
 #include "game/data/items/reward_data.h"
@@ -68,6 +69,7 @@ class BonusLoginPanel : public Component, public IBackButtonFunction {
 
  private:
   void Awake() override;
+  Routine ShowOnceLaidOut();
   void ApplyToday();
   void ShowConfirm();
 
