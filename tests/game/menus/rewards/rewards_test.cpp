@@ -11,6 +11,7 @@
 #include "game/menus/rewards/missions/challenge_tab.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
 #include "game/menus/rewards/news/announcement_view.h"
+#include "game/menus/rewards/news/main_scene_banner.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/views/view_controller.h"
@@ -274,6 +275,49 @@ TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClose
   EXPECT_FLOAT_EQ(left, right);
   player.Tap("AnnouncementSplit_View/Close");
   player.WaitUntilGone("AnnouncementSplit_View");
+}
+
+TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstToTheLast) {
+  Enter(true);
+  const auto strip = [&] {
+    player.Use();
+    return player.Find("NewsBanners")->Get<MainSceneBannerController>();
+  };
+  world.RunUntil([&] { return strip()->count() == 3; }, "the banners");
+  world.Run(1);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 1);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 2);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  player.Tap("NewsBanners/Previous");
+  EXPECT_EQ(strip()->currentIndex(), 2);
+}
+
+// Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.
+TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesIt) {
+  for (const bool isDeveloper : {false, true}) {
+    SCOPED_TRACE(isDeveloper);
+    World world;
+    world.backend().Configure("/gifts/allowClear", true);
+    Client& player = world.AddClient({.launch = false, .develop = isDeveloper});
+    EnterMainMenu(player, "Ann");
+    player.Tap("GiftButton");
+    player.WaitFor("GiftBox_View/Content/Panel/ReceiveAll");
+    world.Run(1);
+    player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+    CollectRewards(player);
+    player.Type("\b");
+    world.Run(1);
+    std::optional<size_t> waiting;
+    GameSparksManager& backend = *GameSparksManager::instance;
+    backend.GetGiftList(
+        {&backend, [&waiting](bool, JsonView data) { waiting = data["data"].Items().size(); }});
+    world.RunUntil([&] { return waiting.has_value(); }, "the gifts");
+    EXPECT_EQ(*waiting, isDeveloper ? 3u : 0u);
+  }
 }
 
 }  // namespace
