@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "net/backend_protocol.h"
 #include "server/backend/events/shop_catalogue.h"
+#include "server/backend/reward_rules.h"
 
 namespace gemward::server {
 namespace {
@@ -51,6 +52,11 @@ JsonView Record(JsonView parent, std::string_view key) {
 template <class Known>
 void CheckKnown(const Known& known, const std::string& id) {
   if (!known.contains(id)) LogError("The server's content names '{}', which is no card or champion", id);
+}
+
+Reward ReadReward(JsonView record) {
+  return {ItemTypeNamed(record["itemType"].String()), record["itemID"].Int(), record["itemInfo"].String(),
+          Amount(record, "quantity", 1)};
 }
 
 std::vector<Reward> ReadRewards(const Rules& rules, JsonView list) {
@@ -193,10 +199,9 @@ ItemType ItemTypeNamed(std::string_view name) {
   return type->second;
 }
 
-Reward ReadReward(JsonView record) {
-  return {ItemTypeNamed(record["itemType"].String()), record["itemID"].Int(), record["itemInfo"].String(),
-          Amount(record, "quantity", 1)};
-}
+Reward ReadContentReward(JsonView record) { return ReadReward(record); }
+
+std::vector<Reward> ReadContentRewards(const Rules& rules, JsonView list) { return ReadRewards(rules, list); }
 
 Rules::Rules(const Json& content, bool isBuiltIn) {
   const JsonView files(content);
@@ -212,6 +217,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadAccounts(*this, files["accounts"]);
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
   ReadStory(*this, files["story"]);
+  rewards = std::make_shared<RewardRules>(ReadRewardRules(*this, files));
   if (files.Has("shop")) shop = std::make_shared<const ShopCatalogue>(files["shop"], files["cards"], cards);
 }
 

@@ -39,10 +39,8 @@ struct Reward {
   int quantity = 0;
 };
 
-// Both throw, naming the key, at what the content cannot mean.
+// Throws, naming it, at a name that is no item type.
 ItemType ItemTypeNamed(std::string_view name);
-// {itemType, quantity}, with itemInfo for a card and itemID for any other item that is no currency.
-Reward ReadReward(JsonView record);
 
 struct Level {
   // From the level below.
@@ -88,6 +86,13 @@ struct Season {
   int64_t start = 0;
   int64_t expire = 0;
 };
+
+struct RewardRules;
+struct Rules;
+
+// A reward of the content, and a list of them whose cards are checked. Throw when one is malformed.
+Reward ReadContentReward(JsonView record);
+std::vector<Reward> ReadContentRewards(const Rules& rules, JsonView list);
 
 // Every amount, price and limit that the backend decides by, read from the packed content/server/.
 // Moments are in seconds since 1970.
@@ -157,6 +162,8 @@ struct Rules {
 
   int startTutorialState = 0;
   std::vector<int> startEmotes;
+  // Gifts, the login calendar, missions, milestones and the season's track.
+  std::shared_ptr<const RewardRules> rewards;
   // Includes the cards of the sample decks.
   std::vector<Reward> startRewards;
 

@@ -97,10 +97,11 @@ TEST_F(ShopTest, APackBoughtWithCoinsOpensAndItsCardsAndBalancesMatchTheServer) 
   EXPECT_EQ(player.TextOf("CoinPrice/Label"),
             Translate("Shop/DailyDeal_text") + "\n<color=good>50</color> / pack");
   const int copies = OwnedCopies();
+  const int coins = Server().coins;
   Buy("CoinPrice");
-  EXPECT_EQ(Server().coins, 1950);
+  EXPECT_EQ(Server().coins, coins - 50);
   world.Run(1);
-  EXPECT_EQ(player.TextOf("Coins/Value"), "1950");
+  EXPECT_EQ(player.TextOf("Coins/Value"), std::to_string(coins - 50));
 
   player.Tap("GachaPlay");
   player.WaitFor("GachaNext");
@@ -251,9 +252,11 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   world.Run(1);
   // The day's free product is one of two, drawn for each player.
   const int free = shop.currentShop->freePool.begin()->first;
+  const server::Account before = Server();
   player.Tap("Product_" + std::to_string(free));
   player.WaitFor("GiftReceivePopup");
-  EXPECT_EQ(free == 1 ? Server().coins : Server().silverCoins, free == 1 ? 2050 : 410);
+  EXPECT_EQ(free == 1 ? Server().coins - before.coins : Server().silverCoins - before.silverCoins,
+            free == 1 ? 50 : 60);
   player.Tap("GiftReceivePopup/Collect");
 
   player.Tap("PayRefresh");

@@ -10,6 +10,7 @@
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 #include "server/backend/store/shop_store.h"
 
 namespace gemward::server {
@@ -22,6 +23,7 @@ struct EventContext {
   const Rules& rules;
   AccountStore& accounts;
   MatchStore& matches;
+  RewardStore& rewards;
   ShopStore& shop;
   // Saved after the event, unless it is refused.
   Account& account;
@@ -51,5 +53,9 @@ std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> MatchEvents();
 std::span<const EventEntry> ShopEvents();
 std::span<const EventEntry> StoryEvents();
+std::span<const EventEntry> GiftEvents();
+std::span<const EventEntry> CalendarEvents();
+std::span<const EventEntry> MissionEvents();
+std::span<const EventEntry> SeasonTrackEvents();
 
 }  // namespace gemward::server

@@ -113,7 +113,7 @@ ShopProduct ReadProduct(JsonView spec) {
   readPrices(spec["discount"], product.discountPrices);
   JsonArray items;
   for (const JsonView item : spec["items"].Items()) {
-    const Reward& reward = product.items.emplace_back(ReadReward(item));
+    const Reward& reward = product.items.emplace_back(ReadContentReward(item));
     items.push_back(JsonObject{{"itemtype", static_cast<int>(reward.type)},
                                {"itemID", reward.itemId},
                                {"itemInfo", reward.cardId},
