@@ -281,8 +281,7 @@ void PackCanvas::ShowPrice(Ref<Button> button, Ref<Text> label, float price, flo
   button->node().SetActive(price != -1);
   if (price == -1) return;
   const bool isDiscounted = GachaManager::instance->HasDailyDiscount(type) && discountPrice != -1;
-  const Sprite normal = type == PackPurchaseType::Crystal ? goldBtnOffSprite_ : commonBtnOffSprite_;
-  button->node().Get<Image>()->sprite = isDiscounted ? discountBtnOffSprite_ : normal;
+  CurrencyButtonUpdate(button, isDiscounted, type);
   const bool isSoldOut = pack.IsSoldOut();
   button->interactable = !isSoldOut;
   if (const Ref<CanvasGroup> group = button->node().Get<CanvasGroup>()) {
@@ -295,6 +294,12 @@ void PackCanvas::ShowPrice(Ref<Button> button, Ref<Text> label, float price, flo
                                        fmt::format(kDiscountFormat, fmt::to_string(discountPrice * perStep))
                                  : fmt::to_string(price * perStep);
   label->SetText(amount + " / " + PerPack(pack.packPerDraw));
+}
+
+// The daily deal's look, the crystals' gold one, or the common one.
+void PackCanvas::CurrencyButtonUpdate(Ref<Button> button, bool isDiscount, PackPurchaseType type) {
+  const Sprite normal = type == PackPurchaseType::Crystal ? goldBtnOffSprite_ : commonBtnOffSprite_;
+  button->node().Get<Image>()->sprite = isDiscount ? discountBtnOffSprite_ : normal;
 }
 
 void PackCanvas::Buy(PackPurchaseType type, const PackDataPtr& pack, float price, float discountPrice) {

@@ -119,6 +119,7 @@ class PackCanvas : public Component {
   void ShowPrice(Ref<Button> button, Ref<Text> label, float price, float discountPrice, PackPurchaseType type,
                  const PackData& pack);
   void Buy(PackPurchaseType type, const PackDataPtr& pack, float price, float discountPrice);
+  void CurrencyButtonUpdate(Ref<Button> button, bool isDiscount, PackPurchaseType type);
   void SetPageImage(int index);
   void HidePrices();
 

@@ -185,7 +185,7 @@ Routine ShopView::CeateShopButton(std::string assetName, std::string id) {
   }
   button->node().name = "Shop_" + id;
   if (id.find("daily") != std::string::npos) button->node().SetAsFirstSibling();
-  button->onClick.Set(this, [this, id] { SwitchShop(id, false, true); });
+  button->onClick.Set(this, [this, id] { OnClick_ShopButton(id); });
   shopBtnDict[id] = button;
   UpdateButtonNewIcon(id, false);
 }

@@ -59,6 +59,8 @@ class ShopView : public Component {
   void GetShopList(std::vector<std::string> ids);
   void OnGetShopListFinish(bool success, JsonView data);
   void SwitchShop(const std::string& id, bool forceUpdate, bool animate);
+  // A shop's tab.
+  void OnClick_ShopButton(const std::string& id) { SwitchShop(id, false, true); }
   void UpdateButtonNewIcon(const std::string& id, bool pressBtn);
   void OnClick_ProductCell(Ref<ProductCell> cell, CurrencyType overrideCurrencyType);
   void OnShopProductPurchaseFinshed(bool success, JsonView data);
