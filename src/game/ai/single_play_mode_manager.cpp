@@ -97,6 +97,17 @@ SinglePlayModeManager::Pawns SinglePlayModeManager::GetUsablePawn() const {
 
 bool SinglePlayModeManager::CanAct() const { return GameSceneMgr::instance && Match().CanAct(kComputer); }
 
+SinglePlayModeManager::PlayerTurnState SinglePlayModeManager::opponentTurnState() const {
+  using State = GameSceneMgr::GameState;
+  if (!GameSceneMgr::instance) return PlayerTurnState::None;
+  const GameSceneMgr& match = Match();
+  if (match.myGameState == State::EnemyTurn && !match.turnEnded)
+    return match.isStartDrawn[kComputer] ? PlayerTurnState::PlayerAction : PlayerTurnState::StartTurn;
+  const bool hasBegun = match.myGameState == State::EnemyTurn || match.myGameState == State::MyTurn ||
+                        match.myGameState == State::EndGame;
+  return hasBegun ? PlayerTurnState::EndTurn : PlayerTurnState::None;
+}
+
 bool SinglePlayModeManager::CanPlay(const Ref<Card>& card, HandsCardType type) const {
   return CanAct() && std::ranges::count(GetUsableCard(type), card) > 0;
 }
