@@ -68,6 +68,8 @@ class SinglePlayModeManager : public Component {
   void Awake() override { instance = this; }
   Routine ActAfterDraw();
   bool CanPlay(const Ref<Card>& card, HandsCardType type) const;
+  // CanAct, and a warning for a move tried in the player's turn, which no bot should try.
+  bool MayMove(std::string_view move) const;
 
   RoutineHandle waitingForDraw_;
 };

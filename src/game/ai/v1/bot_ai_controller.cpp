@@ -8,6 +8,8 @@ namespace gemward::v1 {
 
 // The name that content gives this kind of room.
 [[maybe_unused]] static const bool kRoomRegistered = RegisterType("BotRoomDataV1", MakeBindable<BotRoomData>);
+[[maybe_unused]] static const bool kStoryRoomRegistered =
+    RegisterType("StoryRoomDataV1", MakeBindable<StoryRoomData>);
 REGISTER_TYPE(BotAITurnData);
 REGISTER_TYPE(BotAITurnsGroup);
 REGISTER_TYPE(BotAIControllerV1);
@@ -22,6 +24,11 @@ Ref<OpponentController> BotRoomData::CreateController(Node& host) const {
   const Ref<OpponentController> controller = Instantiate(opponentAI, host).GetInChildren<OpponentController>();
   if (!controller) LogError("[BotRoomDataV1] The opponent's template has no controller");
   return controller;
+}
+
+void StoryRoomData::Describe(Binder& binder) {
+  BotRoomData::Describe(binder);
+  OPTIONAL_FIELDS(beforeBattleDialogueData, afterBattleDialogueData, afterWinDialogueData);
 }
 
 void BotAITurnData::Describe(Binder& binder) { FIELDS(actionList); }

@@ -7,6 +7,7 @@
 #include "game/ai/opponent_controller.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/ai/v1/bot_action_base.h"
+#include "game/match/dialogue/dialogue_data.h"
 
 namespace gemward::v1 {
 
@@ -18,6 +19,17 @@ class BotRoomData : public SinglePlayRoomData {
   Ref<OpponentController> CreateController(Node& host) const override;
 
   Template opponentAI;
+};
+
+// A story level whose opponent is made from a template, with what is said around the match as in the other
+// story levels.
+class StoryRoomData : public BotRoomData {
+ public:
+  void Describe(Binder& binder) override;
+
+  DialogueData beforeBattleDialogueData;
+  DialogueData afterBattleDialogueData;
+  DialogueData afterWinDialogueData;
 };
 
 // One turn of the bot: its actions in order.
