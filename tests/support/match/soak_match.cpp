@@ -1,5 +1,6 @@
 #include "support/match/soak_match.h"
 
+#include <optional>
 #include <set>
 
 #include "game/ai/bot/bot_play_profile.h"
@@ -81,21 +82,48 @@ PlayerData SamplePlayerData(Random& random) {
   return player;
 }
 
-// The turn timer would end a bot's turn that hangs, and so hide it. Gives how long the bot took.
-double WaitForTheBot(World& world, const Table& table) {
-  const double start = world.seconds();
+// Times the computer's turns, from their start to their end, as the match goes on. The turn timer would end
+// a turn in which the computer hangs, and so hide it: a turn that lasts that long fails the match.
+class BotTurnWatch {
+ public:
+  BotTurnWatch(World& world, const Table& table, SoakResult& result)
+      : world_(world), isAgainstBot_(table.form() == DuelForm::AgainstBot), result_(result) {}
+
+  void Poll() {
+    const GameSceneMgr* match = GameSceneMgr::instance.get();
+    if (!isAgainstBot_ || !match) return;
+    const bool isBots = match->myGameState == GameSceneMgr::GameState::EnemyTurn && !match->turnEnded;
+    const double now = world_.seconds();
+    if (isBots && !since_) since_ = now;
+    if (!since_) return;
+    result_.longestBotTurnSeconds = std::max(result_.longestBotTurnSeconds, now - *since_);
+    if (!isBots) since_.reset();
+    if (since_ && now - *since_ >= GameConfigData::Get().totalTime - 5)
+      throw Stall("the computer's turn lasts until the timer\n" + world_.DescribeClients());
+  }
+
+ private:
+  World& world_;
+  bool isAgainstBot_;
+  SoakResult& result_;
+  std::optional<double> since_;
+};
+
+void WaitForTheBot(World& world, const Table& table, BotTurnWatch& watch) {
   world.RunUntil(
       [&] {
+        watch.Poll();
         return table.HasEnded() || GameSceneMgr::instance->turnEnded || GameSceneMgr::instance->IsMyTurn();
       },
       "the bot to end its turn", GameConfigData::Get().totalTime - 10);
-  return world.seconds() - start;
 }
 
 // `players` play the people's sides; each has IsAsked, Answer, CanMove and Move.
 template <class Players>
 void PlayToTheEnd(World& world, Table& table, Players& players, SoakResult& result) {
-  const auto anyIsAsked = [&players] {
+  BotTurnWatch watch(world, table, result);
+  const auto anyIsAsked = [&players, &watch] {
+    watch.Poll();
     return std::ranges::any_of(players, [](auto& player) { return player.IsAsked(); });
   };
   while (!table.HasEnded()) {
@@ -106,11 +134,7 @@ void PlayToTheEnd(World& world, Table& table, Players& players, SoakResult& resu
     }
     if (!table.Settle(anyIsAsked) || table.HasEnded()) continue;
     const auto mover = std::ranges::find_if(players, [](auto& player) { return player.CanMove(); });
-    if (mover != players.end()) {
-      mover->Move();
-    } else {
-      result.longestBotTurnSeconds = std::max(result.longestBotTurnSeconds, WaitForTheBot(world, table));
-    }
+    mover == players.end() ? WaitForTheBot(world, table, watch) : mover->Move();
   }
   for (Client* client : table.clients()) client->WaitFor("BattleResultPage");
 }
