@@ -183,10 +183,13 @@ void AddSoakCommand(CLI::App& lab) {
   command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
   command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
   command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");
-  command.add_option("--opponent", flags->opponent.kind,
-                     "Against the bot: random, turns, phases, scored, profile, story or a room's name; the computer "
-                     "then plays its own deck. Without it, a training room with a drawn deck");
-  command.add_option("--player", flags->player, "Who plays the person's side: at random, or as the computer's profile")
+  command.add_option(
+      "--opponent", flags->opponent.kind,
+      "Against the bot: random, turns, phases, scored, profile, story or a room's name; the computer "
+      "then plays its own deck. Without it, a training room with a drawn deck");
+  command
+      .add_option("--player", flags->player,
+                  "Who plays the person's side: at random, or as the computer's profile")
       ->check(CLI::IsMember({"random", "profile"}));
   command.add_option("--jobs", flags->jobs, "Processes that play; with 1, this one plays every match")
       ->check(CLI::PositiveNumber);

@@ -42,7 +42,8 @@ std::vector<Ref<Node>> RandomTargetsFor(const Card& card) {
     need = std::max(need, skill->targetCount);
     std::ranges::copy(ChoosableTargets(*skill, kBot, isSpell), std::back_inserter(targets));
   }
-  while (static_cast<int>(targets.size()) > need) targets.erase(targets.begin() + Random::Rules().Index(targets));
+  while (static_cast<int>(targets.size()) > need)
+    targets.erase(targets.begin() + Random::Rules().Index(targets));
   return targets;
 }
 
@@ -57,14 +58,19 @@ bool Play(const Ref<Card>& card) {
 
 // The last move has played out, or the turn is over.
 Wait ForRest() {
-  return Until([] { return Host().CanAct() || Host().opponentTurnState() != SinglePlayModeManager::PlayerTurnState::PlayerAction; });
+  return Until([] {
+    return Host().CanAct() ||
+           Host().opponentTurnState() != SinglePlayModeManager::PlayerTurnState::PlayerAction;
+  });
 }
 
 }  // namespace
 
 REGISTER_TYPE(RandomPosibleActionAI);
 
-Routine RandomPosibleActionAI::SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData>) { co_await NextFrame(); }
+Routine RandomPosibleActionAI::SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData>) {
+  co_await NextFrame();
+}
 
 void RandomPosibleActionAI::BeginAction() {
   turn_.Stop();

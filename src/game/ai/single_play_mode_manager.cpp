@@ -122,7 +122,8 @@ bool SinglePlayModeManager::CanPlay(const Ref<Card>& card, HandsCardType type) c
 }
 
 bool SinglePlayModeManager::PutHandCardIntoManaBar(Ref<Card> card) {
-  if (!MayMove("a gem") || !CanAddMana(kComputer) || !Match().hand(kComputer).IsContainCard(card)) return false;
+  if (!MayMove("a gem") || !CanAddMana(kComputer) || !Match().hand(kComputer).IsContainCard(card))
+    return false;
   plays::AddMana(*card);
   return true;
 }

@@ -53,18 +53,18 @@ void ShowDialogue(const SinglePlayRoomData* roomData, Cue cue) {
 }  // namespace
 
 void SinglePlayModeManager::OnBeforeChampIntroStart() const {
-  ShowDialogue(storyScriptData.get(), {Moment::BeforeBattle,
-                                       &GameRoomManager::pauseStartChampIntro, &StoryManager::IsPlayedStory});
+  ShowDialogue(storyScriptData.get(),
+               {Moment::BeforeBattle, &GameRoomManager::pauseStartChampIntro, &StoryManager::IsPlayedStory});
 }
 
 void SinglePlayModeManager::OnBeforeWinGameAnim() const {
-  ShowDialogue(storyScriptData.get(), {Moment::AfterBattle,
-                                       &GameRoomManager::pauseWinGameAnim, &StoryManager::IsWonStory});
+  ShowDialogue(storyScriptData.get(),
+               {Moment::AfterBattle, &GameRoomManager::pauseWinGameAnim, &StoryManager::IsWonStory});
 }
 
 void SinglePlayModeManager::OnBeforeShowWinResultAnim() const {
-  ShowDialogue(storyScriptData.get(), {Moment::AfterWin,
-                                       &GameRoomManager::pauseWinGameResult, &StoryManager::IsWonStory});
+  ShowDialogue(storyScriptData.get(),
+               {Moment::AfterWin, &GameRoomManager::pauseWinGameResult, &StoryManager::IsWonStory});
 }
 
 }  // namespace gemward

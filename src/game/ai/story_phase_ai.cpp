@@ -69,7 +69,8 @@ bool StepsOfActionData::IsFinish(StoryPhaseAI&) {
 std::optional<OpponentActionData> StepsOfActionData::GetAction(StoryPhaseAI&) {
   const int count = static_cast<int>(stepList.size());
   if (!IsWalk(stepHandleType) || _currStepIndex >= count) return std::nullopt;
-  const int index = stepHandleType == ListOperationType::DescendingOrder ? count - 1 - _currStepIndex : _currStepIndex;
+  const int index =
+      stepHandleType == ListOperationType::DescendingOrder ? count - 1 - _currStepIndex : _currStepIndex;
   ++_currStepIndex;
   return stepList[index];
 }
@@ -103,7 +104,8 @@ std::optional<OpponentActionData> StoryPhaseAI::GetNextAction() {
 void StoryPhaseAI::BeginAction() {
   _currRunAction.Stop();
   const std::optional<OpponentActionData> step = GetNextAction();
-  _currRunAction = StartRoutine(RunAction(step.value_or(OpponentActionData{.decision = Decision::TokenActiveSkill})));
+  _currRunAction =
+      StartRoutine(RunAction(step.value_or(OpponentActionData{.decision = Decision::TokenActiveSkill})));
 }
 
 // The step under way belongs to the turn that has ended.
@@ -122,7 +124,8 @@ Routine StoryPhaseAI::RunAction(OpponentActionData step) {
       if (card->myCardData->cardType == CardData::Type::Magic) {
         Host().UseMagicCard(card, {});
       } else if (IsEvolveCard(*card->myCardData)) {
-        const std::vector<Ref<Node>> pawns = Board::instance->GetAllCreatures(kBot, /*includeChampion=*/false);
+        const std::vector<Ref<Node>> pawns =
+            Board::instance->GetAllCreatures(kBot, /*includeChampion=*/false);
         if (!pawns.empty()) Host().EvolvePawn(card, {pawns.front()});
       } else {
         Host().SummonPawnByCard(card, 0, {});
@@ -143,9 +146,11 @@ Routine StoryPhaseAI::RunAction(OpponentActionData step) {
   Host().OpponentEndTurn();
 }
 
-Ref<Card> StoryPhaseAI::GetHandCard(const OpponentActionData::ActionContent& content, bool isUsableOnly) const {
-  const std::vector<Ref<Card>> candidates = isUsableOnly ? Host().GetUsableCard(SinglePlayModeManager::HandsCardType::Any)
-                                                         : Match().hand(kBot).cards();
+Ref<Card> StoryPhaseAI::GetHandCard(const OpponentActionData::ActionContent& content,
+                                    bool isUsableOnly) const {
+  const std::vector<Ref<Card>> candidates =
+      isUsableOnly ? Host().GetUsableCard(SinglePlayModeManager::HandsCardType::Any)
+                   : Match().hand(kBot).cards();
   if (candidates.empty()) return nullptr;
   switch (content.selectHandCardType) {
     case SelectHandCardType::Random: return candidates[Random::Rules().Index(candidates)];
@@ -154,8 +159,9 @@ Ref<Card> StoryPhaseAI::GetHandCard(const OpponentActionData::ActionContent& con
                  ? candidates[content.selectIndex]
                  : nullptr;
     case SelectHandCardType::CardId: {
-      const auto found = std::ranges::find_if(
-          candidates, [&](const Ref<Card>& card) { return card->myCardData->cardId == content.selectCardId; });
+      const auto found = std::ranges::find_if(candidates, [&](const Ref<Card>& card) {
+        return card->myCardData->cardId == content.selectCardId;
+      });
       return found != candidates.end() ? *found : nullptr;
     }
     case SelectHandCardType::None: break;

@@ -78,7 +78,8 @@ TEST(ScoredBotTest, ItPlaysAGemThenItsCardsThenTheAttacksThatItsPreferencesChoos
   EXPECT_EQ(duel.mine().row().size(), 1);
 
   ScoredRoom idle;
-  Duel unaimed(DuelForm::AgainstBot, Against(idle, {.mine = {.health = 30}, .enemy = {.board = {gemward::Minion(3, 3)}}}));
+  Duel unaimed(DuelForm::AgainstBot,
+               Against(idle, {.mine = {.health = 30}, .enemy = {.board = {gemward::Minion(3, 3)}}}));
   ExpectItsOwnEnd(PlayBotTurn(unaimed));
   EXPECT_EQ(unaimed.mine().health(), 30);
 }
@@ -91,13 +92,16 @@ TEST(ScoredBotTest, ItAimsASpellByTheCardsPreferences) {
   auto strongest = std::make_shared<GetHighestAttackOption>();
   strongest->side = TargetSide::Player;
   bot.Describe("bolt").skillTargetPriority.push_back(strongest);
-  const Piece bolt = Spell("{selectMethod: Choose, targetCount: 1, side: All, target: MinionOnly, action: DealXDmg, "
-                           "actionInfo: 5}")
-                         .Named("bolt")
-                         .Cost(1);
-  Duel duel(DuelForm::AgainstBot,
-            Against(bot, {.mine = {.board = {gemward::Minion(1, 4), gemward::Minion(4, 4), gemward::Minion(2, 4)}},
-                          .enemy = {.board = {gemward::Minion(1, 9)}, .hand = {bolt}, .deck = kDearDeck}}));
+  const Piece bolt =
+      Spell(
+          "{selectMethod: Choose, targetCount: 1, side: All, target: MinionOnly, action: DealXDmg, "
+          "actionInfo: 5}")
+          .Named("bolt")
+          .Cost(1);
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(bot, {.mine = {.board = {gemward::Minion(1, 4), gemward::Minion(4, 4), gemward::Minion(2, 4)}},
+                    .enemy = {.board = {gemward::Minion(1, 9)}, .hand = {bolt}, .deck = kDearDeck}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"1/4", "2/4"}));
   EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/9"}));
@@ -117,7 +121,8 @@ TEST(ScoredBotTest, ItEvolvesWithEitherKindOfEvolveCard) {
     auto own = std::make_shared<GetRandomTarget>();
     own->side = TargetSide::Bot;
     bot.profile->additionalSkillTargetPriority.push_back(own);
-    Duel duel(DuelForm::AgainstBot, Against(bot, {.enemy = {.board = {pawn}, .hand = {card}, .deck = kDearDeck, .mana = 3}}));
+    Duel duel(DuelForm::AgainstBot,
+              Against(bot, {.enemy = {.board = {pawn}, .hand = {card}, .deck = kDearDeck, .mana = 3}}));
     ExpectItsOwnEnd(PlayBotTurn(duel));
     EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{card}));
   }
@@ -128,7 +133,8 @@ TEST(ScoredBotConfigTest, ANumberConditionTestsItsBoundsInclusively) {
   const struct {
     NumberConditionInt condition;
     std::vector<int> passes;
-  } cases[] = {{{Between, 2, 4}, {2, 3, 4}}, {{NonBetween, 2, 4}, {1, 2, 4, 5}}, {{SmallerOrEqualTo, 2, 0}, {1, 2}}};
+  } cases[] = {
+      {{Between, 2, 4}, {2, 3, 4}}, {{NonBetween, 2, 4}, {1, 2, 4, 5}}, {{SmallerOrEqualTo, 2, 0}, {1, 2}}};
   for (const auto& [condition, passes] : cases) {
     std::vector<int> passed;
     for (int value = 1; value <= 5; ++value) {

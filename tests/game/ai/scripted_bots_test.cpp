@@ -28,7 +28,8 @@ std::shared_ptr<v1::BotRoomData> RoomOf(const std::string& templateJson) {
 std::shared_ptr<v1::BotRoomData> TurnsRoom(const std::vector<std::string>& turns) {
   std::string list;
   for (const std::string& actions : turns)
-    list += fmt::format("{}{{\"type\": \"BotAITurnData\", \"actionList\": [{}]}}", list.empty() ? "" : ",", actions);
+    list += fmt::format("{}{{\"type\": \"BotAITurnData\", \"actionList\": [{}]}}", list.empty() ? "" : ",",
+                        actions);
   return RoomOf(fmt::format(
       R"({{"name": "AI", "components": {{"BotAIControllerV1": {{"aiData": {{"type": "BotAITurnsGroup", "turns": [{}]}}}}}}}})",
       list));
@@ -64,10 +65,13 @@ constexpr char kEnd[] = R"({"type": "EndTurn", "delayAction": 0, "actionDuration
 // Its k-th turn plays the k-th list; past the lists it makes no move, and ends its turn rather than wait
 // for the timer. A refused action is passed over.
 TEST(ScriptedBotTest, EachTurnPlaysItsListAndAnEmptyTurnEndsAtOnce) {
-  Duel duel(DuelForm::AgainstBot,
-            Against(TurnsRoom({fmt::format("{},{}", kGem, kEnd),
-                               fmt::format(R"({{"type": "UseTokenActiveSkill"}},{},{},{})", kGem, kMinion, kEnd)}),
-                    {.enemy = {.hand = {Cheap(1, 1), Cheap(2, 2)}, .deck = std::vector<Piece>(5, Cheap(3, 3)), .mana = 1}}));
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format("{},{}", kGem, kEnd),
+                     fmt::format(R"({{"type": "UseTokenActiveSkill"}},{},{},{})", kGem, kMinion, kEnd)}),
+          {.enemy = {
+               .hand = {Cheap(1, 1), Cheap(2, 2)}, .deck = std::vector<Piece>(5, Cheap(3, 3)), .mana = 1}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().gems().size(), 2);
   EXPECT_TRUE(duel.enemy().row().empty());
@@ -88,11 +92,13 @@ TEST(ScriptedBotTest, EachTurnPlaysItsListAndAnEmptyTurnEndsAtOnce) {
 TEST(ScriptedBotTest, TheTimerStopsTheTurnsActions) {
   // Longer than a turn lasts.
   constexpr double late = 150;
-  Duel duel(DuelForm::AgainstBot,
-            Against(TurnsRoom({fmt::format(
-                        R"({{"type": "UseMinionCardInHand", "delayAction": {}, "selectHandCard": {{"selectType": "RandomUsable"}}}},{},{})",
-                        late, kMinion, kEnd)}),
-                    {.enemy = {.hand = {Cheap(1, 1), Cheap(2, 2)}}}));
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(
+              R"({{"type": "UseMinionCardInHand", "delayAction": {}, "selectHandCard": {{"selectType": "RandomUsable"}}}},{},{})",
+              late, kMinion, kEnd)}),
+          {.enemy = {.hand = {Cheap(1, 1), Cheap(2, 2)}}}));
   ASSERT_LT(GameConfigData::Get().totalTime, late);
   PlayBotTurn(duel, late);
   duel.world().Run(late);
@@ -103,9 +109,12 @@ TEST(ScriptedBotTest, TheTimerStopsTheTurnsActions) {
 // The Commander's strike goes at a pawn of the player with 1 health; once it has played out, the list goes
 // on, so the turn ends by its own action.
 TEST(ScriptedBotTest, TheCommandersStrikeKillsAFragilePawnAndTheTurnGoesOn) {
-  Duel duel(DuelForm::AgainstBot,
-            Against(TurnsRoom({fmt::format(R"({{"type": "UseCommanderSkill", "delayAction": 0, "actionDuration": 0}},{})", kEnd)}),
-                    {.mine = {.board = {Minion(5, 5), Minion(2, 1)}}, .enemy = {.mana = 5, .champion = "champ_0"}}));
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(
+              R"({{"type": "UseCommanderSkill", "delayAction": 0, "actionDuration": 0}},{})", kEnd)}),
+          {.mine = {.board = {Minion(5, 5), Minion(2, 1)}}, .enemy = {.mana = 5, .champion = "champ_0"}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"5/5"}));
 }
@@ -123,7 +132,8 @@ class ScriptedAttackTest : public testing::TestWithParam<AttackCase> {};
 
 TEST_P(ScriptedAttackTest, ItAttacksAsItsActionSays) {
   const AttackCase& attack = GetParam();
-  Duel duel(DuelForm::AgainstBot, Against(TurnsRoom({attack.action + "," + kEnd}), {.mine = attack.player, .enemy = attack.bot}));
+  Duel duel(DuelForm::AgainstBot,
+            Against(TurnsRoom({attack.action + "," + kEnd}), {.mine = attack.player, .enemy = attack.bot}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.mine().row(), attack.playerRow);
   EXPECT_EQ(duel.mine().health(), attack.playerHealth);
@@ -135,24 +145,38 @@ INSTANTIATE_TEST_SUITE_P(
     , ScriptedAttackTest,
     testing::Values(
         // The champion is in reach of the strongest pawn: every pawn goes at it.
-        AttackCase{"Lethal", kSizeUp, {.board = {Minion(1, 1)}, .health = 6},
-                   {.board = {Minion(2, 2), Minion(6, 6)}}, {"1/1"}, 0},
+        AttackCase{"Lethal",
+                   kSizeUp,
+                   {.board = {Minion(1, 1)}, .health = 6},
+                   {.board = {Minion(2, 2), Minion(6, 6)}},
+                   {"1/1"},
+                   0},
         // A blocker stands in the way, and the weakest of the player's blockers is attacked first.
-        AttackCase{"Blocker", kSizeUp,
-                   {.board = {Minion(1, 3).With(StatusType::BlockBuff), Minion(1, 1).With(StatusType::BlockBuff)},
-                    .health = 6},
-                   {.board = {Minion(6, 6)}}, {"1/3"}, 6},
+        AttackCase{
+            "Blocker",
+            kSizeUp,
+            {.board = {Minion(1, 3).With(StatusType::BlockBuff), Minion(1, 1).With(StatusType::BlockBuff)},
+             .health = 6},
+            {.board = {Minion(6, 6)}},
+            {"1/3"},
+            6},
         // A pawn that has just arrived with Rush may not attack the champion yet: it attacks the pawn that it
         // may, and the attacks end when none is left.
-        AttackCase{"Rush", std::string(kMinion) + "," + kSizeUp, {.board = {Minion(1, 1)}, .health = 30},
+        AttackCase{"Rush",
+                   std::string(kMinion) + "," + kSizeUp,
+                   {.board = {Minion(1, 1)}, .health = 30},
                    {.hand = {Minion(3, 3).Cost(1).Named("rusher").Skill(
                         "{triggerType: Summon_ThatMinion, selectMethod: Self, action: Rush}")}},
-                   {}, 30},
+                   {},
+                   30},
         // The first style that finds a target wins: a trade within one of the attacker's attack.
-        AttackCase{"Trade",
-                   R"({"type": "AllTokenAttack", "delayAction": 0, "actionDuration": 0, "attackTokenPriority": [{"attackStyle": "TradeOff_Absolute", "tradeOffAbsoluteValue": 1}, {"attackStyle": "Champion", "championHpRange": [0, 5]}]})",
-                   {.board = {Minion(1, 5), Minion(1, 4), Minion(1, 2)}, .health = 30},
-                   {.board = {Minion(3, 6)}}, {"1/5", "1/1", "1/2"}, 30}),
+        AttackCase{
+            "Trade",
+            R"({"type": "AllTokenAttack", "delayAction": 0, "actionDuration": 0, "attackTokenPriority": [{"attackStyle": "TradeOff_Absolute", "tradeOffAbsoluteValue": 1}, {"attackStyle": "Champion", "championHpRange": [0, 5]}]})",
+            {.board = {Minion(1, 5), Minion(1, 4), Minion(1, 2)}, .health = 30},
+            {.board = {Minion(3, 6)}},
+            {"1/5", "1/1", "1/2"},
+            30}),
     [](const testing::TestParamInfo<AttackCase>& info) { return info.param.name; });
 
 // Two phases, A and B, each with a turn of actions and a condition that leads to the other.
@@ -169,7 +193,8 @@ std::shared_ptr<v1::BotRoomData> PhasesRoom(const std::string& aTurn, const std:
           "turns": [{{"type": "BotAITurnData", "actionList": [{}]}}], "endPhaseConditions": ["$ToA"]}}}},
         "children": [{{"name": "ToA", "components": {{{}}}}}]}}
     ]}})",
-                            aTurn, fmt::format(fmt::runtime(aCondition), "\"$B\""), bTurn, fmt::format(fmt::runtime(bCondition), "\"$A\"")));
+                            aTurn, fmt::format(fmt::runtime(aCondition), "\"$B\""), bTurn,
+                            fmt::format(fmt::runtime(bCondition), "\"$A\"")));
 }
 
 constexpr char kAfterATurn[] = R"("WaitTurnEnd": {{"targetPhase": {}}})";
@@ -191,12 +216,12 @@ TEST(PhaseBotTest, ATurnsEndSwitchesPhasesAndTheNextTurnIsTheNewPhases) {
   EXPECT_EQ(duel.enemy().row().size(), 1);
 }
 
-// Two phases whose conditions both hold at a turn's start: the bot enters each at most once, so it moves from A
-// to B, stays there and plays B's turn.
+// Two phases whose conditions both hold at a turn's start: the bot enters each at most once, so it moves from
+// A to B, stays there and plays B's turn.
 TEST(PhaseBotTest, PhasesThatSendTheBotToEachOtherSwitchOnceAtATurnsStart) {
-  Duel duel(DuelForm::AgainstBot,
-            Against(PhasesRoom(fmt::format("{},{}", kGem, kEnd), kAlways, fmt::format("{},{}", kMinion, kEnd), kAlways),
-                    {.enemy = {.hand = {Cheap(1, 1), Cheap(2, 2)}, .mana = 1}}));
+  Duel duel(DuelForm::AgainstBot, Against(PhasesRoom(fmt::format("{},{}", kGem, kEnd), kAlways,
+                                                     fmt::format("{},{}", kMinion, kEnd), kAlways),
+                                          {.enemy = {.hand = {Cheap(1, 1), Cheap(2, 2)}, .mana = 1}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().gems().size(), 1);
   EXPECT_EQ(duel.enemy().row().size(), 1);
@@ -213,8 +238,9 @@ TEST(StoryPhaseBotTest, ItPlaysOneStepATurnAndEndsTheTurn) {
         {"decision": "UseCardInHand", "actionContent": {"selectHandCardType": "CardId", "selectCardId": "c22"}},
         {"decision": "UseCardInHand", "actionContent": {"selectHandCardType": "CardId", "selectCardId": "c11"}}]}
     ]}}})");
-  Duel duel(DuelForm::AgainstBot,
-            Against(room, {.enemy = {.hand = {Cheap(3, 3), Cheap(1, 1), Cheap(2, 2)}, .deck = std::vector<Piece>(5, Cheap(4, 4)), .mana = 1}}));
+  Duel duel(DuelForm::AgainstBot, Against(room, {.enemy = {.hand = {Cheap(3, 3), Cheap(1, 1), Cheap(2, 2)},
+                                                           .deck = std::vector<Piece>(5, Cheap(4, 4)),
+                                                           .mana = 1}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().gems().size(), 2);
   EXPECT_TRUE(duel.enemy().row().empty());
@@ -226,17 +252,20 @@ TEST(StoryPhaseBotTest, ItPlaysOneStepATurnAndEndsTheTurn) {
   EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"c22", "c11"}));
 }
 
-const auto kRandomRoom = [] { return RoomOf(R"({"name": "AI", "components": {"RandomPosibleActionAI": {}}})"); };
+const auto kRandomRoom = [] {
+  return RoomOf(R"({"name": "AI", "components": {"RandomPosibleActionAI": {}}})");
+};
 
 // A gem of a card that it cannot play, every card that it can, an attack by every pawn that can, and the end
 // of its turn by its own hand.
 TEST(RandomBotTest, ItPlaysAGemEveryCardAndEveryAttackThenEndsItsTurn) {
   Duel duel(DuelForm::AgainstBot,
-            Against(kRandomRoom(), {.mine = {.health = 30},
-                                    .enemy = {.board = {Minion(2, 2).Named("old")},
-                                              .hand = {Cheap(1, 1), Minion(9, 9).Cost(9).Named("dear"), Cheap(2, 2)},
-                                              .deck = std::vector<Piece>(5, Minion(8, 8).Cost(8)),
-                                              .mana = 2}}));
+            Against(kRandomRoom(),
+                    {.mine = {.health = 30},
+                     .enemy = {.board = {Minion(2, 2).Named("old")},
+                               .hand = {Cheap(1, 1), Minion(9, 9).Cost(9).Named("dear"), Cheap(2, 2)},
+                               .deck = std::vector<Piece>(5, Minion(8, 8).Cost(8)),
+                               .mana = 2}}));
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"c22", "c11", "old"}));
   EXPECT_EQ(duel.enemy().gems().size(), 3);
@@ -248,8 +277,9 @@ TEST(RandomBotTest, ItPlaysAGemEveryCardAndEveryAttackThenEndsItsTurn) {
 TEST(RandomBotTest, ACardThatTheHostRefusesIsPassedOver) {
   const int full = 7;
   Duel duel(DuelForm::AgainstBot,
-            Against(kRandomRoom(), {.enemy = {.board = std::vector<Piece>(full, Minion(1, 1).With(StatusType::CannotAttack)),
-                                              .hand = {Cheap(2, 2)}}}));
+            Against(kRandomRoom(),
+                    {.enemy = {.board = std::vector<Piece>(full, Minion(1, 1).With(StatusType::CannotAttack)),
+                               .hand = {Cheap(2, 2)}}}));
   ASSERT_EQ(full, GameConfigData::Get().maxSummonOnBoardCount);
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().hand().front(), "c22");

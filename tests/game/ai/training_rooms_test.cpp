@@ -61,7 +61,8 @@ TEST(TrainingRoomsTest, EveryRoomIsABotWithAPlayersDeck) {
       const auto* scripted = dynamic_cast<const v1::BotRoomData*>(room);
       const auto* scored = dynamic_cast<const v2::BotRoomData*>(room);
       EXPECT_TRUE((profiled && profiled->botPlayProfile && profiled->deckMetadata) ||
-                  (scripted && scripted->opponentAI) || (scored && scored->GetBotData() && scored->GetBotData()->botAiProfile));
+                  (scripted && scripted->opponentAI) ||
+                  (scored && scored->GetBotData() && scored->GetBotData()->botAiProfile));
       EXPECT_GT(option.value, 0);
       ExpectAPlayersDeck(*room);
     }

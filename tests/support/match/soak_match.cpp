@@ -150,7 +150,8 @@ std::string KindOfTemplate(const Template& opponent) {
 }
 
 std::string KindOf(const SinglePlayRoomData& room) {
-  if (const auto* scripted = dynamic_cast<const v1::BotRoomData*>(&room)) return KindOfTemplate(scripted->opponentAI);
+  if (const auto* scripted = dynamic_cast<const v1::BotRoomData*>(&room))
+    return KindOfTemplate(scripted->opponentAI);
   if (dynamic_cast<const v2::BotRoomData*>(&room)) return "scored";
   if (dynamic_cast<const bot::BotRoomData*>(&room)) return "profile";
   return "";

@@ -52,8 +52,7 @@ Ref<Creature> AttackTokenOptionData::GetAttackTarget(const Ref<Pawn>& attacker) 
   const bool isChampionCandidate = std::ranges::count(candidates, champion) > 0;
   const int attack = attacker->GetBoundedAtk();
   switch (attackStyle) {
-    case Style::Random:
-      return candidates.empty() ? nullptr : candidates[Random::Rules().Index(candidates)];
+    case Style::Random: return candidates.empty() ? nullptr : candidates[Random::Rules().Index(candidates)];
     case Style::Champion: {
       const auto health = static_cast<float>(champion->GetHp());
       return isChampionCandidate && championHpRange.x <= health && health <= championHpRange.y ? champion

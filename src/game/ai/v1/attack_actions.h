@@ -42,7 +42,8 @@ class AllTokenAttack : public Cloneable<AllTokenAttack> {
   Routine Steps() override;
 
   // Kept in the format; the attackers go in board order.
-  SinglePlayUtility::ListOperationType attackerSequence = SinglePlayUtility::ListOperationType::AscendingOrder;
+  SinglePlayUtility::ListOperationType attackerSequence =
+      SinglePlayUtility::ListOperationType::AscendingOrder;
   bool excludeActiveSkill = false;
   std::vector<AttackTokenOptionData> attackTokenPriority;
   std::vector<Ref<Pawn>> attackList;

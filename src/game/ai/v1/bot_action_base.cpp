@@ -46,9 +46,8 @@ REGISTER_TYPE(EndTurn);
 REGISTER_TYPE(UseTokenActiveSkill);
 
 bool IsInActionState() {
-  return SinglePlayModeManager::instance &&
-         SinglePlayModeManager::instance->opponentTurnState() ==
-             SinglePlayModeManager::PlayerTurnState::PlayerAction;
+  return SinglePlayModeManager::instance && SinglePlayModeManager::instance->opponentTurnState() ==
+                                                SinglePlayModeManager::PlayerTurnState::PlayerAction;
 }
 
 void BotActionBase::Describe(Binder& binder) { OPTIONAL_FIELDS(delayAction, actionDuration); }
@@ -116,8 +115,8 @@ Ref<Card> SelectHandCardContent::GetCard(SinglePlayModeManager::HandsCardType ty
     case SelectType::HandIndex:
       return handIndex >= 1 && handIndex < static_cast<int>(hand.size()) ? hand[handIndex] : nullptr;
     case SelectType::CardId: {
-      const auto found =
-          std::ranges::find_if(hand, [this](const Ref<Card>& card) { return card->myCardData->cardId == cardId; });
+      const auto found = std::ranges::find_if(
+          hand, [this](const Ref<Card>& card) { return card->myCardData->cardId == cardId; });
       return found != hand.end() ? *found : nullptr;
     }
   }

@@ -84,7 +84,16 @@ struct SelectHandCardContent {
 
 // Which board object an action aims at, from a list of those it may take.
 struct ChooseBaordTargetOption {
-  enum class ChooseType { Random, CardId, BoardIndex, Champion, MaxHpMinion, MinHpMinion, MaxAtkMinion, MinAtkMinion };
+  enum class ChooseType {
+    Random,
+    CardId,
+    BoardIndex,
+    Champion,
+    MaxHpMinion,
+    MinHpMinion,
+    MaxAtkMinion,
+    MinAtkMinion
+  };
 
   void Describe(Binder& binder);
   Ref<Node> GetTargetFromList(const Objects& list) const;

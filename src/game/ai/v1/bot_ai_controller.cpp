@@ -21,7 +21,8 @@ void BotRoomData::Describe(Binder& binder) {
 
 Ref<OpponentController> BotRoomData::CreateController(Node& host) const {
   if (!opponentAI) return nullptr;
-  const Ref<OpponentController> controller = Instantiate(opponentAI, host).GetInChildren<OpponentController>();
+  const Ref<OpponentController> controller =
+      Instantiate(opponentAI, host).GetInChildren<OpponentController>();
   if (!controller) LogError("[BotRoomDataV1] The opponent's template has no controller");
   return controller;
 }
@@ -56,7 +57,8 @@ Routine TurnRunner::Run(Ref<OpponentController> controller, Next next, Slot curr
   }
   // A list that does not end the turn would leave the bot idle until the timer; its turn is over.
   co_await Until([] {
-    return Host().opponentTurnState() != SinglePlayModeManager::PlayerTurnState::PlayerAction || Match().IsIdle();
+    return Host().opponentTurnState() != SinglePlayModeManager::PlayerTurnState::PlayerAction ||
+           Match().IsIdle();
   });
   Host().OpponentEndTurn();
 }

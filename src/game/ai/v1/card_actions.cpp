@@ -55,7 +55,9 @@ bool AddManaByCurrentMana::ManaScenarioData::MeetsCost(const Ref<Card>& card) co
   if (!card) return false;
   if (requiedCost.empty()) return true;
   const int cost = card->GetCardManaBoundedVal();
-  const auto holds = [cost](const SinglePlayUtility::CompairNumberOperation& test) { return test.Compair(cost); };
+  const auto holds = [cost](const SinglePlayUtility::CompairNumberOperation& test) {
+    return test.Compair(cost);
+  };
   if (requiedLogic == ListCompairType::And) return std::ranges::all_of(requiedCost, holds);
   if (requiedLogic == ListCompairType::Or) return std::ranges::any_of(requiedCost, holds);
   return false;
@@ -74,7 +76,8 @@ bool AddManaByCurrentMana::InitAction(OpponentController&) {
   std::vector<CardData::Nature> missing;
   for (const Ref<Card>& card : hand) {
     const CardData::Nature nature = card->myCardData->nature;
-    if (!info.HaveCertainManaNature(nature) && std::ranges::count(missing, nature) == 0) missing.push_back(nature);
+    if (!info.HaveCertainManaNature(nature) && std::ranges::count(missing, nature) == 0)
+      missing.push_back(nature);
   }
   const int mana = info.GetUsableManaCount();
   std::vector<Ref<Card>> found;
@@ -121,7 +124,9 @@ bool UseCardInHand::InitAction(OpponentController&) {
   return static_cast<int>(selectedTargets.size()) == selectedCard->needTargetCountBeforeUse;
 }
 
-bool UseMagicCardInHand::Suits(const Card& card) { return card.myCardData->cardType == CardData::Type::Magic; }
+bool UseMagicCardInHand::Suits(const Card& card) {
+  return card.myCardData->cardType == CardData::Type::Magic;
+}
 
 void UseMagicCardInHand::MakeMove() { Host().UseMagicCard(selectedCard, selectedTargets); }
 

@@ -54,7 +54,9 @@ class UseCardInHand : public BotActionBase {
   Objects selectedTargets;
 
  protected:
-  virtual SinglePlayModeManager::HandsCardType kind() const { return SinglePlayModeManager::HandsCardType::Any; }
+  virtual SinglePlayModeManager::HandsCardType kind() const {
+    return SinglePlayModeManager::HandsCardType::Any;
+  }
   // Whether the chosen card is of the kind that the action plays.
   virtual bool Suits(const Card& card) { return true; }
   // A minion needs no target that is not there.
@@ -63,7 +65,9 @@ class UseCardInHand : public BotActionBase {
 
 class UseMagicCardInHand : public Cloneable<UseMagicCardInHand, UseCardInHand> {
  protected:
-  SinglePlayModeManager::HandsCardType kind() const override { return SinglePlayModeManager::HandsCardType::Magic; }
+  SinglePlayModeManager::HandsCardType kind() const override {
+    return SinglePlayModeManager::HandsCardType::Magic;
+  }
   bool Suits(const Card& card) override;
   void MakeMove() override;
 };

@@ -34,7 +34,8 @@ Objects AllCreatureObjects() { return Board::instance->GetAllCreatures(/*include
 Creatures CreaturesOf(const Objects& objects) {
   Creatures creatures;
   for (const Ref<Node>& object : objects) {
-    if (const Ref<Creature> creature = object ? object->Get<Creature>() : nullptr) creatures.push_back(creature);
+    if (const Ref<Creature> creature = object ? object->Get<Creature>() : nullptr)
+      creatures.push_back(creature);
   }
   return creatures;
 }
@@ -59,8 +60,8 @@ REGISTER_TYPE(UsePlagueSkill);
 REGISTER_TYPE(UsePlagueSkill_v2);
 
 void ChooseBoardSingleTargetOption::Describe(Binder& binder) {
-  OPTIONAL_FIELDS(side, choosePawn, chooseChampion, filterByCost, minCost, maxCost, filterByAtk, minAtk, maxAtk,
-                  filterByHp, minHp, maxHP, chooseOperation);
+  OPTIONAL_FIELDS(side, choosePawn, chooseChampion, filterByCost, minCost, maxCost, filterByAtk, minAtk,
+                  maxAtk, filterByHp, minHp, maxHP, chooseOperation);
 }
 
 bool ChooseBoardSingleTargetOption::CheckSideOperation(const Creature& creature, bool isPlayer) const {
@@ -95,7 +96,8 @@ Ref<Node> ChooseBoardSingleTargetOption::GetTargetFromList(const Objects& list, 
     Ref<Node> best = candidates.front();
     int bestValue = isHighest ? INT_MIN : INT_MAX;
     for (const Ref<Node>& candidate : candidates) {
-      const Ref<Creature> creature = pawnsOnly ? Ref<Creature>(candidate->Get<Pawn>()) : candidate->Get<Creature>();
+      const Ref<Creature> creature =
+          pawnsOnly ? Ref<Creature>(candidate->Get<Pawn>()) : candidate->Get<Creature>();
       if (!creature) continue;
       const int v = value(*creature);
       if (isHighest ? v > bestValue : v < bestValue) {
@@ -132,7 +134,8 @@ bool UseChampSkill::InitAction(OpponentController&) {
 
 bool UseChampSkill::QueueUse(ChampSkill& skill, std::vector<Ref<Node>> objects, std::string cardId) {
   if (!Host().CanAct() || skill.usedThisTurn) return false;
-  ActionManager::instance->OnActionUseChampSkill(&skill, {.objects = std::move(objects), .cardId = std::move(cardId)});
+  ActionManager::instance->OnActionUseChampSkill(
+      &skill, {.objects = std::move(objects), .cardId = std::move(cardId)});
   return true;
 }
 
@@ -143,7 +146,9 @@ Routine UseChampSkill::WaitForUse() {
   co_await IdleWait();
 }
 
-bool UseCommanderSkill::Serves(const ChampSkill& skill) const { return typeid(skill) == typeid(CommanderSkill); }
+bool UseCommanderSkill::Serves(const ChampSkill& skill) const {
+  return typeid(skill) == typeid(CommanderSkill);
+}
 
 bool UseCommanderSkill::InitAction(OpponentController& controller) {
   selectedTarget = nullptr;
@@ -201,7 +206,8 @@ namespace {
 std::optional<Creatures> SingleTarget(bool isEnabled, const std::vector<Option>& options) {
   if (!isEnabled) return std::nullopt;
   Objects candidates = AllCreatureObjects();
-  std::erase_if(candidates, [](const Ref<Node>& object) { return !IsVisibleToBot(*object->Get<Creature>()); });
+  std::erase_if(candidates,
+                [](const Ref<Node>& object) { return !IsVisibleToBot(*object->Get<Creature>()); });
   for (const Option& option : options) {
     if (const Ref<Node> found = option.GetTargetFromList(candidates, /*isPlayer=*/false))
       return Creatures{found->Get<Creature>()};
@@ -258,7 +264,9 @@ Routine UseMechaSkill::Steps() {
   selectedTargets.clear();
 }
 
-bool UsePlagueSkill::Serves(const ChampSkill& skill) const { return typeid(skill) == typeid(PlagueDoctorSkill); }
+bool UsePlagueSkill::Serves(const ChampSkill& skill) const {
+  return typeid(skill) == typeid(PlagueDoctorSkill);
+}
 
 bool UsePlagueSkill::InitAction(OpponentController& controller) {
   _selectedCardId.clear();
@@ -282,7 +290,8 @@ bool UsePlagueSkill::InitAction(OpponentController& controller) {
 
 Routine UsePlagueSkill::Steps() {
   co_await Delay();
-  if (ChampSkill* skill = champSkill(); skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
+  if (ChampSkill* skill = champSkill();
+      skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
     co_await WaitForUse();
   co_await Duration();
 }
@@ -296,7 +305,8 @@ bool UsePlagueSkill_v2::InitAction(OpponentController& controller) {
   if (!UseChampSkill::InitAction(controller) || !HasRoomForPawn(kBot)) return false;
   const auto& skill = static_cast<const PlagueDoctorSkill&>(*champSkill());
   Objects candidates = Board::instance->GetAllCreatures(/*includeChampion=*/false);
-  std::erase_if(candidates, [](const Ref<Node>& object) { return !IsVisibleToBot(*object->Get<Creature>()); });
+  std::erase_if(candidates,
+                [](const Ref<Node>& object) { return !IsVisibleToBot(*object->Get<Creature>()); });
   if (candidates.empty()) {
     _selectedCardId = AnyPoolCard(skill);
   } else {
@@ -311,7 +321,8 @@ bool UsePlagueSkill_v2::InitAction(OpponentController& controller) {
 
 Routine UsePlagueSkill_v2::Steps() {
   co_await Delay();
-  if (ChampSkill* skill = champSkill(); skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
+  if (ChampSkill* skill = champSkill();
+      skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
     co_await WaitForUse();
   co_await Duration();
 }

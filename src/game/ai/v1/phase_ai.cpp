@@ -68,7 +68,9 @@ std::vector<std::string> CheckGraveyardCount::Entries(Side of) const {
   return Match().info(of).GetGraveyardIdList();
 }
 
-std::vector<std::string> CheckManaCount::Entries(Side of) const { return Match().info(of).GetManaCardIdList(); }
+std::vector<std::string> CheckManaCount::Entries(Side of) const {
+  return Match().info(of).GetManaCardIdList();
+}
 
 std::vector<std::string> CheckXZoneCount::Entries(Side of) const {
   return Match().info(of).GetOutOfGameIdList();
@@ -131,7 +133,9 @@ void MultiEndPhaseCondition::EndCondition() {
 
 bool MultiEndPhaseCondition::IsMeetCondition() {
   if (!targetPhase) return false;
-  const auto isMet = [](const Ref<EndPhaseCondition>& condition) { return condition && condition->IsMeetCondition(); };
+  const auto isMet = [](const Ref<EndPhaseCondition>& condition) {
+    return condition && condition->IsMeetCondition();
+  };
   if (endConditionLogic == SinglePlayUtility::ListCompairType::And)
     return !endPhaseConditions.empty() && std::ranges::all_of(endPhaseConditions, isMet);
   if (endConditionLogic == SinglePlayUtility::ListCompairType::Or)
@@ -168,8 +172,12 @@ const BotAITurnData* BotAIPhaseData::currTurn() const {
 void BotAIPhaseData::BeginTurn() {
   const int count = static_cast<int>(turns.size());
   switch (turnsLogic) {
-    case ListOperationType::AscendingOrder: currTurnIndex = currTurnIndex + 1 >= count ? 0 : currTurnIndex + 1; break;
-    case ListOperationType::DescendingOrder: currTurnIndex = currTurnIndex - 1 < 0 ? count - 1 : currTurnIndex - 1; break;
+    case ListOperationType::AscendingOrder:
+      currTurnIndex = currTurnIndex + 1 >= count ? 0 : currTurnIndex + 1;
+      break;
+    case ListOperationType::DescendingOrder:
+      currTurnIndex = currTurnIndex - 1 < 0 ? count - 1 : currTurnIndex - 1;
+      break;
     case ListOperationType::Random: currTurnIndex = count > 0 ? Random::Rules().Range(0, count) : -1; break;
   }
   currActionIndex = -1;

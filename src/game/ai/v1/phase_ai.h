@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "game/ai/opponent_controller.h"
 #include "game/ai/single_play_utility.h"
 #include "game/ai/v1/bot_ai_controller.h"
@@ -44,7 +44,8 @@ class CountCondition : public EndPhaseCondition {
   SinglePlayUtility::SideType side = SinglePlayUtility::SideType::Player1;
   bool checkSpecificCard = false;
   std::string specificCardId;
-  SinglePlayUtility::CompairNumberOperation compairCount{SinglePlayUtility::CompairNumberOperation::CompairType::LargerOrEqual, 1};
+  SinglePlayUtility::CompairNumberOperation compairCount{
+      SinglePlayUtility::CompairNumberOperation::CompairType::LargerOrEqual, 1};
 
  protected:
   // The card ids of the zone on that side.
@@ -94,7 +95,8 @@ class WaitTurnEnd : public EndPhaseCondition {
   bool IsMeetCondition() override;
   void OnTurnEnded(Ref<BotAIPhaseData> phase) { ++currTurnCount; }
 
-  SinglePlayUtility::CompairNumberOperation turnCount{SinglePlayUtility::CompairNumberOperation::CompairType::LargerOrEqual, 1};
+  SinglePlayUtility::CompairNumberOperation turnCount{
+      SinglePlayUtility::CompairNumberOperation::CompairType::LargerOrEqual, 1};
   int currTurnCount = 0;
 };
 
@@ -110,7 +112,8 @@ class MultiEndPhaseCondition : public EndPhaseCondition {
   std::vector<Ref<EndPhaseCondition>> endPhaseConditions;
 };
 
-// A stage of the bot's play: its own turns, walked from one bot turn to the next, and the conditions that end it.
+// A stage of the bot's play: its own turns, walked from one bot turn to the next, and the conditions that end
+// it.
 class BotAIPhaseData : public Component {
  public:
   void Describe(Binder& binder) override;
@@ -148,9 +151,9 @@ class BotAIDataController : public OpponentController {
   Routine SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData> roomData) override;
   void BeginAction() override;
   void OnEndTurn() override;
-  // Leaves `phase`, the current one, for the target of its first met condition, and plays the new phase's turn
-  // when the bot is in the middle of its own. At a turn's start no phase is entered twice, so that two phases
-  // that send the bot to each other do not go round for ever. False when it stays.
+  // Leaves `phase`, the current one, for the target of its first met condition, and plays the new phase's
+  // turn when the bot is in the middle of its own. At a turn's start no phase is entered twice, so that two
+  // phases that send the bot to each other do not go round for ever. False when it stays.
   bool ChangePhase(const Ref<BotAIPhaseData>& phase);
 
   Ref<BotAIPhaseData> beginPhase;

@@ -37,14 +37,16 @@ bool IsBotsTurn() {
 Creatures CreaturesOf(const std::vector<Ref<Node>>& objects) {
   Creatures creatures;
   for (const Ref<Node>& object : objects) {
-    if (const Ref<Creature> creature = object ? object->Get<Creature>() : nullptr) creatures.push_back(creature);
+    if (const Ref<Creature> creature = object ? object->Get<Creature>() : nullptr)
+      creatures.push_back(creature);
   }
   return creatures;
 }
 
 // The first preference that answers with someone wins.
 template <class View>
-const ITargetPriorityOption* Preferred(const View& view, const std::vector<std::shared_ptr<ITargetPriorityOption>>& own,
+const ITargetPriorityOption* Preferred(const View& view,
+                                       const std::vector<std::shared_ptr<ITargetPriorityOption>>& own,
                                        const std::vector<std::shared_ptr<ITargetPriorityOption>>& more,
                                        const std::optional<Creatures>& list, Creatures& answer) {
   for (const auto* preferences : {&own, &more}) {
@@ -75,7 +77,8 @@ RuntimeBotCard::RuntimeBotCard(Ref<Card> handCard, std::shared_ptr<BotCardMetada
   if (cardData->hasSkill && !cardData->skillList.empty()) {
     skillTargetableCreatureList = Creatures{};
     for (const SkillDataPtr& skill : cardData->skillList) {
-      if (skill->triggerType != TriggerType::None && skill->triggerType != TriggerType::CardPlay_ThatMinion) continue;
+      if (skill->triggerType != TriggerType::None && skill->triggerType != TriggerType::CardPlay_ThatMinion)
+        continue;
       using Select = SkillData::SelectMethod;
       const bool selects = skill->selectMethod == Select::Choose || skill->selectMethod == Select::Random ||
                            skill->selectMethod == Select::All;
@@ -139,8 +142,8 @@ void RuntimeBotPawn::SelectAttackTarget() {
   if (!attackableTargets || attackableTargets->empty()) return;
   const std::optional<Creatures> filtered = metadata->FilterAttackTargets(attackableTargets);
   Creatures answer;
-  const ITargetPriorityOption* winner = Preferred(*this, metadata->attackTargetPriority,
-                                                  aiProfile->additionalAttackTargetPriority, filtered, answer);
+  const ITargetPriorityOption* winner = Preferred(
+      *this, metadata->attackTargetPriority, aiProfile->additionalAttackTargetPriority, filtered, answer);
   if (!winner) return;
   attackScore += winner->score();
   attackTarget = answer[Random::Rules().Index(answer)];
@@ -205,7 +208,8 @@ float BotAddManaAction::ProcessScore() {
 
 std::string BotAddManaAction::ToString() const {
   std::string text = ActionName() + " _targetCard: ";
-  text += _targetCard ? fmt::format("{}({})", _targetCard->myCardData->cardId, _targetCard->node().name) : "Null";
+  text +=
+      _targetCard ? fmt::format("{}({})", _targetCard->myCardData->cardId, _targetCard->node().name) : "Null";
   text += " resultList: ";
   if (_resultList.empty()) return text + "Null";
   for (size_t i = 0; i < _resultList.size(); ++i) {
@@ -250,7 +254,9 @@ bool BotMagicCardAction::MakeMove() { return Host().UseMagicCard(targetCard->car
 
 bool BotEvolveCardAction::MakeMove() { return Host().EvolvePawn(targetCard->card, TargetObjects()); }
 
-bool BotSummonPawn::CheckRequirement() { return HasRoomForPawn(kBot) && BotUseCardAction::CheckRequirement(); }
+bool BotSummonPawn::CheckRequirement() {
+  return HasRoomForPawn(kBot) && BotUseCardAction::CheckRequirement();
+}
 
 bool BotSummonPawn::MakeMove() { return Host().SummonPawnByCard(targetCard->card, 0, TargetObjects()); }
 
@@ -296,7 +302,8 @@ Routine BotAIController::LoadBotCardData(std::string cardId) {
   if (_loadedBotCardData.contains(cardId)) co_return;
   std::shared_ptr<BotCardMetadata> metadata;
   if (AssetBundleManager::instance) {
-    const auto load = AssetBundleManager::instance->LoadAssetFromBundle<BotCardMetadata>(cardId, kMetadataBundle);
+    const auto load =
+        AssetBundleManager::instance->LoadAssetFromBundle<BotCardMetadata>(cardId, kMetadataBundle);
     co_await load;
     metadata = load.asset();
   }
@@ -349,7 +356,8 @@ Routine BotAIController::RunNextAction() {
   _currAction = nullptr;
   if (IsDevelopBuild()) DebugDecision(&moves);
   _currAction = moves.empty() ? std::make_shared<BotEndTurnAction>(*this) : moves.front();
-  LogDebug("[BotAIController] RunNextAction[{}]: {}.DoAction", _currAction->ActionScore(), _currAction->ActionName());
+  LogDebug("[BotAIController] RunNextAction[{}]: {}.DoAction", _currAction->ActionScore(),
+           _currAction->ActionName());
   const std::shared_ptr<BotBasicAction> move = _currAction;
   co_await move->DoAction();
   if (!move->madeMove()) refusedThisTurn_.insert(move->Key());
@@ -362,7 +370,8 @@ std::vector<std::shared_ptr<BotBasicAction>> BotAIController::GetPossibleAction(
   const auto keep = [&moves](std::shared_ptr<BotBasicAction> move) {
     if (move->CheckRequirement()) moves.push_back(std::move(move));
   };
-  if (Match().canAddMana && Host().opponentTurnState() == SinglePlayModeManager::PlayerTurnState::PlayerAction &&
+  if (Match().canAddMana &&
+      Host().opponentTurnState() == SinglePlayModeManager::PlayerTurnState::PlayerAction &&
       Match().info(kBot).GetMaxManaCount() <= 9) {
     std::vector<RuntimeBotCard*> hand;
     for (const auto& card : _runtimeHandCardList) hand.push_back(card.get());

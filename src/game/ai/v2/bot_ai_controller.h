@@ -49,7 +49,8 @@ class RuntimeBotCard {
 // The bot's view of one of its pawns: whom it would attack, and how good that would be.
 class RuntimeBotPawn {
  public:
-  RuntimeBotPawn(Ref<Pawn> pawn, std::shared_ptr<BotCardMetadata> metadata, std::shared_ptr<BotAiProfile> profile);
+  RuntimeBotPawn(Ref<Pawn> pawn, std::shared_ptr<BotCardMetadata> metadata,
+                 std::shared_ptr<BotAiProfile> profile);
   void SelectAttackTarget();
 
   Ref<Pawn> pawn;
@@ -189,15 +190,16 @@ class BotPawnActiveSkillAction : public BotBasicAction {
 
 class BotUseChampSkillAction : public BotBasicAction {
  public:
-  BotUseChampSkillAction(BotAIController& controller, ChampSkill* skill) : BotBasicAction(controller), champSkill(skill) {}
+  BotUseChampSkillAction(BotAIController& controller, ChampSkill* skill)
+      : BotBasicAction(controller), champSkill(skill) {}
   bool CheckRequirement() override { return false; }
   std::string ActionName() const override { return "BotUseChampSkillAction"; }
 
   ChampSkill* champSkill;
 };
 
-// Rebuilds its view of the hand and the pawns, scores every move it may make, and plays the best, until ending
-// the turn is best. A move that the host refuses is not offered again in that turn.
+// Rebuilds its view of the hand and the pawns, scores every move it may make, and plays the best, until
+// ending the turn is best. A move that the host refuses is not offered again in that turn.
 class BotAIController : public OpponentController {
  public:
   Routine SetupOpponentLogic(std::shared_ptr<SinglePlayRoomData> roomData) override;

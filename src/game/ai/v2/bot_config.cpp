@@ -35,7 +35,8 @@ template <class Test>
 std::optional<Creatures> Kept(const std::optional<Creatures>& list, Test test) {
   if (!list || list->empty()) return std::nullopt;
   Creatures kept;
-  std::ranges::copy_if(*list, std::back_inserter(kept), [&](const Ref<Creature>& creature) { return creature && test(*creature); });
+  std::ranges::copy_if(*list, std::back_inserter(kept),
+                       [&](const Ref<Creature>& creature) { return creature && test(*creature); });
   return kept;
 }
 
@@ -115,12 +116,14 @@ std::optional<Creatures> FilterBySide::FilterCreatureList(const std::optional<Cr
 }
 
 void FilterByCreatureType::Describe(Binder& binder) { OPTIONAL_FIELDS(type); }
-std::optional<Creatures> FilterByCreatureType::FilterCreatureList(const std::optional<Creatures>& list) const {
+std::optional<Creatures> FilterByCreatureType::FilterCreatureList(
+    const std::optional<Creatures>& list) const {
   return BotAiUtility::FilterCreaturesByTargetType(type, list);
 }
 
 void FilterByCreatureStats::Describe(Binder& binder) { OPTIONAL_FIELDS(status, checkValue); }
-std::optional<Creatures> FilterByCreatureStats::FilterCreatureList(const std::optional<Creatures>& list) const {
+std::optional<Creatures> FilterByCreatureStats::FilterCreatureList(
+    const std::optional<Creatures>& list) const {
   return Kept(list, [this](const Creature& creature) {
     const bool isPawn = creature.creatureType == Creature::CreatureType::pawn;
     switch (status) {
@@ -138,7 +141,8 @@ void FilterByCreatureContainStatus::Describe(Binder& binder) { OPTIONAL_FIELDS(n
 std::optional<Creatures> FilterByCreatureContainStatus::FilterCreatureList(
     const std::optional<Creatures>& list) const {
   return Kept(list, [this](const Creature& creature) {
-    const bool has = std::ranges::any_of(statusTypes, [&](gemward::StatusType type) { return creature.ContainStatus(type); });
+    const bool has = std::ranges::any_of(
+        statusTypes, [&](gemward::StatusType type) { return creature.ContainStatus(type); });
     return notContain ? !has : has;
   });
 }
@@ -167,7 +171,8 @@ std::optional<Creatures> ITargetPriorityOption::GetTargets(const RuntimeBotPawn&
 
 std::optional<Creatures> ITargetPriorityOption::Narrowed(TargetSide side, TargetType type,
                                                          const std::optional<Creatures>& list) {
-  return BotAiUtility::FilterCreaturesByTargetType(type, BotAiUtility::FilterCreaturesByTargetSide(side, list));
+  return BotAiUtility::FilterCreaturesByTargetType(type,
+                                                   BotAiUtility::FilterCreaturesByTargetSide(side, list));
 }
 
 void ExtremeValueOption::Describe(Binder& binder) {
@@ -175,7 +180,8 @@ void ExtremeValueOption::Describe(Binder& binder) {
   OPTIONAL_FIELDS(side, targetType, excludeSelf);
 }
 
-std::optional<Creatures> ExtremeValueOption::Answer(const Acting& self, const std::optional<Creatures>& list) const {
+std::optional<Creatures> ExtremeValueOption::Answer(const Acting& self,
+                                                    const std::optional<Creatures>& list) const {
   const std::optional<Creatures> narrowed = Narrowed(side, targetType, list);
   if (!narrowed) return std::nullopt;
   Creatures best;
@@ -231,7 +237,8 @@ void GetChampionByStatueOption::Describe(Binder& binder) {
   OPTIONAL_FIELDS(side, byHealth, healthAmount, byShield, shieldAmount);
 }
 
-std::optional<Creatures> GetChampionByStatueOption::Answer(const Acting&, const std::optional<Creatures>& list) const {
+std::optional<Creatures> GetChampionByStatueOption::Answer(const Acting&,
+                                                           const std::optional<Creatures>& list) const {
   if (!list) return std::nullopt;
   Ref<Creature> champion;
   for (const Ref<Creature>& creature : *list) {
@@ -249,7 +256,8 @@ void CalculateTargetStatusValue::CalculateTargetValue::Describe(Binder& binder) 
   OPTIONAL_FIELDS(target, type, constantValue);
 }
 
-int CalculateTargetStatusValue::CalculateTargetValue::ValueFor(const Acting& self, const Creature& creature) const {
+int CalculateTargetStatusValue::CalculateTargetValue::ValueFor(const Acting& self,
+                                                               const Creature& creature) const {
   using Type = CalculateTargetType;
   if (target == CalculateTarget::ConstantValue) return constantValue;
   const Creature* subject = target == CalculateTarget::Target ? &creature : self.pawn.get();
@@ -334,7 +342,8 @@ void ScoreByBotHandAmount::Describe(Binder& binder) {
 bool ScoreByBotHandAmount::IsMeetCondition(const RuntimeBotCard&) const {
   const std::vector<Ref<Card>>& hand = Match().hand(kBot).cards();
   const int total = static_cast<int>(hand.size());
-  const int usable = static_cast<int>(std::ranges::count_if(hand, [](const Ref<Card>& card) { return card->isSummonable; }));
+  const int usable =
+      static_cast<int>(std::ranges::count_if(hand, [](const Ref<Card>& card) { return card->isSummonable; }));
   const bool tests[] = {totalAmount.IsMeetCondition(total), usableAmount.IsMeetCondition(usable),
                         unusableAmount.IsMeetCondition(total - usable)};
   if (operation == OperationType::And) return std::ranges::all_of(tests, std::identity{});
@@ -371,7 +380,8 @@ void ScoreByTargetManaCount::Describe(Binder& binder) {
 bool ScoreByTargetManaCount::IsMeetCondition(const RuntimeBotCard&) const {
   if (!GameSceneMgr::instance) return false;
   return std::ranges::any_of(SidesOf(manaSide), [this](Side side) {
-    return operation.IsMeetCondition(Match().info(side).GetManaCountOf(static_cast<CardData::Nature>(manaColor)));
+    return operation.IsMeetCondition(
+        Match().info(side).GetManaCountOf(static_cast<CardData::Nature>(manaColor)));
   });
 }
 
@@ -397,9 +407,9 @@ REGISTER_TYPE(PresetBotData);
 [[maybe_unused]] static const bool kRoomRegistered = RegisterType("BotRoomDataV2", MakeBindable<BotRoomData>);
 
 void BotCardMetadata::Describe(Binder& binder) {
-  OPTIONAL_FIELDS(skillBasicScore, skillTargetFilterOptions, skillTargetPriority, _manaScore, manaScoreByCondition,
-                  _useCardScore, useCardScoreByCondition, _attackScore, attackTargetFilterOptions,
-                  attackTargetPriority);
+  OPTIONAL_FIELDS(skillBasicScore, skillTargetFilterOptions, skillTargetPriority, _manaScore,
+                  manaScoreByCondition, _useCardScore, useCardScoreByCondition, _attackScore,
+                  attackTargetFilterOptions, attackTargetPriority);
 }
 
 std::shared_ptr<BotCardMetadata> BotCardMetadata::CreateDefault(const std::string& cardId) {
@@ -416,16 +426,22 @@ std::optional<Creatures> BotCardMetadata::FilterAttackTargets(const std::optiona
   return Filtered(attackTargetFilterOptions, list);
 }
 
-void CardFilterByTotalMana::TargetCostCard::Describe(Binder& binder) { OPTIONAL_FIELDS(percentage, score, targetCost); }
+void CardFilterByTotalMana::TargetCostCard::Describe(Binder& binder) {
+  OPTIONAL_FIELDS(percentage, score, targetCost);
+}
 
-void CardFilterByTotalMana::Describe(Binder& binder) { OPTIONAL_FIELDS(totalMana, operationType, targetCostCard); }
+void CardFilterByTotalMana::Describe(Binder& binder) {
+  OPTIONAL_FIELDS(totalMana, operationType, targetCostCard);
+}
 
-std::vector<RuntimeBotCard*> CardFilterByTotalMana::FilterCards(const std::vector<RuntimeBotCard*>& hand) const {
+std::vector<RuntimeBotCard*> CardFilterByTotalMana::FilterCards(
+    const std::vector<RuntimeBotCard*>& hand) const {
   std::vector<RuntimeBotCard*> result;
   for (const TargetCostCard& tier : targetCostCard) {
     if (Random::Rules().Between(0, 100) <= tier.percentage) {
       for (RuntimeBotCard* card : hand) {
-        if (std::ranges::count(result, card) > 0 || !tier.targetCost.IsMeetCondition(card->card->GetCardManaBoundedVal()))
+        if (std::ranges::count(result, card) > 0 ||
+            !tier.targetCost.IsMeetCondition(card->card->GetCardManaBoundedVal()))
           continue;
         card->manaResourceScore += static_cast<float>(tier.score);
         result.push_back(card);

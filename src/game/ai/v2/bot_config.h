@@ -74,8 +74,10 @@ struct RandomRangePropertyInt {
 
 struct BotAiUtility {
   // A new list of those that match, in order; none for a missing or empty list.
-  static std::optional<Creatures> FilterCreaturesByTargetSide(TargetSide side, const std::optional<Creatures>& list);
-  static std::optional<Creatures> FilterCreaturesByTargetType(TargetType type, const std::optional<Creatures>& list);
+  static std::optional<Creatures> FilterCreaturesByTargetSide(TargetSide side,
+                                                              const std::optional<Creatures>& list);
+  static std::optional<Creatures> FilterCreaturesByTargetType(TargetType type,
+                                                              const std::optional<Creatures>& list);
 };
 
 // Narrows a list of creatures.
@@ -140,7 +142,8 @@ class ITargetPriorityOption : public Bindable {
  protected:
   virtual std::optional<Creatures> Answer(const Acting& self, const std::optional<Creatures>& list) const = 0;
   // The list by the option's side and kind of creature.
-  static std::optional<Creatures> Narrowed(TargetSide side, TargetType type, const std::optional<Creatures>& list);
+  static std::optional<Creatures> Narrowed(TargetSide side, TargetType type,
+                                           const std::optional<Creatures>& list);
 };
 
 // The highest or lowest of a value within bounds; all that share it, in order.
