@@ -84,13 +84,16 @@ const BotAITurnData* BotAIControllerV1::currTurn() const {
   return aiData->turns[currTurnIndex].get();
 }
 
-std::shared_ptr<BotActionBase> BotAIControllerV1::GetNextAction() {
-  const BotAITurnData* turn = currTurn();
+std::shared_ptr<BotActionBase> NextActionOf(const BotAITurnData* turn, int& actionIndex) {
   if (!turn) return nullptr;
   const int count = static_cast<int>(turn->actionList.size());
-  if (currActionIndex >= count) return nullptr;
-  ++currActionIndex;
-  return currActionIndex < count ? turn->actionList[currActionIndex] : nullptr;
+  if (actionIndex >= count) return nullptr;
+  ++actionIndex;
+  return actionIndex < count ? turn->actionList[actionIndex] : nullptr;
+}
+
+std::shared_ptr<BotActionBase> BotAIControllerV1::GetNextAction() {
+  return NextActionOf(currTurn(), currActionIndex);
 }
 
 bool BotAIControllerV1::IsCurrActionFinishOrNull() const {

@@ -48,6 +48,9 @@ class BotAITurnsGroup : public DataAsset {
   std::vector<std::shared_ptr<BotAITurnData>> turns;
 };
 
+// The action after `actionIndex` in the turn's list, which moves the index on; none at the end of the list.
+std::shared_ptr<BotActionBase> NextActionOf(const BotAITurnData* turn, int& actionIndex);
+
 // Works off a turn's actions one at a time, each on a copy of its own; a refused one is passed over. When the
 // turn ends, by the bot or by the timer, the action under way and the rest of the list are dropped.
 class TurnRunner {

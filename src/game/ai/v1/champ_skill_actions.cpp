@@ -288,14 +288,6 @@ bool UsePlagueSkill::InitAction(OpponentController& controller) {
   return !_selectedCardId.empty();
 }
 
-Routine UsePlagueSkill::Steps() {
-  co_await Delay();
-  if (ChampSkill* skill = champSkill();
-      skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
-    co_await WaitForUse();
-  co_await Duration();
-}
-
 bool UsePlagueSkill_v2::Serves(const ChampSkill& skill) const {
   return typeid(skill) == typeid(PlagueDoctorSkill_v2);
 }
@@ -319,7 +311,7 @@ bool UsePlagueSkill_v2::InitAction(OpponentController& controller) {
   return !_selectedCardId.empty();
 }
 
-Routine UsePlagueSkill_v2::Steps() {
+Routine UsePlagueSkillBase::Steps() {
   co_await Delay();
   if (ChampSkill* skill = champSkill();
       skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))

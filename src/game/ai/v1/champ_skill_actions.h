@@ -96,23 +96,25 @@ class UseMechaSkill : public Cloneable<UseMechaSkill, UseChampSkill> {
 };
 
 // The Plague Doctor's skills: a pool card of the nature of a pawn on the board.
-class UsePlagueSkill : public Cloneable<UsePlagueSkill, UseChampSkill> {
+class UsePlagueSkillBase : public UseChampSkill {
  public:
-  bool InitAction(OpponentController& controller) override;
   Routine Steps() override;
 
   std::string _selectedCardId;
+};
+
+class UsePlagueSkill : public Cloneable<UsePlagueSkill, UsePlagueSkillBase> {
+ public:
+  bool InitAction(OpponentController& controller) override;
 
  protected:
   bool Serves(const ChampSkill& skill) const override;
 };
 
-class UsePlagueSkill_v2 : public Cloneable<UsePlagueSkill_v2, UseChampSkill> {
+// Its skill summons the card onto the bot's row.
+class UsePlagueSkill_v2 : public Cloneable<UsePlagueSkill_v2, UsePlagueSkillBase> {
  public:
   bool InitAction(OpponentController& controller) override;
-  Routine Steps() override;
-
-  std::string _selectedCardId;
 
  protected:
   bool Serves(const ChampSkill& skill) const override;

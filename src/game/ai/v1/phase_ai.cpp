@@ -207,12 +207,7 @@ void BotAIPhaseData::RunNextAction() {
 }
 
 std::shared_ptr<BotActionBase> BotAIPhaseData::GetNextAction() {
-  const BotAITurnData* turn = currTurn();
-  if (!turn) return nullptr;
-  const int count = static_cast<int>(turn->actionList.size());
-  if (currActionIndex >= count) return nullptr;
-  ++currActionIndex;
-  return currActionIndex < count ? turn->actionList[currActionIndex] : nullptr;
+  return NextActionOf(currTurn(), currActionIndex);
 }
 
 // ---- The controller
