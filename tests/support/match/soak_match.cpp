@@ -234,7 +234,7 @@ SoakResult PlaySoakMatch(DuelForm form, SoakDecks decks, uint64_t seed, std::str
       for (const SkillAction action : SkillManager::instance->actionsSeen())
         result.actionsSeen.set(static_cast<int>(action));
     }
-    result.turns = GameSceneMgr::instance->GetRoundNum();
+    if (GameSceneMgr::instance) result.turns = GameSceneMgr::instance->GetRoundNum();
     result.botWon = form == DuelForm::AgainstBot &&
                     GameSceneMgr::instance->finalResult == GameSceneMgr::EndGameState::Lose;
     // No input is bad here, so a warning means that one client has refused the other's move.
