@@ -119,6 +119,49 @@ TEST(ScriptedBotTest, TheCommandersStrikeKillsAFragilePawnAndTheTurnGoesOn) {
   EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"5/5"}));
 }
 
+// The Mecha's first charge strikes the strongest of the player's pawns that it kills; the Plague Doctor's
+// remedy is the pool card of the nature of the bot's own pawn.
+TEST(ScriptedBotTest, TheMechaAndPlagueDoctorActionsChooseAsTheyAreTold) {
+  Duel mecha(
+      DuelForm::AgainstBot,
+      Against(TurnsRoom({fmt::format(R"({{"type": "UseMechaSkill", "delayAction": 0, "actionDuration": 0,
+                 "enableStack1": true, "stack1Options": [{{"side": "OpponentSide", "choosePawn": true,
+                 "filterByHp": true, "minHp": 1, "maxHP": 1, "chooseOperation": "MaxAtkMinion"}}]}},{})",
+                                     kEnd)}),
+              {.mine = {.board = {Minion(1, 1), Minion(3, 1), Minion(5, 5)}},
+               .enemy = {.mana = 5, .champion = "champ_8"}}));
+  ExpectItsOwnEnd(PlayBotTurn(mecha));
+  EXPECT_EQ(mecha.mine().row(), (std::vector<std::string>{"1/1", "5/5"}));
+
+  Duel plague(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(R"({{"type": "UsePlagueSkill", "delayAction": 0, "actionDuration": 0}},{})",
+                                 kEnd)}),
+          {.enemy = {.board = {Minion(1, 1).Of(CardData::Nature::Blue)}, .mana = 5, .champion = "champ_1"}}));
+  ExpectItsOwnEnd(PlayBotTurn(plague));
+  EXPECT_EQ(std::ranges::count(plague.enemy().hand(), "b_31"), 1);
+}
+
+// At 2 mana, of the scenarios [up to 3 mana: a card of cost 4 or more; any mana: any card], the first applies
+// and gives the dear card; the walk stops there.
+TEST(ScriptedBotTest, ItMakesAGemOfTheCardThatTheFirstApplyingScenarioGives) {
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(R"({{"type": "AddManaByCurrentMana", "delayAction": 0, "actionDuration": 0,
+                "manaScenarioDatas": [
+                  {{"manaRange": [0, 3], "requiedCost": [{{"type": "LargerOrEqual", "checkValue": 4}}]}},
+                  {{"manaRange": [0, 10]}}]}},{})",
+                                 kEnd)}),
+          {.enemy = {.hand = {Minion(2, 2).Cost(2).Named("two"), Minion(5, 5).Cost(5).Named("five")},
+                     .deck = std::vector<Piece>(5, Minion(2, 2).Cost(2).Named("two")),
+                     .mana = 2}}));
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "five"), 0);
+  EXPECT_EQ(duel.enemy().gems().size(), 3);
+}
+
 struct AttackCase {
   std::string name;
   std::string action;

@@ -270,6 +270,7 @@ bool UsePlagueSkill::Serves(const ChampSkill& skill) const {
 
 bool UsePlagueSkill::InitAction(OpponentController& controller) {
   _selectedCardId.clear();
+  selectedPawn = nullptr;
   if (!UseChampSkill::InitAction(controller)) return false;
   const auto& skill = static_cast<const PlagueDoctorSkill&>(*champSkill());
   std::vector<Ref<Pawn>> players = Board::instance->GetPawns(kPlayer);
@@ -280,10 +281,7 @@ bool UsePlagueSkill::InitAction(OpponentController& controller) {
     _selectedCardId = AnyPoolCard(skill);
   } else {
     const std::vector<Ref<Pawn>>& from = own.empty() ? players : own;
-    const Ref<Pawn> pawn = from[Random::Rules().Index(from)];
-    const std::optional<std::string> card = PoolCardOfNature(skill, pawn->GetCardData()->nature);
-    if (!card) return false;
-    _selectedCardId = *card;
+    if (!ChooseFor(skill, from[Random::Rules().Index(from)])) return false;
   }
   return !_selectedCardId.empty();
 }
@@ -294,6 +292,7 @@ bool UsePlagueSkill_v2::Serves(const ChampSkill& skill) const {
 
 bool UsePlagueSkill_v2::InitAction(OpponentController& controller) {
   _selectedCardId.clear();
+  selectedPawn = nullptr;
   if (!UseChampSkill::InitAction(controller) || !HasRoomForPawn(kBot)) return false;
   const auto& skill = static_cast<const PlagueDoctorSkill&>(*champSkill());
   Objects candidates = Board::instance->GetAllCreatures(/*includeChampion=*/false);
@@ -303,18 +302,25 @@ bool UsePlagueSkill_v2::InitAction(OpponentController& controller) {
     _selectedCardId = AnyPoolCard(skill);
   } else {
     const Ref<Pawn> pawn = candidates[Random::Rules().Index(candidates)]->Get<Pawn>();
-    if (!pawn) return false;
-    const std::optional<std::string> card = PoolCardOfNature(skill, pawn->GetCardData()->nature);
-    if (!card) return false;
-    _selectedCardId = *card;
+    if (!pawn || !ChooseFor(skill, pawn)) return false;
   }
   return !_selectedCardId.empty();
 }
 
+bool UsePlagueSkillBase::ChooseFor(const PlagueDoctorSkill& skill, Ref<Pawn> pawn) {
+  const std::optional<std::string> card = PoolCardOfNature(skill, pawn->GetCardData()->nature);
+  if (!card) return false;
+  _selectedCardId = *card;
+  selectedPawn = std::move(pawn);
+  return true;
+}
+
 Routine UsePlagueSkillBase::Steps() {
   co_await Delay();
+  std::vector<Ref<Node>> shown;
+  if (selectedPawn) shown.push_back(selectedPawn->node());
   if (ChampSkill* skill = champSkill();
-      skill && !_selectedCardId.empty() && QueueUse(*skill, {}, _selectedCardId))
+      skill && !_selectedCardId.empty() && QueueUse(*skill, std::move(shown), _selectedCardId))
     co_await WaitForUse();
   co_await Duration();
 }

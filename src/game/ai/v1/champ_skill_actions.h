@@ -4,7 +4,8 @@
 
 namespace gemward {
 class ChampSkill;
-}
+class PlagueDoctorSkill;
+}  // namespace gemward
 
 namespace gemward::v1 {
 
@@ -101,6 +102,12 @@ class UsePlagueSkillBase : public UseChampSkill {
   Routine Steps() override;
 
   std::string _selectedCardId;
+  // The pawn whose nature chose the card, which the skill is shown; none when there was no pawn to choose.
+  Ref<Pawn> selectedPawn;
+
+ protected:
+  // The pool card of the pawn's nature, for it; false when the pool has none.
+  bool ChooseFor(const PlagueDoctorSkill& skill, Ref<Pawn> pawn);
 };
 
 class UsePlagueSkill : public Cloneable<UsePlagueSkill, UsePlagueSkillBase> {
