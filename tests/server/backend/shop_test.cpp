@@ -51,6 +51,13 @@ BackendOptions ShopOptions() {
   return options;
 }
 
+// A crafted request, what it answered and the refusal that it should have had.
+struct Crafted {
+  std::string_view what;
+  Json reply;
+  std::string_view error;
+};
+
 // Ann starts with 70 crystals, three r_1 and two r_2 of the sample decks.
 class ShopTest : public testing::Test, public BackendBench {
  protected:
@@ -142,11 +149,7 @@ TEST_F(ShopTest, CraftedDrawsAreRefusedAndChangeNothing) {
   Give([](Account& account) { account.dust = 15; });
   ASSERT_EQ(ErrorOf(Event(ann, "GetSilverCoinPool")), "");
   const Json before = State();
-  const struct {
-    std::string_view what;
-    Json reply;
-    std::string_view error;
-  } cases[] = {
+  const Crafted cases[] = {
       {"a lower price", Draw(1, 1, "1"), "wrong price"},
       {"a price that is no number", Draw(1, 1, "ten"), "wrong price"},
       {"more cards than the packs hold", Draw(1, 1, "10", 1, 50), "bad request"},
@@ -224,11 +227,7 @@ TEST_F(ShopTest, TheDailyShopSellsItsRotationAndRefusesCraftedPurchases) {
   const int missing = pools["normalPool"].Has("2") ? (pools["normalPool"].Has("3") ? 4 : 3) : 2;
 
   const Json before = State();
-  const struct {
-    std::string_view what;
-    Json reply;
-    std::string_view error;
-  } cases[] = {
+  const Crafted cases[] = {
       {"a product of no rotation", Buy(shop, missing, false, 3), "not on sale"},
       {"a free claim of a paid product", Buy(shop, offered, true, 0), "not on sale"},
       {"a paid purchase of a free product", Buy(shop, 1, false, 3), "not on sale"},
