@@ -121,6 +121,29 @@ TEST_F(ShopTest, APackBoughtWithCoinsOpensAndItsCardsAndBalancesMatchTheServer) 
                  "the price after the deal");
 }
 
+TEST_F(ShopTest, ASwipeTurnsTheCardsThatItPassesAndTheButtonTurnsTheRest) {
+  EnterShop();
+  OpenPacks();
+  Buy("CrystalPrice");
+  player.Tap("GachaPlay");
+  player.WaitFor("GachaNext");
+  const GachaMachineController& machine = *GachaManager::instance->gachaMachine;
+  player.Press("Machine/GachaMachine_v3/Card1");
+  player.MoveTo("Machine/GachaMachine_v3/Card3");
+  player.MoveTo("Machine/GachaMachine_v3/Card5");
+  player.Release();
+  for (const int slot : {0, 2, 4}) EXPECT_TRUE(machine.cardObjs()[slot]->isOpened()) << slot;
+  if (machine.HasClosedCard()) {
+    player.Tap("GachaNext");
+    EXPECT_FALSE(machine.HasClosedCard());
+  }
+  world.RunUntil([&] { return player.TextOf("GachaNext") == Translate("MainScene/Next_Text"); },
+                 "the line-up");
+  player.Tap("GachaNext");
+  player.WaitFor("GachaResult");
+  LeaveResults();
+}
+
 TEST_F(ShopTest, SkipLeadsToTheResultsAtEveryMomentOfTheOpening) {
   EnterShop();
   OpenPacks();

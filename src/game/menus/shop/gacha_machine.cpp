@@ -8,6 +8,7 @@
 #include "engine/motion/animator.h"
 #include "engine/motion/tween.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/cards/face/card_for_ui.h"
@@ -68,8 +69,7 @@ void CardInGacha::PlayOpenEffect() {
 }
 
 void CardInGacha::OnPointerDown(const PointerEvent& event) {
-  if (!machine || !machine->GetCanReveal() || isOpened_) return;
-  RevealCard(event.position.x > node().position().x);
+  if (machine) machine->RevealUnder(event.position);
 }
 
 // ---- The machine ----
@@ -138,6 +138,16 @@ void GachaMachineController::NextOpening(Action onAnimEnd) {
   onAnimEnd_ = std::move(onAnimEnd);
   animator_->Play("TakeShort");
   ++currentIndex_;
+}
+
+// The left-hand turn when the pointer is right of the card's middle.
+void GachaMachineController::RevealUnder(Vec2 screenPoint) {
+  if (!canReveal_) return;
+  for (const Ref<CardInGacha>& card : cardObjs_) {
+    if (card->isOpened() || !card->node().rect().Contains(Canvas::ScreenToLocal(card->node(), screenPoint)))
+      continue;
+    card->RevealCard(screenPoint.x > Canvas::LocalToScreen(card->node()).x);
+  }
 }
 
 void GachaMachineController::OnCardRevealed(int) {

@@ -48,7 +48,7 @@ class CardInGacha : public Component, public PressHandler {
 
 // The box that shakes, bursts open as hard as the best card of the draw deserves, and deals the cards of one
 // pack at a time for the player to turn over. Its clips call its operations at their key frames.
-class GachaMachineController : public Component, public IBackButtonFunction {
+class GachaMachineController : public Component, public IBackButtonFunction, public DragHandler {
  public:
   void Describe(Binder& binder) override;
 
@@ -68,6 +68,10 @@ class GachaMachineController : public Component, public IBackButtonFunction {
   void PlayCapeOpenEffect(CardInGacha& card);
   // The back key waits while the machine runs.
   void OnBackButtonClick() override {}
+  // A swipe turns each closed card that it passes over.
+  void OnBeginDrag(const PointerEvent& event) override { RevealUnder(event.position); }
+  void OnDrag(const PointerEvent& event) override { RevealUnder(event.position); }
+  void RevealUnder(Vec2 screenPoint);
 
   // Called by its clips.
   void OnStandByFinish();
