@@ -404,5 +404,57 @@ TEST(ShopDurabilityTest, ADrawAndAPurchaseAreWholeOrAbsentAfterACrash) {
       6);
 }
 
+// A refresh and a claimed reward for buying, cut short at each of their writes, are whole or absent too.
+TEST(ShopDurabilityTest, ARefreshAndARewardClaimAreWholeOrAbsentAfterACrash) {
+  const std::string deviceId = protocol::NewSecret();
+  Json daily;
+  EXPECT_GE(CrashAtEachWrite(
+                {.prepare =
+                     [&](BackendBench& bench) {
+                       const BackendBench::Player ann = bench.Guest(deviceId);
+                       daily = bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("daily")}}})
+                                   .at("shopList")
+                                   .at(0);
+                     },
+                 .request =
+                     [&](BackendBench& bench, const std::function<void()>& arm) {
+                       const BackendBench::Player ann = bench.Guest(deviceId);
+                       arm();
+                       EXPECT_EQ(
+                           ErrorOf(bench.Event(
+                               ann, "SHOP_REFRESH_V2",
+                               {{"shopID", "daily"}, {"recordID", daily.at("recordID")}, {"rewardAD", 0}})),
+                           "");
+                     },
+                 .options = ShopOptions}),
+            4);
+
+  const std::string claimant = protocol::NewSecret();
+  EXPECT_GE(CrashAtEachWrite(
+                {.prepare =
+                     [&](BackendBench& bench) {
+                       const BackendBench::Player bo = bench.Guest(claimant);
+                       bench.backend.EditAccount(bo.userId, [](Account& account) { account.coins = 20; });
+                       EXPECT_EQ(ErrorOf(bench.Event(bo, "Gacha",
+                                                     {{"purchaseType", 1},
+                                                      {"drawCount", 2},
+                                                      {"amount", 10},
+                                                      {"paidCurrency", "20"},
+                                                      {"id", 1}})),
+                                 "");
+                     },
+                 .request =
+                     [&](BackendBench& bench, const std::function<void()>& arm) {
+                       const BackendBench::Player bo = bench.Guest(claimant);
+                       arm();
+                       EXPECT_EQ(ErrorOf(bench.Event(
+                                     bo, "GetCardReward",
+                                     {{"cardId", "r_3"}, {"rewardNum", 2}, {"poolID", "1"}, {"rarity", 4}})),
+                                 "");
+                     },
+                 .options = ShopOptions}),
+            4);
+}
+
 }  // namespace
 }  // namespace gemward::server
