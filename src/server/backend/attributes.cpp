@@ -44,6 +44,13 @@ std::vector<std::string> Attributes::Texts(std::string_view key, size_t maxCount
   return texts;
 }
 
+std::vector<int> Attributes::Ints(std::string_view key, size_t maxCount) const {
+  const JsonView list = fields_[key];
+  std::vector<int> numbers = list.Ints();
+  if (!list.IsArray() || numbers.size() != list.Items().size() || numbers.size() > maxCount) Refuse(key);
+  return numbers;
+}
+
 void Attributes::Refuse(std::string_view key) {
   Refusal refusal("bad request");
   refusal.record["field"] = key;
