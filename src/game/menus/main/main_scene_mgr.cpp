@@ -126,7 +126,9 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
-  OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
+  OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, fdPendingIcon);
+  METHOD(FriendsOnClick);
+  METHOD(ProfileOnClick);
   METHOD(ChangePlayerName);
   METHOD(PlayAsP2OnClick);
   METHOD(ModeOnClick);
@@ -166,6 +168,7 @@ void MainSceneMgr::Awake() {
 void MainSceneMgr::OnDestroy() {
   Common::onCurrencyGained->Remove(currencyListener_);
   GameSparksManager::OnMultiLoginDetected->Remove(multiLoginListener_);
+  GameSparksManager::OnFriendMatchInvited->Remove(friendMatchListener_);
 }
 
 void MainSceneMgr::Start() {
@@ -183,6 +186,7 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  friendMatchListener_ = GameSparksManager::OnFriendMatchInvited->Add(this, [this] { ShowFriendBadge(true); });
   ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
 }
@@ -626,7 +630,11 @@ void MainSceneMgr::DispatchFirstStep() {
   };
   TutorialStepManager::instance->DispatchOnMainMenu(
       {.dialogueCanvas = dialogueCanvas,
-       .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
+       .runDailyChecks = WhileAlive(this,
+                                    [this] {
+                                      GetRankSeasonData();
+                                      CheckFriendRequests();
+                                    }),
        .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
        .showShopStep = WhileAlive(this, showShopStep)});
 }
@@ -739,6 +747,21 @@ void MainSceneMgr::PlayAction() {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
     if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
   }
+  StartMatching();
+  isOpenedGate = true;
+}
+
+// A friend match asks after neither the season nor the card data.
+void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
+  if (isOpenedGate) return;
+  if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
+  if (!App::Get().options().develop) {
+    const State state = selectedDeckInfo->IsDeckReadyToPlay();
+    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+  }
+  _createRoomPlayerID = creatorID;
+  battleMode = BattleMode::FriendMatch;
+  _joinRoomPlayerID = joinerID;
   StartMatching();
   isOpenedGate = true;
 }

@@ -90,6 +90,14 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void LoadBattle();
   void StartSinglePlayMode(std::shared_ptr<SinglePlayRoomData> roomData);
 
+  // Friends and the own profile. A friend match is searched for the pair of in-game ids that its
+  // invitation names, with the deck chosen in the friends screen.
+  void FriendPlayOnClick(int creatorID, int joinerID);
+  void FriendsOnClick();
+  void ProfileOnClick();
+  void ShowFriendBadge(bool shown);
+  void CheckFriendRequests();
+
   // What the views that open over the main canvas ask for when they show and when they are dismissed.
   void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
   void CloseGiftboxAnim() { MoveForSubmenu(false, "PlayerProfileFadeOut"); }
@@ -245,6 +253,11 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Ref<InputField> playerNameInput;
   Ref<Text> playAsP2Text;
   std::string bgmName;
+  // The friends badge: a request or an invitation waits.
+  Ref<Node> fdPendingIcon;
+  int _createRoomPlayerID = 0;
+  int _joinRoomPlayerID = 0;
+  int friendMatchListener_ = 0;
 
   std::shared_ptr<const ModesData> allModeData;
   std::shared_ptr<const StoryRegionData> allStoryData;
