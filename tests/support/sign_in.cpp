@@ -1,5 +1,7 @@
 #include "support/sign_in.h"
 
+#include <charconv>
+
 #include "engine/assets/assets.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/config/config_data_manager.h"
@@ -62,6 +64,16 @@ void SignInDirectly(Client& client, const std::string& playerName) {
     throw HarnessError("a reply of the sign-in lacks a key");
   }
   profile.UpdatePlayerRank();
+  // The words of titles, as the title scene stores them.
+  const Json aliases = Ask(client, &GameSparksManager::GetAliasDict);
+  for (const auto& [id, entry] : JsonView(aliases)["aliasData"].Entries()) {
+    const std::string group = entry.At(1).String();
+    int number = 0;
+    int groupNumber = 0;
+    std::from_chars(id.data(), id.data() + id.size(), number);
+    std::from_chars(group.data(), group.data() + group.size(), groupNumber);
+    GameSaveManager::instance->aliasKeyDict[number] = {entry.At(0).String(), groupNumber};
+  }
 
   AssetBundleManager& bundles = *AssetBundleManager::instance;
   const BundleRequestPtr manifest = bundles.Initialize();

@@ -17,9 +17,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/ui/controls/tag_list_controller.h"
-#include "game/ui/popups/confirm_popup_menu.h"
 #include "game/ui/popups/popup_manager.h"
-#include "game/ui/popups/yes_no_popup_menu.h"
 #include "game/ui/views/view_controller.h"
 
 namespace gemward {
@@ -271,21 +269,15 @@ void Friends_View::AmountTextUpdate() {
 void Friends_View::PendingNoticeSetup() { pendingNotice->SetActive(!pendingDict.empty()); }
 void Friends_View::FriendMatchNoticeSetup() { friendMatchNotice->SetActive(!friendMatchDict.empty()); }
 
+// Its buttons close it and then run the callback, if any.
 void Friends_View::ShowPopup(const std::string& title, const std::string& message, Action callback,
                              bool isYesNo) {
   const std::string shownTitle = title.empty() ? Translate("MainScene/Notice_Text") : title;
-  Ref<Node> parent = node().parent();
   if (isYesNo) {
-    const Ref<YesNoPopupMenu> popup =
-        PopupManager::instance->CreateYesNoPopup(parent, message, true, shownTitle, true, true);
-    if (callback) popup->SetYesButtonAction(std::move(callback));
-    popup->OpenMenu();
-    return;
+    PopupManager::instance->Ask(message, std::move(callback), {}, shownTitle);
+  } else {
+    PopupManager::instance->ShowNotice(message, std::move(callback), shownTitle);
   }
-  const Ref<ConfirmPopupMenu> popup =
-      PopupManager::instance->CreateConfirmPopup(parent, message, true, shownTitle, true, true);
-  if (callback) popup->SetOKButtonAction(std::move(callback));
-  popup->OpenMenu();
 }
 
 // A message of the reply is shown; confirming it puts the player card away.

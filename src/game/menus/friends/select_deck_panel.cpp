@@ -67,13 +67,15 @@ void SelectDeck_Panel::FadeOut() {
 }
 
 void SelectDeck_Panel::Slide(float infoY, float tierY, float alpha) {
-  const auto moveY = [](Node& target, float y) {
-    Vec3 to = target.anchoredPosition;
-    to.y = y;
-    target.LocalMoveTo(to, kSlideSeconds).Ease(Ease::InOutQuad);
+  const auto moveY = [this](const Ref<Node>& target, float y) {
+    const Vec3 from = target->anchoredPosition;
+    const Vec3 to{from.x, y, from.z};
+    Tween::Between(this, from, to, kSlideSeconds, [target](Vec3 at) {
+      if (target) target->anchoredPosition = at;
+    }).Ease(Ease::InOutQuad);
   };
-  moveY(*playerInfoRoot, infoY);
-  moveY(*playerTierRoot, tierY);
+  moveY(playerInfoRoot, infoY);
+  moveY(playerTierRoot, tierY);
   playerInfoBgGroup->FadeTo(alpha, kSlideSeconds);
   fitframe->FadeTo(alpha, kSlideSeconds);
 }

@@ -28,6 +28,14 @@ constexpr float kSlideDelaySeconds = .15f;
 constexpr float kSlideSeconds = .25f;
 constexpr float kRightOvershoot = 300;
 
+Tween Slide(const Ref<Node>& target, Vec3 from, Vec3 to) {
+  target->anchoredPosition = from;
+  return Tween::Between(target, from, to, kSlideSeconds, [target](Vec3 at) {
+           if (target) target->anchoredPosition = at;
+         })
+      .Delay(kSlideDelaySeconds);
+}
+
 }  // namespace
 
 REGISTER_TYPE(PlayerProfile_View);
@@ -133,11 +141,8 @@ void PlayerProfile_View::Show(Action onComplete) {
   const float width = node().size().x;
   leftHome_ = leftRoot->anchoredPosition;
   rightHome_ = rightRoot->anchoredPosition;
-  leftRoot->anchoredPosition.x = -width;
-  rightRoot->anchoredPosition.x = width + kRightOvershoot;
-  leftRoot->LocalMoveTo(leftHome_, kSlideSeconds).Delay(kSlideDelaySeconds);
-  rightRoot->LocalMoveTo(rightHome_, kSlideSeconds)
-      .Delay(kSlideDelaySeconds)
+  Slide(leftRoot, leftHome_ - Vec3(width, 0, 0), leftHome_);
+  Slide(rightRoot, rightHome_ + Vec3(width + kRightOvershoot, 0, 0), rightHome_)
       .OnComplete(this, [onComplete = std::move(onComplete)] {
         if (onComplete) onComplete();
       });
@@ -152,9 +157,8 @@ void PlayerProfile_View::Dismiss(Action onComplete, ViewIdentifier) {
     if (onComplete) onComplete();
   });
   const float width = node().size().x;
-  leftRoot->LocalMoveTo(leftHome_ - Vec3(width + leftHome_.x, 0, 0), kSlideSeconds).Delay(kSlideDelaySeconds);
-  rightRoot->LocalMoveTo(Vec3(width + kRightOvershoot, rightHome_.y, rightHome_.z), kSlideSeconds)
-      .Delay(kSlideDelaySeconds);
+  Slide(leftRoot, leftRoot->anchoredPosition, leftHome_ - Vec3(width, 0, 0));
+  Slide(rightRoot, rightRoot->anchoredPosition, rightHome_ + Vec3(width + kRightOvershoot, 0, 0));
   blocker->SetActive(true);
 }
 
