@@ -12,8 +12,7 @@ std::string Deck(std::string_view cards, std::string_view champion = "champ_0") 
 }
 
 TEST_F(BackendTest, ANewAccountOwnsWhatItsSampleDecksNeed) {
-  EXPECT_TRUE(Holds(Record(ann), R"({"playerOwnedCards": {"r_1": 3, "r_2": 2}, "ownedItem": {"7": {"1": 1, "2": 1},
-                                     "9": {"1": 1, "2": 1}, "10": {"1": 1}, "6": {"0": 1}, "12": {"2": 1, "3": 1}},
+  EXPECT_TRUE(Holds(Record(ann), R"({"playerOwnedCards": {"r_1": 3, "r_2": 2}, "ownedItem": {"7": {"1": 1}},
                                      "crystal": 70, "player_displayname": "", "IsBindedAc": false})"));
   EXPECT_TRUE(Holds(Event(ann, "GetSampleDecks").at("sampleDeck1"),
                     R"({"deckId": "a", "deckCardsId": ["r_1", "r_1", "r_2", "r_2"], "isSampleDeck": true})"));

@@ -3,9 +3,25 @@
 namespace gemward::server {
 namespace {
 
-// The small content's new account owns icons 1 and 2, home character 1, card back 0, emotes 1 and 2, and the
-// title words S_brave and "of", besides the empty word S_0; S_sly is a word that it does not own.
-TEST_F(BackendTest, ChosenCosmeticsAndTitleAreKeptAndShown) {
+// A new account owns icons 1 and 2, home character 1, card back 0, emotes 1 and 2, and the title words
+// S_brave and "of", besides the empty word S_0; S_sly is a word that it does not own.
+BackendOptions OwningOptions() {
+  BackendOptions options = SmallOptions();
+  JsonArray& owns = options.content->at_pointer("/accounts/newAccount/owns").as_array();
+  for (const auto& [type, item] : {std::pair{"Emoji", 2}, {"Icon", 1}, {"Icon", 2}, {"HomeSpine", 1},
+                                   {"CardBack", 0}, {"Alias", 2}, {"Alias", 3}})
+    owns.push_back(JsonObject{{"itemType", type}, {"itemID", item}, {"quantity", 1}});
+  return options;
+}
+
+class ProfileTest : public testing::Test, public BackendBench {
+ protected:
+  ProfileTest() : BackendBench({}, OwningOptions()) {}
+
+  Player ann = Guest();
+};
+
+TEST_F(ProfileTest, ChosenCosmeticsAndTitleAreKeptAndShown) {
   EXPECT_TRUE(Holds(Record(ann), R"({"icon": 1, "homeSpine": 1, "cardBackId": 0, "emojiSetting": [1],
                                      "aliasID1": "S_0", "aliasID2": "S_0", "aliasID3": "S_0"})"));
   ASSERT_EQ(ErrorOf(Event(ann, "SetSelectedInventoryItem", {{"iconID", 2}, {"spineID", 1},
@@ -26,7 +42,7 @@ TEST_F(BackendTest, ChosenCosmeticsAndTitleAreKeptAndShown) {
                     R"({"icon": 1, "aliasID1": "S_brave", "aliasID2": "S_brave"})"));
 }
 
-TEST_F(BackendTest, WhatTheAccountDoesNotOwnIsRefusedWhole) {
+TEST_F(ProfileTest, WhatTheAccountDoesNotOwnIsRefusedWhole) {
   const Account before = backend.AccountOf(ann.userId);
   const auto cosmetics = [](int icon, int spine, JsonArray emotes, int cardBack) {
     return JsonObject{{"iconID", icon}, {"spineID", spine}, {"emoteIdList", emotes}, {"cardBackId", cardBack}};
