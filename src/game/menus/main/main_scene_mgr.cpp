@@ -331,7 +331,7 @@ void MainSceneMgr::InitPlayerInfo() {
   playerNameText->SetText(profile.playerName);
   playerCoinText->SetNumber(profile.playerCoin);
   playerCrystalText->SetNumber(profile.playerCrystal);
-  playerTitleText->SetText(profile.playerTitle);
+  playerTitleText->SetText(profile.GetPlayerTitle());
 
   profile.UpdatePlayerLv();
   playerLvText->SetNumber(profile.playerLv);
