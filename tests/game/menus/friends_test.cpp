@@ -5,6 +5,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/friends/friends_view.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "services/rooms/room_client.h"
@@ -136,6 +137,48 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
     EXPECT_EQ(query.getColumn(2).getInt(), 3);
     EXPECT_EQ(query.getColumn(3).getString(), room);
   }
+}
+
+// The own id opens the own card and asks the server nothing; an unknown id is answered so; a request that its
+// sender has withdrawn cannot be accepted, and its row goes.
+TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServerSays) {
+  OpenFriends(ann);
+  ann.Tap("Content/Search");
+  const auto search = [&](int id) {
+    ann.Tap(ann.WaitFor("SearchFriendPopup/IdField"));
+    ann.Type(std::to_string(id));
+    ann.Tap("SearchFriendPopup/SearchGroup/Search");
+    ann.world().Run(1);
+  };
+  search(987654321);
+  ann.WaitFor("@Friend/NoSuchPlayer_text");
+  ann.Tap("@Menu/OK_Text");
+  ann.world().Run(.5);
+  ann.Tap("SearchFriendPopup/IdField");
+  ann.Type(std::string(9, '\b'));
+  search(IdOf(ann));
+  EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Ann");
+  EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Left"));
+  EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Right"));
+
+  const int bramId = IdOf(bram);
+  ann.Use();
+  std::optional<bool> sent;
+  GameSparksManager::instance->SendFriendRequest(bramId, {GameSparksManager::instance.get(),
+                                                              [&](bool success, JsonView) { sent = success; }});
+  world.RunUntil([&] { return sent.has_value(); }, "the request");
+  EXPECT_TRUE(*sent);
+  OpenFriends(bram);
+  bram.Tap("Tabs/PendingTab");
+  bram.WaitFor("Pending/Viewport/Content/friend_cell/Confirm");
+  ann.Use();
+  GameSparksManager::instance->CancelFriendRequest(bramId, {});
+  world.Run(1);
+  bram.Tap("Pending/Viewport/Content/friend_cell/Confirm");
+  Confirm(bram);
+  bram.WaitFor("@Friend/RequestWithdrawn_text");
+  bram.Tap("@Menu/OK_Text");
+  bram.WaitUntilGone("Pending/Viewport/Content/friend_cell");
 }
 
 }  // namespace

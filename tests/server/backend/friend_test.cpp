@@ -139,8 +139,8 @@ TEST_F(FriendTest, AnotherPlayersRecordCarriesPublicFieldsAlone) {
                                          "icon", "homeSpine", "cardBackId", "aliasID1", "aliasID2", "aliasID3",
                                          "isOnline", "lastSeen", "logoutTime"}));
   EXPECT_TRUE(record["isOnline"].Bool());
-  EXPECT_EQ(AskAbout(ann, "SEARCH_PLAYER", ann), JsonObject());
-  EXPECT_EQ(Event(ann, "SEARCH_PLAYER", {{"inGameID", 999999}}), JsonObject());
+  for (const int nobody : {ann.id, 999999})
+    EXPECT_EQ(Event(ann, "SEARCH_PLAYER", {{"inGameID", nobody}}), (JsonObject{{"message", "Friend/NoSuchPlayer_text"}}));
 }
 
 TEST_F(FriendTest, RecentOpponentsAreThoseThatBothRecordsName) {

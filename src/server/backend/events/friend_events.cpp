@@ -72,7 +72,7 @@ void CheckRoomForFriend(EventContext& event, int id) {
 JsonObject Search(EventContext& event) {
   const int id = event.attributes.Int("inGameID");
   const std::optional<Account> other = id == event.account.id ? std::nullopt : event.accounts.Find(id);
-  if (!other) return {};
+  if (!other) return {{"message", "Friend/NoSuchPlayer_text"}};
   FriendStore& friends = Friends(event);
   const int me = event.account.id;
   const auto status = [](bool isIn) { return isIn ? kInList : kNotInList; };
