@@ -537,10 +537,10 @@ class Performance : public Stage {
     aims_.pop_front();
     GameProcess& game = *games_[player];
     if (!aim.dialog.empty()) game.AwaitLine(aim.dialog + " is open", game.launchLine(), flags_.patience);
+    const size_t from = game.mark();
     // The friends screen's cards take clicks only once they have faded in, which the log does not tell.
     if (flags_.friends) std::this_thread::sleep_for(kCardFadePatience);
     const std::string& window = game.window();
-    const size_t from = game.mark();
     const std::string clicked = "[Pointer] Click on " + aim.target;
     game.Await(
         [&]() -> std::optional<bool> {

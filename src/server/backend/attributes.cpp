@@ -46,9 +46,14 @@ std::vector<std::string> Attributes::Texts(std::string_view key, size_t maxCount
 
 std::vector<int> Attributes::Ints(std::string_view key, size_t maxCount) const {
   const JsonView list = fields_[key];
-  std::vector<int> numbers = list.Ints();
-  if (!list.IsArray() || numbers.size() != list.Items().size() || numbers.size() > maxCount) Refuse(key);
-  return numbers;
+  std::vector<int> ints;
+  for (const JsonView item : list.Items()) {
+    const std::optional<int> value = item.AsInt();
+    if (!value) Refuse(key);
+    ints.push_back(*value);
+  }
+  if (!list.IsArray() || ints.size() > maxCount) Refuse(key);
+  return ints;
 }
 
 void Attributes::Refuse(std::string_view key) {

@@ -39,6 +39,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
+      rewards_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
       attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
       attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod) {}
@@ -155,7 +156,7 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   if (!entry) throw Refusal("unknown event");
 
   Account account = before;
-  EventContext context{rules_,     accounts_,  matches_, account, request.session.tokenDigest,
+  EventContext context{rules_,     accounts_,  matches_, rewards_, account, request.session.tokenDigest,
                        attributes, request.now};
   context.friends = &friends_;
   context.ticketKey = settings_.ticketKey;

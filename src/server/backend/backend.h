@@ -12,6 +12,7 @@
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 #include "server/backend/throttle.h"
 #include "server/service.h"
 
@@ -121,6 +122,7 @@ class Backend final : public Service {
   AccountStore accounts_;
   MatchStore matches_;
   FriendStore friends_;
+  RewardStore rewards_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;

@@ -31,7 +31,7 @@ class ProfileViewTest : public testing::Test {
 };
 
 TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
-  player.Tap("Profile");
+  player.Tap("ProfileButton");
   player.Tap(player.WaitFor("Left/Title"));
   player.WaitFor("AliasListPopup/Confirm");
   player.world().Run(1);

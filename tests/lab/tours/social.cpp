@@ -18,7 +18,7 @@ void Yes(Client& client) {
 TOUR(profile) {
   Client& player = tour.world().AddClient({.launch = false});
   EnterMainMenu(player, "Wanderer");
-  player.Tap("Profile");
+  player.Tap("ProfileButton");
   player.WaitFor("PlayerProfile_View/Right/Tabs");
   tour.Shot(player, "view", 1.5);
   player.Tap("Right/Tabs/MilestoneTab");

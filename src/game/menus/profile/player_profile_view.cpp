@@ -13,6 +13,9 @@
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/profile/alias_list_popup.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/rewards/missions/challenge_tab.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
+#include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/controls/tag_list_controller.h"
 #include "game/ui/popups/input_dialogue_box.h"
@@ -44,7 +47,9 @@ void PlayerProfile_View::Describe(Binder& binder) {
   FIELDS(backButton, backButtonCanvasGroup, background, leftRoot, rightRoot, profilePicImg, lvLabel, nameLabel,
          changeNameButton, aliasLabel, wonlostLabel, rankButton, aliesButton, profileImgButton, aliasPopupRoot,
          idLabel, tierBadge, mainTagMenu, challengeSubTagMenu, milestoneSubTagMenu, claimAllButton,
-         challengeRoot, milestoneRoot, blocker, inputDialogueBoxTemplate);
+         challengeRoot, milestoneRoot, challengeTab, milestoneTab, noticeIcon_Milestone_T, noticeIcon_Challenge_T,
+         noticeIcon_Milestone_PlayerLV_T, noticeIcon_Milestone_Ranking_T, noticeIcon_Achievement_T,
+         noticeIcon_DailyMission_T, expRewardContentPopupTemplate, blocker, inputDialogueBoxTemplate);
   METHOD(OnRenameClicked);
   METHOD(OnProfileImgClicked);
   METHOD(OnAliasClicked);
@@ -52,7 +57,10 @@ void PlayerProfile_View::Describe(Binder& binder) {
 
 void PlayerProfile_View::Start() { rankButton->interactable = !GameConfigData::Get().isDisabledRanking; }
 
-void PlayerProfile_View::Setup(const std::any&) {
+// Opened without the cache's containers, it shows empty lists.
+void PlayerProfile_View::Setup(const std::any& parameter) {
+  const auto* given = std::any_cast<ProfileMissions::Paramenter>(&parameter);
+  const ProfileMissions::Paramenter missions = given ? *given : ProfileMissions::Paramenter();
   mainTagMenu->Setup({{"", [this](bool on) {
                          if (on) SwitchMenu(Menu::Challenge, false);
                        }},
@@ -62,21 +70,125 @@ void PlayerProfile_View::Setup(const std::any&) {
                       {"", {}}},
                      /*ignoreNames=*/true);
   mainTagMenu->SwitchOn(0, /*updateLookOnly=*/true);
-  challengeSubTagMenu->Setup({{"", {}}, {"", {}}, {"", {}}}, /*ignoreNames=*/true);
+  using Challenge = ChallengeTab::ChallengeType;
+  const auto challenge = [this](Challenge type) {
+    return TagListController::TagContent{"", [this, type](bool on) {
+                                           if (on) challengeTab->SwitchChallengeSubTag(type);
+                                         }};
+  };
+  challengeSubTagMenu->Setup(
+      {challenge(Challenge::Completed), challenge(Challenge::Achievement), challenge(Challenge::DailyMission)},
+      /*ignoreNames=*/true);
   challengeSubTagMenu->SwitchOn(2, /*updateLookOnly=*/true);
-  milestoneSubTagMenu->Setup({{"", {}}, {"", {}}}, /*ignoreNames=*/true);
+  const auto milestone = [this](MilestoneTab::MilestoneType type) {
+    return TagListController::TagContent{"", [this, type](bool on) {
+                                           if (on) milestoneTab->SwtichMilestone(type);
+                                         }};
+  };
+  milestoneSubTagMenu->Setup(
+      {milestone(MilestoneTab::MilestoneType::PlayerLevel), milestone(MilestoneTab::MilestoneType::Ranking)},
+      /*ignoreNames=*/true);
   milestoneSubTagMenu->SwitchOn(0, /*updateLookOnly=*/true);
 
   FillPlayerPanel();
+  const auto onRewards = [this](const std::vector<RewardData>& rewards) { ShowRewardDetailPopup(rewards); };
+  const auto onNotices = [this] {
+    RefreshNoticeIcon();
+    RefreshClaimAllButton();
+  };
+  challengeTab->showRewardDetailPopup = onRewards;
+  challengeTab->onNoticesChanged = onNotices;
+  milestoneTab->showRewardDetailPopup = onRewards;
+  milestoneTab->onNoticesChanged = onNotices;
+  milestoneTab->Setup(missions);
+  challengeTab->Setup(missions);
   SwitchMenu(Menu::Challenge, /*skipAnimation=*/true);
-  // Nothing is claimable until the missions and milestones are listed here.
-  claimAllButton->interactable = false;
+  RefreshNoticeIcon();
+  RefreshClaimAllButton();
 
+  claimAllButton->onClick.Add(this, &PlayerProfile_View::OnClaimAllButtonClick);
   backButton->onClick.Add(this, &PlayerProfile_View::OnBackButtonClick);
   changeNameButton->onClick.Add(this, &PlayerProfile_View::OnRenameClicked);
   aliesButton->onClick.Add(this, &PlayerProfile_View::OnAliasClicked);
   profileImgButton->onClick.Add(this, &PlayerProfile_View::OnProfileImgClicked);
   BackButtonManager::AddListenerToInstance(this);
+}
+
+void PlayerProfile_View::RefreshNoticeIcon() {
+  const bool playerLevel = !milestoneTab->canClaimPlayerLV_IDList.empty();
+  const bool ranking = !milestoneTab->canClaimRanking_IDList.empty();
+  const bool achievement = !challengeTab->canClaimAchievement_IDList.empty();
+  const bool missions = !challengeTab->canClaimDailyMission_IDList.empty() ||
+                        !challengeTab->canClaimRuntimeMission_IDList.empty();
+  noticeIcon_Milestone_T->SetActive(playerLevel || ranking);
+  noticeIcon_Challenge_T->SetActive(achievement || missions);
+  noticeIcon_Milestone_PlayerLV_T->SetActive(playerLevel);
+  noticeIcon_Milestone_Ranking_T->SetActive(ranking);
+  noticeIcon_Achievement_T->SetActive(achievement);
+  noticeIcon_DailyMission_T->SetActive(missions);
+  if (!playerLevel && !ranking && !achievement && !missions && MainSceneMgr::instance)
+    MainSceneMgr::instance->SwitchNewIcon(false);
+}
+
+void PlayerProfile_View::RefreshClaimAllButton() {
+  using Challenge = ChallengeTab::ChallengeType;
+  bool claimable = false;
+  if (currentMenu == Menu::Challenge) {
+    switch (challengeTab->currentChallengeMenu) {
+      case Challenge::DailyMission:
+        claimable = !challengeTab->canClaimDailyMission_IDList.empty() ||
+                    !challengeTab->canClaimRuntimeMission_IDList.empty();
+        break;
+      case Challenge::Achievement: claimable = !challengeTab->canClaimAchievement_IDList.empty(); break;
+      default: break;
+    }
+  } else if (currentMenu == Menu::Milestone) {
+    claimable = milestoneTab->currentMilestone == MilestoneTab::MilestoneType::Ranking
+                    ? !milestoneTab->canClaimRanking_IDList.empty()
+                    : !milestoneTab->canClaimPlayerLV_IDList.empty();
+  }
+  claimAllButton->interactable = claimable;
+}
+
+// One claim for everything that the open tab can claim.
+void PlayerProfile_View::OnClaimAllButtonClick() {
+  using Challenge = ChallengeTab::ChallengeType;
+  using Milestone = MilestoneTab::MilestoneType;
+  ChallengeTab& challenges = *challengeTab;
+  MilestoneTab& milestones = *milestoneTab;
+  const auto claimed = [&challenges](Challenge type, std::vector<RewardData> rewards) {
+    challenges.OnClaimedChallenge(type, rewards);
+  };
+  if (currentMenu == Menu::Challenge && challenges.currentChallengeMenu == Challenge::DailyMission) {
+    const std::vector<int> daily = challenges.canClaimDailyMission_IDList;
+    const std::vector<int> runtime = challenges.canClaimRuntimeMission_IDList;
+    if (!daily.empty() && !runtime.empty()) {
+      challenges.API_ClaimRuntimeAndDailyMission(
+          daily, runtime, [&challenges](std::vector<RewardData> dailyRewards, std::vector<RewardData> others) {
+            challenges.OnClaimedRuntimeAndDailyMission(dailyRewards, others);
+          });
+    } else if (!daily.empty()) {
+      challenges.API_ClaimChallenge(Challenge::DailyMission, daily, claimed);
+    } else if (!runtime.empty()) {
+      challenges.API_ClaimChallenge(Challenge::RuntimeMission, runtime, claimed);
+    }
+  } else if (currentMenu == Menu::Challenge && challenges.currentChallengeMenu == Challenge::Achievement) {
+    challenges.API_ClaimChallenge(Challenge::Achievement, challenges.canClaimAchievement_IDList, claimed);
+  } else if (currentMenu == Menu::Milestone) {
+    const bool isRanking = milestones.currentMilestone == Milestone::Ranking;
+    milestones.API_ClaimMilestone(
+        milestones.currentMilestone,
+        isRanking ? milestones.canClaimRanking_IDList : milestones.canClaimPlayerLV_IDList,
+        [&milestones](Milestone type, std::vector<RewardData> rewards) { milestones.OnClaimed(type, rewards); });
+  }
+}
+
+void PlayerProfile_View::ShowRewardDetailPopup(const std::vector<RewardData>& rewards) {
+  const Ref<ExpRewardContentPopup> popup =
+      Instantiate(expRewardContentPopupTemplate, node()).Get<ExpRewardContentPopup>();
+  if (!popup) return;
+  popup->SetContent(rewards);
+  popup->OpenMenu();
 }
 
 void PlayerProfile_View::FillPlayerPanel() {
@@ -125,6 +237,7 @@ void PlayerProfile_View::SwitchMenu(Menu menu, bool skipAnimation) {
   } else {
     milestoneSubTagMenu->SwitchOn(0);
   }
+  RefreshClaimAllButton();
 }
 
 void PlayerProfile_View::_MainTagSwitch(Menu toMenu) {

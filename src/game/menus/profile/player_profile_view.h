@@ -8,6 +8,9 @@ namespace gemward {
 
 class AliasListPopup;
 class Button;
+class ChallengeTab;
+class MilestoneTab;
+struct RewardData;
 class CanvasGroup;
 class Image;
 class InputDialogueBox;
@@ -34,6 +37,10 @@ class PlayerProfile_View : public View, public IBackButtonFunction {
   void OnProfileImgClicked();
   void OnAliasClicked();
   void SwitchMenu(Menu menu, bool skipAnimation);
+  void RefreshNoticeIcon();
+  void RefreshClaimAllButton();
+  void OnClaimAllButtonClick();
+  void ShowRewardDetailPopup(const std::vector<RewardData>& rewards);
 
   Menu currentMenu = Menu::None;
 
@@ -66,6 +73,15 @@ class PlayerProfile_View : public View, public IBackButtonFunction {
   // The bodies of the two tabs.
   Ref<Node> challengeRoot;
   Ref<Node> milestoneRoot;
+  Ref<ChallengeTab> challengeTab;
+  Ref<MilestoneTab> milestoneTab;
+  Ref<Node> noticeIcon_Milestone_T;
+  Ref<Node> noticeIcon_Challenge_T;
+  Ref<Node> noticeIcon_Milestone_PlayerLV_T;
+  Ref<Node> noticeIcon_Milestone_Ranking_T;
+  Ref<Node> noticeIcon_Achievement_T;
+  Ref<Node> noticeIcon_DailyMission_T;
+  Template expRewardContentPopupTemplate;
   Ref<Node> blocker;
   Template inputDialogueBoxTemplate;
 

@@ -14,6 +14,7 @@
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 
 namespace gemward::server {
 
@@ -25,6 +26,7 @@ struct EventContext {
   const Rules& rules;
   AccountStore& accounts;
   MatchStore& matches;
+  RewardStore& rewards;
   // Saved after the event, unless it is refused.
   Account& account;
   const std::string& tokenDigest;
@@ -60,5 +62,9 @@ std::span<const EventEntry> FriendEvents();
 std::span<const EventEntry> MatchEvents();
 std::span<const EventEntry> ProfileEvents();
 std::span<const EventEntry> StoryEvents();
+std::span<const EventEntry> GiftEvents();
+std::span<const EventEntry> CalendarEvents();
+std::span<const EventEntry> MissionEvents();
+std::span<const EventEntry> SeasonTrackEvents();
 
 }  // namespace gemward::server
