@@ -675,7 +675,8 @@ void RunMeet(const MeetFlags& flags) {
       expect(before.matches == 0 && record.battleCount == before.battleCount &&
                  record.winCount == before.winCount && record.rankScore == before.rankScore,
              fmt::format("{} battles and {} wins counted", record.battleCount, record.winCount));
-      std::cout << ToText(JsonObject{{"player", kNames[player]}, {"matches", record.matches}, {"mode", record.modes}})
+      std::cout << ToText(JsonObject{
+                       {"player", kNames[player]}, {"matches", record.matches}, {"mode", record.modes}})
                 << std::endl;
       continue;
     }

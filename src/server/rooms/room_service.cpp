@@ -229,7 +229,8 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   const std::optional<net::Properties> properties = ReadProperties(request.body["player"]);
   if (!properties) return RoomError::BadRequest;
   Session& session = request.session;
-  if (!room.KeepsPlaceFor(session.userId) && !MaySit(request, room.properties())) return RoomError::NotAdmitted;
+  if (!room.KeepsPlaceFor(session.userId) && !MaySit(request, room.properties()))
+    return RoomError::NotAdmitted;
   Detach(session, request.now);
   // The player may notice before we do that its old connection is dead.
   if (const std::optional<ConnectionId> stale = room.ConnectionOf(session.userId))

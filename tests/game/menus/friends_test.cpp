@@ -58,7 +58,7 @@ class FriendsTest : public testing::Test {
     Confirm(ann);
     ann.Back();
     ann.WaitUntilGone("PlayerDetailPopup/Left");
-  ann.world().Run(.3);
+    ann.world().Run(.3);
     ann.Back();
     ann.WaitUntilGone("SearchFriendPopup/IdField");
     ann.world().Run(1);
@@ -164,8 +164,8 @@ TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServe
   const int bramId = IdOf(bram);
   ann.Use();
   std::optional<bool> sent;
-  GameSparksManager::instance->SendFriendRequest(bramId, {GameSparksManager::instance.get(),
-                                                              [&](bool success, JsonView) { sent = success; }});
+  GameSparksManager::instance->SendFriendRequest(
+      bramId, {GameSparksManager::instance.get(), [&](bool success, JsonView) { sent = success; }});
   world.RunUntil([&] { return sent.has_value(); }, "the request");
   EXPECT_TRUE(*sent);
   OpenFriends(bram);

@@ -42,7 +42,8 @@ TEST_F(FriendTest, ARequestAcceptedMakesFriendsBothWaysAndUnfriendingUndoesIt) {
   EXPECT_THAT(Ids(ann, "request"), ElementsAre(bob.id));
   EXPECT_THAT(Ids(bob, "pending"), ElementsAre(ann.id));
   EXPECT_TRUE(Holds(Event(bob, "FRIEND_CHECK_REQUEST"), R"({"hasPending": true})"));
-  EXPECT_TRUE(Holds(AskAbout(bob, "SEARCH_PLAYER", ann), R"({"statusList": {"friends": -1, "pending": 1, "request": -1,
+  EXPECT_TRUE(Holds(AskAbout(bob, "SEARCH_PLAYER", ann),
+                    R"({"statusList": {"friends": -1, "pending": 1, "request": -1,
                                                                        "fdMatch": -1}})"));
 
   EXPECT_TRUE(Holds(AskAbout(bob, "FRIEND_REQUEST_ACCEPT", ann), R"({"isFriend": true, "isCancel": false})"));
@@ -50,7 +51,8 @@ TEST_F(FriendTest, ARequestAcceptedMakesFriendsBothWaysAndUnfriendingUndoesIt) {
   EXPECT_THAT(Ids(bob, "friends"), ElementsAre(ann.id));
   EXPECT_THAT(Ids(ann, "request"), IsEmpty());
   EXPECT_TRUE(Holds(Event(bob, "FRIEND_CHECK_REQUEST"), R"({"hasPending": false})"));
-  EXPECT_TRUE(Holds(AskAbout(ann, "FRIEND_REQUEST_SEND", bob), R"({"error": "already friends", "isFriend": true})"));
+  EXPECT_TRUE(
+      Holds(AskAbout(ann, "FRIEND_REQUEST_SEND", bob), R"({"error": "already friends", "isFriend": true})"));
 
   ASSERT_EQ(ErrorOf(AskAbout(ann, "FRIEND_MATCH_REQUEST", bob)), "");
   EXPECT_EQ(ErrorOf(AskAbout(bob, "FRIEND_UNFRIEND", ann)), "");
@@ -123,9 +125,9 @@ TEST_F(FriendTest, ListsStayWithinTheirLimits) {
 }
 
 TEST_F(FriendTest, OnlyTheFourListsCanBeAskedFor) {
-  for (const JsonArray& keys : {JsonArray{"friends", "decks"}, JsonArray{"friends", "friends", "friends",
-                                                                         "friends", "friends"},
-                                JsonArray{1}})
+  for (const JsonArray& keys :
+       {JsonArray{"friends", "decks"}, JsonArray{"friends", "friends", "friends", "friends", "friends"},
+        JsonArray{1}})
     EXPECT_EQ(ErrorOf(Event(ann, "FRIEND_DATA_GET", {{"keyList", keys}})), "bad request") << ToText(keys);
 }
 
@@ -136,19 +138,20 @@ TEST_F(FriendTest, AnotherPlayersRecordCarriesPublicFieldsAlone) {
   std::set<std::string> keys;
   for (const auto& [key, value] : record.Entries()) keys.emplace(key);
   EXPECT_EQ(keys, (std::set<std::string>{"ingameID", "player_displayname", "exp", "rankScore", "winCount",
-                                         "icon", "homeSpine", "cardBackId", "aliasID1", "aliasID2", "aliasID3",
-                                         "isOnline", "lastSeen", "logoutTime"}));
+                                         "icon", "homeSpine", "cardBackId", "aliasID1", "aliasID2",
+                                         "aliasID3", "isOnline", "lastSeen", "logoutTime"}));
   EXPECT_TRUE(record["isOnline"].Bool());
   for (const int nobody : {ann.id, 999999})
-    EXPECT_EQ(Event(ann, "SEARCH_PLAYER", {{"inGameID", nobody}}), (JsonObject{{"message", "Friend/NoSuchPlayer_text"}}));
+    EXPECT_EQ(Event(ann, "SEARCH_PLAYER", {{"inGameID", nobody}}),
+              (JsonObject{{"message", "Friend/NoSuchPlayer_text"}}));
 }
 
 TEST_F(FriendTest, RecentOpponentsAreThoseThatBothRecordsName) {
   Meet(ann, bob, "room-1");
   Meet(bob, ann, "room-1");
-  Meet(ann, cat, "room-2");                 // cat never saw ann there
-  Meet(cat, ann, "room-3");                 // nor this one
-  Meet(ann, bob, "offline", 4);             // not an online match
+  Meet(ann, cat, "room-2");      // cat never saw ann there
+  Meet(cat, ann, "room-3");      // nor this one
+  Meet(ann, bob, "offline", 4);  // not an online match
   Meet(bob, ann, "offline", 4);
   EXPECT_THAT(Ids(ann, "recentOpponent"), ElementsAre(bob.id));
   EXPECT_THAT(Ids(bob, "recentOpponent"), ElementsAre(ann.id));
@@ -181,7 +184,8 @@ TEST_F(FriendTest, AnInvitationGoesToAFriendOnceAndLapses) {
   EXPECT_EQ(JsonView(waiting)["pendingMatchList"].At(0)["ingameID"].Int(), ann.id);
 
   now += std::chrono::seconds(61);
-  EXPECT_TRUE(Holds(AskAbout(cat, "FRIEND_MATCH_ACCEPT", ann), R"({"error": "invitation lapsed", "canJoin": false})"));
+  EXPECT_TRUE(Holds(AskAbout(cat, "FRIEND_MATCH_ACCEPT", ann),
+                    R"({"error": "invitation lapsed", "canJoin": false})"));
   EXPECT_TRUE(Holds(Event(cat, "FRIEND_CHECK_REQUEST"), R"({"hasPending": false})"));
 
   AskAbout(ann, "FRIEND_MATCH_REQUEST", cat);

@@ -8,8 +8,13 @@ namespace {
 BackendOptions OwningOptions() {
   BackendOptions options = SmallOptions();
   JsonArray& owns = options.content->at_pointer("/accounts/newAccount/owns").as_array();
-  for (const auto& [type, item] : {std::pair{"Emoji", 2}, {"Icon", 1}, {"Icon", 2}, {"HomeSpine", 1},
-                                   {"CardBack", 0}, {"Alias", 2}, {"Alias", 3}})
+  for (const auto& [type, item] : {std::pair{"Emoji", 2},
+                                   {"Icon", 1},
+                                   {"Icon", 2},
+                                   {"HomeSpine", 1},
+                                   {"CardBack", 0},
+                                   {"Alias", 2},
+                                   {"Alias", 3}})
     owns.push_back(JsonObject{{"itemType", type}, {"itemID", item}, {"quantity", 1}});
   return options;
 }
@@ -24,9 +29,9 @@ class ProfileTest : public testing::Test, public BackendBench {
 TEST_F(ProfileTest, ChosenCosmeticsAndTitleAreKeptAndShown) {
   EXPECT_TRUE(Holds(Record(ann), R"({"icon": 1, "homeSpine": 1, "cardBackId": 0, "emojiSetting": [1],
                                      "aliasID1": "S_0", "aliasID2": "S_0", "aliasID3": "S_0"})"));
-  ASSERT_EQ(ErrorOf(Event(ann, "SetSelectedInventoryItem", {{"iconID", 2}, {"spineID", 1},
-                                                            {"emoteIdList", JsonArray{2, -1, 2}},
-                                                            {"cardBackId", 0}})),
+  ASSERT_EQ(ErrorOf(Event(
+                ann, "SetSelectedInventoryItem",
+                {{"iconID", 2}, {"spineID", 1}, {"emoteIdList", JsonArray{2, -1, 2}}, {"cardBackId", 0}})),
             "");
   ASSERT_EQ(ErrorOf(Event(ann, "SET_PLAYER_ALIAS", {{"id1", "S_brave"}, {"id2", "S_brave"}, {"id3", "S_0"}})),
             "");
@@ -45,7 +50,8 @@ TEST_F(ProfileTest, ChosenCosmeticsAndTitleAreKeptAndShown) {
 TEST_F(ProfileTest, WhatTheAccountDoesNotOwnIsRefusedWhole) {
   const Account before = backend.AccountOf(ann.userId);
   const auto cosmetics = [](int icon, int spine, JsonArray emotes, int cardBack) {
-    return JsonObject{{"iconID", icon}, {"spineID", spine}, {"emoteIdList", emotes}, {"cardBackId", cardBack}};
+    return JsonObject{
+        {"iconID", icon}, {"spineID", spine}, {"emoteIdList", emotes}, {"cardBackId", cardBack}};
   };
   const auto title = [](std::string_view first, std::string_view middle, std::string_view last) {
     return JsonObject{{"id1", first}, {"id2", middle}, {"id3", last}};

@@ -14,7 +14,8 @@ class FriendRoomTest : public NetworkTest {
 
   std::string Pass(const std::string& userId, int creator = kCreator, int joiner = kJoiner,
                    net::Time expiry = net::Time::max()) {
-    return net::SignTicket(net::FriendMatchSeat(userId, creator, joiner), expiry, network.settings().ticketKey);
+    return net::SignTicket(net::FriendMatchSeat(userId, creator, joiner), expiry,
+                           network.settings().ticketKey);
   }
 
   static RoomOptions FriendRoom(std::string pass) {
@@ -42,8 +43,8 @@ TEST_F(FriendRoomTest, OnlyThePairThatThePassesNameSitsInTheRoom) {
   ASSERT_THAT(ann.TakeNotices(), ElementsAre("joined 1"));
 
   // A third player who knows both ids, with no pass, another's pass, a pass to another pair, or a lapsed one.
-  for (const std::string& pass :
-       {std::string(), Pass("bob"), Pass("eve", kCreator, 33), Pass("eve", kCreator, kJoiner, network.now())}) {
+  for (const std::string& pass : {std::string(), Pass("bob"), Pass("eve", kCreator, 33),
+                                  Pass("eve", kCreator, kJoiner, network.now())}) {
     eve.client.JoinRandomRoom(kFilter, 2, pass);
     NetworkTest::Pass();
   }

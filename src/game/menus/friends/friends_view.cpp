@@ -40,16 +40,18 @@ void Friends_View::Players::Put(PlayerProfile* profile) {
   if (!Has(profile->playerInGameID)) list_.push_back(profile);
 }
 
-void Friends_View::Players::Remove(int id) { std::erase_if(list_, [id](auto* p) { return p->playerInGameID == id; }); }
+void Friends_View::Players::Remove(int id) {
+  std::erase_if(list_, [id](auto* p) { return p->playerInGameID == id; });
+}
 
 REGISTER_TYPE(Friends_View);
 
 void Friends_View::Describe(Binder& binder) {
   FIELDS(backButton, backButtonCanvasGroup, black, contentCanvasGroup, blocker, titleLabel, amountLabel,
          searchFriendRoot, playerDetailRoot, selectDectRoot, searchFriendButton, refreshBuitton, mainTagMenu,
-         friendListScrollView, pendingScrollView, requestScrollView, opponentScrollView, friendMatchScrollView,
-         friendListEmptyText, pendingEmptyText, requestEmptyText, opponentEmptyText, friendMatchEmptyText,
-         pendingNotice, friendMatchNotice, cellTemplate);
+         friendListScrollView, pendingScrollView, requestScrollView, opponentScrollView,
+         friendMatchScrollView, friendListEmptyText, pendingEmptyText, requestEmptyText, opponentEmptyText,
+         friendMatchEmptyText, pendingNotice, friendMatchNotice, cellTemplate);
 }
 
 Friends_View::Tab Friends_View::TabOf(Menu menu) {
@@ -58,13 +60,17 @@ Friends_View::Tab Friends_View::TabOf(Menu menu) {
       return {&friendMatchDict, &friendMatchCellDict, FriendCell::Mode::FriendMatch, &friendMatchScrollView,
               &friendMatchEmptyText};
     case Menu::Pending:
-      return {&pendingDict, &pendingCellDict, FriendCell::Mode::Pending, &pendingScrollView, &pendingEmptyText};
+      return {&pendingDict, &pendingCellDict, FriendCell::Mode::Pending, &pendingScrollView,
+              &pendingEmptyText};
     case Menu::Request:
-      return {&requestDict, &requestCellDict, FriendCell::Mode::Request, &requestScrollView, &requestEmptyText};
+      return {&requestDict, &requestCellDict, FriendCell::Mode::Request, &requestScrollView,
+              &requestEmptyText};
     case Menu::Opponent:
-      return {&opponentDict, &opponentCellDict, FriendCell::Mode::None, &opponentScrollView, &opponentEmptyText};
+      return {&opponentDict, &opponentCellDict, FriendCell::Mode::None, &opponentScrollView,
+              &opponentEmptyText};
     default:
-      return {&friendDict, &friendCellDict, FriendCell::Mode::Friend, &friendListScrollView, &friendListEmptyText};
+      return {&friendDict, &friendCellDict, FriendCell::Mode::Friend, &friendListScrollView,
+              &friendListEmptyText};
   }
 }
 
@@ -85,9 +91,10 @@ void Friends_View::PreSetup(Action onComplete) {
 }
 
 void Friends_View::GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback) {
-  Backend().GetFrinedData(keys, {this, [this, keys, callback = std::move(callback)](bool success, JsonView data) {
-                                   ApplyReply(success, data, keys, callback);
-                                 }});
+  Backend().GetFrinedData(keys,
+                          {this, [this, keys, callback = std::move(callback)](bool success, JsonView data) {
+                             ApplyReply(success, data, keys, callback);
+                           }});
 }
 
 void Friends_View::ApplyReply(bool success, JsonView data, const std::vector<std::string>&,
@@ -206,7 +213,8 @@ void Friends_View::Rebuild(Menu menu) {
       return std::max(one->lastSeen, one->logoutTime) > std::max(other->lastSeen, other->logoutTime);
     });
     for (PlayerProfile* profile : friendDict.all())
-      if (const Ref<FriendCell>& row = friendCellDict[profile->playerInGameID]) row->node().SetAsLastSibling();
+      if (const Ref<FriendCell>& row = friendCellDict[profile->playerInGameID])
+        row->node().SetAsLastSibling();
     AmountTextUpdate();
   }
   (*tab.emptyText)->SetActive(tab.players->empty());
@@ -222,7 +230,8 @@ void Friends_View::CreateCell(Menu menu, PlayerProfile* profile) {
   }
   Node& made = Instantiate(cellTemplate, (*tab.view)->content);
   const Ref<FriendCell> cell = made.Get<FriendCell>();
-  const int64_t invited = menu == Menu::FriendMatch && friendMatchTimeDict.contains(id) ? friendMatchTimeDict[id] : 0;
+  const int64_t invited =
+      menu == Menu::FriendMatch && friendMatchTimeDict.contains(id) ? friendMatchTimeDict[id] : 0;
   cell->Setup(
       profile, tab.mode, [this](PlayerProfile* p) { ShowFriendDetailPopup(p); },
       [this](PlayerProfile* p) { OnClcik_FriendCellDelect(p); },
@@ -361,10 +370,11 @@ void Friends_View::SearchPlayer(int id) {
   Backend().SearchPlayer(id, {this, [this, id](bool success, JsonView data) {
                                 if (success && data.Has("player_Info")) {
                                   if (PlayerProfile* profile = GetPlayerProfile(id, data["player_Info"])) {
-                                    const std::pair<const char*, Menu> lists[] = {{"friends", Menu::Friend_List},
-                                                                                  {"pending", Menu::Pending},
-                                                                                  {"request", Menu::Request},
-                                                                                  {"fdMatch", Menu::FriendMatch}};
+                                    const std::pair<const char*, Menu> lists[] = {
+                                        {"friends", Menu::Friend_List},
+                                        {"pending", Menu::Pending},
+                                        {"request", Menu::Request},
+                                        {"fdMatch", Menu::FriendMatch}};
                                     for (const auto& [key, menu] : lists) {
                                       if (data["statusList"][key].Int(kNotInList) == kNotInList) {
                                         RemoveCell(menu, id);
@@ -394,20 +404,23 @@ void Friends_View::ShowFriendDetailPopup(PlayerProfile* profile) {
   if (profile == &GameSaveManager::instance->playerProfile) {
     playerDetailPopup->Setup("", {}, "", {}, {});
   } else if (friendMatchDict.Has(id)) {
-    playerDetailPopup->Setup(Translate("MainScene/RequestBotBattle_Yes"), act(&Friends_View::AccpetFriendMatch), "",
-                             {}, {});
+    playerDetailPopup->Setup(Translate("MainScene/RequestBotBattle_Yes"),
+                             act(&Friends_View::AccpetFriendMatch), "", {}, {});
   } else if (friendDict.Has(id)) {
     PlayerDetailPopup::SwitchAction arrows;
     if (currentMenu == Menu::Friend_List) arrows = [this](bool toLeft) { OnSwitchPlayer(toLeft); };
     playerDetailPopup->Setup(Translate("Friend/BattleIvite_Text"), act(&Friends_View::InviteFriendMatch),
-                             Translate("Friend/Unfriend_Text"), act(&Friends_View::Unfriend), std::move(arrows));
+                             Translate("Friend/Unfriend_Text"), act(&Friends_View::Unfriend),
+                             std::move(arrows));
   } else if (pendingDict.Has(id)) {
     playerDetailPopup->Setup(Translate("Friend/FriendAccept_Text"), act(&Friends_View::AcceptRequest),
                              Translate("Friend/RejectlRequest_Text"), act(&Friends_View::RejectRequest), {});
   } else if (requestDict.Has(id)) {
-    playerDetailPopup->Setup(Translate("Friend/CancelRequest_Text"), act(&Friends_View::CancelRequest), "", {}, {});
+    playerDetailPopup->Setup(Translate("Friend/CancelRequest_Text"), act(&Friends_View::CancelRequest), "",
+                             {}, {});
   } else {
-    playerDetailPopup->Setup(Translate("Friend/SendRequest_Text"), act(&Friends_View::SendRequest), "", {}, {});
+    playerDetailPopup->Setup(Translate("Friend/SendRequest_Text"), act(&Friends_View::SendRequest), "", {},
+                             {});
   }
   playerDetailPopup->PlayerSetup(profile);
   if (!playerDetailPopup->isShow()) playerDetailPopup->Show();
@@ -432,15 +445,16 @@ void Friends_View::Ask(const char* term, PlayerProfile* profile, Action onYes) {
 void Friends_View::SendRequest(PlayerProfile* profile) {
   Ask("Friend/SendRequestAsk_Text", profile, [this, profile] {
     Backend().SendFriendRequest(
-        profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-          const bool isFriend = data["isFriend"].Bool();
-          if (isFriend || success) {
-            if (isFriend) friendDict.Put(profile);
-            requestDict.Put(profile);
-            Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
-          }
-          ShowResult(data);
-        }});
+        profile->playerInGameID,
+        {this, [this, profile](bool success, JsonView data) {
+           const bool isFriend = data["isFriend"].Bool();
+           if (isFriend || success) {
+             if (isFriend) friendDict.Put(profile);
+             requestDict.Put(profile);
+             Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
+           }
+           ShowResult(data);
+         }});
   });
 }
 
@@ -448,56 +462,59 @@ void Friends_View::AcceptRequest(PlayerProfile* profile) {
   Ask("Friend/FriendAcceptAsk_Text", profile, [this, profile] {
     Backend().AcceptFriendRequest(
         profile->playerInGameID, {this, [this, profile](bool, JsonView data) {
-          const bool isFriend = data["isFriend"].Bool();
-          if (isFriend) friendDict.Put(profile);
-          if (isFriend || data["isCancel"].Bool()) {
-            RemoveCell(Menu::Pending, profile->playerInGameID);
-            PendingNoticeSetup();
-          }
-          Refresh(currentMenu == Menu::Friend_List || currentMenu == Menu::Pending);
-          ShowResult(data);
-        }});
+                                    const bool isFriend = data["isFriend"].Bool();
+                                    if (isFriend) friendDict.Put(profile);
+                                    if (isFriend || data["isCancel"].Bool()) {
+                                      RemoveCell(Menu::Pending, profile->playerInGameID);
+                                      PendingNoticeSetup();
+                                    }
+                                    Refresh(currentMenu == Menu::Friend_List || currentMenu == Menu::Pending);
+                                    ShowResult(data);
+                                  }});
   });
 }
 
 void Friends_View::RejectRequest(PlayerProfile* profile) {
   Ask("Friend/RejectlRequest_Text", profile, [this, profile] {
     Backend().RejectFriendRequest(
-        profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-          const bool isFriend = data["isFriend"].Bool();
-          if (isFriend || success) {
-            if (isFriend) friendDict.Put(profile);
-            RemoveCell(Menu::Pending, profile->playerInGameID);
-            Refresh(currentMenu == Menu::Pending || (isFriend && currentMenu == Menu::Friend_List));
-            PendingNoticeSetup();
-          }
-          ShowResult(data);
-        }});
+        profile->playerInGameID,
+        {this, [this, profile](bool success, JsonView data) {
+           const bool isFriend = data["isFriend"].Bool();
+           if (isFriend || success) {
+             if (isFriend) friendDict.Put(profile);
+             RemoveCell(Menu::Pending, profile->playerInGameID);
+             Refresh(currentMenu == Menu::Pending || (isFriend && currentMenu == Menu::Friend_List));
+             PendingNoticeSetup();
+           }
+           ShowResult(data);
+         }});
   });
 }
 
 void Friends_View::CancelRequest(PlayerProfile* profile) {
   Ask("Friend/CancelRequestAsk_Text", profile, [this, profile] {
     Backend().CancelFriendRequest(
-        profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-          const bool isFriend = data["isFriend"].Bool();
-          if (isFriend || success) {
-            if (isFriend) friendDict.Put(profile);
-            RemoveCell(Menu::Request, profile->playerInGameID);
-            Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
-          }
-          ShowResult(data);
-        }});
+        profile->playerInGameID,
+        {this, [this, profile](bool success, JsonView data) {
+           const bool isFriend = data["isFriend"].Bool();
+           if (isFriend || success) {
+             if (isFriend) friendDict.Put(profile);
+             RemoveCell(Menu::Request, profile->playerInGameID);
+             Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
+           }
+           ShowResult(data);
+         }});
   });
 }
 
 void Friends_View::Unfriend(PlayerProfile* profile) {
   Ask("Friend/UnfriendAsk_Text", profile, [this, profile] {
     Backend().Unfriend(profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-                         if (success) RemoveCell(Menu::Friend_List, profile->playerInGameID);
-                         Refresh(currentMenu == Menu::Friend_List);
-                         ShowResult(data);
-                       }});
+                                                   if (success)
+                                                     RemoveCell(Menu::Friend_List, profile->playerInGameID);
+                                                   Refresh(currentMenu == Menu::Friend_List);
+                                                   ShowResult(data);
+                                                 }});
   });
 }
 
@@ -510,7 +527,8 @@ void Friends_View::GetFdMatch(std::function<void()> callback) {
                                 Players fresh;
                                 for (const JsonView record : data["pendingMatchList"].Items())
                                   if (const std::optional<int> id = record["ingameID"].AsInt())
-                                    if (PlayerProfile* profile = GetPlayerProfile(*id, record)) fresh.Put(profile);
+                                    if (PlayerProfile* profile = GetPlayerProfile(*id, record))
+                                      fresh.Put(profile);
                                 friendMatchDict = std::move(fresh);
                               }
                               if (data.Has("matchTimeList")) {
@@ -524,37 +542,41 @@ void Friends_View::GetFdMatch(std::function<void()> callback) {
 }
 
 void Friends_View::InviteFriendMatch(PlayerProfile* profile) {
-  Backend().SendFrinedMatch(profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-                              if (success) {
-                                const int mine = GameSaveManager::instance->playerProfile.playerInGameID;
-                                const int friendId = profile->playerInGameID;
-                                const bool theyAsked = data["playerHadMatch"].Bool();
-                                ShowSelectDeckPanel(profile, theyAsked ? friendId : mine,
-                                                    theyAsked ? mine : friendId, data["roomPass"].String());
-                                FriendMatchNoticeSetup();
-                              }
-                              ShowResult(data);
-                            }});
+  Backend().SendFrinedMatch(profile->playerInGameID,
+                            {this, [this, profile](bool success, JsonView data) {
+                               if (success) {
+                                 const int mine = GameSaveManager::instance->playerProfile.playerInGameID;
+                                 const int friendId = profile->playerInGameID;
+                                 const bool theyAsked = data["playerHadMatch"].Bool();
+                                 ShowSelectDeckPanel(profile, theyAsked ? friendId : mine,
+                                                     theyAsked ? mine : friendId, data["roomPass"].String());
+                                 FriendMatchNoticeSetup();
+                               }
+                               ShowResult(data);
+                             }});
 }
 
 void Friends_View::AccpetFriendMatch(PlayerProfile* profile) {
-  Backend().AcceptFrinedMatch(profile->playerInGameID, {this, [this, profile](bool success, JsonView data) {
-                                const int inviter = profile->playerInGameID;
-                                if (success) {
-                                  ShowSelectDeckPanel(profile, inviter,
-                                                      GameSaveManager::instance->playerProfile.playerInGameID,
-                                                      data["roomPass"].String());
-                                } else if (data.Has("canJoin") && !data["canJoin"].Bool()) {
-                                  RemoveCell(Menu::FriendMatch, inviter);
-                                  friendMatchTimeDict.erase(inviter);
-                                  FriendMatchNoticeSetup();
-                                }
-                                ShowResult(data);
-                              }});
+  Backend().AcceptFrinedMatch(
+      profile->playerInGameID,
+      {this, [this, profile](bool success, JsonView data) {
+         const int inviter = profile->playerInGameID;
+         if (success) {
+           ShowSelectDeckPanel(profile, inviter, GameSaveManager::instance->playerProfile.playerInGameID,
+                               data["roomPass"].String());
+         } else if (data.Has("canJoin") && !data["canJoin"].Bool()) {
+           RemoveCell(Menu::FriendMatch, inviter);
+           friendMatchTimeDict.erase(inviter);
+           FriendMatchNoticeSetup();
+         }
+         ShowResult(data);
+       }});
 }
 
-// Closing the panel withdraws the invitation that this player made; the invited player's closing sends nothing.
-void Friends_View::ShowSelectDeckPanel(PlayerProfile* profile, int creatorId, int joinerId, std::string pass) {
+// Closing the panel withdraws the invitation that this player made; the invited player's closing sends
+// nothing.
+void Friends_View::ShowSelectDeckPanel(PlayerProfile* profile, int creatorId, int joinerId,
+                                       std::string pass) {
   if (!selectDeckPanel) {
     selectDeckPanel = SelectDeck_Panel::Create(*selectDectRoot);
     if (!selectDeckPanel) return;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/menus/friends/friend_cell.h"
 #include "engine/assets/asset_types.h"
+#include "game/menus/friends/friend_cell.h"
 #include "game/ui/popups/back_button_manager.h"
 #include "game/ui/views/view.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
+#include "engine/motion/animator.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
-#include "engine/motion/animator.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/bundles/bundle_resources_manager.h"
 #include "game/data/config/config_data_manager.h"
@@ -37,8 +37,8 @@ REGISTER_TYPE(InventoryMgr);
 
 void InventoryMgr::Describe(Binder& binder) {
   FIELDS(bgCanvas, titleLabel, cosmaticImg, cardBackImg, emojiImg, vOImg, itemImg, iconImg, spineImg,
-         inventoryPieceCanvas, emojiBar, iconBar, avatorBar, emotoSideBarController, iconSelectIcon, avatarIcon,
-         overlayCanvas, backButton);
+         inventoryPieceCanvas, emojiBar, iconBar, avatorBar, emotoSideBarController, iconSelectIcon,
+         avatarIcon, overlayCanvas, backButton);
   METHOD(TabButtonOnClick);
   METHOD(BackButtonOnClick);
 }
@@ -118,7 +118,9 @@ void InventoryMgr::GetDataFromProfile() {
   TabButtonOnClick(kItemsTab);
 }
 
-void InventoryMgr::StartList(int tabId) { cacheCoroutine = StartRoutine(inventoryPieceCanvas->ChangeTab(tabId)); }
+void InventoryMgr::StartList(int tabId) {
+  cacheCoroutine = StartRoutine(inventoryPieceCanvas->ChangeTab(tabId));
+}
 
 void InventoryMgr::TabButtonOnClick(int tabId) {
   if (tabId == selectedTabId) return;
@@ -185,8 +187,8 @@ void InventoryMgr::ItemOnClick(InventoryPieceCell& cell) {
 
 void InventoryMgr::ShowTicketQuestion(InventoryPieceCell& cell) {
   const Ref<InventoryPieceCell> ticket(&cell);
-  const Ref<YesNoPopupMenu> question =
-      PopupManager::instance->CreateYesNoPopup(overlayCanvas, Translate("Shop/GotoTicket_text"), false, {}, true, true);
+  const Ref<YesNoPopupMenu> question = PopupManager::instance->CreateYesNoPopup(
+      overlayCanvas, Translate("Shop/GotoTicket_text"), false, {}, true, true);
   const auto decline = [question, ticket] {
     if (ticket) ticket->Switch(false);
     if (question) question->CloseMenu();
@@ -197,8 +199,8 @@ void InventoryMgr::ShowTicketQuestion(InventoryPieceCell& cell) {
   question->SetYesButtonAction([this, question, id = cell.data().itemID] {
     if (question) question->CloseMenu();
     const auto open = [id] {
-      SceneLoader::instance->LoadScene(kShopScene, {.loadingMode = LoadingMode::Short,
-                                                    .loadSceneData = JsonObject{{"ticketIndex", id}}});
+      SceneLoader::instance->LoadScene(
+          kShopScene, {.loadingMode = LoadingMode::Short, .loadSceneData = JsonObject{{"ticketIndex", id}}});
     };
     if (IsDataChanged()) {
       SaveDataToGS(open);
@@ -242,8 +244,9 @@ void InventoryMgr::SaveDataToGS(Action callback) {
          isSaving_ = false;
          if (!success) {
            const Ref<ConfirmPopupMenu> notice = PopupManager::instance->CreateConfirmPopup(
-               overlayCanvas, GameSparksManager::GetResultMessage(data, Translate("Menu/ConfirmNetwork_Text")),
-               false, {}, true, true);
+               overlayCanvas,
+               GameSparksManager::GetResultMessage(data, Translate("Menu/ConfirmNetwork_Text")), false, {},
+               true, true);
            notice->OpenMenu();
            PopupManager::instance->DismissLoading();
            return;

@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/routine.h"
 #include "engine/assets/asset_types.h"
+#include "engine/core/routine.h"
 #include "engine/scene/component.h"
 #include "game/data/items/reward_data.h"
 

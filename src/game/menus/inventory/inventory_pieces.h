@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/routine.h"
 #include "engine/assets/asset_types.h"
+#include "engine/core/routine.h"
 #include "engine/scene/component.h"
 #include "game/data/items/reward_data.h"
 

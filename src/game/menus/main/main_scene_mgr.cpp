@@ -188,7 +188,8 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
-  friendMatchListener_ = GameSparksManager::OnFriendMatchInvited->Add(this, [this] { ShowFriendBadge(true); });
+  friendMatchListener_ =
+      GameSparksManager::OnFriendMatchInvited->Add(this, [this] { ShowFriendBadge(true); });
   ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
 }

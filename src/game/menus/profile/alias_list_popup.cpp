@@ -148,16 +148,17 @@ void AliasListPopup::ComfirmOnClick() {
   const std::string middle = choice(conjunction_, 2);
   const std::string last = choice(subject2_, 3);
   PopupManager::instance->ShowLoading();
-  GameSparksManager::instance->SetPlayerAlias(first, middle, last, {this, [this, first, middle, last](bool ok) {
-                                                PopupManager::instance->DismissLoading();
-                                                if (!ok) return;
-                                                PlayerProfile& mine = GameSaveManager::instance->playerProfile;
-                                                mine.SetAliasID(1, first);
-                                                mine.SetAliasID(2, middle);
-                                                mine.SetAliasID(3, last);
-                                                if (callback_) callback_();
-                                                FadeOut(true);
-                                              }});
+  GameSparksManager::instance->SetPlayerAlias(
+      first, middle, last, {this, [this, first, middle, last](bool ok) {
+                              PopupManager::instance->DismissLoading();
+                              if (!ok) return;
+                              PlayerProfile& mine = GameSaveManager::instance->playerProfile;
+                              mine.SetAliasID(1, first);
+                              mine.SetAliasID(2, middle);
+                              mine.SetAliasID(3, last);
+                              if (callback_) callback_();
+                              FadeOut(true);
+                            }});
 }
 
 }  // namespace gemward

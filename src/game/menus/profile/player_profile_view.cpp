@@ -33,9 +33,10 @@ constexpr float kRightOvershoot = 300;
 
 Tween Slide(const Ref<Node>& target, Vec3 from, Vec3 to) {
   target->anchoredPosition = from;
-  return Tween::Between(target, from, to, kSlideSeconds, [target](Vec3 at) {
-           if (target) target->anchoredPosition = at;
-         })
+  return Tween::Between(target, from, to, kSlideSeconds,
+                        [target](Vec3 at) {
+                          if (target) target->anchoredPosition = at;
+                        })
       .Delay(kSlideDelaySeconds);
 }
 
@@ -44,12 +45,13 @@ Tween Slide(const Ref<Node>& target, Vec3 from, Vec3 to) {
 REGISTER_TYPE(PlayerProfile_View);
 
 void PlayerProfile_View::Describe(Binder& binder) {
-  FIELDS(backButton, backButtonCanvasGroup, background, leftRoot, rightRoot, profilePicImg, lvLabel, nameLabel,
-         changeNameButton, aliasLabel, wonlostLabel, rankButton, aliesButton, profileImgButton, aliasPopupRoot,
-         idLabel, tierBadge, mainTagMenu, challengeSubTagMenu, milestoneSubTagMenu, claimAllButton,
-         challengeRoot, milestoneRoot, challengeTab, milestoneTab, noticeIcon_Milestone_T, noticeIcon_Challenge_T,
-         noticeIcon_Milestone_PlayerLV_T, noticeIcon_Milestone_Ranking_T, noticeIcon_Achievement_T,
-         noticeIcon_DailyMission_T, expRewardContentPopupTemplate, blocker, inputDialogueBoxTemplate);
+  FIELDS(backButton, backButtonCanvasGroup, background, leftRoot, rightRoot, profilePicImg, lvLabel,
+         nameLabel, changeNameButton, aliasLabel, wonlostLabel, rankButton, aliesButton, profileImgButton,
+         aliasPopupRoot, idLabel, tierBadge, mainTagMenu, challengeSubTagMenu, milestoneSubTagMenu,
+         claimAllButton, challengeRoot, milestoneRoot, challengeTab, milestoneTab, noticeIcon_Milestone_T,
+         noticeIcon_Challenge_T, noticeIcon_Milestone_PlayerLV_T, noticeIcon_Milestone_Ranking_T,
+         noticeIcon_Achievement_T, noticeIcon_DailyMission_T, expRewardContentPopupTemplate, blocker,
+         inputDialogueBoxTemplate);
   METHOD(OnRenameClicked);
   METHOD(OnProfileImgClicked);
   METHOD(OnAliasClicked);
@@ -61,10 +63,12 @@ void PlayerProfile_View::Start() { rankButton->interactable = !GameConfigData::G
 void PlayerProfile_View::Setup(const std::any& parameter) {
   const auto* given = std::any_cast<ProfileMissions::Paramenter>(&parameter);
   const ProfileMissions::Paramenter missions = given ? *given : ProfileMissions::Paramenter();
-  mainTagMenu->Setup({{"", [this](bool on) {
+  mainTagMenu->Setup({{"",
+                       [this](bool on) {
                          if (on) SwitchMenu(Menu::Challenge, false);
                        }},
-                      {"", [this](bool on) {
+                      {"",
+                       [this](bool on) {
                          if (on) SwitchMenu(Menu::Milestone, false);
                        }},
                       {"", {}}},
@@ -76,9 +80,9 @@ void PlayerProfile_View::Setup(const std::any& parameter) {
                                            if (on) challengeTab->SwitchChallengeSubTag(type);
                                          }};
   };
-  challengeSubTagMenu->Setup(
-      {challenge(Challenge::Completed), challenge(Challenge::Achievement), challenge(Challenge::DailyMission)},
-      /*ignoreNames=*/true);
+  challengeSubTagMenu->Setup({challenge(Challenge::Completed), challenge(Challenge::Achievement),
+                              challenge(Challenge::DailyMission)},
+                             /*ignoreNames=*/true);
   challengeSubTagMenu->SwitchOn(2, /*updateLookOnly=*/true);
   const auto milestone = [this](MilestoneTab::MilestoneType type) {
     return TagListController::TagContent{"", [this, type](bool on) {
@@ -164,7 +168,8 @@ void PlayerProfile_View::OnClaimAllButtonClick() {
     const std::vector<int> runtime = challenges.canClaimRuntimeMission_IDList;
     if (!daily.empty() && !runtime.empty()) {
       challenges.API_ClaimRuntimeAndDailyMission(
-          daily, runtime, [&challenges](std::vector<RewardData> dailyRewards, std::vector<RewardData> others) {
+          daily, runtime,
+          [&challenges](std::vector<RewardData> dailyRewards, std::vector<RewardData> others) {
             challenges.OnClaimedRuntimeAndDailyMission(dailyRewards, others);
           });
     } else if (!daily.empty()) {
@@ -179,7 +184,9 @@ void PlayerProfile_View::OnClaimAllButtonClick() {
     milestones.API_ClaimMilestone(
         milestones.currentMilestone,
         isRanking ? milestones.canClaimRanking_IDList : milestones.canClaimPlayerLV_IDList,
-        [&milestones](Milestone type, std::vector<RewardData> rewards) { milestones.OnClaimed(type, rewards); });
+        [&milestones](Milestone type, std::vector<RewardData> rewards) {
+          milestones.OnClaimed(type, rewards);
+        });
   }
 }
 
@@ -292,7 +299,8 @@ void PlayerProfile_View::OnRenameClicked() {
   if (nameInputBox) return;
   nameInputBox = Instantiate(inputDialogueBoxTemplate, node()).Get<InputDialogueBox>();
   nameInputBox->onConfirmClicked = [this](const std::string& name) {
-    GameSparksManager::instance->ChangeDisplayName(name, {this, &PlayerProfile_View::OnChangeUserNameFinished});
+    GameSparksManager::instance->ChangeDisplayName(name,
+                                                   {this, &PlayerProfile_View::OnChangeUserNameFinished});
   };
   nameInputBox->Show(/*closableByBack=*/true);
 }

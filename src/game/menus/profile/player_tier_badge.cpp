@@ -20,7 +20,8 @@ void PlayerTierBadge::Setup(const PlayerProfile* profile) {
   if (!profile) return;
   if (playerDivisionScoreText) playerDivisionScoreText->SetText(std::to_string(profile->playerRankScore));
   if (!tierImageData) return;
-  if (playerTierImage) playerTierImage->sprite = tierImageData->GetTierImage(static_cast<int>(profile->playerTier));
+  if (playerTierImage)
+    playerTierImage->sprite = tierImageData->GetTierImage(static_cast<int>(profile->playerTier));
   if (!playerDivisionImage) return;
   const Sprite division = tierImageData->GetDivisionImage(profile->playerDivision);
   playerDivisionImage->SetEnabled(static_cast<bool>(division));

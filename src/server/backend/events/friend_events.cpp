@@ -144,7 +144,8 @@ JsonObject RejectRequest(EventContext& event) {
   FriendStore& friends = Friends(event);
   const int me = event.account.id;
   if (!friends.HasRequest(other.id, me))
-    Refuse("no such request", "Friend/RequestWithdrawn_text", {{"isFriend", friends.AreFriends(me, other.id)}});
+    Refuse("no such request", "Friend/RequestWithdrawn_text",
+           {{"isFriend", friends.AreFriends(me, other.id)}});
   friends.RemoveRequest(other.id, me);
   return {{"isFriend", false}};
 }
@@ -154,7 +155,8 @@ JsonObject CancelRequest(EventContext& event) {
   FriendStore& friends = Friends(event);
   const int me = event.account.id;
   if (!friends.HasRequest(me, other.id))
-    Refuse("no such request", "Friend/RequestWithdrawn_text", {{"isFriend", friends.AreFriends(me, other.id)}});
+    Refuse("no such request", "Friend/RequestWithdrawn_text",
+           {{"isFriend", friends.AreFriends(me, other.id)}});
   friends.RemoveRequest(me, other.id);
   return {{"isFriend", false}};
 }
@@ -174,7 +176,8 @@ JsonObject CheckWaiting(EventContext& event) {
 JsonObject GetInvitations(EventContext& event) {
   std::vector<int> inviters;
   JsonArray times;
-  for (const MatchInvitation& invitation : Friends(event).InvitationsTo(event.account.id, LapsedBefore(event))) {
+  for (const MatchInvitation& invitation :
+       Friends(event).InvitationsTo(event.account.id, LapsedBefore(event))) {
     inviters.push_back(invitation.inviter);
     times.push_back(JsonObject{{"id", invitation.inviter}, {"time", invitation.sentAt}});
   }
@@ -191,7 +194,8 @@ JsonObject Invite(EventContext& event) {
 
   const MatchInvitation mine{me, other.id, Seconds(event.now)};
   Friends(event).Invite(mine.inviter, mine.invitee, mine.sentAt);
-  if (other.wantsFriendMatchNotices) event.pushesToOthers.emplace_back(other.id, JsonObject{{"type", "FriendMatch"}});
+  if (other.wantsFriendMatchNotices)
+    event.pushesToOthers.emplace_back(other.id, JsonObject{{"type", "FriendMatch"}});
   return {{"playerHadMatch", false}, {"roomPass", RoomPass(event, mine)}};
 }
 

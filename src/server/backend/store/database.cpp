@@ -98,7 +98,8 @@ constexpr const char* kMigrations[] = {R"(
     account INTEGER REFERENCES accounts ON DELETE CASCADE, season INTEGER, exp INTEGER NOT NULL,
     PRIMARY KEY (account, season)
   ) STRICT, WITHOUT ROWID;
-)", R"(
+)",
+                                       R"(
   ALTER TABLE accounts ADD COLUMN icon INTEGER NOT NULL DEFAULT 1;
   ALTER TABLE accounts ADD COLUMN home_spine INTEGER NOT NULL DEFAULT 1;
   ALTER TABLE accounts ADD COLUMN card_back INTEGER NOT NULL DEFAULT 0;

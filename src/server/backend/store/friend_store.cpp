@@ -26,7 +26,8 @@ std::vector<MatchInvitation> Invitations(SQLite::Statement query) {
 
 bool FriendStore::AreFriends(int one, int other) {
   return database_
-      .Query("SELECT 1 FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one, other)
+      .Query("SELECT 1 FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
+             other)
       .executeStep();
 }
 
@@ -54,7 +55,8 @@ void FriendStore::Unfriend(int one, int other) {
   database_.Run("DELETE FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
                 other);
   database_.Run(
-      "DELETE FROM match_invitations WHERE (inviter = ?1 AND invitee = ?2) OR (inviter = ?2 AND invitee = ?1)",
+      "DELETE FROM match_invitations WHERE (inviter = ?1 AND invitee = ?2) OR (inviter = ?2 AND invitee = "
+      "?1)",
       one, other);
 }
 
