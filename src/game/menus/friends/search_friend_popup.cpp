@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/text.h"
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/menus/profile/popup_parts.h"
 #include "game/ui/controls/button_ex.h"
 
 namespace gemward {
@@ -32,11 +32,7 @@ void SearchFriendPopup::Describe(Binder& binder) {
 }
 
 Ref<SearchFriendPopup> SearchFriendPopup::Create(Node& parent) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(kTemplate);
-  if (!source) return nullptr;
-  Node& made = Instantiate(source, parent);
-  made.Stretch();
-  return made.Get<SearchFriendPopup>();
+  return CreateStretched<SearchFriendPopup>(parent, kTemplate);
 }
 
 void SearchFriendPopup::Setup(std::function<void(int)> onSearch) {
@@ -75,14 +71,7 @@ void SearchFriendPopup::Show() {
 void SearchFriendPopup::FadeOut(bool shouldDestroy) {
   button->interactable = false;
   fade_.Kill();
-  fade_ = mainGroup->FadeTo(0, kFadeSeconds).OnComplete(this, [this, shouldDestroy] {
-    isShow_ = false;
-    if (shouldDestroy) {
-      node().Destroy();
-    } else {
-      node().SetActive(false);
-    }
-  });
+  fade_ = FadeAway(*this, *mainGroup, kFadeSeconds, shouldDestroy, [this] { isShow_ = false; });
 }
 
 }  // namespace gemward

@@ -1,6 +1,5 @@
 #include "game/menus/friends/select_deck_panel.h"
 
-#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/motion/animator.h"
 #include "engine/widgets/button.h"
@@ -9,6 +8,7 @@
 #include "engine/widgets/text.h"
 #include "game/data/profile/player_profile.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/profile/popup_parts.h"
 
 namespace gemward {
 namespace {
@@ -36,11 +36,7 @@ void SelectDeck_Panel::Describe(Binder& binder) {
 }
 
 Ref<SelectDeck_Panel> SelectDeck_Panel::Create(Node& parent) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(kTemplate);
-  if (!source) return nullptr;
-  Node& made = Instantiate(source, parent);
-  made.Stretch();
-  return made.Get<SelectDeck_Panel>();
+  return CreateStretched<SelectDeck_Panel>(parent, kTemplate);
 }
 
 void SelectDeck_Panel::Awake() {

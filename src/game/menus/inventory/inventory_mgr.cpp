@@ -13,6 +13,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/inventory/inventory_panels.h"
 #include "game/menus/inventory/inventory_pieces.h"
+#include "game/menus/main/main_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/popups/confirm_popup_menu.h"
 #include "game/ui/popups/popup_manager.h"
@@ -22,7 +23,6 @@
 namespace gemward {
 namespace {
 
-constexpr char kDefaultBackground[] = "BGCity";
 constexpr int kEmoteTab = 2;
 constexpr int kItemsTab = 4;
 constexpr int kIconTab = 5;
@@ -89,13 +89,8 @@ void InventoryMgr::Start() {
 }
 
 Routine InventoryMgr::LoadBackground() {
-  std::string name = kDefaultBackground;
-  if (const auto& themes = BundleResourcesManager::instance->battleThemeData) {
-    const auto theme = themes->battleThemeAssetDataDic.find(ConfigDataManager::instance->currentBattleTheme);
-    if (theme != themes->battleThemeAssetDataDic.end() && !theme->second.mainPageBgTemplate.empty())
-      name = theme->second.mainPageBgTemplate;
-  }
-  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, "bg_asset");
+  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(
+      MainSceneMgr::MainPageBackgroundName(), "bg_asset");
   co_await load;
   if (const Template background = load.asset()) {
     Node& made = Instantiate(background, bgCanvas);

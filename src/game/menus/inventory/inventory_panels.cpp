@@ -8,17 +8,6 @@
 #include "game/ui/controls/button_ex.h"
 
 namespace gemward {
-namespace {
-
-Sprite EmoteSprite(int id) {
-  const BundleResourcesManager* resources = BundleResourcesManager::instance.get();
-  if (!resources || !resources->emoteListData) return nullptr;
-  const auto& emotes = resources->emoteListData->emoteDict;
-  const auto found = emotes.find(fmt::format("emote_{}", id));
-  return found == emotes.end() ? nullptr : found->second;
-}
-
-}  // namespace
 
 REGISTER_TYPE(EmojiPanelIcon);
 REGISTER_TYPE(IconPanelIcon);

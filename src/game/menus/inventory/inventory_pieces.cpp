@@ -19,6 +19,13 @@ namespace {
 
 constexpr Vec3 kContentHome{28, 0, 0};
 
+Sprite IconSprite(int id) {
+  const BundleResourcesManager* resources = BundleResourcesManager::instance.get();
+  return resources && resources->profileIconData ? resources->profileIconData->IconOf(id) : nullptr;
+}
+
+}  // namespace
+
 Sprite EmoteSprite(int id) {
   const BundleResourcesManager* resources = BundleResourcesManager::instance.get();
   if (!resources || !resources->emoteListData) return nullptr;
@@ -26,13 +33,6 @@ Sprite EmoteSprite(int id) {
   const auto found = emotes.find(fmt::format("emote_{}", id));
   return found == emotes.end() ? nullptr : found->second;
 }
-
-Sprite IconSprite(int id) {
-  const BundleResourcesManager* resources = BundleResourcesManager::instance.get();
-  return resources && resources->profileIconData ? resources->profileIconData->IconOf(id) : nullptr;
-}
-
-}  // namespace
 
 REGISTER_TYPE(InventoryPieceCell);
 REGISTER_TYPE(InventoryPieceCanvas);

@@ -16,6 +16,9 @@ class InventoryMgr;
 class ScrollView;
 class Text;
 
+// The picture of an emote, or none.
+Sprite EmoteSprite(int id);
+
 // One owned item in the inventory's grid. It toggles when tapped.
 class InventoryPieceCell : public Component {
  public:

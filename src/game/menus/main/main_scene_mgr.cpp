@@ -283,14 +283,18 @@ Routine MainSceneMgr::LoadMenuSceneAsset() {
   isSceneAssetReady = true;
 }
 
-Routine MainSceneMgr::LoadBG() {
-  std::string name = kDefaultBackground;
+std::string MainSceneMgr::MainPageBackgroundName() {
   if (const auto& themes = BundleResourcesManager::instance->battleThemeData) {
     const auto theme = themes->battleThemeAssetDataDic.find(ConfigDataManager::instance->currentBattleTheme);
     if (theme != themes->battleThemeAssetDataDic.end() && !theme->second.mainPageBgTemplate.empty())
-      name = theme->second.mainPageBgTemplate;
+      return theme->second.mainPageBgTemplate;
   }
-  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, "bg_asset");
+  return kDefaultBackground;
+}
+
+Routine MainSceneMgr::LoadBG() {
+  const auto load =
+      AssetBundleManager::instance->LoadAssetFromBundle<Template>(MainPageBackgroundName(), "bg_asset");
   co_await load;
   if (const Template background = load.asset(); background && bgCanvasRT) {
     Node& made = Instantiate(background, bgCanvasRT);

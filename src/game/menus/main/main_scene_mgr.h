@@ -41,6 +41,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ChangePlayerName(const std::string& value);
   void PlayAsP2OnClick();
 
+  // The background of the menus in the current battle theme.
+  static std::string MainPageBackgroundName();
+
   // The header.
   void RankFlagUpdate();
   void InitPlayerInfo();

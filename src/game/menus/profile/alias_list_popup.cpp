@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
@@ -10,6 +9,7 @@
 #include "engine/widgets/image.h"
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/menus/profile/popup_parts.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/controls/option_menu.h"
 #include "game/ui/controls/scroll_rect_ex.h"
@@ -32,11 +32,7 @@ void AliasListPopup::Describe(Binder& binder) {
 }
 
 Ref<AliasListPopup> AliasListPopup::Create(Node& parent) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(kTemplate);
-  if (!source) return nullptr;
-  Node& made = Instantiate(source, parent);
-  made.Stretch();
-  return made.Get<AliasListPopup>();
+  return CreateStretched<AliasListPopup>(parent, kTemplate);
 }
 
 void AliasListPopup::Awake() { mainGroup->alpha = 0; }
@@ -126,13 +122,8 @@ void AliasListPopup::Show() {
 void AliasListPopup::FadeOut(bool shouldDestroy) {
   Common::BlockInput();
   fade_.Kill();
-  fade_ = mainGroup->FadeTo(0, kFadeSeconds).OnComplete(this, [this, shouldDestroy] {
+  fade_ = FadeAway(*this, *mainGroup, kFadeSeconds, shouldDestroy, [this] {
     isShow_ = false;
-    if (shouldDestroy) {
-      node().Destroy();
-    } else {
-      node().SetActive(false);
-    }
     Common::UnblockInput();
   });
 }

@@ -1,12 +1,12 @@
 #include "game/menus/profile/player_detail_popup.h"
 
-#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/player_profile.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/profile/popup_parts.h"
 #include "game/ui/controls/button_ex.h"
 
 namespace gemward {
@@ -24,11 +24,7 @@ void PlayerDetailPopup::Describe(Binder& binder) {
 }
 
 Ref<PlayerDetailPopup> PlayerDetailPopup::Create(Node& parent) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(kTemplate);
-  if (!source) return nullptr;
-  Node& made = Instantiate(source, parent);
-  made.Stretch();
-  return made.Get<PlayerDetailPopup>();
+  return CreateStretched<PlayerDetailPopup>(parent, kTemplate);
 }
 
 void PlayerDetailPopup::Awake() {
@@ -96,14 +92,7 @@ void PlayerDetailPopup::Show() {
 void PlayerDetailPopup::FadeOut(bool shouldDestroy) {
   SetButtonsInteractable(false);
   fade_.Kill();
-  fade_ = mainGroup->FadeTo(0, kFadeSeconds).OnComplete(this, [this, shouldDestroy] {
-    isShow_ = false;
-    if (shouldDestroy) {
-      node().Destroy();
-    } else {
-      node().SetActive(false);
-    }
-  });
+  fade_ = FadeAway(*this, *mainGroup, kFadeSeconds, shouldDestroy, [this] { isShow_ = false; });
 }
 
 void PlayerDetailPopup::SetButtonsInteractable(bool interactable) {
