@@ -1,3 +1,6 @@
+#include "engine/assets/assets.h"
+#include "game/menus/rewards/missions/challenge_tab.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/ui/views/view_controller.h"
 #include "lab/tour.h"
@@ -84,6 +87,39 @@ TOUR(season_track) {
   player.Tap("SeasonTrack/Reset");
   player.WaitFor("@MainScene/SeasonTrack_Reset_Text");
   tour.Shot(player, "reset", 1);
+}
+
+// The missions and the milestones, as the profile view places them.
+TOUR(missions) {
+  World& world = tour.world();
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Wanderer");
+  WinRankedMatches(player, 4);
+  ReloadMainMenu(player);
+  PassDailyGreeting(player);
+  player.Use();
+  Node& layer = *ViewController::instance->popupViewLayer_T;
+  Node& shade = Instantiate(Assets::Get().builtIn().LoadTemplate("kit/shade"), layer);
+  const auto challenges =
+      Instantiate<ChallengeTab>(Assets::Get().builtIn().LoadTemplate("rewards/challenge_tab"), layer);
+  challenges->Setup(RuntimeData::GetInstance());
+  tour.Shot(player, "missions", 1);
+  challenges->SwitchChallengeSubTag(ChallengeTab::ChallengeType::Achievement);
+  tour.Shot(player, "achievements", 0.5);
+  challenges->SwitchChallengeSubTag(ChallengeTab::ChallengeType::DailyMission);
+  player.Tap(*challenges->dailyMissionCellDict.at(1));
+  world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the mission's reward");
+  CollectRewards(player);
+  challenges->SwitchChallengeSubTag(ChallengeTab::ChallengeType::Completed);
+  tour.Shot(player, "completed", 0.5);
+  challenges->node().Destroy();
+  const auto milestones =
+      Instantiate<MilestoneTab>(Assets::Get().builtIn().LoadTemplate("rewards/milestone_tab"), layer);
+  milestones->Setup(RuntimeData::GetInstance());
+  tour.Shot(player, "milestones", 1);
+  milestones->SwtichMilestone(MilestoneTab::MilestoneType::Ranking);
+  tour.Shot(player, "rank_milestones", 1);
+  shade.Destroy();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // login, and the badge of the rewards that wait in the profile.
 
 #include "base/log.h"
-#include "engine/assets/assets.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/canvas_group.h"
@@ -113,9 +112,8 @@ void MainSceneMgr::OpenNews(std::any page, Action afterDismiss) {
 }
 
 void MainSceneMgr::ShowRatingPrompt() {
-  if (!playerProfile->CheckNeedShowRating()) return;
-  if (const Template popup = Assets::Get().builtIn().LoadTemplate("RatingPopup"))
-    Instantiate<InAppRatingPopup>(popup, dialogueCanvas)->OpenMenu();
+  if (!playerProfile->CheckNeedShowRating() || !inAppRatingPopupPrefab) return;
+  Instantiate<InAppRatingPopup>(inAppRatingPopupPrefab, dialogueCanvas)->OpenMenu();
 }
 
 void MainSceneMgr::GetBonusLoginData() {

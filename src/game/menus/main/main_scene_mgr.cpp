@@ -128,7 +128,8 @@ void MainSceneMgr::Describe(Binder& binder) {
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, bonusLoginBtn,
-                  newIcon, bonusLoginPanelPrefab, expRewardBar, topCanvasBlocker, fdPendingIcon);
+                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker,
+                  fdPendingIcon);
   METHOD(GetBonusLoginData);
   METHOD(ShowRankInfo);
   METHOD(ChangePlayerName);

@@ -295,6 +295,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Ref<Node> bonusLoginBtn;
   Ref<Node> newIcon;
   Template bonusLoginPanelPrefab;
+  Template inAppRatingPopupPrefab;
   Ref<ExpRewardBar> expRewardBar;
   Ref<Node> topCanvasBlocker;
   Template bindPanelTemplate;

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/assets.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -8,9 +11,11 @@
 #include "game/menus/rewards/missions/challenge_tab.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
 #include "game/menus/rewards/news/announcement_view.h"
+#include "game/menus/rewards/news/main_scene_banner.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/views/view_controller.h"
+#include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -30,12 +35,7 @@ class RewardsMenuTest : public testing::Test {
     player.Use();
     return GameSaveManager::instance->playerProfile;
   }
-  void Collect() {
-    world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the rewards");
-    world.Run(1);
-    player.Tap("GiftReceivePopup/Display/Collect");
-    player.WaitUntilGone("GiftReceivePopup");
-  }
+  void Collect() { CollectRewards(player); }
   void ReloadMenu() {
     player.Use();
     SceneLoader::instance->LoadScene(kMainScene);
@@ -152,6 +152,172 @@ TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
   world.RunUntil([&] { return again.has_value(); }, "the second claim");
   EXPECT_FALSE(*again);
   EXPECT_EQ(Account().coins, after.coins);
+}
+
+// The lists are placed by the profile view; here they stand on the menu's popup layer, with the cache that
+// the menu filled.
+class RewardListsTest : public RewardsMenuTest {
+ protected:
+  template <class Tab>
+  Ref<Tab> Place(std::string_view name) {
+    player.Use();
+    RuntimeData& cache = RuntimeData::GetInstance();
+    const Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
+                                          ViewController::instance->popupViewLayer_T);
+    tab->showRewardDetailPopup = [this](const std::vector<RewardData>& rewards) { shownRewards = rewards; };
+    tab->Setup(cache);
+    world.Run(1);
+    return tab;
+  }
+  void RefreshCache() {
+    player.Use();
+    MainSceneMgr::instance->InitNewIcon();
+    world.RunUntil([] { return !Pointer::Get().blocked; }, "the cache");
+  }
+
+  std::vector<RewardData> shownRewards;
+};
+
+TEST_F(RewardListsTest, AReachedMissionIsClaimedOnceAndMovesToTheCompletedList) {
+  Enter(true);
+  const Ref<ChallengeTab> tab = Place<ChallengeTab>("rewards/challenge_tab");
+  // Logging in today reaches the first daily mission.
+  ASSERT_EQ(tab->canClaimDailyMission_IDList, std::vector<int>{1});
+  const Ref<ChallengeCell> cell = tab->dailyMissionCellDict.at(1);
+  const int coins = Account().coins;
+  player.Tap(*cell);
+  world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the mission's reward");
+  CollectRewards(player);
+  EXPECT_EQ(Account().coins, coins + 50);
+  EXPECT_EQ(Profile().playerCoin, coins + 50);
+  EXPECT_FALSE(tab->dailyMissionCellDict.contains(1));
+  EXPECT_EQ(*RuntimeData::GetInstance().receivedDailyMissionList, std::vector<int>{1});
+
+  // Claimed, the cell only shows what it gave; a mission not reached does the same and pays nothing.
+  tab->SwitchChallengeSubTag(ChallengeTab::ChallengeType::Completed);
+  player.Tap(*cell);
+  EXPECT_EQ(shownRewards.size(), 1u);
+  tab->SwitchChallengeSubTag(ChallengeTab::ChallengeType::DailyMission);
+  shownRewards.clear();
+  player.Tap(*tab->dailyMissionCellDict.at(2));
+  EXPECT_EQ(shownRewards.size(), 1u);
+  world.Run(1);
+  EXPECT_EQ(Account().coins, coins + 50);
+}
+
+TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPaysOnce) {
+  Enter(true);
+  Ref<MilestoneTab> tab = Place<MilestoneTab>("rewards/milestone_tab");
+  EXPECT_TRUE(tab->canClaimPlayerLV_IDList.empty());
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  EXPECT_EQ(shownRewards.size(), 1u);
+  EXPECT_EQ(Account().coins, Profile().playerCoin);
+
+  WinRankedMatches(player, 4);
+  ReloadMainMenu(player);
+  world.RunUntil([] { return !Pointer::Get().blocked && GameSaveManager::instance->rankSeasonData; },
+                 "the menu");
+  Profile().SetTotalEXP(Account().exp);
+  RefreshCache();
+  tab = Place<MilestoneTab>("rewards/milestone_tab");
+  ASSERT_EQ(tab->canClaimPlayerLV_IDList, std::vector<int>{1});
+  // Reached, it has slid below the list's window, as the reached ones do.
+  const int coins = Account().coins;
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  CollectRewards(player);
+  EXPECT_EQ(Account().coins, coins + 300);
+  EXPECT_EQ(tab->playerLevelCellDict.at(1)->claimStatus, MilestoneCell::ClaimStatus::Claimed);
+  shownRewards.clear();
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  world.Run(1);
+  EXPECT_EQ(shownRewards.size(), 1u);
+  EXPECT_EQ(Account().coins, coins + 300);
+}
+
+TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
+  Enter(true);
+  WinRankedMatches(player, 2);
+  ReloadMainMenu(player);
+  const auto bar = [&] {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  };
+  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
+                 "the track");
+  EXPECT_TRUE(bar()->steps().at(0)->canClaim());
+  EXPECT_FALSE(bar()->steps().at(1)->canClaim());
+  EXPECT_EQ(Profile().getExp, 0);
+
+  const int coins = Account().coins;
+  const int shown = Profile().playerCoin;
+  Node& first = *bar()->steps().at(0)->node().Find("Reward");
+  player.Tap(first);
+  CollectRewards(player);
+  player.Tap(first);
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("GiftReceivePopup"));
+  EXPECT_EQ(Account().coins, coins + 200);
+  EXPECT_EQ(Profile().playerCoin, shown + 200);
+  EXPECT_TRUE(bar()->steps().at(0)->claimed());
+}
+
+// Two pages whose ratios give no share used to be laid out 0/0 wide.
+TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClosesThem) {
+  Enter(true);
+  MainSceneMgr::instance->OpenNews(Json(JsonArray{JsonObject{{"url", "page:News"}, {"ratio", 0}},
+                                                  JsonObject{{"url", "page:Season"}, {"ratio", 0}}}),
+                                   {});
+  player.WaitFor("AnnouncementSplit_View/Close");
+  world.Run(0.5);
+  const float left = player.Find("AnnouncementSplit_View/Pages/Left")->size().x;
+  const float right = player.Find("AnnouncementSplit_View/Pages/Right")->size().x;
+  EXPECT_GT(left, 100);
+  EXPECT_FLOAT_EQ(left, right);
+  player.Tap("AnnouncementSplit_View/Close");
+  player.WaitUntilGone("AnnouncementSplit_View");
+}
+
+TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstToTheLast) {
+  Enter(true);
+  const auto strip = [&] {
+    player.Use();
+    return player.Find("NewsBanners")->Get<MainSceneBannerController>();
+  };
+  world.RunUntil([&] { return strip()->count() == 3; }, "the banners");
+  world.Run(1);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 1);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 2);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  player.Tap("NewsBanners/Previous");
+  EXPECT_EQ(strip()->currentIndex(), 2);
+}
+
+// Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.
+TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesIt) {
+  for (const bool isDeveloper : {false, true}) {
+    SCOPED_TRACE(isDeveloper);
+    World world;
+    world.backend().Configure("/gifts/allowClear", true);
+    Client& player = world.AddClient({.launch = false, .develop = isDeveloper});
+    EnterMainMenu(player, "Ann");
+    player.Tap("GiftButton");
+    player.WaitFor("GiftBox_View/Content/Panel/ReceiveAll");
+    world.Run(1);
+    player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+    CollectRewards(player);
+    player.Type("\b");
+    world.Run(1);
+    std::optional<size_t> waiting;
+    GameSparksManager& backend = *GameSparksManager::instance;
+    backend.GetGiftList(
+        {&backend, [&waiting](bool, JsonView data) { waiting = data["data"].Items().size(); }});
+    world.RunUntil([&] { return waiting.has_value(); }, "the gifts");
+    EXPECT_EQ(*waiting, isDeveloper ? 3u : 0u);
+  }
 }
 
 }  // namespace

@@ -346,6 +346,7 @@ void ExpRewardBar::OnGetSeasonData(bool, JsonView data) {
   isCounting_ = true;
   _time = _updateTime;
   StartRoutine(PlaceScroll());
+  if (std::exchange(isAddExpAsked_, false)) AddExpAfterBattle();
 }
 
 Routine ExpRewardBar::PlaceScroll() {
@@ -360,8 +361,12 @@ void ExpRewardBar::Reposition() {
   scrollView->SetValue(sum / static_cast<float>(rewardsObjects.size() - 1));
 }
 
+// The season may come after the menu has asked: the experience then waits for it.
 void ExpRewardBar::AddExpAfterBattle() {
-  if (!seasonData) return;
+  if (!seasonData) {
+    isAddExpAsked_ = true;
+    return;
+  }
   int& pending = GameSaveManager::instance->playerProfile.getExp;
   if (pending <= 0) {
     blocker->SetActive(false);

@@ -160,6 +160,7 @@ class ExpRewardBar : public Component {
   float _updateTime = 1;
   float _time = 1;
   bool isCounting_ = false;
+  bool isAddExpAsked_ = false;
 };
 
 }  // namespace gemward
