@@ -77,6 +77,15 @@ class Friends_View : public View, public IBackButtonFunction {
   void AccpetFriendMatch(PlayerProfile* profile);
   void ShowSelectDeckPanel(PlayerProfile* profile, int creatorId, int joinerId, std::string pass);
   void CancelFriendMatch();
+  // An invitation is accepted or left alone: there is no declining it.
+  void RejectFriendMatch(PlayerProfile*) {}
+
+  // One row each, unless the list has one for the player already.
+  void CreateFriendCell(PlayerProfile* profile) { CreateCell(Menu::Friend_List, profile); }
+  void CreatePendingCell(PlayerProfile* profile) { CreateCell(Menu::Pending, profile); }
+  void CreateRequestCell(PlayerProfile* profile) { CreateCell(Menu::Request, profile); }
+  void CreateOpponentCell(PlayerProfile* profile) { CreateCell(Menu::Opponent, profile); }
+  void CreateFriendMatchCell(PlayerProfile* profile) { CreateCell(Menu::FriendMatch, profile); }
 
   bool HideSelectDeckPanel();
   bool HideFriendDetailPopup();

@@ -66,6 +66,7 @@ void ItemPanelIcon::OnClick() {
 void InventoryEmoteController::Describe(Binder& binder) { FIELDS(buttonList); }
 
 void InventoryEmoteController::Setup() {
+  if (BundleResourcesManager::instance) emojiData = BundleResourcesManager::instance->emoteListData;
   for (int slot = 0; slot < std::ssize(buttonList); ++slot) {
     const Ref<EmojiPanelIcon>& icon = buttonList[slot];
     icon->button->ResetAllClickEvent(true);
@@ -80,7 +81,9 @@ void InventoryEmoteController::SetupPreset(const std::vector<int>& preset) {
 }
 
 void InventoryEmoteController::SetItem(int id, int itemID) {
-  const Sprite sprite = EmoteSprite(itemID);
+  const auto found = emojiData ? emojiData->emoteDict.find(fmt::format("emote_{}", itemID))
+                               : std::map<std::string, Sprite>::const_iterator();
+  const Sprite sprite = emojiData && found != emojiData->emoteDict.end() ? found->second : nullptr;
   buttonList.at(id)->SetItemSprite(sprite ? itemID : -1, sprite);
 }
 

@@ -10,6 +10,7 @@
 namespace gemward {
 
 class ButtonEx;
+class EmoteListData;
 class Image;
 class InventoryPieceCell;
 
@@ -70,11 +71,16 @@ class InventoryEmoteController : public Component {
   std::vector<int> GetEmojiSettingList() const;
   bool IsDataChanged(const std::optional<std::vector<int>>& original) const;
   void SetChangeIcons(bool isShow);
+  // For wiring in a scene.
+  void OnItemSelect(Ref<InventoryPieceCell> cell) { selectedItem = std::move(cell); }
+  void OnItemDeselect() { selectedItem = nullptr; }
+  void OnSideBarButtonClick(int id) { SetItem(id, selectedItem); }
 
   Ref<InventoryPieceCell> selectedItem;
 
  private:
   std::vector<Ref<EmojiPanelIcon>> buttonList;
+  std::shared_ptr<const EmoteListData> emojiData;
   std::optional<RewardData> currentData;
 };
 

@@ -47,7 +47,7 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 
 void MainSceneMgr::RunDailyChecks() {
   CheckFirstLoginInDay();
-  CheckFriendRequests();
+  CheckPendingFriendRequestAndMatch();
 }
 
 void MainSceneMgr::CheckFirstLoginInDay() {

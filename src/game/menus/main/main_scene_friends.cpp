@@ -10,7 +10,7 @@ void MainSceneMgr::ShowFriendBadge(bool shown) {
   if (fdPendingIcon) fdPendingIcon->SetActive(shown);
 }
 
-void MainSceneMgr::CheckFriendRequests() {
+void MainSceneMgr::CheckPendingFriendRequestAndMatch() {
   GameSparksManager::instance->CheckFrinedRequestAndMatch(
       {this, [this](bool success, JsonView data) { ShowFriendBadge(success && data["hasPending"].Bool()); }});
 }

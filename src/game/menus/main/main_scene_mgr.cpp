@@ -759,9 +759,8 @@ void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
     if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
   }
-  _createRoomPlayerID = creatorID;
+  SetFriendBattlePlayerID(creatorID, joinerID);
   battleMode = BattleMode::FriendMatch;
-  _joinRoomPlayerID = joinerID;
   StartMatching();
   isOpenedGate = true;
 }

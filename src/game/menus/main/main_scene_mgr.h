@@ -117,9 +117,13 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // A friend match is searched for the pair of in-game ids that its invitation names, with the deck chosen
   // in the friends screen.
   void FriendPlayOnClick(int creatorID, int joinerID);
+  void SetFriendBattlePlayerID(int creatorID, int joinerID) {
+    _createRoomPlayerID = creatorID;
+    _joinRoomPlayerID = joinerID;
+  }
   // The friends badge: a request or an invitation waits.
   void ShowFriendBadge(bool shown);
-  void CheckFriendRequests();
+  void CheckPendingFriendRequestAndMatch();
 
   // What the views that open over the main canvas ask for when they show and when they are dismissed.
   void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }

@@ -35,7 +35,7 @@ Ref<AliasListPopup> AliasListPopup::Create(Node& parent) {
   return CreateStretched<AliasListPopup>(parent, kTemplate);
 }
 
-void AliasListPopup::Awake() { mainGroup->alpha = 0; }
+void AliasListPopup::AnimationPrepare() { mainGroup->alpha = 0; }
 
 void AliasListPopup::Setup(Action callback) {
   callback_ = std::move(callback);

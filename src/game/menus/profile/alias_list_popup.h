@@ -41,7 +41,8 @@ class AliasListPopup : public Component {
     std::map<std::string, Ref<OptionCell>> cells;
   };
 
-  void Awake() override;
+  void Awake() override { AnimationPrepare(); }
+  void AnimationPrepare();
   void DictionaryCreate();
   void AddRow(List& list, const std::string& key);
   // The key of the row that the list has centred, or empty.
