@@ -296,6 +296,35 @@ TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstTo
   EXPECT_EQ(strip()->currentIndex(), 2);
 }
 
+// The claim that also earns a bonus-login box opens the panel first; the calendar's rewards follow it.
+TEST_F(RewardsMenuTest, TheBonusPanelComesBeforeTheCalendarsRewardsAndBothAreCounted) {
+  world.backend().Configure("/login_calendar/bonusEvents/0/startDate", 20260612);
+  world.backend().Configure("/login_calendar/bonusEvents/0/endDate", 20260630);
+  Enter();
+  player.WaitFor("bonus_login_panel/Box/Redeem");
+  EXPECT_FALSE(player.Shows("GiftReceivePopup"));
+  EXPECT_EQ(player.TextOf("bonus_login_panel/Box/Duration"), "12/06/2026 - 30/06/2026");
+  player.Tap("bonus_login_panel/Box/Redeem");
+  CollectRewards(player);
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day1/Tick"));
+  player.Tap("bonus_login_panel/Box/Confirm/Button");
+  CollectRewards(player);
+  // The day's 100 coins and the first day's box of 200.
+  EXPECT_EQ(Account().coins, Profile().playerCoin);
+  EXPECT_EQ(Account().coins, 500);
+  player.Tap("Calendar_View/BackRoot/Back");
+  player.WaitFor("AnnouncementSplit_View/Close");
+  player.Tap("AnnouncementSplit_View/Close");
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+
+  // A later visit that day finds the box given: the button stays, and no panel opens.
+  ReloadMenu();
+  world.Run(3);
+  EXPECT_TRUE(player.Shows("BonusLoginButton"));
+  EXPECT_FALSE(player.Shows("bonus_login_panel"));
+  EXPECT_EQ(Account().coins, 500);
+}
+
 // Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.
 TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesIt) {
   for (const bool isDeveloper : {false, true}) {

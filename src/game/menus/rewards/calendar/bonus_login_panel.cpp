@@ -9,8 +9,7 @@
 #include "engine/widgets/text.h"
 #include "game/cards/face/card_for_ui.h"
 #include "game/data/cards/card_data_manager.h"
-#include "game/data/profile/game_save_manager.h"
-#include "game/menus/main/main_scene_mgr.h"
+#include "game/data/common.h"
 #include "game/menus/rewards/gift_receive_popup.h"
 #include "game/menus/rewards/gifts/gift_item.h"
 #include "game/ui/items/item_icon.h"
@@ -232,32 +231,8 @@ void BonusLoginPanel::OnRedeemItemClicked() {
   }));
 }
 
-void BonusLoginPanel::ApplyToday() {
-  PlayerProfile& profile = GameSaveManager::instance->playerProfile;
-  int crystals = profile.playerCrystal, coins = profile.playerCoin, dust = profile.GetPlayerDust(),
-      silver = profile.playerSilverCoin;
-  for (const RewardData& reward : todayReward.reward) {
-    switch (reward.itemType) {
-      case ItemType::Diamond: crystals += reward.quantity; break;
-      case ItemType::Gold: coins += reward.quantity; break;
-      case ItemType::Dust: dust += reward.quantity; break;
-      case ItemType::SilverCoin: silver += reward.quantity; break;
-      case ItemType::Card: GameSaveManager::instance->AddOwnCard(reward.itemInfo, reward.quantity); break;
-      default: profile.AddOwnedItem(reward.itemType, reward.itemID, reward.quantity);
-    }
-  }
-  if (const Ref<MainSceneMgr> menu = MainSceneMgr::instance) {
-    menu->UpdateDiamond(crystals, true);
-    menu->UpdateCoin(coins, true);
-    menu->UpdateDust(dust, true);
-    menu->UpdateSilverCoin(silver);
-  } else {
-    profile.playerCrystal = crystals;
-    profile.playerCoin = coins;
-    profile.SetPlayerDust(dust);
-    profile.playerSilverCoin = silver;
-  }
-}
+// The box was granted with the login's claim; the profile and the header take it now.
+void BonusLoginPanel::ApplyToday() { Common::UpdateLocalData(todayReward.reward); }
 
 void BonusLoginPanel::Dismiss() {
   confirmBtn->node().SetActive(false);

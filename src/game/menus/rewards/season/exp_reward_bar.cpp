@@ -256,25 +256,7 @@ void ExpReward::ClaimReward() {
 }
 
 void ExpReward::ApplyClaim() {
-  PlayerProfile& profile = GameSaveManager::instance->playerProfile;
-  int crystals = profile.playerCrystal, coins = profile.playerCoin, dust = profile.GetPlayerDust(),
-      silver = profile.playerSilverCoin;
-  for (const RewardData& reward : data.reward) {
-    switch (reward.itemType) {
-      case ItemType::Diamond: crystals += reward.quantity; break;
-      case ItemType::Gold: coins += reward.quantity; break;
-      case ItemType::Dust: dust += reward.quantity; break;
-      case ItemType::SilverCoin: silver += reward.quantity; break;
-      case ItemType::Card: GameSaveManager::instance->AddOwnCard(reward.itemInfo, reward.quantity); break;
-      default: profile.AddOwnedItem(reward.itemType, reward.itemID, reward.quantity);
-    }
-  }
-  if (const Ref<MainSceneMgr> menu = MainSceneMgr::instance) {
-    menu->UpdateDiamond(crystals, true);
-    menu->UpdateCoin(coins, true);
-    menu->UpdateDust(dust, true);
-    menu->UpdateSilverCoin(silver);
-  }
+  Common::UpdateLocalData(data.reward);
   isClaimed = true;
   GiftReceivePopup::Create(node())->Setup(data.reward);
   ShowClaimed();
