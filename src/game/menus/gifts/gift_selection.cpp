@@ -86,7 +86,7 @@ void GiftSelection::Start() {
 
 void GiftSelection::SelectGift(int index) {
   if (giftHighlight) giftHighlight->SetActive(false);
-  giftHighlight = allGiftButton.at(index)->Find("Button/Highlight");
+  giftHighlight = allGiftButton.at(index)->Find("Button")->Find("Highlight");
   if (giftHighlight) giftHighlight->SetActive(true);
   selectedGiftData_ = &allGiftsData.at(index);
   selectGiftText->SetText(Translate("Gift/SelectedGift_text", selectedGiftData_->giftName));

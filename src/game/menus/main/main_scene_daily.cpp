@@ -46,8 +46,8 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 }  // namespace
 
 void MainSceneMgr::RunDailyChecks() {
-  CheckFirstLoginInDay();
   CheckPendingFriendRequestAndMatch();
+  CheckFirstLoginInDay();
 }
 
 void MainSceneMgr::CheckFirstLoginInDay() {

@@ -7,10 +7,11 @@ namespace gemward {
 
 class CanvasGroup;
 
-// The popup of a built-in template, stretched over the parent; absent when the template is missing.
+// The popup of a template of a mounted bundle, stretched over the parent; absent when the template is
+// missing.
 template <class T>
 Ref<T> CreateStretched(Node& parent, std::string_view templateName) {
-  const Template source = Assets::Get().builtIn().LoadTemplate(templateName);
+  const Template source = Assets::Get().FindTemplate(templateName);
   if (!source) return nullptr;
   Node& made = Instantiate(source, parent);
   made.Stretch();
