@@ -65,16 +65,6 @@ void SignInDirectly(Client& client, const std::string& playerName) {
     throw HarnessError("a reply of the sign-in lacks a key");
   }
   profile.UpdatePlayerRank();
-  // The words of titles, as the title scene stores them.
-  const Json aliases = Ask(client, &GameSparksManager::GetAliasDict);
-  for (const auto& [id, entry] : JsonView(aliases)["aliasData"].Entries()) {
-    const std::string group = entry.At(1).String();
-    int number = 0;
-    int groupNumber = 0;
-    std::from_chars(id.data(), id.data() + id.size(), number);
-    std::from_chars(group.data(), group.data() + group.size(), groupNumber);
-    GameSaveManager::instance->aliasKeyDict[number] = {entry.At(0).String(), groupNumber};
-  }
 
   AssetBundleManager& bundles = *AssetBundleManager::instance;
   const BundleRequestPtr manifest = bundles.Initialize();
@@ -90,6 +80,16 @@ void EnterMainMenu(Client& client, const std::string& playerName, bool passGreet
   GameSaveManager& save = *GameSaveManager::instance;
   save.sampleDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetSampleDecks), "sampleDeck", 1);
   save.cachedDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetPlayerDeckList), "deck", 0);
+  // The words of titles, as the title scene stores them.
+  const Json aliases = Ask(client, &GameSparksManager::GetAliasDict);
+  for (const auto& [id, entry] : JsonView(aliases)["aliasData"].Entries()) {
+    const std::string group = entry.At(1).String();
+    int number = 0;
+    int groupNumber = 0;
+    std::from_chars(id.data(), id.data() + id.size(), number);
+    std::from_chars(group.data(), group.data() + group.size(), groupNumber);
+    save.aliasKeyDict[number] = {entry.At(0).String(), groupNumber};
+  }
   SceneLoader::instance->LoadScene(kMainScene);
   client.WaitForScene(kMainScene);
   client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
