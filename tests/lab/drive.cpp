@@ -106,6 +106,8 @@ class Driver {
     duel_.reset();
     world_.reset();
     current_ = 0;
+    // As the game logs with --develop, so that the on-screen log has the lines to show.
+    SetLogLevel(LogLevel::Debug);
     world().AddClient({.launch = false, .develop = true});
     LaunchTool(name);
     client().WaitForScene(name == kOnScreenLogTool ? "TitleScene" : name);
