@@ -213,7 +213,8 @@ void HandsDebug::Add(bool mine) {
   if (!card) return LogWarning("[HandsDebug] there is no card {}", demoCardId_);
   if (mine) {
     // A copy of its own, as a drawn card has.
-    Instantiate<CardForUI>(cardTemplate_, myHand_)->InitCard(std::make_shared<const CardData>(card->GetCopy()));
+    Instantiate<CardForUI>(cardTemplate_, myHand_)
+        ->InitCard(std::make_shared<const CardData>(card->GetCopy()));
   } else {
     Instantiate(cardBackTemplate_, enemyHand_);
   }
