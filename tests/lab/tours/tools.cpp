@@ -26,7 +26,8 @@ TOUR(tools) {
   tour.Shot(editor, "card_editor_skills");
 
   Client& animation = OpenTool(tour, kAnimationTestTool);
-  for (const char* button : {"PlaceMine", "PlaceMine", "PlaceEnemy", "PlaceEnemy", "PlaceEnemy"}) animation.Tap(button);
+  for (const char* button : {"PlaceMine", "PlaceMine", "PlaceEnemy", "PlaceEnemy", "PlaceEnemy"})
+    animation.Tap(button);
   tour.Shot(animation, "animation_test", 1);
 
   Client& rates = OpenTool(tour, kDrawRatesTool);

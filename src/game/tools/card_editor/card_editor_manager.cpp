@@ -284,6 +284,8 @@ void CardFileButton::UpdateUI(CardGroupData& group, int index) {
   group_ = &group;
   index_ = index;
   const CardData& card = myCardData();
+  // So that a path such as Folders/r_3 finds it.
+  node().name = card.cardId;
   if (card.cardType == CardData::Type::Minion) icon_->sprite = monsterIconSprite_;
   if (card.cardType == CardData::Type::Magic) icon_->sprite = spellIconSprite_;
   fileName_->SetText(Translate("Tools/CardFile_Text", card.cardId, card.name));
