@@ -186,21 +186,18 @@ void CardEditorManager::Choose(Ref<Text> shown, std::vector<std::pair<std::strin
   dropDown_->Show(current);
 }
 
-void CardEditorManager::ChooseRace0() {
+void CardEditorManager::ChooseRace(bool first) {
   std::vector<std::pair<std::string, int>> races;
   for (int race = 0; race < static_cast<int>(CardData::Race::Count); ++race)
     races.emplace_back(CardData::RaceToString(static_cast<CardData::Race>(race)), race);
-  Choose(ddRace0_, races, tempCardData_ ? static_cast<int>(tempCardData_->race0) : 0,
-         [this](int race) { ChangeRace0(race); });
+  const CardData::Race current =
+      tempCardData_ ? (first ? tempCardData_->race0 : tempCardData_->race1) : CardData::Race::None;
+  Choose(first ? ddRace0_ : ddRace1_, races, static_cast<int>(current),
+         [this, first](int race) { first ? ChangeRace0(race) : ChangeRace1(race); });
 }
 
-void CardEditorManager::ChooseRace1() {
-  std::vector<std::pair<std::string, int>> races;
-  for (int race = 0; race < static_cast<int>(CardData::Race::Count); ++race)
-    races.emplace_back(CardData::RaceToString(static_cast<CardData::Race>(race)), race);
-  Choose(ddRace1_, races, tempCardData_ ? static_cast<int>(tempCardData_->race1) : 0,
-         [this](int race) { ChangeRace1(race); });
-}
+void CardEditorManager::ChooseRace0() { ChooseRace(true); }
+void CardEditorManager::ChooseRace1() { ChooseRace(false); }
 
 void CardEditorManager::ChooseType() {
   Choose(ddType_,

@@ -73,6 +73,7 @@ class CardEditorManager : public Component {
   void ShowSkillCaption(const CardData& card);
   void ShowPreviewCard(const CardData& card);
   void SetNumber(Ref<Text> caption, const std::string& text, int CardData::*field);
+  void ChooseRace(bool first);
   void Choose(Ref<Text> shown, std::vector<std::pair<std::string, int>> options, int current,
               std::function<void(int)> choose);
 
