@@ -107,7 +107,7 @@ class Driver {
     world_.reset();
     current_ = 0;
     // As the game logs with --develop, so that the on-screen log has the lines to show.
-    SetLogLevel(LogLevel::Debug);
+    if (name == kOnScreenLogTool) SetLogLevel(LogLevel::Debug);
     world().AddClient({.launch = false, .develop = true});
     LaunchTool(name);
     client().WaitForScene(name == kOnScreenLogTool ? "TitleScene" : name);
