@@ -24,6 +24,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 1;
+// How long a step may take before its click is asked for again, as one that came before the window was
+// ready is lost.
+constexpr double kClickPatience = 3;
 
 struct ToolWindowFlags {
   std::string tool;
@@ -105,6 +108,7 @@ void RunToolWindow(const ToolWindowFlags& flags) {
   const std::vector<Step> steps = StepsOf(flags.tool);
   size_t next = 0;
   bool asked = false;
+  double askedAt = 0;
   std::optional<double> finishedAt;
   bool timedOut = false;
   const auto started = SteadyClock::now();
@@ -135,7 +139,7 @@ void RunToolWindow(const ToolWindowFlags& flags) {
       asked = false;
       return;
     }
-    if (asked) return;
+    if (asked && now - askedAt < kClickPatience) return;
     const std::optional<Vec2> from = pointOf(step.from);
     const std::optional<Vec2> to = step.to.empty() ? from : pointOf(step.to);
     if (!from || !to) return;
@@ -146,6 +150,7 @@ void RunToolWindow(const ToolWindowFlags& flags) {
       std::cout << ToText(JsonObject{{"drag", rounded(*from)}, {"to", rounded(*to)}}) << std::endl;
     }
     asked = true;
+    askedAt = now;
   });
 
   app.Step(0);

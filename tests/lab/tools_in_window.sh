@@ -57,23 +57,33 @@ for tool in "${tools[@]}"; do
   log=$folder/$tool.log
   "$game" --develop --profile "$profile" --scene "$tool" >"$log" 2>&1 &
   game_pid=$!
+  # The tool's scene, or the title under the on-screen log, has shown its first frame.
+  scene=$tool
+  [[ $tool != OnScreenLog ]] || scene=TitleScene
   opened=""
   for _ in $(seq 1 150); do
-    if grep -q "\[ToolLauncher\] opening $tool" "$log"; then
+    if grep -q "First frame of $scene" "$log"; then
       opened=1
       break
     fi
     sleep 0.2
   done
-  # The same button as in the lab's window; with --develop the game logs the node that a click reaches.
-  sleep 1
-  # shellcheck disable=SC2086 # two numbers
-  xdotool mousemove --sync ${first_click[$tool]} click 1
-  sleep 1
+  # The same button as in the lab's window; with --develop the game logs the node that a click reaches. A
+  # click that comes while the window is still settling is given again.
+  clicked=""
+  for _ in $(seq 1 20); do
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove --sync ${first_click[$tool]} click 1
+    sleep 0.5
+    if grep -q "\[Pointer\] Click on $scene/" "$log"; then
+      clicked=1
+      break
+    fi
+  done
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   [[ -n $opened ]] || { echo "$tool: the game did not open it" >&2; cat "$log" >&2; exit 1; }
-  grep -q "\[Pointer\] Click on" "$log" || { echo "$tool: the game's button took no click" >&2; exit 1; }
+  [[ -n $clicked ]] || { echo "$tool: the game's button took no click" >&2; exit 1; }
   if grep -Eq "^[0-9:.]+ error " "$log"; then
     echo "$tool: the game logged an error" >&2
     cat "$log" >&2
