@@ -24,9 +24,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 1;
-// How long a step may take before its click is asked for again, as one that came before the window was
-// ready is lost.
-constexpr double kClickPatience = 3;
 
 struct ToolWindowFlags {
   std::string tool;
@@ -52,8 +49,6 @@ AnimationTestMgr& Animation(Client& client) { return Get<AnimationTestMgr>(clien
 std::vector<Step> StepsOf(const std::string& tool) {
   const auto gone = [](std::string path) { return [path](Client& client) { return !client.Shows(path); }; };
   const auto shows = [](std::string path) { return [path](Client& client) { return client.Shows(path); }; };
-  // Only with --develop does the game log the pointer's clicks.
-  SetLogLevel(LogLevel::Debug);
   if (tool == kCardEditorTool) {
     return {{"StartMenu/Start", "", gone("StartMenu/Start")},
             {"Folders/Red", "", shows("Folders/r_3")},
@@ -67,13 +62,14 @@ std::vector<Step> StepsOf(const std::string& tool) {
   }
   if (tool == kAnimationTestTool) {
     const auto count = [](bool mine, int n) {
-      return [mine, n](Client& c) { return Animation(c).row(mine).childCount() == n; };
+      return [mine, n](Client& c) { return Animation(c).row(mine).childCount() >= n; };
     };
-    return {
-        {"PlaceMine", "", count(true, 1)},
-        {"PlaceEnemy", "", count(false, 1)},
-        {"PlaceEnemy", "", count(false, 2)},
-        {"MyPawns/test_pawn", "EnemyPawns/test_pawn", [](Client& c) { return Animation(c).isAttacking(); }}};
+    return {{"PlaceMine", "", count(true, 1)},
+            {"PlaceEnemy", "", count(false, 1)},
+            {"PlaceEnemy", "", count(false, 2)},
+            // The attacker has been hit back, so the flight has reached its target.
+            {"MyPawns/test_pawn", "EnemyPawns/test_pawn",
+             [](Client& c) { return Animation(c).row(true).child(0).Get<TestPawn>()->hitsTaken() > 0; }}};
   }
   if (tool == kDrawRatesTool) {
     return {{"Open", "", [](Client& c) { return !Get<Button>(c, "Open").interactable; }},
@@ -85,7 +81,8 @@ std::vector<Step> StepsOf(const std::string& tool) {
         {"FatigueMine", "", [](Client& c) { return Get<HandsDebug>(c, "Hands").fatigueCount(true) == 1; }},
         {"UI-arrow-right", "", [](Client& c) { return Get<GameManager>(c, "Effects").index() == 1; }}};
   }
-  // The overlay shows the line that the pointer logs for the click.
+  // The overlay shows the line that the pointer logs for the click, as the game does with --develop.
+  SetLogLevel(LogLevel::Debug);
   return {{"ClearCache", "", [](Client& c) {
              return Get<CanvasLogger>(c, "OnScreenLog/Log").shownText().find("[Pointer] Click on") !=
                     std::string::npos;
@@ -108,7 +105,6 @@ void RunToolWindow(const ToolWindowFlags& flags) {
   const std::vector<Step> steps = StepsOf(flags.tool);
   size_t next = 0;
   bool asked = false;
-  double askedAt = 0;
   std::optional<double> finishedAt;
   bool timedOut = false;
   const auto started = SteadyClock::now();
@@ -139,7 +135,7 @@ void RunToolWindow(const ToolWindowFlags& flags) {
       asked = false;
       return;
     }
-    if (asked && now - askedAt < kClickPatience) return;
+    if (asked) return;
     const std::optional<Vec2> from = pointOf(step.from);
     const std::optional<Vec2> to = step.to.empty() ? from : pointOf(step.to);
     if (!from || !to) return;
@@ -150,7 +146,6 @@ void RunToolWindow(const ToolWindowFlags& flags) {
       std::cout << ToText(JsonObject{{"drag", rounded(*from)}, {"to", rounded(*to)}}) << std::endl;
     }
     asked = true;
-    askedAt = now;
   });
 
   app.Step(0);

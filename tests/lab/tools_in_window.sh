@@ -10,7 +10,7 @@ set -euo pipefail
 lab=$1
 game=$2
 folder=$3
-tools=(CardEditor AnimationTest DrawRates TestBench OnScreenLog)
+tools=(${TOOLS:-CardEditor AnimationTest DrawRates TestBench OnScreenLog})
 
 if [[ -z ${INSIDE_DISPLAY:-} ]]; then
   exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
@@ -29,13 +29,13 @@ for tool in "${tools[@]}"; do
       xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
       first_click[$tool]=${first_click[$tool]:-"${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"}
     elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
-      xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" mousedown 1
+      xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" mousedown 1 sleep 0.3
       for step in 1 2 3 4 5 6; do
         x=$((BASH_REMATCH[1] + (BASH_REMATCH[3] - BASH_REMATCH[1]) * step / 6))
         y=$((BASH_REMATCH[2] + (BASH_REMATCH[4] - BASH_REMATCH[2]) * step / 6))
-        xdotool mousemove --sync "$x" "$y" sleep 0.05
+        xdotool mousemove --sync "$x" "$y" sleep 0.15
       done
-      xdotool mouseup 1
+      xdotool sleep 0.3 mouseup 1
     elif [[ $line =~ ^\{\"steps\" ]]; then
       echo "$tool: $line"
       break
