@@ -270,7 +270,8 @@ void CollectionSceneMgr::LeaveScene() {
   if (loader.backToLastScene) {
     SceneChange back = change;
     back.userPrefs = JsonObject(loader.GetUserPrefs().json().as_object());
-    loader.LoadScene(loader.lastSceneName, back);
+    const std::string last = loader.lastSceneName;  // a copy: the change overwrites the loader's own
+    loader.LoadScene(last, back);
   } else {
     loader.LoadScene(kMainScene, change);
   }
