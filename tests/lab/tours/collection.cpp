@@ -1,3 +1,5 @@
+#include "game/data/profile/game_save_manager.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "lab/tour.h"
 #include "support/sign_in.h"
 
@@ -7,6 +9,10 @@ namespace {
 TOUR(collection) {
   Client& player = tour.world().AddClient({.launch = false});
   EnterMainMenu(player, "Wanderer");
+  constexpr int kDust = 800;
+  tour.world().backend().EditAccount(GameSparksManager::instance->userId(),
+                                     [](server::Account& account) { account.dust = kDust; });
+  GameSaveManager::instance->playerProfile.SetPlayerDust(kDust);
   player.Tap("CollectionButton");
   player.WaitForScene("CollectionScene");
   tour.Shot(player, "help", 1.5);
@@ -22,7 +28,7 @@ TOUR(collection) {
   player.Tap("CardInfoPopup/Keywords");
   player.Tap("CardInfoPopup/Craft");
   tour.Shot(player, "craft_confirm", 1);
-  player.Back();
+  player.Tap("YesNoPopup/No");
   tour.world().Run(0.5);
   player.Back();
   tour.world().Run(0.5);
@@ -38,7 +44,17 @@ TOUR(collection) {
   player.Tap("AddDeck");
   tour.Shot(player, "champions", 1.5);
   player.Tap("ChampionPicker/Confirm");
-  tour.Shot(player, "deck_editor", 1.5);
+  tour.world().Run(1.5);
+  for (const char* slot : {"Grid/Slot1", "Grid/Slot2", "Grid/Slot2", "Grid/Slot4"}) {
+    player.Press(slot);
+    player.MoveTo("DeckEditor/Rows");
+    tour.world().Run(0.4);
+    player.Release();
+    tour.world().Run(0.5);
+  }
+  tour.Shot(player, "deck_editor", 1);
+  player.Tap("FilterButton");
+  tour.Shot(player, "deck_cost_curve", 1);
 }
 
 }  // namespace
