@@ -75,6 +75,22 @@ class CollectionTest : public testing::Test {
     player.Tap(toggle);
     Settle();
   }
+  Ref<Node> DeckButtonNamed(const std::string& name) {
+    player.Use();
+    for (const Ref<Node>& child : player.Find("DeckList/Viewport/Content")->children())
+      if (const Ref<Node> label = child->Find("Name"); label && label->Get<Text>()->text() == name)
+        return child;
+    ADD_FAILURE() << "no deck button " << name;
+    return nullptr;
+  }
+  std::string UnlockedSlot() {
+    const auto& slots = Grid().allCardSlot();
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (slots[i]->node().activeSelf() && !slots[i]->IsEmpty() && !slots[i]->GetIsLocked())
+        return "Grid/Slot" + std::to_string(i + 1);
+    ADD_FAILURE() << "every card on the page is locked";
+    return "Grid/Slot1";
+  }
   // A new deck for the first champion, through the add button and the picker.
   void StartNewDeck() {
     player.Scroll("DeckList", -30);
@@ -213,6 +229,16 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   for (const std::string& id : (*sample)->deckCardsId)
     editor.AddCardToDeck(CardDataManager::instance->GetCardDataById(id), true);
   ASSERT_EQ(editor.GetCurrentCardsInDeck(), GameConfigData::Get().maxCardInDeck);
+  // A forty-first is refused at the drop.
+  editor.RemoveCardFromDeck(editor.myDeckList().front());
+  DragTo(UnlockedSlot(), "DeckEditor/Rows");
+  ASSERT_EQ(editor.GetCurrentCardsInDeck(), 40);
+  DragTo(UnlockedSlot(), "DeckEditor/Rows");
+  EXPECT_EQ(editor.GetCurrentCardsInDeck(), 40);
+  player.WaitFor("Warning/OK");
+  EXPECT_EQ(player.TextOf("Warning/Body"), "The deck is full.");
+  player.Tap("Warning/OK");
+  world.Run(0.5);
   player.Tap("DeckEditor/Confirm");
   player.WaitFor("DeckArea/DeckList");
   Settle();
@@ -313,6 +339,91 @@ TEST_F(CollectionTest, APickerWithoutChampionsChoosesNothing) {
   player.Back();
   world.Run(1);
   EXPECT_EQ(Scene().GetCollectionState(), CollectionState::Collection);
+}
+
+// A champion of two natures with one main one: the first card of another nature closes the rest, and paging
+// skips them; taking it out opens them again.
+TEST_F(CollectionTest, TheChampionsLimitOnNaturesClosesTheOthers) {
+  Enter();
+  StartNewDeck();
+  DeckBuilding& editor = *Scene().deckBuilding();
+  const ChampionData& champion = *editor.myChampData();
+  ASSERT_EQ(champion.noOfNature, 2);
+  ASSERT_EQ(champion.mainNature.size(), 1u);
+  const std::vector<CardData::Nature> natures = Grid().natureList();
+  const auto other = std::ranges::find_if(
+      natures, [&](CardData::Nature nature) { return nature != champion.mainNature[0]; });
+  ASSERT_NE(other, natures.end());
+  const CardDataPtr card = Scene().cardCollection()->ownedCardDataDict().at(*other).front();
+  editor.AddCardToDeck(card, true);
+  EXPECT_TRUE(Grid().reachNatureLimit());
+  const NatureButtons& buttons = *player.Find("NatureButtons")->Get<NatureButtons>();
+  for (const Ref<NatureButton>& button : buttons.listOfNatureButtons) {
+    if (!button->node().activeSelf()) continue;
+    const bool allowed = button->buttonNature() == *other || button->buttonNature() == champion.mainNature[0];
+    EXPECT_EQ(button->node().Get<Button>()->interactable, allowed)
+        << CardData::NatureToString(button->buttonNature());
+  }
+  for (int page = 0; page < Grid().maxPage() && player.Shows("Grid/NextPage"); ++page) {
+    player.Tap("Grid/NextPage");
+    Settle();
+    EXPECT_TRUE(Grid().GetCurrentNature() == *other || Grid().GetCurrentNature() == champion.mainNature[0]);
+  }
+  editor.RemoveCardFromDeck(card->cardId);
+  EXPECT_FALSE(Grid().reachNatureLimit());
+  for (const Ref<NatureButton>& button : buttons.listOfNatureButtons)
+    EXPECT_TRUE(button->node().Get<Button>()->interactable);
+}
+
+// A sample deck can be looked at, not changed: no drag moves a card, and the back key leaves without asking.
+TEST_F(CollectionTest, ASampleDeckIsOnlyLookedAt) {
+  Enter();
+  player.Tap(DeckButtonNamed(GameSaveManager::instance->sampleDeckInfoList.front()->ShownName()));
+  player.WaitFor("DeckEditor/Header/Counter");
+  Settle();
+  DeckBuilding& editor = *Scene().deckBuilding();
+  const int cards = editor.GetCurrentCardsInDeck();
+  EXPECT_EQ(cards, 40);
+  EXPECT_FALSE(player.Shows("DeckEditor/Confirm"));
+  EXPECT_FALSE(player.Shows("DeckEditor/Header/Menu"));
+  DragTo("Grid/Slot1", "DeckEditor/Rows");
+  EXPECT_EQ(editor.GetCurrentCardsInDeck(), cards);
+  player.Back();
+  world.Run(0.5);
+  EXPECT_FALSE(player.Shows("ConfirmBack/Yes"));
+  EXPECT_EQ(Scene().GetCollectionState(), CollectionState::Collection);
+}
+
+// The carousel wraps both ways, and the story waits for the picture to settle.
+TEST_F(CollectionTest, TheChampionCarouselWrapsAndTellsEachStory) {
+  Enter();
+  player.Scroll("DeckList", -30);
+  player.Tap("AddDeck");
+  player.WaitFor("ChampionPicker/Confirm");
+  world.Run(0.6);
+  const ChampionSelection& picker = *player.Find("ChampionPicker")->Get<ChampionSelection>();
+  const size_t count = picker.allChampsData().size();
+  ASSERT_GE(count, 3u);
+  player.Tap("ChampionPicker/Previous");
+  world.Run(1);
+  EXPECT_EQ(picker.myChampData(), picker.allChampsData().back());
+  player.Tap("ChampionPicker/Next");
+  world.Run(1);
+  EXPECT_EQ(picker.myChampData(), picker.allChampsData().front());
+  const Ref<Button> next = player.Find("ChampionPicker/Next")->Get<Button>();
+  next->onClick();
+  world.Step();
+  next->onClick();
+  world.Run(1);
+  EXPECT_EQ(picker.currentIndex(), 1) << "a press while the carousel turns only makes its sound";
+  player.Tap("ChampionPicker/StoryButton");
+  player.WaitFor("ChampionPicker/Story/Box/Close");
+  EXPECT_EQ(player.TextOf("ChampionPicker/Story/Box/Name"), "Orrin");
+  world.Run(0.5);
+  player.Back();
+  world.Run(0.6);
+  EXPECT_FALSE(player.Shows("ChampionPicker/Story/Box"));
+  EXPECT_EQ(Scene().GetCollectionState(), CollectionState::SelectChampion);
 }
 
 class CollectionCraftTest : public CollectionTest {

@@ -43,6 +43,10 @@ TOUR(collection) {
   player.Scroll("DeckList", -30);
   player.Tap("AddDeck");
   tour.Shot(player, "champions", 1.5);
+  player.Tap("ChampionPicker/StoryButton");
+  tour.Shot(player, "champion_story", 1);
+  player.Back();
+  tour.world().Run(0.5);
   player.Tap("ChampionPicker/Confirm");
   tour.world().Run(1.5);
   for (const char* slot : {"Grid/Slot1", "Grid/Slot2", "Grid/Slot2", "Grid/Slot4"}) {

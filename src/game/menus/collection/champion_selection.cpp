@@ -5,6 +5,7 @@
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/core/app.h"
+#include "engine/core/random.h"
 #include "engine/motion/animator.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
@@ -90,14 +91,33 @@ void ChampImageAnimController::Describe(Binder& binder) {
 
 void ChampImageAnimController::OnChampImageUpdateEnd() { championSelection->SetScrollViewIsUpdating(false); }
 
+REGISTER_TYPE(CollectionAnimationController);
+
+void CollectionAnimationController::Describe(Binder& binder) {
+  FIELDS(championSelection);
+  METHOD(ShowChampImage);
+  METHOD(HideChampImage);
+}
+
+void CollectionAnimationController::ShowChampImage() {
+  championSelection->champImageObject()->Get<Animator>()->Play("ChampionImage", 0);
+}
+
+void CollectionAnimationController::HideChampImage() {
+  championSelection->champImageObject()->Get<Animator>()->Play("HideChampionImage", 0);
+}
+
 REGISTER_TYPE(ChampionSelection);
 
 void ChampionSelection::Describe(Binder& binder) {
   FIELDS(champ, champImage, champSkillImage, champName, manaCost, scrollView, prevButton, nextButton,
          natureIcons, mainFrames, championSkillPopUpObj, champSkillContent, champSkillCost,
-         champSkillImageInPopUp, collectionAnimator);
+         champSkillImageInPopUp, championStoryPopUpObj, championStoryTitleText, championStoryNameText,
+         championStoryStatementText, championStoryDescText, collectionAnimator);
   OPTIONAL_FIELDS(deckStructureRefPos, natureOffColor);
   METHOD(ConfirmOnClick);
+  METHOD(StoryButtonOnClick);
+  METHOD(CloseStory);
   METHOD(OpenSkillInfo);
   METHOD(CloseSkillInfo);
 }
@@ -151,6 +171,25 @@ void ChampionSelection::ConfirmOnClick() {
   if (myChampData_ && !scrollView->isUpdating) CollectionSceneMgr::instance->NewDeck(myChampData_);
 }
 
+bool ChampionSelection::isStoryShown() const { return championStoryPopUpObj->activeInHierarchy(); }
+
+void ChampionSelection::DrawQuote() {
+  constexpr int kQuotes = 4;
+  championStoryStatementText->SetTerm(
+      myChampData_->TermOf("Statement_" + std::to_string(Random::Cosmetic().Range(0, kQuotes))));
+}
+
+// Nothing opens while the carousel is still turning.
+void ChampionSelection::StoryButtonOnClick() {
+  PlayUiSound("cornerBtn");
+  if (scrollView->isUpdating || !myChampData_) return;
+  DrawQuote();
+  championStoryPopUpObj->SetActive(true);
+  collectionAnimator->SetBool("isStoryOn", true);
+}
+
+void ChampionSelection::CloseStory() { collectionAnimator->SetBool("isStoryOn", false); }
+
 void ChampionSelection::SetSkillInfoPopUp(bool show) {
   championSkillPopUpIsOn_ = show;
   if (show) PlayUiSound("press");
@@ -174,6 +213,10 @@ void ChampionSelection::SelectChampion(int index) {
   champSkillContent->SetTerm(champion.TermOf("Skill"));
   champSkillCost->SetNumber(champion.manaBaseCost);
   manaCost->SetNumber(champion.manaBaseCost);
+  championStoryTitleText->SetTerm(champion.TermOf("StoryTitle"));
+  championStoryNameText->SetTerm(champion.TermOf("StoryName"));
+  championStoryDescText->SetTerm(champion.TermOf("StoryDesc"));
+  DrawQuote();
 
   if (currentDeckStructureObj_) currentDeckStructureObj_->Destroy();
   currentDeckStructureObj_ = nullptr;

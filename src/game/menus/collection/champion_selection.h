@@ -58,6 +58,17 @@ class ChampImageAnimController : public Component {
   Ref<class ChampionSelection> championSelection;
 };
 
+// Plays the champion picture's clips for the scene's own animation events.
+class CollectionAnimationController : public Component {
+ public:
+  void Describe(Binder& binder) override;
+  void ShowChampImage();
+  void HideChampImage();
+
+ private:
+  Ref<class ChampionSelection> championSelection;
+};
+
 // The champion of a new deck: the carousel, the chosen one's picture, name, natures and skill, and the
 // confirm that starts the deck.
 class ChampionSelection : public Component {
@@ -67,6 +78,8 @@ class ChampionSelection : public Component {
   void Show();
   void Hide();
   void ConfirmOnClick();
+  void StoryButtonOnClick();
+  void CloseStory();
   void SetSkillInfoPopUp(bool show);
   void SelectChampion(int index);
   void HandleSelectedIndexChanged(int index);
@@ -75,11 +88,14 @@ class ChampionSelection : public Component {
 
   const ChampionDataPtr& myChampData() const { return myChampData_; }
   bool championSkillPopUpIsOn() const { return championSkillPopUpIsOn_; }
+  bool isStoryShown() const;
+  Ref<Node> champImageObject() const { return champ; }
   const std::vector<ChampionDataPtr>& allChampsData() const { return allChampsData_; }
   int currentIndex() const { return currentIndex_; }
 
  private:
   void Init();
+  void DrawQuote();
   void OpenSkillInfo() { SetSkillInfoPopUp(true); }
   void CloseSkillInfo() { SetSkillInfoPopUp(false); }
 
@@ -99,6 +115,11 @@ class ChampionSelection : public Component {
   Ref<Text> champSkillContent;
   Ref<Text> champSkillCost;
   Ref<Image> champSkillImageInPopUp;
+  Ref<Node> championStoryPopUpObj;
+  Ref<Text> championStoryTitleText;
+  Ref<Text> championStoryNameText;
+  Ref<Text> championStoryStatementText;
+  Ref<Text> championStoryDescText;
   Ref<Animator> collectionAnimator;
   Color natureOffColor{0.35f, 0.35f, 0.35f, 1};
 

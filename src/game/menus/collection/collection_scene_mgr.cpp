@@ -246,6 +246,7 @@ void CollectionSceneMgr::BackButtonOnClick() {
     return;
   }
   if (champSelect_->championSkillPopUpIsOn()) return champSelect_->SetSkillInfoPopUp(false);
+  if (champSelect_->isStoryShown()) return champSelect_->CloseStory();
   switch (collectionState_) {
     case CollectionState::DeckBuilding:
       if (myDeckInfo_ && myDeckInfo_->isSampleDeck) return OnConfirmExitDeckBuildingClicked();
