@@ -284,6 +284,25 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   while (player.Tree().find("<B>MINE</B>") == std::string::npos && player.Shows("DeckPicker/Next"))
     player.Tap("DeckPicker/Next");
   EXPECT_THAT(player.Tree(), HasSubstr("\"<B>MINE</B>\""));
+
+  // Back through the picker's own way to the collection, to delete it; the question shows the name as
+  // written.
+  player.Tap("DeckCollection");
+  player.WaitForScene(kCollectionScene);
+  world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the collection");
+  Settle();
+  player.Scroll("DeckList", -30);
+  player.Tap(DeckButtonNamed("<b>Mine</b>"));
+  player.WaitFor("DeckEditor/Confirm");
+  player.Tap("DeckEditor/Header/Menu");
+  player.Tap("DeckSettings/Delete");
+  player.WaitFor("DeleteDeck/Yes");
+  EXPECT_EQ(player.TextOf("DeleteDeck/Body"), "Delete the deck <b>Mine</b>?");
+  player.Tap("DeleteDeck/Yes");
+  world.RunUntil([] { return Scene().GetCollectionState() == CollectionState::Collection; }, "the delete");
+  EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.size(), decksBefore);
+  EXPECT_THAT(world.backend().AccountOf(GameSparksManager::instance->userId()).decks,
+              testing::Not(HasSubstr(saved->deckId)));
 }
 
 // A stored deck whose champion this client no longer knows: the collection and the editor open, saving is
@@ -369,7 +388,13 @@ TEST_F(CollectionTest, TheChampionsLimitOnNaturesClosesTheOthers) {
     Settle();
     EXPECT_TRUE(Grid().GetCurrentNature() == *other || Grid().GetCurrentNature() == champion.mainNature[0]);
   }
-  editor.RemoveCardFromDeck(card->cardId);
+  // Holding the nature's button takes all of its cards out.
+  player.Hold(player.Find("NatureButtons")
+                  ->children()
+                  .at(static_cast<size_t>(std::ranges::find(natures, *other) - natures.begin())),
+              1.2);
+  Settle();
+  EXPECT_FALSE(editor.GetDeck().contains(card->cardId));
   EXPECT_FALSE(Grid().reachNatureLimit());
   for (const Ref<NatureButton>& button : buttons.listOfNatureButtons)
     EXPECT_TRUE(button->node().Get<Button>()->interactable);

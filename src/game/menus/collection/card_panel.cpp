@@ -598,10 +598,14 @@ void CardPanel::CheckCardShouldLock(CardInCollection& slot) {
   slot.SetCardLock(atLimit || inDeck >= owned, atLimit);
 }
 
-void CardPanel::SetUpDeckStatus() {
+void CardPanel::ResetDeckStatus() {
   costAmountArray_.fill(0);
   currentTotalAmount_ = 0;
   filterPanel->ResetDeckStatusBar();
+}
+
+void CardPanel::SetUpDeckStatus() {
+  ResetDeckStatus();
   for (const auto& [id, entry] : deckBuilding->GetDeck()) {
     costAmountArray_[std::min(static_cast<size_t>(std::max(entry.data->cost, 0)), kHighestCostBucket)] +=
         entry.amount;

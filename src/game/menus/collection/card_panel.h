@@ -110,6 +110,9 @@ class CardPanel : public Component {
   void CheckAllCardsShouldLock();
   void CheckCardShouldLock(CardInCollection& slot);
   void SetUpDeckStatus();
+  void ResetDeckStatus();
+  void LoadDeck(std::map<std::string, int> counts) { currentDeckCardDict_ = std::move(counts); }
+  void SetStartIndex(int index) { startIndex_ = index; }
   bool ToggleLibraryState() { return isLibraryOn_ = !isLibraryOn_; }
   void UpdateCardSlots();
   void UpdatePageButtons();

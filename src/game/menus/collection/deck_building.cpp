@@ -241,21 +241,6 @@ void DeckBuilding::UpdateDeckNature() {
   }
 }
 
-std::string DeckBuilding::WarningOf(State state) const {
-  switch (state) {
-    case State::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
-    case State::InvalidAmount:
-      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
-    case State::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
-    case State::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
-    case State::InValidMaxNature:
-      return Translate("Collection/Collection_Warning_MaxNature",
-                       myChampData_ ? myChampData_->noOfNature : 0);
-    case State::ChampProphetDuplicateCard: return Translate("Collection/Warning_ProphetDuplicateCard");
-    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
-  }
-}
-
 void DeckBuilding::ConfirmDeckOnClick() {
   PlayUiSound("confirm");
   auto deck = std::make_shared<DeckInfo>();
@@ -272,7 +257,7 @@ void DeckBuilding::ConfirmDeckOnClick() {
   const State state = deck->IsDeckReadyToPlay();
   if (state != State::Ready && !App::Get().options().develop) {
     myDeckInfo_ = nullptr;
-    return Scene().OnConfirmWithFailed(WarningOf(state));
+    return Scene().OnConfirmWithFailed(deck->ReadyStateMessage(state));
   }
   myDeckInfo_ = deck;
   std::vector<std::string> list;

@@ -75,7 +75,6 @@ class DeckBuilding : public Component {
   void UpdateDeckList();
   void OnSaveDeckFinish(bool success, JsonView data);
   void OnDeleteDeckFinish(bool success, JsonView data);
-  std::string WarningOf(DeckInfo::DeckReadyState state) const;
 
   Ref<CardPanel> cardPanel;
   Ref<ScrollView> cardInDeckScrollView;
