@@ -134,6 +134,18 @@ TEST_F(CollectionTest, TheGridPagesThroughTheNaturesAndTheLibraryShowsWhatIsNotO
   const std::vector<CardData::Nature> natures = Grid().natureList();
   ASSERT_GE(natures.size(), 2u);
   EXPECT_EQ(Grid().GetCurrentNature(), natures[0]);
+  // A tap reads the card; the back key closes its keyword panel first, then the card.
+  player.Tap("Grid/Slot1");
+  player.WaitFor("CardInfoPopup/Craft");
+  player.Tap("CardInfoPopup/Keywords");
+  world.Run(0.5);
+  player.Back();
+  world.Run(0.5);
+  EXPECT_FALSE(Scene().cardInfoPopup()->skillKeywordPanelIsOn());
+  EXPECT_TRUE(Scene().cardInfoPopup()->isShowing());
+  player.Back();
+  world.Run(0.3);
+  EXPECT_FALSE(Scene().cardInfoPopup()->isShowing());
   const int firstNaturePages = [&] {
     int pages = 1;
     while (player.Shows("Grid/NextPage") && Grid().GetCurrentNature() == natures[0]) {
@@ -192,6 +204,35 @@ TEST_F(CollectionTest, EachPairOfFilterTogglesExcludesTheOther) {
   Settle();
   EXPECT_TRUE(panel.filters().empty());
   EXPECT_FALSE(Grid().isFiltering);
+
+  // The races, sixteen to a page, keep their toggles across pages; the back key closes the page, then the
+  // panel.
+  player.Tap("FilterPanel/RaceButton");
+  world.Run(0.5);
+  const auto shownRaces = [&] {
+    int shown = 0;
+    for (const Ref<Node>& toggle : player.Find("FilterPanel/RacePage/Races")->children())
+      shown += toggle->activeSelf();
+    return shown;
+  };
+  EXPECT_EQ(shownRaces(), 16);
+  EXPECT_FALSE(player.Shows("FilterPanel/RacePage/Previous"));
+  player.Tap("FilterPanel/RacePage/Races/Race2");
+  Settle();
+  const CardData::Race dragon = panel.raceUsingList().at(1);
+  for (const CardDataPtr& card : Shown()) EXPECT_TRUE(card->race0 == dragon || card->race1 == dragon);
+  player.Tap("FilterPanel/RacePage/Next");
+  EXPECT_EQ(shownRaces(), 6);
+  EXPECT_FALSE(player.Shows("FilterPanel/RacePage/Next"));
+  player.Tap("FilterPanel/RacePage/Previous");
+  EXPECT_TRUE(player.Find("FilterPanel/RacePage/Races/Race2")->Get<Toggle>()->isOn());
+  player.Back();
+  world.Run(0.5);
+  EXPECT_FALSE(panel.raceFilterPanelIsOn());
+  EXPECT_TRUE(player.Shows("FilterButton/Tick"));
+  player.Back();
+  world.Run(0.5);
+  EXPECT_FALSE(player.Shows("FilterButton/Tick"));
 }
 
 // A new deck around the first champion: cards dragged in and out, a refused save, then a save the server
@@ -449,6 +490,17 @@ TEST_F(CollectionTest, TheChampionCarouselWrapsAndTellsEachStory) {
   world.Run(0.6);
   EXPECT_FALSE(player.Shows("ChampionPicker/Story/Box"));
   EXPECT_EQ(Scene().GetCollectionState(), CollectionState::SelectChampion);
+}
+
+// A login elsewhere holds the grid for good and offers the way back to the title, whatever a craft does.
+TEST_F(CollectionTest, ALoginElsewhereHoldsTheGrid) {
+  Enter();
+  (*GameSparksManager::OnMultiLoginDetected)();
+  world.Run(0.5);
+  EXPECT_TRUE(Scene().isCardInputBlocked());
+  EXPECT_FALSE(Scene().isCraftPending());
+  Scene().OnCraftCardByDustFinished(false, JsonView());
+  EXPECT_TRUE(Scene().isCardInputBlocked());
 }
 
 class CollectionCraftTest : public CollectionTest {

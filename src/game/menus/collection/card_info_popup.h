@@ -97,6 +97,7 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   Tween skillKeywordPanelSq_;
   float skillKeywordPanelSeconds_ = 0;
   std::string currentLink_;
+  std::string unpressedDesc_;
   std::vector<std::string> linkedCardIdStack_;
   bool isRegisteredForBack_ = false;
 };
