@@ -251,6 +251,13 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   ASSERT_EQ(editor.GetDeck().at(first->cardId).amount, 2);
   EXPECT_EQ(editor.myDeckList().size(), 1u);
 
+  // A row reads its card too; closed by its own button, the rows take the pointer again.
+  player.Tap("DeckEditor/Rows/Viewport/Content/deck_row");
+  player.WaitFor("CardInfoPopup/Close");
+  EXPECT_EQ(Scene().cardInfoPopup()->cardData(), first);
+  player.Tap("CardInfoPopup/Close");
+  world.Run(0.3);
+
   // A row pulled back onto the grid gives one copy back.
   DragTo("DeckEditor/Rows/Viewport/Content/deck_row", "Grid/Slots");
   EXPECT_EQ(editor.GetDeck().at(first->cardId).amount, 1);

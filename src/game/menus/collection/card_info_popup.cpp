@@ -203,6 +203,7 @@ void CardInfoPopup::Hide() {
   if (isRegisteredForBack_) BackButtonManager::RemoveListenerToInstance(this);
   isRegisteredForBack_ = false;
   linkedCardIdStack_.clear();
+  if (onHidden) onHidden();
 }
 
 void CardInfoPopup::Destroy() {

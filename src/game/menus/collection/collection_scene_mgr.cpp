@@ -73,6 +73,8 @@ void CollectionSceneMgr::Awake() {
     if (found) isCardInputBlocked_ = true;
   });
   cardInfoPopup_->onCraftConfirmed = [this](CardDataPtr card) { CraftCard(std::move(card)); };
+  // The deck's rows take the pointer again however the card was closed.
+  cardInfoPopup_->onHidden = [this] { deckBuilding_->ChangeCardInDeckColliderStatus(true); };
 }
 
 void CollectionSceneMgr::OnEnable() {
