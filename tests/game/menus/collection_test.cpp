@@ -446,6 +446,16 @@ TEST_F(CollectionTest, TheChampionsLimitOnNaturesClosesTheOthers) {
   EXPECT_FALSE(Grid().reachNatureLimit());
   for (const Ref<NatureButton>& button : buttons.listOfNatureButtons)
     EXPECT_TRUE(button->node().Get<Button>()->interactable);
+
+  // Leaving an unsaved deck asks first, and then keeps nothing of it.
+  editor.AddCardToDeck(card, true);
+  player.Back();
+  player.WaitFor("ConfirmBack/Yes");
+  player.Tap("ConfirmBack/Yes");
+  world.Run(0.5);
+  EXPECT_EQ(Scene().GetCollectionState(), CollectionState::Collection);
+  EXPECT_TRUE(player.Shows("DeckArea/DeckList"));
+  EXPECT_TRUE(GameSaveManager::instance->cachedDeckInfoList.empty());
 }
 
 // A sample deck can be looked at, not changed: no drag moves a card, and the back key leaves without asking.
