@@ -13,6 +13,10 @@ TOUR(collection) {
   tour.world().backend().EditAccount(GameSparksManager::instance->userId(),
                                      [](server::Account& account) { account.dust = kDust; });
   GameSaveManager::instance->playerProfile.SetPlayerDust(kDust);
+  const auto back = [&] {
+    player.Back();
+    tour.world().Run(0.5);
+  };
   player.Tap("CollectionButton");
   player.WaitForScene("CollectionScene");
   tour.Shot(player, "help", 1.5);
@@ -30,23 +34,19 @@ TOUR(collection) {
   tour.Shot(player, "craft_confirm", 1);
   player.Tap("YesNoPopup/No");
   tour.world().Run(0.5);
-  player.Back();
-  tour.world().Run(0.5);
+  back();
   player.Tap("FilterButton");
   tour.Shot(player, "filters", 1);
   player.Tap("FilterPanel/RaceButton");
   tour.Shot(player, "races", 1);
-  player.Back();
-  tour.world().Run(0.5);
-  player.Back();
-  tour.world().Run(0.5);
+  back();
+  back();
   player.Scroll("DeckList", -30);
   player.Tap("AddDeck");
   tour.Shot(player, "champions", 1.5);
   player.Tap("ChampionPicker/StoryButton");
   tour.Shot(player, "champion_story", 1);
-  player.Back();
-  tour.world().Run(0.5);
+  back();
   player.Tap("ChampionPicker/Confirm");
   tour.world().Run(1.5);
   for (const char* slot : {"Grid/Slot1", "Grid/Slot2", "Grid/Slot2", "Grid/Slot4"}) {
