@@ -567,6 +567,25 @@ TEST_F(CollectionCraftTest, ACraftIsPaidOnceAndItsCardReachesTheGrid) {
   EXPECT_EQ(Profile().GetPlayerDust(), ServerDust());
 }
 
+// A fourth copy comes back as its worth in dust: the reward is dust, and the collection keeps three.
+TEST_F(CollectionCraftTest, AFourthCopyComesBackAsDust) {
+  for (const CardDataPtr& shown : Shown())
+    if (GameSaveManager::instance->GetOwnedCardCountByCardID(shown->cardId) == 3) card = shown;
+  ASSERT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID(card->cardId), 3);
+  price = CardDataManager::instance->GetCraftNeedDustByCardData(*card);
+  GiveDust(price);
+  AskToCraft();
+  player.WaitFor("YesNoPopup/Yes");
+  EXPECT_THAT(player.TextOf("YesNoPopup/Body"), HasSubstr("A fourth comes back to you as dust"));
+  player.Tap("YesNoPopup/Yes");
+  player.WaitFor("GiftReceivePopup/Collect");
+  EXPECT_EQ(Profile().GetPlayerDust(), price / 4);
+  player.Tap("GiftReceivePopup/Collect");
+  world.RunUntil([] { return !Scene().isCraftPending(); }, "the reward popup");
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID(card->cardId), 3);
+  EXPECT_EQ(ServerDust(), price / 4);
+}
+
 // A client that believes it has the dust still gets only what the server's own balance allows.
 TEST_F(CollectionCraftTest, TheServerRefusesWhatItsOwnBalanceAndTablesDoNotAllow) {
   GiveDust(price - 1);
