@@ -740,7 +740,7 @@ void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
   if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
   if (!App::Get().options().develop) {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
-    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+    if (state != State::Ready) return ShowMessage(selectedDeckInfo->ReadyStateMessage(state));
   }
   SetFriendBattlePlayerID(creatorID, joinerID);
   battleMode = BattleMode::FriendMatch;
