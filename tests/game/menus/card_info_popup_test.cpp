@@ -13,6 +13,8 @@
 namespace gemward {
 namespace {
 
+using testing::HasSubstr;
+
 // Where on the screen the text shows the link.
 std::optional<Vec2> PointOfLink(const Text& text, std::string_view link) {
   const Rect rect = text.node().rect();
@@ -52,8 +54,17 @@ TEST_F(CardInfoPopupTest, FollowsCardLinksAndStepsBackAlongThem) {
   EXPECT_EQ(player.TextOf("CardInfoPopup/Race"), "Spell");
   EXPECT_THAT(player.TextOf("CardInfoPopup/Rule"), testing::HasSubstr("Militia"));
 
-  TapLink("Card|r_38");
+  // Pressed, the link takes the pressing colour; let go, it follows the link.
+  const std::optional<Vec2> militia =
+      PointOfLink(*player.Find("CardInfoPopup/Rule")->Get<Text>(), "Card|r_38");
+  ASSERT_TRUE(militia);
+  player.Press(*militia);
+  EXPECT_THAT(player.Find("CardInfoPopup/Rule")->Get<Text>()->text(), HasSubstr("<color=#3c78ff>"));
+  player.Release();
+  world.Run(0.3);
   EXPECT_EQ(player.TextOf("CardInfoPopup/CardName"), "Militia");
+  EXPECT_THAT(player.Find("CardInfoPopup/Rule")->Get<Text>()->text(),
+              testing::Not(HasSubstr("<color=#3c78ff>")));
   EXPECT_EQ(player.TextOf("CardInfoPopup/Race"), "Soldier");
   EXPECT_THAT(popup->linkedCardIdStack(), testing::ElementsAre("r_17"));
 

@@ -1,5 +1,9 @@
 #include "game/menus/collection/card_info_popup.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -52,6 +56,23 @@ std::optional<CardData::SkillKeyword> KeywordNamed(std::string_view name) {
     if (CardData::KeywordTerm(keyword) == term) return keyword;
   }
   return std::nullopt;
+}
+
+std::string HexOf(Color color) {
+  const auto byte = [](float value) { return static_cast<int>(std::lround(Clamp01(value) * 255)); };
+  return fmt::format("#{:02x}{:02x}{:02x}", byte(color.r), byte(color.g), byte(color.b));
+}
+
+// The text with the link's characters in the colour.
+std::string Tinted(const std::string& text, const std::string& link, Color color) {
+  const std::string open = "<link=" + link + ">";
+  const size_t start = text.find(open);
+  if (start == std::string::npos) return text;
+  const size_t inside = start + open.size();
+  const size_t end = text.find("</link>", inside);
+  if (end == std::string::npos) return text;
+  return text.substr(0, inside) + "<color=" + HexOf(color) + ">" + text.substr(inside, end - inside) +
+         "</color>" + text.substr(end);
 }
 
 bool InCollection() { return Scenes::Get().activeName() == kCollectionScene; }
@@ -182,6 +203,7 @@ void CardInfoPopup::Hide() {
   if (isRegisteredForBack_) BackButtonManager::RemoveListenerToInstance(this);
   isRegisteredForBack_ = false;
   linkedCardIdStack_.clear();
+  if (onHidden) onHidden();
 }
 
 void CardInfoPopup::Destroy() {
@@ -275,12 +297,21 @@ void CardInfoPopup::OnCraftButtonClicked() {
   ask->OpenMenu();
 }
 
+// A pressed link takes the pressing colour until the press ends.
 void CardInfoPopup::OnPointerDown(const PointerEvent& event) {
   if (skillKeywordPopUpMenu && skillKeywordPopUpMenu->node().activeInHierarchy()) return;
-  currentLink_ = cardDesc_->LinkAt(event.position);
+  const std::string link = cardDesc_->LinkAt(event.position);
+  if (link.empty() || link == currentLink_) return;
+  if (currentLink_.empty()) unpressedDesc_ = cardDesc_->text();
+  currentLink_ = link;
+  cardDesc_->SetText(Tinted(unpressedDesc_, link, pressingColor_));
 }
 
-void CardInfoPopup::OnPointerUp(const PointerEvent& event) { currentLink_.clear(); }
+void CardInfoPopup::OnPointerUp(const PointerEvent& event) {
+  if (currentLink_.empty()) return;
+  cardDesc_->SetText(unpressedDesc_);
+  currentLink_.clear();
+}
 
 void CardInfoPopup::OnPointerClick(const PointerEvent& event) {
   if (skillKeywordPopUpMenu && skillKeywordPopUpMenu->node().activeInHierarchy()) return;
@@ -297,6 +328,7 @@ void CardInfoPopup::OnLinkClicked(const std::string& link) {
     const std::string target = parts[1] + (gold ? std::string(CardData::kGoldSuffix) : "");
     const CardDataPtr targetCard = CardDataManager::instance->GetCardDataById(target);
     if (!targetCard) return;
+    OnPointerUp({});
     const auto seen = std::ranges::find(linkedCardIdStack_, target);
     if (seen != linkedCardIdStack_.end()) {
       linkedCardIdStack_.erase(seen, linkedCardIdStack_.end());

@@ -56,6 +56,8 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   Ref<ConfirmPopupMenu> skillKeywordPopUpMenu;
   // Runs when the player has said yes to crafting the card; the collection sets it, and sends the request.
   std::function<void(CardDataPtr)> onCraftConfirmed;
+  // Runs when a popup that closing hides has been hidden, by whatever control.
+  Action onHidden;
 
  private:
   void Awake() override;
@@ -97,6 +99,7 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   Tween skillKeywordPanelSq_;
   float skillKeywordPanelSeconds_ = 0;
   std::string currentLink_;
+  std::string unpressedDesc_;
   std::vector<std::string> linkedCardIdStack_;
   bool isRegisteredForBack_ = false;
 };
