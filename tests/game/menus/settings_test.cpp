@@ -212,5 +212,19 @@ TEST_F(SettingsTest, TheChosenLanguageSurvivesARestartAndSavingTheSettingsKeepsI
   EXPECT_EQ(player.TextOf("Casual/Name"), "休閒");
 }
 
+// Whichever way the panel is left, nothing of it stays behind as it slides away over the banner.
+TEST_F(SettingsTest, EscapeTakesThePanelAwayWithItsHeading) {
+  OpenSettings();
+  ASSERT_TRUE(player.Shows("SettingMenu/Box/Heading"));
+  player.Back();
+  const Ref<Node> box = player.Find("SettingMenu/Box");
+  world.RunUntil([&] { return box->anchoredPosition.x <= SettingMenu::kBoxLeftX + 20; },
+                 "the panel to leave");
+  ASSERT_TRUE(player.Shows("SettingMenu"));
+  EXPECT_FALSE(player.Shows("SettingMenu/Box/Heading"));
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("SettingMenu"));
+}
+
 }  // namespace
 }  // namespace gemward
