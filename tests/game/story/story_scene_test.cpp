@@ -412,5 +412,24 @@ TEST_F(StorySceneTest, TheResultOfAFirstWinShowsItsCardAndCountsToTheCoinsHeld) 
   EXPECT_TRUE(std::ranges::any_of(items->children(), showsCard)) << client.Tree();
 }
 
+// On the whole map both the back arrow and the back key lead to the main menu; in a region they close it.
+TEST_F(StorySceneTest, BackLeavesTheWholeMapForTheMainMenu) {
+  Client& client = PlayerOnTheMap();
+  client.Tap("HedgerowPoint");
+  client.WaitFor("StageList/Stages/ThornGate");
+  client.Back();
+  client.WaitUntilGone("StageList/Stages/ThornGate");
+  world_.Run(1);
+  EXPECT_TRUE(Scenes::Get().IsLoaded(kStoryScene));
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kMainScene));
+  client.Back();
+  client.WaitForScene(kMainScene);
+
+  world_.Run(3);
+  OpenMap(client);
+  client.Tap("TopBar/Back");
+  client.WaitForScene(kMainScene);
+}
+
 }  // namespace
 }  // namespace gemward
