@@ -114,6 +114,18 @@ TEST_F(CardPanelsTest, ThePaperUnderARuleGrowsToFitItAndNoFurther) {
   EXPECT_EQ(paper->size().y, heights[0]);
 }
 
+// A minion without a rule shows no paper for one, with nothing written on it.
+TEST_F(CardPanelsTest, APreviewOfAMinionWithoutARuleShowsNoPaper) {
+  for (const auto& [id, hasRule] : {std::pair{"g_1", false}, {"r_1", true}, {"w_1", false}}) {
+    match.previewController->ShowHandPreview(Definition(id), {0, 0, 0}, 0);
+    player.WaitFor("HandPreview");
+    EXPECT_EQ(player.Shows("HandPreview/Details/Paper"), hasRule) << id;
+    EXPECT_EQ(player.Shows("HandPreview/Details/Paper/Heading"), hasRule) << id;
+    match.previewController->HideHandCardPreview();
+    duel.world().Step();
+  }
+}
+
 TEST_F(CardPanelsTest, AHandPreviewStaysOnTheScreen) {
   match.previewController->ShowHandPreview(Definition("a"), {-7.5f, 4, 0}, 0);
   const Node& panel = player.WaitFor("HandPreview");
