@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
@@ -429,6 +430,24 @@ TEST_F(StorySceneTest, BackLeavesTheWholeMapForTheMainMenu) {
   OpenMap(client);
   client.Tap("TopBar/Back");
   client.WaitForScene(kMainScene);
+}
+
+// Each region shows its own ground once the map has zoomed in on it; one with nothing open yet says so on a
+// dark pill, which reads over any ground.
+TEST_F(StorySceneTest, EachRegionShowsItsOwnGround) {
+  Client& client = PlayerOnTheMap();
+  std::set<const void*> grounds;
+  for (const std::string region : {"Hedgerow", "Fenlands", "Barrow"}) {
+    client.Tap(region + "Point");
+    const Node& ground = client.WaitFor("Map/" + region + "/Ground");
+    grounds.insert(ground.Get<Image>()->sprite.get());
+    EXPECT_EQ(client.Shows("StageList/NoStory"), region != "Hedgerow") << region;
+    if (region != "Hedgerow") EXPECT_TRUE(client.Find("StageList/NoStory")->Get<Image>()) << region;
+    client.Back();
+    client.WaitUntilGone("Map/" + region + "/Ground");
+    world_.Run(0.5);
+  }
+  EXPECT_EQ(grounds.size(), 3u);
 }
 
 }  // namespace
