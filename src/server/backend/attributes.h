@@ -21,6 +21,7 @@ class Attributes {
   // One line, not blank, for other players to read.
   std::string Name(std::string_view key, size_t maxCharacters) const;
   std::vector<std::string> Texts(std::string_view key, size_t maxCount) const;
+  std::vector<int> Ints(std::string_view key, size_t maxCount) const;
 
   [[noreturn]] static void Refuse(std::string_view key);
 

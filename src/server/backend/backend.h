@@ -11,6 +11,7 @@
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 #include "server/backend/throttle.h"
 #include "server/service.h"
 
@@ -70,6 +71,8 @@ class Backend final : public Service {
     ConnectionId connection = 0;
     int64_t id = 0;
     net::Time now;
+    // Why the ledger books what the request changes: the event's key, or the kind of request.
+    std::string cause;
     // A copy, which replaces the connection's once the transaction has been committed.
     Session session;
     // Pushed to the account's connections at that same moment.
@@ -80,7 +83,7 @@ class Backend final : public Service {
   using Outcome = std::optional<JsonObject>;
   using Step = std::function<Outcome(Request&)>;
 
-  void Answer(ConnectionId connection, int64_t id, net::Time now, const Step& step);
+  void Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause, const Step& step);
   // Runs `work` off the backend's thread, and then answers with `step`, in a transaction of its own.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);
@@ -114,6 +117,7 @@ class Backend final : public Service {
   std::unique_ptr<Database> database_;
   AccountStore accounts_;
   MatchStore matches_;
+  RewardStore rewards_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;
