@@ -57,6 +57,17 @@ void WaitForTheRejoin(Client& client) {
       "the rejoin");
 }
 
+// The seat's app starts again and takes the menu's offer to rejoin; returns once the match is rebuilt.
+Client& RejoinFromTheMenu(const Seat& seat, const char* name) {
+  RestartInTheMenu(seat, name);
+  Client& client = seat.client();
+  client.WaitFor("@MainScene/GameRecover_suc");
+  client.Tap("@Menu/Yes_Text");
+  client.WaitForScene("GameScene");
+  WaitForTheRejoin(client);
+  return client;
+}
+
 TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   Camp enemy = RealCamp({"w_13"}, {});
   enemy.health = 15;
@@ -66,12 +77,7 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   const int64_t startMillis = GameSceneMgr::instance->gameStartMillis();
   // What the match is comes from the snapshot, whatever the room has come to say.
   Services::Get().rooms().SetRoomProperties({{room_key::kMode, static_cast<int>(BattleMode::Ranking)}});
-  RestartInTheMenu(duel.enemy(), "Bram");
-  Client& bram = duel.world().client(1);
-  bram.WaitFor("@MainScene/GameRecover_suc");
-  bram.Tap("@Menu/Yes_Text");
-  bram.WaitForScene("GameScene");
-  WaitForTheRejoin(bram);
+  RejoinFromTheMenu(duel.enemy(), "Bram");
   EXPECT_EQ(GameSceneMgr::instance->battleMode(), BattleMode::Casual);
   EXPECT_EQ(GameSceneMgr::instance->gameStartMillis(), startMillis);
   duel.Settle();
@@ -96,12 +102,7 @@ TEST(RejoinTest, TheRejoinLogsNoneOfTheOpponentsHiddenCards) {
       EXPECT_NE(level, LogLevel::Error) << line;
       lines.emplace_back(level, line);
     });
-    RestartInTheMenu(duel.enemy(), "Bram");
-    Client& client = duel.world().client(1);
-    client.WaitFor("@MainScene/GameRecover_suc");
-    client.Tap("@Menu/Yes_Text");
-    client.WaitForScene("GameScene");
-    WaitForTheRejoin(client);
+    RejoinFromTheMenu(duel.enemy(), "Bram");
   }
   SetLogLevel(LogLevel::Info);
   // The hand entries and decks of each player, as a snapshot writes them.
