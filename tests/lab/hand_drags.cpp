@@ -36,6 +36,7 @@ constexpr float kStep = 36, kAboveFollow = 40;
 // The first leg of a slantwise drag rises at least this much for each point it goes sideways.
 constexpr float kSteepest = 1.05f;
 constexpr double kSettleSeconds = 0.1;
+constexpr int kStillFrames = 3;
 // From the printing of a drag to the end of its answer.
 constexpr double kDragSeconds = 20;
 
@@ -167,7 +168,8 @@ class HandDrags {
     const double now = Clock::Get().realTime();
     switch (stage_) {
       case Stage::Settling:
-        if (now - since_ >= kSettleSeconds && Match().IsIdle()) Aim();
+        // A hand that is still being laid out would move the card from under the press.
+        if (now - since_ >= kSettleSeconds && Match().IsIdle() && IsHandStill()) Aim();
         break;
       case Stage::Dragging:
         if (now - since_ > kDragSeconds) {
@@ -184,6 +186,15 @@ class HandDrags {
         if (now - since_ >= kSettleSeconds && Match().IsIdle()) Answer();
         break;
     }
+  }
+
+  // Whether no card of the hand has moved for a few frames.
+  bool IsHandStill() {
+    std::vector<Vec3> places;
+    for (const Ref<Card>& card : Match().hand(Side::Mine).cards()) places.push_back(card->node().position());
+    stillFrames_ = places == lastPlaces_ ? stillFrames_ + 1 : 0;
+    lastPlaces_ = std::move(places);
+    return stillFrames_ >= kStillFrames;
   }
 
   void Aim() {
@@ -247,6 +258,8 @@ class HandDrags {
   double since_ = 0;
   bool released_ = false;
   std::string pressed_;
+  std::vector<Vec3> lastPlaces_;
+  int stillFrames_ = 0;
   std::vector<std::string> failures_;
   SteadyClock::time_point started_;
   bool timedOut_ = false;
