@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/ai/story_room_data.h"
+#include "game/ai/single_play_room_data.h"
 #include "game/menus/story/story_data.h"
 #include "support/match/table.h"
 #include "support/packed_content.h"
@@ -22,7 +22,7 @@ TEST(StoryContentTest, EveryLevelNamesTheChampionThatItsRoomPlays) {
       for (const StageData& stage : list->stagesData) {
         for (const StageData::LevelData& level : stage.levels) {
           const std::string roomName = fmt::format("Story_{}_{}", stage.id, level.level);
-          const auto room = bundle.LoadData<StoryRoomData>(roomName);
+          const auto room = bundle.LoadData<SinglePlayRoomData>(roomName);
           ASSERT_TRUE(room && room->opponentPlayerData) << roomName;
           EXPECT_EQ(level.champID, room->opponentPlayerData->championId) << roomName;
           ++levels;
