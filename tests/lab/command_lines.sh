@@ -37,6 +37,9 @@ if [[ -n $wide ]]; then
   echo "gemward --help is wider than 80 columns:"$'\n'"$wide" >&2
   ((failures++))
 fi
+# A developer's tool opens only with --develop, and only by a name that is a tool's.
+check "gemward --scene without --develop" 1 1 "$build/gemward" --profile "$profile" --scene CardEditor
+check "gemward --scene of no tool" 1 1 "$build/gemward" --profile "$profile" --develop --scene MainScene
 check "gemward without a display" 1 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/gemward" \
   --profile "$profile"
 
