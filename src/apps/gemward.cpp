@@ -69,9 +69,10 @@ int main(int argc, char** argv) try {
   cli.add_option("--profile", flags.profile, "Keep settings, login and downloads here")->type_name("DIR");
   CLI::Option* develop =
       cli.add_flag("--develop", flags.develop, "Show and log what a developer wants to see");
+  // The tools' names would take the help past 80 columns; a wrong one is answered with them.
   cli.add_option("--scene", flags.tool, "Open a developer's tool in place of the game")
       ->type_name("NAME")
-      ->check(CLI::IsMember(gemward::ToolNames()))
+      ->check(CLI::IsMember(gemward::ToolNames()).description(""))
       ->needs(develop);
   try {
     cli.parse(argc, argv);
