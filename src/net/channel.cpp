@@ -8,7 +8,11 @@
 namespace gemward::net {
 namespace {
 
-constexpr Duration kPingInterval = std::chrono::seconds(1);
+// A peer that we send to anyway needs no ping: the server closes a connection after ten seconds without a
+// frame, so three leave room for a slow one. Longer than a second would make a pong of a third of the frames
+// of a player who raises an event a second.
+constexpr Duration kPingInterval = std::chrono::seconds(3);
+constexpr Duration kLongestPoll = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -23,7 +27,7 @@ void Channel::Send(const Message& message) {
 
 std::optional<Message> Channel::Receive(Time now) {
   // A long frame of ours says nothing about the server, which was not asked meanwhile.
-  const Duration elapsed = std::min(now - std::exchange(polledAt_, now).value_or(now), kPingInterval);
+  const Duration elapsed = std::min(now - std::exchange(polledAt_, now).value_or(now), kLongestPoll);
   for (Duration* timer : {&silence_, &sincePing_, &sinceSent_}) *timer += elapsed;
 
   while (link_) {
@@ -45,7 +49,8 @@ std::optional<Message> Channel::Receive(Time now) {
 void Channel::KeepAlive() {
   if (silence_ >= timeout_) link_.reset();
   if (state() != LinkState::Open) return;
-  const bool isQuiet = std::max(silence_, sinceSent_) >= kPingInterval;
+  // Before our own time-out, a silent server is asked whether it is still there.
+  const bool isQuiet = sinceSent_ >= kPingInterval || silence_ >= std::min(kPingInterval, timeout_ / 2);
   if (!isQuiet || sincePing_ < kPingInterval) return;
   sincePing_ = {};
   Send({.op = std::string(kPing)});

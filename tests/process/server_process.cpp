@@ -1,6 +1,7 @@
 #include "process/server_process.h"
 
 #include <fmt/format.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ std::string ReadLine(int file) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const Path& dataFolder) {
+ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processor) {
   const Path program = ProgramFolder() / "gemward-server";
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
@@ -37,6 +38,12 @@ ServerProcess::ServerProcess(const Path& dataFolder) {
   if (id_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(output[1], STDOUT_FILENO);
+    if (processor) {
+      cpu_set_t only;
+      CPU_ZERO(&only);
+      CPU_SET(*processor, &only);
+      if (sched_setaffinity(0, sizeof(only), &only) != 0) _exit(EXIT_FAILURE);
+    }
     execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(), nullptr);
     _exit(EXIT_FAILURE);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include "base/files.h"
@@ -11,8 +12,9 @@ namespace gemward {
 // A real gemward-server on a free port of loopback. It is killed with this, or with the program.
 class ServerProcess {
  public:
-  // Returns once it listens, and throws when it does not start.
-  explicit ServerProcess(const Path& dataFolder);
+  // Returns once it listens, and throws when it does not start. Given a processor, it runs on that one
+  // alone.
+  explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

@@ -7,17 +7,17 @@
 namespace gemward {
 namespace {
 
-// Gathers three events at 60 frames a second.
+// Gathers two or three events at 60 frames a second. Events further apart than this gain nothing from
+// waiting, and go at once.
 constexpr net::Duration kGatherTime{37};
-constexpr net::Duration kQuietSpell{100};
 constexpr size_t kFullBytes = net::kMaxFrameBytes / 8;
 constexpr size_t kBytesAroundAnEvent = 8;
 
 }  // namespace
 
 void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, net::Time now) {
-  const bool followsAnother = takenAt_ && now - *takenAt_ < kQuietSpell;
-  if (IsEmpty()) dueAt_ = followsAnother ? now + kGatherTime : now;
+  // Only what follows the last message closely waits, and only until the gather time since it is over.
+  if (IsEmpty()) dueAt_ = takenAt_ && now - *takenAt_ < kGatherTime ? *takenAt_ + kGatherTime : now;
   JsonArray event;
   event.push_back(static_cast<int>(code));
   if (content) event.emplace_back(*content);

@@ -17,7 +17,7 @@ class EventBatch {
 
   bool IsEmpty() const { return events_.empty(); }
   bool IsFull() const;
-  // An event after a quiet spell is due at once.
+  // An event after a gap of the gather time is due at once.
   bool IsDue(net::Time now) const { return now >= dueAt_; }
   net::Message Take(net::Time now);
 
