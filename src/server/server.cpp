@@ -60,8 +60,18 @@ class Server::Mount : public ServiceHost {
     });
   }
 
-  void Send(ConnectionId id, const net::Message& message) override {
-    OnMainLane([this, id, frame = net::Encode(message)]() mutable { server_.Send(id, std::move(frame)); });
+  void Send(ConnectionId id, const net::Message& message) override { SendEncoded(id, net::Encode(message)); }
+
+  void SendEncoded(ConnectionId id, std::string frame) override {
+    OnMainLane([this, id, frame = std::move(frame)]() mutable { server_.Send(id, std::move(frame)); });
+  }
+
+  // True when the service took the frame as it stands.
+  bool Offer(ConnectionId id, std::string_view frame, Time now) {
+    if (terms.lane != Lane::Main) return false;
+    bool isTaken = false;
+    Guard(id, [&] { isTaken = service_->ReceiveFrame(id, frame, now); });
+    return isTaken;
   }
 
   void Disconnect(ConnectionId id) override {
@@ -129,6 +139,7 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
       connection.backlogBytes > kMaxBacklogBytes) {
     return Expel(id, "flooding", now);
   }
+  if (connection.mount->Offer(id, frame, now)) return;
   std::optional<net::Message> message = net::Decode(frame);
   if (!message) return Expel(id, "a malformed frame", now);
   if (message->op == net::kPing) return Send(id, net::Encode({.op = std::string(net::kPong)}));

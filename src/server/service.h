@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "net/message.h"
 #include "net/responder.h"
@@ -21,6 +22,8 @@ class ServiceHost {
 
   // A reply or a push. Dropped when the connection has ended.
   virtual void Send(ConnectionId connection, const net::Message& message) = 0;
+  // The same, encoded already, as when one message goes to several connections.
+  virtual void SendEncoded(ConnectionId connection, std::string frame) = 0;
   // Ends the connection after what was sent to it; the service's Close follows.
   virtual void Disconnect(ConnectionId connection) = 0;
   // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the
@@ -40,6 +43,9 @@ class Service {
   // `peer` is the client's IP address, without the port.
   virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
   virtual void Receive(ConnectionId connection, net::Message message, net::Time now) = 0;
+  // A service on the main lane may take a frame as it stands, before it is decoded, and say so; the rest
+  // comes to Receive.
+  virtual bool ReceiveFrame(ConnectionId connection, std::string_view frame, net::Time now) { return false; }
   virtual void Close(ConnectionId connection, net::Time now) = 0;
   // Several times a second.
   virtual void Tick(net::Time now) {}

@@ -1,13 +1,19 @@
 #include "net/sockets/web_socket.h"
 
+#include <sys/socket.h>
+
 #include <array>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <deque>
-#include <limits>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "net/frames.h"
 #include "net/message.h"
 
 namespace gemward::net {
@@ -20,17 +26,17 @@ constexpr Duration kCloseTime = std::chrono::seconds(2);
 constexpr size_t kMaxServerFrameBytes = 16 * kMaxFrameBytes;
 constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
 constexpr size_t kIdleBufferBytes = 4096;
-// The first byte of a final text frame, the lengths that take more bytes, and the longest head of a frame
-// that is not masked.
-constexpr uint8_t kFinalText = 0x81;
-constexpr size_t kTwoByteLength = 126;
-constexpr size_t kEightByteLength = 127;
-constexpr size_t kLongestHead = 10;
+// What a server reads from a client at once: several frames, and few bytes for each connection. It grows for
+// a longer frame while that arrives.
+constexpr size_t kReadBytes = 1024;
+// The close frame's payload: the code for a normal end.
+constexpr std::string_view kNormalClosure("\x03\xe8", 2);
+
 
 class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
  public:
   BeastWebSocket(Stream stream, size_t maxFrameBytes, Callbacks callbacks)
-      : socket_(std::move(stream)), callbacks_(std::move(callbacks)) {
+      : socket_(std::move(stream)), callbacks_(std::move(callbacks)), frames_(maxFrameBytes) {
     ErrorCode ignored;
     Transport().socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     socket_.read_message_max(maxFrameBytes);
@@ -38,7 +44,9 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   }
 
   void StartAsServer(const HttpRequest& upgrade) {
-    // A server's frames are not masked, so they are simple enough to frame here, and to send together.
+    // A server's frames are not masked, so they are simple enough to frame here, and to send together; and
+    // it reads its clients' frames itself, as many at once as have arrived, with one system call for each
+    // time that the socket has something to read. Beast keeps the handshake, and the rest over TLS.
     queuesFrames_ = Transport().IsOnWriter();
     socket_.async_accept(upgrade, Then(&BeastWebSocket::OnHandshake));
   }
@@ -78,8 +86,97 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     if (!isClosing_) Transport().CancelDeadline();
     isWritable_ = true;
     WriteNext();
-    Read();
+    if (!queuesFrames_) {
+      Read();
+      return callbacks_.onOpen();
+    }
     callbacks_.onOpen();
+    // What arrived during the handshake was announced before anyone waited for it.
+    OnFrames({}, 0, true);
+  }
+
+  // A read that fills the buffer is followed by reads of our own until the socket is empty; Asio tries each
+  // read that it starts at once, before it waits.
+  void ReadFrames() {
+    if (hasEnded_) return;
+    Transport().socket().async_read_some(
+        asio::buffer(inbox_.data() + inboxUsed_, inbox_.size() - inboxUsed_),
+        [self = shared_from_this()](ErrorCode error, size_t count) {
+          self->OnFrames(error, count, self->inboxUsed_ + count == self->inbox_.size());
+        });
+  }
+
+  void OnFrames(ErrorCode error, size_t count, bool mayHaveMore) {
+    if (error || hasEnded_) return End();
+    inboxUsed_ += count;
+    if (!TakeArrived()) return;
+    while (mayHaveMore) {
+      const size_t room = inbox_.size() - inboxUsed_;
+      const ssize_t read =
+          ::recv(Transport().socket().native_handle(), inbox_.data() + inboxUsed_, room, MSG_DONTWAIT);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (read <= 0) return End();
+      inboxUsed_ += static_cast<size_t>(read);
+      mayHaveMore = static_cast<size_t>(read) == room;
+      if (!TakeArrived()) return;
+    }
+    ReadFrames();
+  }
+
+  // Takes the whole frames that have arrived, and keeps the start of the next one at the front, with room
+  // behind it. False when the connection has ended.
+  bool TakeArrived() {
+    std::span<char> unread(inbox_.data(), inboxUsed_);
+    if (!TakeFrames(unread)) End();
+    if (hasEnded_) return false;
+    std::memmove(inbox_.data(), unread.data(), unread.size());
+    inboxUsed_ = unread.size();
+    if (inboxUsed_ == inbox_.size()) {
+      inbox_.resize(2 * inbox_.size());
+    } else if (inboxUsed_ < kReadBytes && inbox_.size() > kReadBytes) {
+      inbox_.resize(kReadBytes);
+      inbox_.shrink_to_fit();
+    }
+    return true;
+  }
+
+  // False when the peer breaks the protocol.
+  bool TakeFrames(std::span<char>& bytes) {
+    FrameReader::Frame frame;
+    for (;;) {
+      switch (frames_.Next(bytes, frame)) {
+        case FrameReader::Result::NeedMore:
+          return true;
+        case FrameReader::Result::Broken:
+          return false;
+        case FrameReader::Result::Frame:
+          break;
+      }
+      if (hasEnded_) return true;
+      switch (frame.kind) {
+        case FrameKind::Message:
+          // Nothing more is for the server once it has said goodbye.
+          if (!isClosing_) callbacks_.onFrame(frame.payload);
+          break;
+        case FrameKind::Ping:
+          QueueFrame(frame.payload, FrameKind::Pong);
+          break;
+        case FrameKind::Pong:
+          break;
+        case FrameKind::Close:
+          // The answer to ours: the peer has had all that we sent.
+          if (isCloseSent_) {
+            End();
+            return true;
+          }
+          // Theirs: the peer closes the connection once it has our answer.
+          isClosing_ = isCloseSent_ = true;
+          Transport().AbortAfter(kCloseTime);
+          QueueFrame(frame.payload.substr(0, 2), FrameKind::Close);
+          break;
+      }
+    }
   }
 
   void Read() { socket_.async_read(received_, Then(&BeastWebSocket::OnRead)); }
@@ -92,23 +189,11 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     Read();
   }
 
-  // A whole text frame, unmasked.
-  void QueueFrame(std::string_view frame) {
-    std::array<char, kLongestHead> head{};
-    size_t headSize = 2;
-    head[0] = static_cast<char>(kFinalText);
-    if (frame.size() < kTwoByteLength) {
-      head[1] = static_cast<char>(frame.size());
-    } else {
-      const bool isShort = frame.size() <= std::numeric_limits<uint16_t>::max();
-      head[1] = static_cast<char>(isShort ? kTwoByteLength : kEightByteLength);
-      const size_t lengthBytes = isShort ? 2 : 8;
-      for (size_t index = 0; index < lengthBytes; ++index) {
-        head[headSize + index] = static_cast<char>(frame.size() >> (8 * (lengthBytes - 1 - index)));
-      }
-      headSize += lengthBytes;
-    }
-    Transport().Queue({head.data(), headSize}, frame);
+  // A whole frame, unmasked.
+  void QueueFrame(std::string_view payload, FrameKind kind = FrameKind::Message) {
+    std::array<char, kLongestFrameHead> head{};
+    const size_t headSize = WriteFrameHead(kind, payload.size(), head);
+    Transport().Queue({head.data(), headSize}, payload);
   }
 
   void WriteNext() {
@@ -117,6 +202,8 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
       for (const std::string& frame : unsent_) QueueFrame(frame);
       unsent_.clear();
       unsentBytes_ = 0;
+      if (isClosing_ && !std::exchange(isCloseSent_, true)) QueueFrame(kNormalClosure, FrameKind::Close);
+      return;
     }
     if (unsent_.empty() && !isClosing_) return;
     isWritable_ = false;
@@ -142,6 +229,11 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   beast::websocket::stream<Stream, /*deflateSupported=*/false> socket_;
   Callbacks callbacks_;
   beast::flat_buffer received_;
+  FrameReader frames_;
+  // For a server's reads: what has arrived and is not yet taken lies before `inboxUsed_`.
+  std::vector<char> inbox_ = std::vector<char>(kReadBytes);
+  size_t inboxUsed_ = 0;
+  bool isCloseSent_ = false;
   std::deque<std::string> unsent_;
   size_t unsentBytes_ = 0;
   bool queuesFrames_ = false;

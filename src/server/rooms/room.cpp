@@ -1,5 +1,7 @@
 #include "server/rooms/room.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace gemward::server {
@@ -36,8 +38,8 @@ Room::Room(ServiceHost& host, std::string name, std::string creator, int maxPlay
   properties_.Apply(properties);
 }
 
-void Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
-                 Time now) {
+int Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
+                Time now) {
   auto place =
       std::find_if(places_.begin(), places_.end(), [&](const Place& p) { return p.player.userId == userId; });
   if (place == places_.end()) {
@@ -52,6 +54,7 @@ void Room::Enter(ConnectionId connection, const std::string& userId, const net::
   host_.Send(connection, {.op = op::kJoined, .body = Describe(*place, now)});
   const JsonObject notice{{"player", place->player.ToJson()}, {"master", masterActorNumber_}};
   Broadcast({.op = op::kPlayerEntered, .body = notice}, connection);
+  return place->player.actorNumber;
 }
 
 void Room::Drop(ConnectionId connection, Time now) {
@@ -80,11 +83,10 @@ void Room::Configure(const net::RoomSettings& settings) {
   emptyRoomTtl_ = BoundTtl(settings.emptyRoomTtl.value_or(emptyRoomTtl_));
 }
 
-void Room::PassEvents(ConnectionId sender, Json events) {
-  JsonObject body;
-  body["actor"] = PlaceOf(sender)->player.actorNumber;
-  body["events"] = std::move(events);
-  Broadcast({.op = op::kEvents, .body = std::move(body)}, sender);
+void Room::PassEvents(int senderActor, ConnectionId sender, std::string_view events) {
+  // As net::Encode writes the message, without building it first.
+  std::string frame = fmt::format(R"(["{}",0,{{"actor":{},"events":{}}}])", op::kEvents, senderActor, events);
+  SendToAll(std::move(frame), sender);
 }
 
 bool Room::SetRoomProperties(ConnectionId sender, const net::Properties& changes) {
@@ -162,9 +164,17 @@ bool Room::Change(net::Properties& table, const char* op, int actorNumber, const
 }
 
 void Room::Broadcast(const net::Message& message, std::optional<ConnectionId> except) {
+  SendToAll(net::Encode(message), except);
+}
+
+void Room::SendToAll(std::string frame, std::optional<ConnectionId> except) {
+  const Place* last = nullptr;
   for (const Place& place : places_) {
-    if (place.connection && place.connection != except) host_.Send(*place.connection, message);
+    if (!place.connection || place.connection == except) continue;
+    if (last) host_.SendEncoded(*last->connection, frame);
+    last = &place;
   }
+  if (last) host_.SendEncoded(*last->connection, std::move(frame));
 }
 
 JsonObject Room::Describe(const Place& own, Time now) const {

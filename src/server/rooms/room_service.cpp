@@ -59,6 +59,16 @@ void RoomService::Receive(ConnectionId connection, net::Message message, Time no
   if (error == RoomError::BadRequest || error == RoomError::BadTicket) End(session, now);
 }
 
+bool RoomService::ReceiveFrame(ConnectionId connection, std::string_view frame, Time) {
+  const auto found = sessions_.find(connection);
+  if (found == sessions_.end() || found->second.stage != Stage::InRoom) return false;
+  const std::optional<std::string_view> events = net::RaisedEventsIn(frame);
+  if (!events) return false;
+  Session& session = found->second;
+  session.room->PassEvents(session.actorNumber, connection, *events);
+  return true;
+}
+
 void RoomService::Close(ConnectionId connection, Time now) {
   Detach(sessions_.at(connection), now);
   sessions_.erase(connection);
@@ -201,9 +211,11 @@ RoomService::Outcome RoomService::Configure(const Request& request) {
 }
 
 RoomService::Outcome RoomService::PassEvents(const Request& request) {
+  // Sound events come to ReceiveFrame; these are only those written in an unusual way.
   const JsonArray* events = request.body.json().if_array();
   if (!events || !std::all_of(events->begin(), events->end(), IsEvent)) return RoomError::BadRequest;
-  request.session.room->PassEvents(request.session.connection, std::move(request.content));
+  request.session.room->PassEvents(request.session.actorNumber, request.session.connection,
+                                   ToText(request.content));
   return {};
 }
 
@@ -236,7 +248,7 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   session.lobby = &lobby;
   session.room = &room;
   session.failedSearch.reset();
-  room.Enter(session.connection, session.userId, *properties, request.now);
+  session.actorNumber = room.Enter(session.connection, session.userId, *properties, request.now);
   lobby.Relist(room);
   return {};
 }

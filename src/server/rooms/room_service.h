@@ -18,6 +18,8 @@ class RoomService : public Service {
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
   void Receive(ConnectionId connection, net::Message message, net::Time now) override;
+  // Takes a room's events, which are most of what arrives, without decoding them.
+  bool ReceiveFrame(ConnectionId connection, std::string_view frame, net::Time now) override;
   void Close(ConnectionId connection, net::Time now) override;
   void Tick(net::Time now) override;
 
@@ -41,6 +43,8 @@ class RoomService : public Service {
     // The lobby that it watches, or that its room is in.
     Lobby* lobby = nullptr;
     Room* room = nullptr;
+    // In its room.
+    int actorNumber = 0;
     std::optional<Search> failedSearch;
   };
 

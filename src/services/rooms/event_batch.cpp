@@ -16,8 +16,10 @@ constexpr size_t kBytesAroundAnEvent = 8;
 }  // namespace
 
 void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, net::Time now) {
-  // Only what follows the last message closely waits, and only until the gather time since it is over.
-  if (IsEmpty()) dueAt_ = takenAt_ && now - *takenAt_ < kGatherTime ? *takenAt_ + kGatherTime : now;
+  // Events that follow each other closely wait for the next few; one after a gap goes at once.
+  const bool followsAnother = raisedAt_ && now - *raisedAt_ < kGatherTime;
+  raisedAt_ = now;
+  if (IsEmpty()) dueAt_ = followsAnother ? now + kGatherTime : now;
   JsonArray event;
   event.push_back(static_cast<int>(code));
   if (content) event.emplace_back(*content);
@@ -27,8 +29,7 @@ void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, ne
 
 bool EventBatch::IsFull() const { return bytes_ >= kFullBytes; }
 
-net::Message EventBatch::Take(net::Time now) {
-  takenAt_ = now;
+net::Message EventBatch::Take() {
   bytes_ = 0;
   return {.op = net::room_op::kEvents, .body = std::exchange(events_, {})};
 }

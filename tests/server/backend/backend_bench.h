@@ -63,6 +63,9 @@ class BackendBench : public ServiceHost {
 
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
 
+  void SendEncoded(ConnectionId connection, std::string frame) override {
+    Send(connection, net::Decode(frame).value());
+  }
   void Send(ConnectionId connection, const net::Message& message) override {
     if (message.op == protocol::kPush)
       pushes[connection].push_back(message.body);

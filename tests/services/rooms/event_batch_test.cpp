@@ -25,7 +25,7 @@ std::pair<int, net::Duration> Play(net::Duration gap, int events) {
       --events;
     }
     if (!batch.IsEmpty() && batch.IsDue(now)) {
-      batch.Take(now);
+      batch.Take();
       ++messages;
       for (const net::Time raisedAt : waiting) longestWait = std::max(longestWait, now - raisedAt);
       waiting.clear();
@@ -41,7 +41,7 @@ TEST(EventBatchTest, GathersOnlyEventsThatComeCloserThanTheGatherTime) {
     net::Duration maxWait;
   };
   for (const Case& test : {Case{90ms, 30, 0ms}, Case{40ms, 30, 0ms}, Case{1000ms, 30, 0ms},
-                           Case{16ms, 15, 37ms}, Case{5ms, 6, 37ms}}) {
+                           Case{16ms, 12, 37ms}, Case{5ms, 6, 37ms}}) {
     const auto [messages, longestWait] = Play(test.gap, 30);
     EXPECT_LE(messages, test.maxMessages) << test.gap.count();
     EXPECT_LE(longestWait, test.maxWait) << test.gap.count();
