@@ -26,14 +26,13 @@ constexpr Duration kCloseTime = std::chrono::seconds(2);
 constexpr size_t kMaxServerFrameBytes = 16 * kMaxFrameBytes;
 constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
 constexpr size_t kIdleBufferBytes = 4096;
-// What a server reads from a client at once: several frames, and few bytes for each connection. It grows for
-// a longer frame while that arrives.
-constexpr size_t kReadBytes = 1024;
+// What a server reads from a client at once, into a buffer that its connections share.
+constexpr size_t kReadBytes = size_t{64} * 1024;
 // The close frame's payload: the code for a normal end.
 constexpr std::string_view kNormalClosure("\x03\xe8", 2);
 
 
-class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<BeastWebSocket> {
+class BeastWebSocket : public WebSocket, public Readable, public std::enable_shared_from_this<BeastWebSocket> {
  public:
   BeastWebSocket(Stream stream, size_t maxFrameBytes, Callbacks callbacks)
       : socket_(std::move(stream)), callbacks_(std::move(callbacks)), frames_(maxFrameBytes) {
@@ -47,7 +46,7 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     // A server's frames are not masked, so they are simple enough to frame here, and to send together; and
     // it reads its clients' frames itself, as many at once as have arrived, with one system call for each
     // time that the socket has something to read. Beast keeps the handshake, and the rest over TLS.
-    queuesFrames_ = Transport().IsOnWriter();
+    queuesFrames_ = Transport().IsOnWriter() && Transport().readiness();
     socket_.async_accept(upgrade, Then(&BeastWebSocket::OnHandshake));
   }
 
@@ -91,54 +90,48 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
       return callbacks_.onOpen();
     }
     callbacks_.onOpen();
-    // What arrived during the handshake was announced before anyone waited for it.
-    OnFrames({}, 0, true);
-  }
-
-  // A read that fills the buffer is followed by reads of our own until the socket is empty; Asio tries each
-  // read that it starts at once, before it waits.
-  void ReadFrames() {
     if (hasEnded_) return;
-    Transport().socket().async_read_some(
-        asio::buffer(inbox_.data() + inboxUsed_, inbox_.size() - inboxUsed_),
-        [self = shared_from_this()](ErrorCode error, size_t count) {
-          self->OnFrames(error, count, self->inboxUsed_ + count == self->inbox_.size());
-        });
+    WatchForClosing();
+    watch_ = Transport().readiness()->Watch(Transport().socket().native_handle(), weak_from_this());
+    if (watch_ == 0) return End();
+    // What arrived during the handshake was announced before anyone waited for it.
+    OnReadable();
   }
 
-  void OnFrames(ErrorCode error, size_t count, bool mayHaveMore) {
-    if (error || hasEnded_) return End();
-    inboxUsed_ += count;
-    if (!TakeArrived()) return;
-    while (mayHaveMore) {
-      const size_t room = inbox_.size() - inboxUsed_;
-      const ssize_t read =
-          ::recv(Transport().socket().native_handle(), inbox_.data() + inboxUsed_, room, MSG_DONTWAIT);
-      if (read < 0 && errno == EINTR) continue;
-      if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (read <= 0) return End();
-      inboxUsed_ += static_cast<size_t>(read);
-      mayHaveMore = static_cast<size_t>(read) == room;
-      if (!TakeArrived()) return;
-    }
-    ReadFrames();
+  // Reads are made when there is something to read, but it takes an operation of Asio's to learn that the
+  // socket has been closed here, or has failed. This one waits for urgent data, which a client never sends.
+  void WatchForClosing() {
+    Transport().socket().async_receive(asio::buffer(&urgent_, 1), asio::socket_base::message_out_of_band,
+                                       [self = shared_from_this()](ErrorCode, size_t) { self->End(); });
   }
 
-  // Takes the whole frames that have arrived, and keeps the start of the next one at the front, with room
-  // behind it. False when the connection has ended.
-  bool TakeArrived() {
-    std::span<char> unread(inbox_.data(), inboxUsed_);
-    if (!TakeFrames(unread)) End();
-    if (hasEnded_) return false;
-    std::memmove(inbox_.data(), unread.data(), unread.size());
-    inboxUsed_ = unread.size();
-    if (inboxUsed_ == inbox_.size()) {
-      inbox_.resize(2 * inbox_.size());
-    } else if (inboxUsed_ < kReadBytes && inbox_.size() > kReadBytes) {
-      inbox_.resize(kReadBytes);
-      inbox_.shrink_to_fit();
+  // Reads until a read takes less than it could, which leaves the socket empty. Most reads go into one
+  // buffer of the thread's; only the start of a frame that has yet to arrive whole is kept.
+  void OnReadable() override {
+    static thread_local std::string scratch(kReadBytes, '\0');
+    for (bool mayHaveMore = true; mayHaveMore && !hasEnded_;) {
+      const bool isPartial = !partial_.empty();
+      const size_t kept = partial_.size();
+      if (isPartial) partial_.resize(kept + kReadBytes);
+      char* into = isPartial ? partial_.data() + kept : scratch.data();
+      const ssize_t count = ::recv(Transport().socket().native_handle(), into, kReadBytes, MSG_DONTWAIT);
+      if (count < 0 && errno == EINTR) continue;
+      if (isPartial) partial_.resize(kept + std::max<ssize_t>(count, 0));
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (count <= 0) return End();
+
+      const auto received = static_cast<size_t>(count);
+      mayHaveMore = received == kReadBytes;
+      std::span<char> unread = isPartial ? std::span<char>(partial_) : std::span<char>(scratch.data(), received);
+      if (!TakeFrames(unread)) return End();
+      if (hasEnded_) return;
+      if (isPartial) {
+        partial_.erase(0, partial_.size() - unread.size());
+      } else {
+        partial_.assign(unread.data(), unread.size());
+      }
+      if (partial_.empty() && partial_.capacity() > kIdleBufferBytes) partial_.shrink_to_fit();
     }
-    return true;
   }
 
   // False when the peer breaks the protocol.
@@ -222,6 +215,7 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   void End() {
     if (std::exchange(hasEnded_, true)) return;
     isClosing_ = true;
+    if (watch_ != 0) Transport().readiness()->Unwatch(watch_, Transport().socket().native_handle());
     Transport().Abort();
     std::exchange(callbacks_, {}).onClose();
   }
@@ -230,9 +224,10 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
   Callbacks callbacks_;
   beast::flat_buffer received_;
   FrameReader frames_;
-  // For a server's reads: what has arrived and is not yet taken lies before `inboxUsed_`.
-  std::vector<char> inbox_ = std::vector<char>(kReadBytes);
-  size_t inboxUsed_ = 0;
+  // For a server's reads.
+  std::string partial_;
+  uint64_t watch_ = 0;
+  char urgent_ = 0;
   bool isCloseSent_ = false;
   std::deque<std::string> unsent_;
   size_t unsentBytes_ = 0;
