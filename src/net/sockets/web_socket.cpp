@@ -163,10 +163,10 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
             End();
             return true;
           }
-          // Theirs: the peer closes the connection once it has our answer.
+          // Theirs: the server ends the connection once its answer, behind all else, has gone.
           isClosing_ = isCloseSent_ = true;
           Transport().AbortAfter(kCloseTime);
-          QueueFrame(frame.payload.substr(0, 2), FrameKind::Close);
+          AnswerClose(frame.payload.substr(0, 2));
           break;
       }
     }
@@ -180,6 +180,14 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
     received_.clear();
     if (received_.capacity() > kIdleBufferBytes) received_.shrink_to_fit();
     Read();
+  }
+
+  void AnswerClose(std::string_view code) {
+    std::array<char, kLongestFrameHead> head{};
+    auto answer = std::make_shared<std::string>(head.data(), WriteFrameHead(FrameKind::Close, code.size(), head));
+    answer->append(code);
+    Transport().async_write_some(asio::buffer(*answer),
+                                 [self = shared_from_this(), answer](ErrorCode, size_t) { self->End(); });
   }
 
   // A whole frame, unmasked.
