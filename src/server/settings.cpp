@@ -25,6 +25,7 @@ Region Region::Parse(std::string_view text) {
 }
 
 std::string LoadTicketKey(const Path& dataFolder) {
+  if (!MakeOwnerOnlyFolder(dataFolder)) throw std::runtime_error(fmt::format("Cannot make {}", dataFolder.string()));
   const Path file = dataFolder / "ticket.key";
   if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly)) {
     throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
