@@ -38,7 +38,8 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       matches_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
       attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
-      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod) {}
+      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod),
+      signUpsByPeer_(settings.bounds.signUpsPerAddress, settings.bounds.signUpsPeriod) {}
 
 Backend::~Backend() = default;
 
@@ -70,6 +71,7 @@ void Backend::Close(ConnectionId connection, net::Time now) {
 void Backend::Tick(net::Time now) {
   attemptsByName_.Prune(now);
   attemptsByPeer_.Prune(now);
+  signUpsByPeer_.Prune(now);
 }
 
 Account Backend::AccountOf(const std::string& userId) {

@@ -117,6 +117,7 @@ class Backend final : public Service {
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;
+  Throttle signUpsByPeer_;
   std::map<ConnectionId, Session> sessions_;
 };
 

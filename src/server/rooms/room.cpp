@@ -12,9 +12,10 @@ using net::Time;
 
 constexpr size_t kMaxPropertyCount = 256;
 constexpr size_t kMaxPropertyBytes = size_t{16} * 1024;
-constexpr net::Duration kMaxTtl = std::chrono::minutes(5);
-
-net::Duration BoundTtl(net::Duration ttl) { return std::clamp(ttl, net::Duration::zero(), kMaxTtl); }
+// A dropped player may come back for 70 s, and an empty room waits 20 s for one. A client may ask for less,
+// as when a match is over, but not for more: rooms that outlive their players would fill the server.
+constexpr net::Duration kPlayerTtl = std::chrono::seconds(70);
+constexpr net::Duration kEmptyRoomTtl = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -34,7 +35,9 @@ Room::Room(ServiceHost& host, std::string name, std::string creator, int maxPlay
       creator_(std::move(creator)),
       maxPlayers_(maxPlayers),
       createdAt_(now),
-      emptySince_(now) {
+      emptySince_(now),
+      playerTtl_(kPlayerTtl),
+      emptyRoomTtl_(kEmptyRoomTtl) {
   properties_.Apply(properties);
 }
 
@@ -79,8 +82,8 @@ bool Room::FreeLapsedPlaces(Time now) {
 void Room::Configure(const net::RoomSettings& settings) {
   isOpen_ = settings.isOpen.value_or(isOpen_);
   isVisible_ = settings.isVisible.value_or(isVisible_);
-  playerTtl_ = BoundTtl(settings.playerTtl.value_or(playerTtl_));
-  emptyRoomTtl_ = BoundTtl(settings.emptyRoomTtl.value_or(emptyRoomTtl_));
+  playerTtl_ = std::clamp(settings.playerTtl.value_or(playerTtl_), net::Duration::zero(), kPlayerTtl);
+  emptyRoomTtl_ = std::clamp(settings.emptyRoomTtl.value_or(emptyRoomTtl_), net::Duration::zero(), kEmptyRoomTtl);
 }
 
 void Room::PassEvents(int senderActor, ConnectionId sender, std::string_view events) {

@@ -76,8 +76,8 @@ class Room {
   net::Time emptySince_;
   bool isOpen_ = true;
   bool isVisible_ = true;
-  net::Duration playerTtl_{};
-  net::Duration emptyRoomTtl_{};
+  net::Duration playerTtl_;
+  net::Duration emptyRoomTtl_;
   Places places_;
   int lastActorNumber_ = 0;
   // 0 while no player is active.

@@ -17,8 +17,6 @@ using net::Time;
 
 constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxPlayers = 8;
-constexpr size_t kMaxRooms = 20'000;
-constexpr size_t kMaxRoomsPerCreator = 32;
 
 std::optional<std::string> ReadName(JsonView json) {
   std::optional<std::string> name = json.AsString();
@@ -43,8 +41,13 @@ bool IsEvent(const Json& event) {
 
 }  // namespace
 
-void RoomService::Open(ConnectionId connection, const std::string&, Time) {
-  sessions_[connection].connection = connection;
+RoomService::RoomService(ServiceHost& host, const Settings& settings)
+    : host_(host), settings_(settings), roomsByPeer_(settings.bounds.roomsPerAddress, settings.bounds.roomsPeriod) {}
+
+void RoomService::Open(ConnectionId connection, const std::string& peer, Time) {
+  Session& session = sessions_[connection];
+  session.connection = connection;
+  session.peer = peer;
 }
 
 void RoomService::Receive(ConnectionId connection, net::Message message, Time now) {
@@ -76,6 +79,7 @@ void RoomService::Close(ConnectionId connection, Time now) {
 
 void RoomService::Tick(Time now) {
   for (auto& [key, lobby] : lobbies_) lobby.Tick(now);
+  roomsByPeer_.Prune(now);
   std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
 }
 
@@ -172,7 +176,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
     if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
       return Enter(request, *lobby, *room);
   }
-  if (!MayCreateRoom(session.userId)) return RoomError::TooManyRooms;
+  if (!MayCreateRoom(session, request.now)) return RoomError::TooManyRooms;
 
   // The backend files matches under this name, so it must differ across restarts and regions too.
   std::string name = fmt::format("{:x}-{:x}-{:04x}", request.now.time_since_epoch().count(), ++roomsCreated_,
@@ -266,14 +270,16 @@ void RoomService::End(Session& session, Time now) {
   host_.Disconnect(session.connection);
 }
 
-bool RoomService::MayCreateRoom(const std::string& userId) const {
+bool RoomService::MayCreateRoom(const Session& session, Time now) {
+  const Bounds& bounds = settings_.bounds;
   size_t rooms = 0;
   size_t own = 0;
   for (const auto& [key, lobby] : lobbies_) {
     rooms += lobby.rooms().size();
-    for (const Room& room : lobby.rooms()) own += room.creator() == userId;
+    for (const Room& room : lobby.rooms()) own += room.creator() == session.userId;
   }
-  return rooms < kMaxRooms && own < kMaxRoomsPerCreator;
+  if (rooms >= bounds.rooms || own >= bounds.roomsPerPlayer) return false;
+  return !bounds.Counts(session.peer) || roomsByPeer_.Allow(session.peer, now);
 }
 
 }  // namespace gemward::server

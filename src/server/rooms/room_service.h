@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/backend/throttle.h"
 #include "server/rooms/lobby.h"
 #include "server/service.h"
 
@@ -14,7 +15,7 @@ namespace gemward::server {
 // A request that no sound client makes gets an error and ends its connection.
 class RoomService : public Service {
  public:
-  RoomService(ServiceHost& host, const Settings& settings) : host_(host), settings_(settings) {}
+  RoomService(ServiceHost& host, const Settings& settings);
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
   void Receive(ConnectionId connection, net::Message message, net::Time now) override;
@@ -38,6 +39,8 @@ class RoomService : public Service {
   struct Session {
     ConnectionId connection = 0;
     Stage stage = Stage::Anonymous;
+    // The client's address.
+    std::string peer;
     std::string userId;
     std::string version;
     // The lobby that it watches, or that its room is in.
@@ -74,13 +77,15 @@ class RoomService : public Service {
   // Takes the session out of its lobby, or drops it from its room.
   void Detach(Session& session, net::Time now);
   void End(Session& session, net::Time now);
-  bool MayCreateRoom(const std::string& userId) const;
+  // Counts the creation against the address's budget when it may go ahead.
+  bool MayCreateRoom(const Session& session, net::Time now);
 
   ServiceHost& host_;
   const Settings& settings_;
   std::unordered_map<ConnectionId, Session> sessions_;
   std::map<LobbyKey, Lobby> lobbies_;
   uint64_t roomsCreated_ = 0;
+  Throttle roomsByPeer_;
 };
 
 }  // namespace gemward::server
