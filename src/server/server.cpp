@@ -50,9 +50,14 @@ class Server::Mount : public ServiceHost {
     });
   }
 
-  void Deliver(ConnectionId id, net::Message message, size_t bytes, Time now) {
-    Call(id, now, [this, id, bytes, message = std::move(message)](Service& service, Time then) mutable {
-      service.Receive(id, std::move(message), then);
+  void Deliver(ConnectionId id, const std::shared_ptr<Gate>& gate, net::Message message, size_t bytes,
+               Time now) {
+    Call(id, now, [this, id, gate, bytes, message = std::move(message)](Service& service, Time then) mutable {
+      if (gate->isOpen) {
+        service.Receive(id, std::move(message), then);
+      } else {
+        ++gate->dropped;
+      }
       OnMainLane([this, id, bytes] {
         const auto found = server_.connections_.find(id);
         if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;
@@ -72,6 +77,14 @@ class Server::Mount : public ServiceHost {
     bool isTaken = false;
     Guard(id, [&] { isTaken = service_->ReceiveFrame(id, frame, now); });
     return isTaken;
+  }
+
+  void EndRoomAccess(const std::string& userId, std::optional<Time> since) override {
+    server_.workers_.Post(Lane::Main, [this, userId, since](Time now) {
+      server_.rooms_->Call(std::nullopt, now, [&](Service& rooms, Time then) {
+        rooms.EndAccess(userId, since.value_or(then), then);
+      });
+    });
   }
 
   void Disconnect(ConnectionId id) override {
@@ -136,7 +149,7 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
 
   if (frame.size() > net::kMaxFrameBytes) return Expel(id, "an oversized frame", now);
   if (!connection.messages.Take(1, now) || !connection.bytes.Take(frame.size(), now) ||
-      connection.backlogBytes > kMaxBacklogBytes) {
+      connection.backlogBytes + frame.size() > kMaxBacklogBytes) {
     return Expel(id, "flooding", now);
   }
   if (connection.mount->Offer(id, frame, now)) return;
@@ -145,13 +158,19 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
   if (message->op == net::kPing) return Send(id, net::Encode({.op = std::string(net::kPong)}));
 
   connection.backlogBytes += frame.size();
-  connection.mount->Deliver(id, std::move(*message), frame.size(), now);
+  connection.mount->Deliver(id, connection.gate, std::move(*message), frame.size(), now);
 }
 
 void Server::Close(ConnectionId id, Time now) {
   const auto closed = connections_.extract(id);
   if (!closed) return;
-  closed.mapped().mount->Call(id, now, [id](Service& service, Time then) { service.Close(id, then); });
+  const std::shared_ptr<Gate> gate = closed.mapped().gate;
+  gate->isOpen = false;
+  closed.mapped().mount->Call(id, now, [id, gate](Service& service, Time then) {
+    // After all that it had queued.
+    if (gate->dropped > 0) LogWarning("[Server] Dropped {} requests of a connection that has gone", gate->dropped.load());
+    service.Close(id, then);
+  });
 }
 
 void Server::Tick(Time now) {

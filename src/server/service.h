@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class ServiceHost {
   // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the
   // service's own. Other messages, and the end of the connection, may come between.
   virtual void RunSlow(std::function<void()> work, std::function<void(net::Time now)> then) = 0;
+  // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
+  // and the tickets that it was given before `since`, or before now, are refused.
+  virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;
 };
 
 // The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The
@@ -49,6 +53,8 @@ class Service {
   virtual void Close(ConnectionId connection, net::Time now) = 0;
   // Several times a second.
   virtual void Tick(net::Time now) {}
+  // For the rooms: see ServiceHost::EndRoomAccess.
+  virtual void EndAccess(const std::string& userId, net::Time since, net::Time now) {}
 };
 
 // Both arguments outlive the service. It throws when the service cannot start.

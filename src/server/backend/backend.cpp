@@ -80,8 +80,10 @@ Account Backend::AccountOf(const std::string& userId) {
 
 void Backend::EditAccount(const std::string& userId, const std::function<void(Account&)>& edit) {
   Account account = AccountOf(userId);
+  const bool wasBanned = account.isBanned;
   edit(account);
   accounts_.Save(account);
+  if (account.isBanned && !wasBanned) host_.EndRoomAccess(account.userId);
 }
 
 void Backend::Configure(std::string_view pointer, Json value) {

@@ -115,6 +115,10 @@ JsonObject Backend::DescribeLogin(const Request& request) {
 
 JsonObject Backend::SignOut(Request& request) {
   accounts_.RemoveToken(request.session.tokenDigest);
+  if (request.session.account) {
+    if (const std::optional<Account> account = accounts_.Find(*request.session.account))
+      host_.EndRoomAccess(account->userId, request.now);
+  }
   request.session = {.peer = request.session.peer};
   return {};
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "net/backend_protocol.h"
 #include "net/ticket.h"
 #include "server/settings.h"
 
@@ -80,7 +81,16 @@ void RoomService::Close(ConnectionId connection, Time now) {
 void RoomService::Tick(Time now) {
   for (auto& [key, lobby] : lobbies_) lobby.Tick(now);
   roomsByPeer_.Prune(now);
+  std::erase_if(accessEndedAt_, [&](const auto& entry) { return now - entry.second > net::backend::kTicketLife; });
   std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
+}
+
+void RoomService::EndAccess(const std::string& userId, Time since, Time now) {
+  Time& endedAt = accessEndedAt_[userId];
+  endedAt = std::max(endedAt, since);
+  for (auto& [connection, session] : sessions_) {
+    if (session.userId == userId && session.stage != Stage::Closing) End(session, now);
+  }
 }
 
 RoomService::Outcome RoomService::Dispatch(const std::string& op, const Request& request) {
@@ -117,9 +127,13 @@ RoomService::Outcome RoomService::ListRegions(const Request& request) {
 
 RoomService::Outcome RoomService::Hello(const Request& request) {
   Session& session = request.session;
-  const auto userId = net::VerifyTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
+  const auto claim = net::ReadTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
   const auto version = ReadName(request.body["version"]);
-  if (!userId) return RoomError::BadTicket;
+  if (!claim) return RoomError::BadTicket;
+  const auto ended = accessEndedAt_.find(claim->userId);
+  if (ended != accessEndedAt_.end() && claim->expiry - net::backend::kTicketLife < ended->second)
+    return RoomError::BadTicket;
+  const std::string* userId = &claim->userId;
   if (!version) return RoomError::BadRequest;
 
   // A client that has been redirected names no region, so it is never sent on again.

@@ -23,6 +23,7 @@ class RoomService : public Service {
   bool ReceiveFrame(ConnectionId connection, std::string_view frame, net::Time now) override;
   void Close(ConnectionId connection, net::Time now) override;
   void Tick(net::Time now) override;
+  void EndAccess(const std::string& userId, net::Time since, net::Time now) override;
 
  private:
   // A game version and a lobby's name.
@@ -86,6 +87,8 @@ class RoomService : public Service {
   std::map<LobbyKey, Lobby> lobbies_;
   uint64_t roomsCreated_ = 0;
   Throttle roomsByPeer_;
+  // When players lost their access: their tickets given before then are refused.
+  std::unordered_map<std::string, net::Time> accessEndedAt_;
 };
 
 }  // namespace gemward::server

@@ -72,6 +72,9 @@ class BackendBench : public ServiceHost {
     else
       replies_.push_back(message);
   }
+  void EndRoomAccess(const std::string& userId, std::optional<net::Time>) override {
+    endedRoomAccess.push_back(userId);
+  }
   void Disconnect(ConnectionId) override { ADD_FAILURE() << "The backend closed a connection"; }
   void RunSlow(std::function<void()> work, std::function<void(net::Time)> then) override {
     work();
@@ -80,6 +83,7 @@ class BackendBench : public ServiceHost {
 
   net::Time now{std::chrono::seconds(kSmallContentStart)};
   std::map<ConnectionId, std::vector<Json>> pushes;
+  std::vector<std::string> endedRoomAccess;
   Settings settings;
   Backend backend;
 
