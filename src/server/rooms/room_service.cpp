@@ -1,6 +1,7 @@
 #include "server/rooms/room_service.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,9 @@ using net::Time;
 
 constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxPlayers = 8;
+// How often one connection may have the whole list of a lobby, which may be long.
+constexpr net::Duration kListInterval = std::chrono::seconds(2);
+constexpr size_t kListedBytesToGiveBack = size_t{64} << 20;
 
 std::optional<std::string> ReadName(JsonView json) {
   std::optional<std::string> name = json.AsString();
@@ -79,7 +83,12 @@ void RoomService::Close(ConnectionId connection, Time now) {
 }
 
 void RoomService::Tick(Time now) {
-  for (auto& [key, lobby] : lobbies_) lobby.Tick(now);
+  for (auto& [key, lobby] : lobbies_) listedBytes_ += lobby.Tick(now);
+  // The lists' copies for each connection are freed once sent, but the allocator keeps what they took.
+  if (listedBytes_ >= kListedBytesToGiveBack) {
+    malloc_trim(0);
+    listedBytes_ = 0;
+  }
   roomsByPeer_.Prune(now);
   std::erase_if(accessEndedAt_, [&](const auto& entry) { return now - entry.second > net::backend::kTicketLife; });
   std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
@@ -160,7 +169,8 @@ RoomService::Outcome RoomService::JoinLobby(const Request& request) {
   Session& session = request.session;
   Detach(session, request.now);
   session.lobby = lobby;
-  lobby->Watch(session.connection);
+  lobby->Watch(session.connection, std::max(session.mayListAt, request.now));
+  session.mayListAt = std::max(session.mayListAt, request.now) + kListInterval;
   host_.Send(session.connection, {.op = op::kLobbyJoined});
   return {};
 }

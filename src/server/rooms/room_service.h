@@ -49,6 +49,8 @@ class RoomService : public Service {
     Room* room = nullptr;
     // In its room.
     int actorNumber = 0;
+    // When it may next have a lobby's whole list.
+    net::Time mayListAt;
     std::optional<Search> failedSearch;
   };
 
@@ -86,6 +88,8 @@ class RoomService : public Service {
   std::unordered_map<ConnectionId, Session> sessions_;
   std::map<LobbyKey, Lobby> lobbies_;
   uint64_t roomsCreated_ = 0;
+  // Of the whole lists sent since memory was last given back.
+  size_t listedBytes_ = 0;
   Throttle roomsByPeer_;
   // When players lost their access: their tickets given before then are refused.
   std::unordered_map<std::string, net::Time> accessEndedAt_;
