@@ -38,9 +38,11 @@ int main(int argc, char** argv) try {
   app.add_option("--region", regions, "NAME for this server or NAME=URL for another; repeat for each region");
   server::Bounds& bounds = settings.bounds;
   app.add_option("--max-rooms", bounds.rooms, "Rooms at once on the whole server");
-  app.add_option("--rooms-per-player", bounds.roomsPerPlayer, "Rooms that one player has created and are open");
+  app.add_option("--rooms-per-player", bounds.roomsPerPlayer,
+                 "Rooms that one player has created and are open");
   app.add_option("--rooms-per-address", bounds.roomsPerAddress, "Rooms that one address may create a minute");
-  app.add_option("--sign-ups-per-address", bounds.signUpsPerAddress, "Accounts that one address may make an hour");
+  app.add_option("--sign-ups-per-address", bounds.signUpsPerAddress,
+                 "Accounts that one address may make an hour");
   CLI11_PARSE(app, argc, argv);
 
   const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);

@@ -24,14 +24,10 @@ constexpr size_t kMaskBytes = 4;
 
 uint8_t CodeOf(FrameKind kind) {
   switch (kind) {
-    case FrameKind::Message:
-      return kText;
-    case FrameKind::Close:
-      return kClose;
-    case FrameKind::Ping:
-      return kPing;
-    case FrameKind::Pong:
-      return kPong;
+    case FrameKind::Message: return kText;
+    case FrameKind::Close: return kClose;
+    case FrameKind::Ping: return kPing;
+    case FrameKind::Pong: return kPong;
   }
   return kText;
 }

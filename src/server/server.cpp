@@ -168,7 +168,8 @@ void Server::Close(ConnectionId id, Time now) {
   gate->isOpen = false;
   closed.mapped().mount->Call(id, now, [id, gate](Service& service, Time then) {
     // After all that it had queued.
-    if (gate->dropped > 0) LogWarning("[Server] Dropped {} requests of a connection that has gone", gate->dropped.load());
+    if (gate->dropped > 0)
+      LogWarning("[Server] Dropped {} requests of a connection that has gone", gate->dropped.load());
     service.Close(id, then);
   });
 }

@@ -44,7 +44,8 @@ std::pair<int, bool> Pings(Duration sendEvery, Duration receiveEvery) {
     if (isDue(sendEvery)) channel.Send(event);
     if (isDue(receiveEvery)) incoming.push_back(Encode(event));
     // The server answers a ping at once.
-    if (!sent.empty() && Decode(sent.back())->op == kPing) incoming.push_back(Encode({.op = std::string(kPong)}));
+    if (!sent.empty() && Decode(sent.back())->op == kPing)
+      incoming.push_back(Encode({.op = std::string(kPong)}));
     while (channel.Receive(now)) {
     }
   }

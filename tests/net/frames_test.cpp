@@ -20,7 +20,8 @@ std::string ClientFrame(uint8_t first, std::string_view payload) {
   }
   const std::string mask = "\x12\x34\x56\x78";
   frame += mask;
-  for (size_t index = 0; index < payload.size(); ++index) frame += static_cast<char>(payload[index] ^ mask[index % 4]);
+  for (size_t index = 0; index < payload.size(); ++index)
+    frame += static_cast<char>(payload[index] ^ mask[index % 4]);
   return frame;
 }
 
@@ -39,8 +40,9 @@ std::pair<std::vector<std::string>, FrameReader::Result> ReadAll(std::string byt
 
 TEST(FrameReaderTest, TakesEveryWholeFrameAndWaitsForTheRest) {
   const std::string longText(200, 'y');
-  const std::string bytes = ClientFrame(0x81, "hello") + ClientFrame(0x89, "p") + ClientFrame(0x81, longText) +
-                            ClientFrame(0x01, "in ") + ClientFrame(0x8A, "") + ClientFrame(0x80, "pieces");
+  const std::string bytes = ClientFrame(0x81, "hello") + ClientFrame(0x89, "p") +
+                            ClientFrame(0x81, longText) + ClientFrame(0x01, "in ") + ClientFrame(0x8A, "") +
+                            ClientFrame(0x80, "pieces");
   const std::vector<std::string> all{"0:hello", "2:p", "0:" + longText, "3:", "0:in pieces"};
   EXPECT_EQ(ReadAll(bytes), std::pair(all, FrameReader::Result::NeedMore));
 
@@ -56,7 +58,8 @@ TEST(FrameReaderTest, TakesEveryWholeFrameAndWaitsForTheRest) {
     joined += bytes.substr(cut);
     std::span<char> more(joined);
     std::vector<std::string> frames;
-    while (reader.Next(more, frame) == FrameReader::Result::Frame) frames.push_back(std::string(frame.payload));
+    while (reader.Next(more, frame) == FrameReader::Result::Frame)
+      frames.push_back(std::string(frame.payload));
     EXPECT_FALSE(frames.empty()) << cut;
     EXPECT_EQ(frames.back(), "in pieces") << cut;
   }
@@ -76,7 +79,8 @@ TEST(FrameReaderTest, RefusesWhatBreaksTheProtocol) {
       ClientFrame(0x09, "a control frame in pieces"),
       ClientFrame(0x89, std::string(126, 'x')),
   };
-  for (const std::string& bytes : cases) EXPECT_EQ(ReadAll(bytes).second, FrameReader::Result::Broken) << bytes;
+  for (const std::string& bytes : cases)
+    EXPECT_EQ(ReadAll(bytes).second, FrameReader::Result::Broken) << bytes;
 }
 
 TEST(FrameReaderTest, ServerHeadsGiveTheLength) {

@@ -57,7 +57,9 @@ class EventsShape {
   }
 
   bool on_number_part(std::string_view, Error&) { return true; }
-  bool on_int64(int64_t value, std::string_view, Error&) { return Number(value >= 0, static_cast<uint64_t>(value)); }
+  bool on_int64(int64_t value, std::string_view, Error&) {
+    return Number(value >= 0, static_cast<uint64_t>(value));
+  }
   bool on_uint64(uint64_t value, std::string_view, Error&) {
     // Out of an int64's range, as the envelope's id may not be.
     return depth_ == 3 && Number(true, value);
@@ -84,7 +86,8 @@ class EventsShape {
 };
 
 void SkipSpace(std::string_view text, size_t& at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+    ++at;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <string_view>
@@ -31,8 +31,9 @@ constexpr size_t kReadBytes = size_t{64} * 1024;
 // The close frame's payload: the code for a normal end.
 constexpr std::string_view kNormalClosure("\x03\xe8", 2);
 
-
-class BeastWebSocket : public WebSocket, public Readable, public std::enable_shared_from_this<BeastWebSocket> {
+class BeastWebSocket : public WebSocket,
+                       public Readable,
+                       public std::enable_shared_from_this<BeastWebSocket> {
  public:
   BeastWebSocket(Stream stream, size_t maxFrameBytes, Callbacks callbacks)
       : socket_(std::move(stream)), callbacks_(std::move(callbacks)), frames_(maxFrameBytes) {
@@ -122,7 +123,8 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
 
       const auto received = static_cast<size_t>(count);
       mayHaveMore = received == kReadBytes;
-      std::span<char> unread = isPartial ? std::span<char>(partial_) : std::span<char>(scratch.data(), received);
+      std::span<char> unread =
+          isPartial ? std::span<char>(partial_) : std::span<char>(scratch.data(), received);
       if (!TakeFrames(unread)) return End();
       if (hasEnded_) return;
       if (isPartial) {
@@ -139,12 +141,9 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
     FrameReader::Frame frame;
     for (;;) {
       switch (frames_.Next(bytes, frame)) {
-        case FrameReader::Result::NeedMore:
-          return true;
-        case FrameReader::Result::Broken:
-          return false;
-        case FrameReader::Result::Frame:
-          break;
+        case FrameReader::Result::NeedMore: return true;
+        case FrameReader::Result::Broken: return false;
+        case FrameReader::Result::Frame: break;
       }
       if (hasEnded_) return true;
       switch (frame.kind) {
@@ -152,11 +151,8 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
           // Nothing more is for the server once it has said goodbye.
           if (!isClosing_) callbacks_.onFrame(frame.payload);
           break;
-        case FrameKind::Ping:
-          QueueFrame(frame.payload, FrameKind::Pong);
-          break;
-        case FrameKind::Pong:
-          break;
+        case FrameKind::Ping: QueueFrame(frame.payload, FrameKind::Pong); break;
+        case FrameKind::Pong: break;
         case FrameKind::Close:
           // The answer to ours: the peer has had all that we sent.
           if (isCloseSent_) {
@@ -184,7 +180,8 @@ class BeastWebSocket : public WebSocket, public Readable, public std::enable_sha
 
   void AnswerClose(std::string_view code) {
     std::array<char, kLongestFrameHead> head{};
-    auto answer = std::make_shared<std::string>(head.data(), WriteFrameHead(FrameKind::Close, code.size(), head));
+    auto answer =
+        std::make_shared<std::string>(head.data(), WriteFrameHead(FrameKind::Close, code.size(), head));
     answer->append(code);
     Transport().async_write_some(asio::buffer(*answer),
                                  [self = shared_from_this(), answer](ErrorCode, size_t) { self->End(); });

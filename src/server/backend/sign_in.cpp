@@ -161,7 +161,8 @@ Backend::Outcome Backend::SetUpPassword(const Request& request, const Attributes
 int Backend::CreateAccount(const Request& request, const Attributes& fields) {
   // Accounts cost nothing, and each brings its own budgets in the rooms.
   const std::string& peer = request.session.peer;
-  if (settings_.bounds.Counts(peer) && !signUpsByPeer_.Allow(peer, request.now)) throw Refusal("too many attempts");
+  if (settings_.bounds.Counts(peer) && !signUpsByPeer_.Allow(peer, request.now))
+    throw Refusal("too many attempts");
   Account account;
   do {
     account.id = std::uniform_int_distribution(kLowestId, kHighestId)(ids_);

@@ -83,7 +83,8 @@ void Room::Configure(const net::RoomSettings& settings) {
   isOpen_ = settings.isOpen.value_or(isOpen_);
   isVisible_ = settings.isVisible.value_or(isVisible_);
   playerTtl_ = std::clamp(settings.playerTtl.value_or(playerTtl_), net::Duration::zero(), kPlayerTtl);
-  emptyRoomTtl_ = std::clamp(settings.emptyRoomTtl.value_or(emptyRoomTtl_), net::Duration::zero(), kEmptyRoomTtl);
+  emptyRoomTtl_ =
+      std::clamp(settings.emptyRoomTtl.value_or(emptyRoomTtl_), net::Duration::zero(), kEmptyRoomTtl);
 }
 
 void Room::PassEvents(int senderActor, ConnectionId sender, std::string_view events) {

@@ -24,7 +24,7 @@ class Room {
   // Gives the player the place kept for it, which must be inactive, or else a new place. Returns its actor
   // number.
   int Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
-             net::Time now);
+            net::Time now);
   // Keeps the player's place for the time-to-live.
   void Drop(ConnectionId connection, net::Time now);
   void Leave(ConnectionId connection, net::Time now);

@@ -47,7 +47,9 @@ bool IsEvent(const Json& event) {
 }  // namespace
 
 RoomService::RoomService(ServiceHost& host, const Settings& settings)
-    : host_(host), settings_(settings), roomsByPeer_(settings.bounds.roomsPerAddress, settings.bounds.roomsPeriod) {}
+    : host_(host),
+      settings_(settings),
+      roomsByPeer_(settings.bounds.roomsPerAddress, settings.bounds.roomsPeriod) {}
 
 void RoomService::Open(ConnectionId connection, const std::string& peer, Time) {
   Session& session = sessions_[connection];
@@ -90,7 +92,8 @@ void RoomService::Tick(Time now) {
     listedBytes_ = 0;
   }
   roomsByPeer_.Prune(now);
-  std::erase_if(accessEndedAt_, [&](const auto& entry) { return now - entry.second > net::backend::kTicketLife; });
+  std::erase_if(accessEndedAt_,
+                [&](const auto& entry) { return now - entry.second > net::backend::kTicketLife; });
   std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
 }
 
