@@ -52,7 +52,9 @@ void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) 
 }
 
 void Backend::Receive(ConnectionId connection, net::Message message, net::Time now) {
-  Answer(connection, message.id, now, [&](Request& request) { return Dispatch(request, message); });
+  const std::string cause =
+      message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op;
+  Answer(connection, message.id, now, cause, [&](Request& request) { return Dispatch(request, message); });
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
@@ -62,6 +64,7 @@ void Backend::Close(ConnectionId connection, net::Time now) {
     std::optional<Account> account = accounts_.Find(*session.mapped().account);
     if (!account) return;
     account->logoutTime = now.time_since_epoch().count();
+    accounts_.BeginRequest("logout", Seconds(now));
     accounts_.Save(*account);
   } catch (const SQLite::Exception& failure) {
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
@@ -82,6 +85,7 @@ void Backend::EditAccount(const std::string& userId, const std::function<void(Ac
   Account account = AccountOf(userId);
   const bool wasBanned = account.isBanned;
   edit(account);
+  accounts_.BeginRequest("operator", 0);
   accounts_.Save(account);
   if (account.isBanned && !wasBanned) host_.EndRoomAccess(account.userId);
 }
@@ -96,12 +100,15 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
   if (account.wantsFriendMatchNotices) Push(account.id, {{"type", "FriendMatch"}});
 }
 
-void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const Step& step) {
+void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause,
+                     const Step& step) {
   if (!sessions_.contains(connection)) return;
-  Request request{.connection = connection, .id = id, .now = now, .session = sessions_[connection]};
+  Request request{
+      .connection = connection, .id = id, .now = now, .cause = cause, .session = sessions_[connection]};
   Outcome outcome;
   try {
     SQLite::Transaction transaction(database_->connection());
+    accounts_.BeginRequest(cause, Seconds(now));
     outcome = step(request);
     transaction.commit();
   } catch (const Refusal& refusal) {
@@ -118,8 +125,8 @@ void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const S
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
   host_.RunSlow(std::move(work),
-                [this, connection = request.connection, id = request.id,
-                 step = std::move(step)](net::Time now) { Answer(connection, id, now, step); });
+                [this, connection = request.connection, id = request.id, cause = request.cause,
+                 step = std::move(step)](net::Time now) { Answer(connection, id, now, cause, step); });
   return std::nullopt;
 }
 

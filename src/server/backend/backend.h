@@ -70,6 +70,8 @@ class Backend final : public Service {
     ConnectionId connection = 0;
     int64_t id = 0;
     net::Time now;
+    // Why the ledger books what the request changes: the event's key, or the kind of request.
+    std::string cause;
     // A copy, which replaces the connection's once the transaction has been committed.
     Session session;
     // Pushed to the account's connections at that same moment.
@@ -80,7 +82,7 @@ class Backend final : public Service {
   using Outcome = std::optional<JsonObject>;
   using Step = std::function<Outcome(Request&)>;
 
-  void Answer(ConnectionId connection, int64_t id, net::Time now, const Step& step);
+  void Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause, const Step& step);
   // Runs `work` off the backend's thread, and then answers with `step`, in a transaction of its own.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);

@@ -10,6 +10,11 @@ namespace gemward::server {
 namespace {
 
 constexpr int64_t kSecondsPerDay = int64_t{24} * 60 * 60;
+// What a client assumes when the battle configuration leaves them out.
+constexpr int kDefaultGoldDustFactor = 2;
+constexpr int kDefaultCraftDustFactor = 4;
+constexpr std::string_view kRarityNames[] = {"Common",    "Rare",      "SuperRare",
+                                             "UltraRare", "Legendary", "Mythic"};
 // Tells a client that a deck's natures have not been counted.
 constexpr int kUncountedDeck = -1;
 
@@ -49,7 +54,8 @@ Reward ReadReward(JsonView record) {
   return {type->second, record["itemID"].Int(), record["itemInfo"].String(), Amount(record, "quantity", 1)};
 }
 
-void CheckKnown(const std::set<std::string>& known, const std::string& id) {
+template <class Known>
+void CheckKnown(const Known& known, const std::string& id) {
   if (!known.contains(id)) LogError("The server's content names '{}', which is no card or champion", id);
 }
 
@@ -57,9 +63,19 @@ std::vector<Reward> ReadRewards(const Rules& rules, JsonView list) {
   std::vector<Reward> rewards;
   for (const JsonView record : list.Items()) {
     const Reward& reward = rewards.emplace_back(ReadReward(record));
-    if (reward.type == ItemType::Card) CheckKnown(rules.cardIds, reward.cardId);
+    if (reward.type == ItemType::Card) CheckKnown(rules.cards, reward.cardId);
   }
   return rewards;
+}
+
+void ReadCard(Rules& rules, JsonView card) {
+  const std::string rarity = card["rarity"].String("Common");
+  const auto* name = std::ranges::find(kRarityNames, rarity);
+  if (name == std::end(kRarityNames)) Fail("the unknown rarity", rarity);
+  rules.cards.try_emplace(card["cardId"].String(),
+                          CardRule{.rarity = static_cast<int>(name - std::begin(kRarityNames)),
+                                   .collectable = card["collectable"].Bool(),
+                                   .isGold = card["isGoldCard"].Bool()});
 }
 
 void ReadBattle(Rules& rules, JsonView battle, bool isBuiltIn) {
@@ -70,6 +86,13 @@ void ReadBattle(Rules& rules, JsonView battle, bool isBuiltIn) {
   rules.loss = {Amount(shared, "loseEXP"), Amount(shared, "loseCoin"), -Amount(shared, "losePoint")};
   rules.maxSilverPerMatch = Amount(shared, "gameMaxSilverCoin");
   rules.dustLimit = Amount(shared, "dustLimit");
+  // Like the client, the values run from rarity 0 up to the first one missing.
+  for (int rarity = 0; shared["dustRate"].Has(std::to_string(rarity)); ++rarity)
+    rules.dustValues.push_back(Amount(shared["dustRate"], std::to_string(rarity)));
+  rules.goldDustFactor = shared["goldCardDustRate"].Int(kDefaultGoldDustFactor);
+  rules.craftDustFactor = shared["craftCardDustRate"].Int(kDefaultCraftDustFactor);
+  for (std::string& id : shared["disableCraftCardList"].Strings())
+    rules.uncraftableCards.insert(std::move(id));
   rules.secondsPerStamina = Amount(shared, "staminaRecoverTime_InSecond", 1);
   rules.refillCrystals = Amount(shared, "refillStaminaDiamond");
   for (std::string& id : shared["disableStoryList"].Strings()) rules.disabledStories.insert(std::move(id));
@@ -130,7 +153,7 @@ void ReadSampleDecks(Rules& rules, JsonView decks) {
     for (const auto& [key, count] : deck["cards"].Entries()) {
       const std::string id(key);
       const int copies = Amount(deck["cards"], id, 1);
-      CheckKnown(rules.cardIds, id);
+      CheckKnown(rules.cards, id);
       needed[id] = std::max(needed[id], copies);
       cards.insert(cards.end(), copies, Json(id));
     }
@@ -172,7 +195,8 @@ void ReadStory(Rules& rules, JsonView stageLists) {
 
 Rules::Rules(const Json& content, bool isBuiltIn) {
   const JsonView files(content);
-  for (const JsonView card : files["cards"].Items()) cardIds.insert(card["cardId"].String());
+  for (const JsonView card : files["cards"].Items()) ReadCard(*this, card);
+  dayOffsetSeconds = files["days"]["offsetMinutes"].Long() * 60;
   for (const JsonView champion : files["champions"].Items()) championIds.insert(champion["id"].String());
   cardDataHash = net::backend::Digest(ToText(files["cards"].json()));
   properties = Record(files["notices"], "properties").json().as_object();
@@ -196,6 +220,18 @@ int Rules::RankFloor(int score) const {
   for (const Rank& rank : ranks)
     if (rank.isBorder && rank.score <= score) floor = rank.score;
   return floor;
+}
+
+std::optional<int> Rules::SurplusDust(const std::string& cardId) const {
+  const auto card = cards.find(cardId);
+  if (card == cards.end() || card->second.rarity >= std::ssize(dustValues)) return std::nullopt;
+  return dustValues[card->second.rarity] * (card->second.isGold ? goldDustFactor : 1);
+}
+
+std::optional<int> Rules::CraftPrice(const std::string& cardId) const {
+  const std::optional<int> value = SurplusDust(cardId);
+  if (!value) return std::nullopt;
+  return *value * craftDustFactor;
 }
 
 Season Rules::SeasonAt(int64_t now) const {

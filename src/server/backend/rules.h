@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/json.h"
+#include "server/backend/server_day.h"
 
 namespace gemward::server {
 
@@ -63,6 +65,15 @@ struct StoryLevel {
   std::vector<Reward> loseRewards;
 };
 
+// What the server needs to know of a card.
+struct CardRule {
+  // 0 (Common) to 5 (Mythic).
+  int rarity = 0;
+  // Found in packs and crafted; tokens and story cards are not.
+  bool collectable = false;
+  bool isGold = false;
+};
+
 struct Season {
   // From 1.
   int number = 0;
@@ -80,6 +91,12 @@ struct Rules {
   // The least that defeats can bring this score down to.
   int RankFloor(int score) const;
   Season SeasonAt(int64_t now) const;
+  ServerDay DayAt(int64_t now) const { return ServerDay::At(now, dayOffsetSeconds); }
+
+  // What crafting the card costs, and what a copy beyond the copy limit gives back; nothing for a card that
+  // is unknown or of a rarity without a dust value.
+  std::optional<int> CraftPrice(const std::string& cardId) const;
+  std::optional<int> SurplusDust(const std::string& cardId) const;
 
   // Handed to clients as they stand.
   JsonObject properties;
@@ -100,6 +117,14 @@ struct Rules {
   int streakBonus = 0;
   int maxSilverPerMatch = 0;
   int dustLimit = 0;
+  // By rarity, from 0.
+  std::vector<int> dustValues;
+  int goldDustFactor = 0;
+  int craftDustFactor = 0;
+  std::set<std::string> uncraftableCards;
+
+  // When each server day begins, after midnight UTC.
+  int64_t dayOffsetSeconds = 0;
 
   int64_t firstSeasonStart = 0;
   int64_t seasonSeconds = 0;
@@ -114,7 +139,7 @@ struct Rules {
   std::map<std::pair<std::string, int>, StoryLevel> story;
   std::set<std::string> disabledStories;
 
-  std::set<std::string> cardIds;
+  std::map<std::string, CardRule> cards;
   std::set<std::string> championIds;
   // The digest of the packed card list as compact JSON.
   std::string cardDataHash;

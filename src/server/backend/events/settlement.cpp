@@ -14,16 +14,22 @@ int AddRankPoints(const Rules& rules, Account& account, int points) {
   return account.rankScore - before;
 }
 
+void AddRecord(JsonArray& records, const Reward& reward, int quantity) {
+  if (quantity == 0) return;
+  records.push_back(JsonObject{{"id", records.size()},
+                               {"itemtype", static_cast<int>(reward.type)},
+                               {"itemID", reward.itemId},
+                               {"itemInfo", reward.cardId},
+                               {"quantity", quantity}});
+}
+
+// The client adds each record to its profile, so the dust of surplus copies comes as a record of its own.
 JsonArray GrantAll(EventContext& event, const std::vector<Reward>& rewards) {
   JsonArray records;
   for (const Reward& reward : rewards) {
-    const int quantity = Grant(event.rules, event.accounts, event.account, reward);
-    if (quantity == 0) continue;
-    records.push_back(JsonObject{{"id", records.size()},
-                                 {"itemtype", static_cast<int>(reward.type)},
-                                 {"itemID", reward.itemId},
-                                 {"itemInfo", reward.cardId},
-                                 {"quantity", quantity}});
+    const Granted granted = Grant(event.rules, event.accounts, event.account, reward);
+    AddRecord(records, reward, granted.quantity);
+    AddRecord(records, {.type = ItemType::Dust}, granted.dust);
   }
   return records;
 }

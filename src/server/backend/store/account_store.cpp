@@ -66,6 +66,20 @@ void Read(const SQLite::Column& column, Number& value) {
   value = static_cast<Number>(column.getInt64());
 }
 
+// The currencies of an account's row, as the ledger books them.
+struct Currency {
+  ItemType type;
+  const char* column;
+  int Account::*field;
+};
+
+constexpr Currency kCurrencies[] = {
+    {ItemType::Diamond, "crystals", &Account::crystals},
+    {ItemType::Gold, "coins", &Account::coins},
+    {ItemType::Dust, "dust", &Account::dust},
+    {ItemType::SilverCoin, "silver_coins", &Account::silverCoins},
+};
+
 std::optional<int> FirstNumber(SQLite::Statement query) {
   if (!query.executeStep()) return std::nullopt;
   return query.getColumn(0).getInt();
@@ -92,6 +106,7 @@ std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
 }
 
 void AccountStore::Save(const Account& account) {
+  BookCurrencies(account);
   static const std::string kSql = SaveStatement();
   SQLite::Statement statement = database_.Query(kSql);
   int index = 0;
@@ -150,7 +165,20 @@ int AccountStore::QuantityOf(int account, ItemType type, const std::string& item
       .value_or(0);
 }
 
+void AccountStore::BookCurrencies(const Account& account) {
+  SQLite::Statement query =
+      database_.Query("SELECT crystals, coins, dust, silver_coins FROM accounts WHERE id = ?", account.id);
+  const bool isStored = query.executeStep();
+  for (const Currency& currency : kCurrencies) {
+    const int before = isStored ? query.getColumn(currency.column).getInt() : 0;
+    const int after = account.*currency.field;
+    ledger_.Book({account.id, currency.type, "", after - before, after});
+  }
+}
+
 void AccountStore::SetHolding(int account, const Holding& holding) {
+  const int before = QuantityOf(account, holding.type, holding.item);
+  ledger_.Book({account, holding.type, holding.item, holding.quantity - before, holding.quantity});
   database_.Run("REPLACE INTO holdings VALUES (?, ?, ?, ?)", account, static_cast<int>(holding.type),
                 holding.item, holding.quantity);
 }

@@ -6,6 +6,7 @@
 
 #include "server/backend/rules.h"
 #include "server/backend/store/account.h"
+#include "server/backend/store/ledger.h"
 
 namespace gemward::server {
 
@@ -25,13 +26,17 @@ struct StoryRecord {
   int wins = 0;
 };
 
-// The accounts, the ways into them and what they own. It is given secrets only as digests.
+// The accounts, the ways into them and what they own. It is given secrets only as digests. Every change of a
+// currency or a holding that it stores is booked in the ledger, under the request begun last.
 class AccountStore {
  public:
   // Stands as the provider of a guest's device.
   static constexpr const char* kDevice = "device";
 
-  explicit AccountStore(Database& database) : database_(database) {}
+  explicit AccountStore(Database& database) : database_(database), ledger_(database) {}
+
+  // Names the request whose changes are stored from now on.
+  void BeginRequest(std::string cause, int64_t at) { ledger_.Begin(std::move(cause), at); }
 
   std::optional<Account> Find(int id);
   std::optional<int> FindByUserId(const std::string& userId);
@@ -59,7 +64,10 @@ class AccountStore {
   void AddToStoryRecord(int account, const StoryRecord& record);
 
  private:
+  void BookCurrencies(const Account& account);
+
   Database& database_;
+  Ledger ledger_;
 };
 
 }  // namespace gemward::server

@@ -57,6 +57,26 @@ constexpr const char* kMigrations[] = {R"(
     PRIMARY KEY (low_player, high_player, game_id)
   ) STRICT;
   CREATE INDEX snapshots_by_high_player ON snapshots (high_player);
+)",
+                                       R"(
+  CREATE TABLE ledger (
+    serial INTEGER PRIMARY KEY, account INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
+    request INTEGER NOT NULL, cause TEXT NOT NULL, at INTEGER NOT NULL,
+    item_type INTEGER NOT NULL, item TEXT NOT NULL, change INTEGER NOT NULL, balance INTEGER NOT NULL
+  ) STRICT;
+  CREATE INDEX ledger_by_account ON ledger (account, item_type, item);
+  CREATE INDEX ledger_by_request ON ledger (request);
+
+  -- What the accounts held before they had books.
+  INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance)
+    SELECT id, 0, 'opening', 0, item_type, '', quantity, quantity FROM (
+      SELECT id, 1 AS item_type, crystals AS quantity FROM accounts
+      UNION ALL SELECT id, 2, coins FROM accounts
+      UNION ALL SELECT id, 11, dust FROM accounts
+      UNION ALL SELECT id, 13, silver_coins FROM accounts)
+    WHERE quantity <> 0;
+  INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance)
+    SELECT account, 0, 'opening', 0, item_type, item, quantity, quantity FROM holdings WHERE quantity <> 0;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.

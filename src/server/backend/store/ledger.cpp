@@ -1,0 +1,62 @@
+#include "server/backend/store/ledger.h"
+
+#include <fmt/format.h>
+
+#include "server/backend/store/database.h"
+
+namespace gemward::server {
+namespace {
+
+// Every balance, as the book names it: the currencies of the accounts' rows beside the holdings.
+constexpr const char* kBalances = R"(
+  SELECT id AS account, 1 AS item_type, '' AS item, crystals AS quantity FROM accounts
+  UNION ALL SELECT id, 2, '', coins FROM accounts
+  UNION ALL SELECT id, 11, '', dust FROM accounts
+  UNION ALL SELECT id, 13, '', silver_coins FROM accounts
+  UNION ALL SELECT account, item_type, item, quantity FROM holdings)";
+
+}  // namespace
+
+Ledger::Ledger(Database& database) : database_(database) {
+  SQLite::Statement query = database_.Query("SELECT COALESCE(MAX(request), 0) FROM ledger");
+  query.executeStep();
+  request_ = query.getColumn(0).getInt64();
+}
+
+void Ledger::Begin(std::string cause, int64_t at) {
+  ++request_;
+  cause_ = std::move(cause);
+  at_ = at;
+}
+
+void Ledger::Book(const Row& row) {
+  if (row.change == 0) return;
+  database_.Run(
+      "INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      row.account, request_, cause_, at_, static_cast<int>(row.type), row.item, row.change, row.balance);
+}
+
+std::vector<std::string> AuditLedger(Database& database) {
+  SQLite::Statement query = database.Query(fmt::format(R"(
+    WITH balances AS ({0}),
+         books AS (SELECT account, item_type, item, SUM(change) AS total FROM ledger
+                   GROUP BY account, item_type, item)
+    SELECT balances.account, balances.item_type, balances.item, balances.quantity, COALESCE(books.total, 0)
+      FROM balances LEFT JOIN books USING (account, item_type, item)
+      WHERE balances.quantity <> COALESCE(books.total, 0)
+    UNION ALL
+    SELECT books.account, books.item_type, books.item, 0, books.total
+      FROM books LEFT JOIN balances USING (account, item_type, item)
+      WHERE balances.account IS NULL AND books.total <> 0)",
+                                                       kBalances));
+  std::vector<std::string> disagreements;
+  while (query.executeStep())
+    disagreements.push_back(fmt::format("account {} holds {} of item type {} '{}', and its book says {}",
+                                        query.getColumn(0).getInt(), query.getColumn(3).getInt(),
+                                        query.getColumn(1).getInt(), query.getColumn(2).getString(),
+                                        query.getColumn(4).getInt64()));
+  return disagreements;
+}
+
+}  // namespace gemward::server

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/backend/rules.h"
+
+namespace gemward::server {
+
+class Database;
+
+// The account's book: a row for every change of a currency or a holding, with the request that made it and
+// why. The AccountStore writes it whenever it stores a balance, so that no event can change one unbooked,
+// and within the request's own transaction, so that a request and its rows are whole or absent together.
+class Ledger {
+ public:
+  // Currencies are booked under their item type and an empty item.
+  struct Row {
+    int account = 0;
+    ItemType type = ItemType::None;
+    std::string item;
+    int change = 0;
+    // What the account holds after the change.
+    int balance = 0;
+  };
+
+  explicit Ledger(Database& database);
+
+  // Starts the book of a request: its rows share a number that no earlier request has had, here or before a
+  // restart. `cause` says why, such as the event's key.
+  void Begin(std::string cause, int64_t at);
+  void Book(const Row& row);
+
+ private:
+  Database& database_;
+  int64_t request_ = 0;
+  std::string cause_;
+  int64_t at_ = 0;
+};
+
+// One line for each balance that the book does not add up to, and for each book that no longer has its
+// account's balance beside it: empty when the two agree.
+std::vector<std::string> AuditLedger(Database& database);
+
+}  // namespace gemward::server
