@@ -15,6 +15,7 @@ void AddLoadCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);
 void AddMeetCommand(CLI::App& lab);
+void AddAbuseCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) try {
   AddWindowCommand(lab);
   AddMonkeyCommand(lab);
   AddMeetCommand(lab);
+  AddAbuseCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -13,8 +14,9 @@ namespace gemward {
 class ServerProcess {
  public:
   // Returns once it listens, and throws when it does not start. Given a processor, it runs on that one
-  // alone.
-  explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt);
+  // alone. The options follow the program's own.
+  explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt,
+                         std::vector<std::string> options = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

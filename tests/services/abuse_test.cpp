@@ -1,14 +1,6 @@
 // Clients that try to take what the other players need, over real sockets to a server in this process, while
 // honest players go on being served.
 
-#include <sys/socket.h>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +9,7 @@
 #include "net/backend_protocol.h"
 #include "net/rooms/protocol.h"
 #include "net/sockets/socket_connector.h"
+#include "process/raw_client.h"
 #include "server/backend/backend.h"
 #include "server/socket_host.h"
 #include "services/backend/backend_client.h"
@@ -25,51 +18,7 @@
 namespace gemward {
 namespace {
 
-namespace asio = boost::asio;
-namespace websocket = boost::beast::websocket;
 using Clock = std::chrono::steady_clock;
-using asio::ip::tcp;
-
-// A client of its own making, from any address of loopback, that sends what it likes and waits for answers.
-class RawClient {
- public:
-  RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress) {
-    const std::optional<net::Address> address = net::Address::FromUrl(url);
-    tcp::socket& socket = socket_.next_layer();
-    socket.open(tcp::v4());
-    socket.bind({asio::ip::make_address(fromAddress), 0});
-    const timeval patience{.tv_sec = 10, .tv_usec = 0};
-    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
-    socket.connect({asio::ip::make_address(address->host), address->port});
-    socket_.handshake(address->host, std::string(net::PathOf(endpoint)));
-  }
-
-  // Nothing happens once the server has closed the connection.
-  void Send(std::string_view op, Json body, int64_t id = 0) {
-    boost::system::error_code ignored;
-    socket_.write(asio::buffer(net::Encode({std::string(op), id, std::move(body)})), ignored);
-  }
-
-  // The next message; empty once the server has closed the connection.
-  std::optional<net::Message> Next() {
-    boost::beast::flat_buffer buffer;
-    boost::system::error_code error;
-    socket_.read(buffer, error);
-    if (error) return std::nullopt;
-    return net::Decode(boost::beast::buffers_to_string(buffer.data()));
-  }
-
-  // The next message but pushes of room lists.
-  std::optional<net::Message> NextAnswer() {
-    for (std::optional<net::Message> message = Next();; message = Next()) {
-      if (!message || message->op != net::room_op::kRoomList) return message;
-    }
-  }
-
- private:
-  asio::io_context context_;
-  websocket::stream<tcp::socket> socket_{context_};
-};
 
 net::Time WallNow() { return std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()); }
 
@@ -250,7 +199,10 @@ TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
   EXPECT_LT(HonestMatch("during"), usual + 1s);
   for (std::thread& watcher : watchers) watcher.join();
   // A whole list at once, and then one every two seconds at most.
-  for (const int count : lists) EXPECT_LE(count, 3);
+  for (const int count : lists) {
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 3);
+  }
 }
 
 TEST_F(AbuseTest, SigningOutEndsTheRoomAccessOfItsTicket) {

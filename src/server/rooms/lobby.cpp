@@ -28,7 +28,7 @@ void Lobby::Unwatch(ConnectionId connection) {
   newWatchers_.erase(connection);
 }
 
-size_t Lobby::Tick(net::Time now) {
+Lobby::Listed Lobby::Tick(net::Time now) {
   for (Room& room : rooms_) {
     if (room.FreeLapsedPlaces(now) || room.IsOver(now)) Relist(room);
   }
@@ -42,7 +42,7 @@ size_t Lobby::Tick(net::Time now) {
     }
     changedNames_.clear();
   }
-  size_t bytes = 0;
+  Listed listed;
   for (auto watcher = newWatchers_.begin(); watcher != newWatchers_.end();) {
     if (watcher->second > now) {
       ++watcher;
@@ -50,11 +50,12 @@ size_t Lobby::Tick(net::Time now) {
     }
     if (completeList_.empty()) completeList_ = EncodeList(true);
     host_.SendEncoded(watcher->first, completeList_);
-    bytes += completeList_.size();
+    listed.bytes += completeList_.size();
+    listed.watchers.push_back(watcher->first);
     watchers_.insert(watcher->first);
     watcher = newWatchers_.erase(watcher);
   }
-  return bytes;
+  return listed;
 }
 
 std::string Lobby::EncodeList(bool isComplete) const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "server/rooms/room.h"
 
@@ -27,8 +28,14 @@ class Lobby {
   void Watch(ConnectionId connection, net::Time notBefore);
   void Unwatch(ConnectionId connection);
 
-  // Removes what has lapsed and tells the watchers what has changed. Gives the bytes of the whole lists sent.
-  size_t Tick(net::Time now);
+  struct Listed {
+    std::vector<ConnectionId> watchers;
+    size_t bytes = 0;
+  };
+
+  // Removes what has lapsed and tells the watchers what has changed. Gives those that were sent the whole list,
+  // and its bytes for all of them.
+  Listed Tick(net::Time now);
 
   const std::list<Room>& rooms() const { return rooms_; }
   bool IsUnused() const { return rooms_.empty() && watchers_.empty() && newWatchers_.empty(); }

@@ -85,7 +85,11 @@ void RoomService::Close(ConnectionId connection, Time now) {
 }
 
 void RoomService::Tick(Time now) {
-  for (auto& [key, lobby] : lobbies_) listedBytes_ += lobby.Tick(now);
+  for (auto& [key, lobby] : lobbies_) {
+    const Lobby::Listed listed = lobby.Tick(now);
+    listedBytes_ += listed.bytes;
+    for (const ConnectionId watcher : listed.watchers) sessions_.at(watcher).mayListAt = now + kListInterval;
+  }
   // The lists' copies for each connection are freed once sent, but the allocator keeps what they took.
   if (listedBytes_ >= kListedBytesToGiveBack) {
     malloc_trim(0);
@@ -173,7 +177,6 @@ RoomService::Outcome RoomService::JoinLobby(const Request& request) {
   Detach(session, request.now);
   session.lobby = lobby;
   lobby->Watch(session.connection, std::max(session.mayListAt, request.now));
-  session.mayListAt = std::max(session.mayListAt, request.now) + kListInterval;
   host_.Send(session.connection, {.op = op::kLobbyJoined});
   return {};
 }
