@@ -74,6 +74,17 @@ class AbuseTest : public testing::Test {
     return client.NextAnswer();
   }
 
+  // Creates a room in the lobby of the honest players, and gives the answer.
+  static std::optional<net::Message> Create(RawClient& client, JsonObject properties,
+                                            JsonObject roomSettings = {}) {
+    client.Send(net::room_op::kCreate, JsonObject{{"lobby", "GameLobby"},
+                                                  {"maxPlayers", 2},
+                                                  {"properties", std::move(properties)},
+                                                  {"settings", std::move(roomSettings)},
+                                                  {"player", JsonObject{}}});
+    return client.NextAnswer();
+  }
+
   LogCapture log{[](LogLevel level, std::string_view line) { EXPECT_NE(level, LogLevel::Error) << line; }};
   TemporaryFolder folder;
   server::Settings settings{.dataFolder = folder.path() / "data"};
@@ -94,13 +105,8 @@ TEST_F(AbuseTest, OneAddressWithManyAccountsCannotFillTheRoomsOrKeepThemOpen) {
     RawClient attacker(host->url(), net::Endpoint::Rooms, "127.0.0.9");
     ASSERT_EQ(SayHello(attacker, fmt::format("attacker{}", account))->op, net::room_op::kWelcome);
     for (int room = 0; room < 8; ++room) {
-      attacker.Send(net::room_op::kCreate,
-                    JsonObject{{"lobby", "GameLobby"},
-                               {"maxPlayers", 2},
-                               {"properties", JsonObject{{"C0", 1}}},
-                               {"settings", JsonObject{{"emptyRoomTtl", 600'000}, {"playerTtl", 600'000}}},
-                               {"player", JsonObject{}}});
-      const std::optional<net::Message> answer = attacker.NextAnswer();
+      const std::optional<net::Message> answer =
+          Create(attacker, {{"C0", 1}}, {{"emptyRoomTtl", 600'000}, {"playerTtl", 600'000}});
       ASSERT_TRUE(answer);
       if (answer->op == net::room_op::kFailed) {
         EXPECT_EQ(answer->body.at("code"), static_cast<int>(net::RoomError::TooManyRooms));
@@ -160,12 +166,7 @@ TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
     RawClient creator(host->url(), net::Endpoint::Rooms, "127.0.0.9");
     ASSERT_EQ(SayHello(creator, fmt::format("creator{}", account))->op, net::room_op::kWelcome);
     for (int room = 0; room < 4; ++room) {
-      creator.Send(net::room_op::kCreate,
-                   JsonObject{{"lobby", "GameLobby"},
-                              {"maxPlayers", 2},
-                              {"properties", JsonObject{{"C0", 1}, {"name", std::string(200, 'r')}}},
-                              {"player", JsonObject{}}});
-      ASSERT_EQ(creator.NextAnswer()->op, net::room_op::kJoined);
+      ASSERT_EQ(Create(creator, {{"C0", 1}, {"name", std::string(200, 'r')}})->op, net::room_op::kJoined);
       creator.Send(net::room_op::kLeave, JsonObject{});
       ASSERT_EQ(creator.NextAnswer()->op, net::room_op::kLeft);
     }

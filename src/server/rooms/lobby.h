@@ -33,8 +33,8 @@ class Lobby {
     size_t bytes = 0;
   };
 
-  // Removes what has lapsed and tells the watchers what has changed. Gives those that were sent the whole list,
-  // and its bytes for all of them.
+  // Removes what has lapsed and tells the watchers what has changed. Gives those that were sent the whole
+  // list, and its bytes for all of them.
   Listed Tick(net::Time now);
 
   const std::list<Room>& rooms() const { return rooms_; }
