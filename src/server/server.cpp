@@ -79,6 +79,11 @@ class Server::Mount : public ServiceHost {
     return isTaken;
   }
 
+  void Later(std::function<void(Time)> job) override {
+    server_.workers_.Post(terms.lane,
+                          [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
+  }
+
   void EndRoomAccess(const std::string& userId, std::optional<Time> since) override {
     server_.workers_.Post(Lane::Main, [this, userId, since](Time now) {
       server_.rooms_->Call(std::nullopt, now, [&](Service& rooms, Time then) {

@@ -30,6 +30,8 @@ class ServiceHost {
   // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the
   // service's own. Other messages, and the end of the connection, may come between.
   virtual void RunSlow(std::function<void()> work, std::function<void(net::Time now)> then) = 0;
+  // Runs `job` on the service's own lane, after what is already waiting there.
+  virtual void Later(std::function<void(net::Time now)> job) = 0;
   // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
   // and the tickets that it was given before `since`, or before now, are refused.
   virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;

@@ -158,6 +158,43 @@ TEST_F(AbuseTest, WhatAFlooderHadQueuedIsDroppedWithIt) {
   EXPECT_LT(name == "Start" ? -1 : std::stoi(name.substr(1)), 50) << name;
 }
 
+TEST_F(AbuseTest, ABusyAccountWaitsForItsOwnWorkAndTheRestAreServed) {
+  Start();
+  connector.emplace(host->url());
+  // One account on many connections, each of which sends as many writes as it may at once.
+  const std::string deviceId(40, 'b');
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int index = 0; index < 40; ++index) {
+    auto& client =
+        *busy.emplace_back(std::make_unique<RawClient>(host->url(), net::Endpoint::Backend, "127.0.0.9"));
+    client.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", deviceId}}, 1);
+    ASSERT_EQ(client.Next()->op, net::backend::kReply);
+  }
+  for (int count = 0; count < 60; ++count) {
+    for (auto& client : busy)
+      client->Send(net::backend::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", count)}},
+                   2 + count);
+  }
+  const auto start = Clock::now();
+  BackendClient honest(*connector, folder.path() / "login");
+  honest.Send(net::backend::kDeviceSignIn, {{"deviceId", honest.deviceId()}, {"displayName", "Ann"}},
+              [](const BackendReply&) {});
+  EXPECT_TRUE(Await([&] { return !honest.roomTicket().empty(); }, honest));
+  EXPECT_LT(Clock::now() - start, 1s);
+
+  // Each busy request is answered, many of them with "busy", and none waits long.
+  int busyRefusals = 0;
+  for (auto& client : busy) {
+    for (int count = 0; count < 60; ++count) {
+      const std::optional<net::Message> answer = client->Next();
+      ASSERT_TRUE(answer);
+      busyRefusals += answer->op == net::backend::kRefusal;
+    }
+  }
+  EXPECT_GT(busyRefusals, 0);
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
 TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
   settings.bounds.countsLoopback = false;
   Start();

@@ -50,7 +50,9 @@ class BackendBench : public ServiceHost {
   Json Ask(const Player& player, std::string_view op, Json body) {
     replies_.clear();
     backend.Receive(player.connection, {std::string(op), 1, std::move(body)}, now);
-    for (const auto& then : std::exchange(slow_, {})) then(now);
+    while (!slow_.empty()) {
+      for (const auto& then : std::exchange(slow_, {})) then(now);
+    }
     EXPECT_EQ(replies_.size(), 1u);
     const net::Message& reply = replies_.at(0);
     EXPECT_EQ(reply.op == protocol::kRefusal, JsonView(reply.body).Has("error"));
@@ -76,6 +78,7 @@ class BackendBench : public ServiceHost {
     endedRoomAccess.push_back(userId);
   }
   void Disconnect(ConnectionId) override { ADD_FAILURE() << "The backend closed a connection"; }
+  void Later(std::function<void(net::Time)> job) override { slow_.push_back(std::move(job)); }
   void RunSlow(std::function<void()> work, std::function<void(net::Time)> then) override {
     work();
     slow_.push_back(std::move(then));
