@@ -68,6 +68,16 @@ class AbuseTest : public testing::Test {
     return Clock::now() - start;
   }
 
+  // An honest player signs in with a new device: the time that it takes.
+  Clock::duration HonestSignIn() {
+    const auto start = Clock::now();
+    BackendClient honest(*connector, folder.path() / fmt::format("login{}", ++signIns_));
+    honest.Send(net::backend::kDeviceSignIn, {{"deviceId", honest.deviceId()}, {"displayName", "Ann"}},
+                [](const BackendReply&) {});
+    EXPECT_TRUE(Await([&] { return !honest.roomTicket().empty(); }, honest));
+    return Clock::now() - start;
+  }
+
   // Hello, then the server's answer.
   std::optional<net::Message> SayHello(RawClient& client, const std::string& userId) {
     client.Send(net::room_op::kHello, JsonObject{{"ticket", Ticket(userId)}, {"version", "1"}});
@@ -90,6 +100,7 @@ class AbuseTest : public testing::Test {
   server::Settings settings{.dataFolder = folder.path() / "data"};
   std::optional<server::SocketHost> host;
   std::optional<net::SocketConnector> connector;
+  int signIns_ = 0;
 };
 
 TEST_F(AbuseTest, OneAddressWithManyAccountsCannotFillTheRoomsOrKeepThemOpen) {
@@ -146,12 +157,7 @@ TEST_F(AbuseTest, WhatAFlooderHadQueuedIsDroppedWithIt) {
     }
   }
   // The honest are answered meanwhile, and few of the flood's requests ran.
-  const auto start = Clock::now();
-  BackendClient honest(*connector, folder.path() / "login");
-  honest.Send(net::backend::kDeviceSignIn, {{"deviceId", honest.deviceId()}, {"displayName", "Ann"}},
-              [](const BackendReply&) {});
-  EXPECT_TRUE(Await([&] { return !honest.roomTicket().empty(); }, honest));
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_LT(HonestSignIn(), 2s);
   RawClient later(host->url(), net::Endpoint::Backend, "127.0.0.9");
   const std::string name = signIn(later);
   EXPECT_NE(name, "n99");
@@ -176,11 +182,7 @@ TEST_F(AbuseTest, ABusyAccountWaitsForItsOwnWorkAndTheRestAreServed) {
                    2 + count);
   }
   const auto start = Clock::now();
-  BackendClient honest(*connector, folder.path() / "login");
-  honest.Send(net::backend::kDeviceSignIn, {{"deviceId", honest.deviceId()}, {"displayName", "Ann"}},
-              [](const BackendReply&) {});
-  EXPECT_TRUE(Await([&] { return !honest.roomTicket().empty(); }, honest));
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(HonestSignIn(), 1s);
 
   // Each busy request is answered, many of them with "busy", and none waits long.
   int busyRefusals = 0;
