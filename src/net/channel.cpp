@@ -8,10 +8,13 @@
 namespace gemward::net {
 namespace {
 
-// A peer that we send to anyway needs no ping: the server closes a connection after ten seconds without a
-// frame, so three leave room for a slow one. Longer than a second would make a pong of a third of the frames
-// of a player who raises an event a second.
-constexpr Duration kPingInterval = std::chrono::seconds(3);
+// A server that we send to anyway needs no ping: it closes a connection after ten seconds without a frame,
+// so three leave room for a slow one. A server that we have not heard from for two seconds is asked each
+// second, well before our own time-out. Pinging after a second of either, as a player who raises an event a
+// second does, would make a pong of a third of its frames.
+constexpr Duration kSendPause = std::chrono::seconds(3);
+constexpr Duration kSilence = std::chrono::seconds(2);
+constexpr Duration kPingInterval = std::chrono::seconds(1);
 constexpr Duration kLongestPoll = std::chrono::seconds(1);
 
 }  // namespace
@@ -49,8 +52,7 @@ std::optional<Message> Channel::Receive(Time now) {
 void Channel::KeepAlive() {
   if (silence_ >= timeout_) link_.reset();
   if (state() != LinkState::Open) return;
-  // Before our own time-out, a silent server is asked whether it is still there.
-  const bool isQuiet = sinceSent_ >= kPingInterval || silence_ >= std::min(kPingInterval, timeout_ / 2);
+  const bool isQuiet = sinceSent_ >= kSendPause || silence_ >= std::min(kSilence, timeout_ / 2);
   if (!isQuiet || sincePing_ < kPingInterval) return;
   sincePing_ = {};
   Send({.op = std::string(kPing)});

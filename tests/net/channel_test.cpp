@@ -37,15 +37,17 @@ std::pair<int, bool> Pings(Duration sendEvery, Duration receiveEvery) {
   std::deque<std::string> incoming;
   Channel channel(std::make_unique<RecordingLink>(sent, incoming), 5s);
   const Message event{.op = "events", .body = JsonArray{}};
+  size_t answered = 0;
   for (Time now{}; now < Time(30s); now += 16ms) {
     const auto isDue = [&](Duration every) {
       return every != Duration::zero() && now.time_since_epoch() % every < 16ms;
     };
     if (isDue(sendEvery)) channel.Send(event);
     if (isDue(receiveEvery)) incoming.push_back(Encode(event));
-    // The server answers a ping at once.
-    if (!sent.empty() && Decode(sent.back())->op == kPing)
-      incoming.push_back(Encode({.op = std::string(kPong)}));
+    // The server answers each ping at once.
+    for (; answered < sent.size(); ++answered) {
+      if (Decode(sent[answered])->op == kPing) incoming.push_back(Encode({.op = std::string(kPong)}));
+    }
     while (channel.Receive(now)) {
     }
   }
@@ -61,8 +63,8 @@ TEST(ChannelTest, PingsOnlyWhenItHasSentOrHeardNothingForSeconds) {
     int leastPings;
     int mostPings;
   };
-  for (const Case& test : {Case{1s, 1s, 0, 0}, Case{2s, 500ms, 0, 0}, Case{100ms, 0s, 8, 11},
-                           Case{0s, 1s, 8, 11}, Case{0s, 0s, 8, 11}}) {
+  for (const Case& test : {Case{1s, 1s, 0, 0}, Case{2s, 500ms, 0, 0}, Case{100ms, 0s, 12, 16},
+                           Case{0s, 1s, 8, 11}, Case{0s, 0s, 12, 16}}) {
     const auto [pings, isOpen] = Pings(test.sendEvery, test.receiveEvery);
     EXPECT_TRUE(isOpen) << test.sendEvery.count() << " " << test.receiveEvery.count();
     EXPECT_GE(pings, test.leastPings) << test.sendEvery.count() << " " << test.receiveEvery.count();
