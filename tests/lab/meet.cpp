@@ -80,6 +80,10 @@ void Script(Stage& stage) {
     stage.Tap(player, "NameDialog/OK");
     stage.Tap(player, "ConfirmDownload/Yes");
     stage.WaitForScene(player, kMainScene);
+    // The day's first visit: its login rewards, the calendar and the news.
+    stage.Tap(player, "GiftReceivePopup/Display/Collect");
+    stage.Tap(player, "Calendar_View/BackRoot/Back");
+    stage.Tap(player, "AnnouncementSplit_View/Close");
     stage.Tap(player, "Ranked");
     stage.Tap(player, "Deck1");
   }
@@ -132,7 +136,8 @@ class Rehearsal : public Stage {
         [&] {
           const Ref<Node> node = client.Find(path);
           const std::optional<Vec2> now = node ? client.ReachablePoint(*node) : std::nullopt;
-          const bool still = now && point && glm::distance(*now, *point) < 1;
+          client.Use();
+          const bool still = now && point && glm::distance(*now, *point) < 1 && !Pointer::Get().blocked;
           if (!still) stillSince_ = world_.seconds();
           point = now;
           return still && world_.seconds() - stillSince_ >= 1;

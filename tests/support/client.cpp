@@ -177,7 +177,7 @@ Vec2 Client::AimAt(const Spot& spot) {
   for (const double end = world_.seconds() + kAimPatience; world_.seconds() < end; world_.Step()) {
     const Ref<Node> node = NodeOf(spot);
     const std::optional<Vec2> point = node ? ReachablePoint(*node) : std::nullopt;
-    const bool usable = point && TakesInput(*node);
+    const bool usable = point && TakesInput(*node) && !Pointer::Get().blocked;
     if (usable && last && glm::distance(*point, *last) <= stillPixels) return *point;
     last = point;
   }

@@ -1,6 +1,7 @@
 #include "support/sign_in.h"
 
 #include "engine/assets/assets.h"
+#include "engine/widgets/pointer.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
@@ -72,7 +73,7 @@ void SignInDirectly(Client& client, const std::string& playerName) {
   if (!error->empty()) throw HarnessError(*error);
 }
 
-void EnterMainMenu(Client& client, const std::string& playerName) {
+void EnterMainMenu(Client& client, const std::string& playerName, bool passGreeting) {
   SignInDirectly(client, playerName);
   GameSaveManager& save = *GameSaveManager::instance;
   save.sampleDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetSampleDecks), "sampleDeck", 1);
@@ -80,6 +81,39 @@ void EnterMainMenu(Client& client, const std::string& playerName) {
   SceneLoader::instance->LoadScene(kMainScene);
   client.WaitForScene(kMainScene);
   client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+  if (passGreeting) PassDailyGreeting(client);
+}
+
+void PassDailyGreeting(Client& client) {
+  World& world = client.world();
+  // A pending step of the tutorial comes in place of the daily checks.
+  constexpr int kStepsBeforeTheChecks[] = {0, 1, 3, 5, 8, 9};
+  client.Use();
+  if (std::ranges::count(kStepsBeforeTheChecks, GameSaveManager::instance->playerProfile.tutorialState) > 0)
+    return;
+  const auto hasSeason = [&client] {
+    client.Use();
+    return GameSaveManager::instance->rankSeasonData.has_value();
+  };
+  world.RunUntil([&] { return client.Shows("Calendar_View") || hasSeason(); }, "the calendar or the season");
+  if (client.Shows("Calendar_View")) {
+    world.RunUntil([&] { return client.Shows("GiftReceivePopup/Display/Collect"); }, "the day's rewards");
+    world.Run(1);
+    client.Tap("GiftReceivePopup/Display/Collect");
+    client.WaitUntilGone("GiftReceivePopup");
+    client.Tap("Calendar_View/BackRoot/Back");
+    client.WaitFor("AnnouncementSplit_View/Close");
+    world.Run(0.5);
+    client.Tap("AnnouncementSplit_View/Close");
+  }
+  world.RunUntil(hasSeason, "the season");
+  // The badge's requests follow the season's, each blocking input until its reply.
+  world.RunUntil(
+      [&client] {
+        client.Use();
+        return !Pointer::Get().blocked;
+      },
+      "the badge's requests");
 }
 
 void PressBattle(Client& client, const char* cell) {

@@ -8,8 +8,13 @@ namespace gemward {
 // made, a new guest signed in, and the configuration and the start-up data loaded.
 void SignInDirectly(Client& client, const std::string& playerName);
 
-// Signs in as above, takes the decks that the title would take, and opens the main menu.
-void EnterMainMenu(Client& client, const std::string& playerName);
+// Signs in as above, takes the decks that the title would take, and opens the main menu. Unless told to
+// stop there, it goes on past the greeting of the day's first visit.
+void EnterMainMenu(Client& client, const std::string& playerName, bool passGreeting = true);
+
+// In the main menu: takes the day's login rewards, closes the calendar and the news that follow, and waits
+// for the season that the menu asks for after them.
+void PassDailyGreeting(Client& client);
 
 // In the main menu: opens the deck picker of a mode's cell and presses the battle button with the first deck.
 void PressBattle(Client& client, const char* cell);

@@ -109,6 +109,18 @@ std::vector<std::string> Attributes::Texts(std::string_view key, size_t maxCount
   return texts;
 }
 
+std::vector<int> Attributes::Ints(std::string_view key, size_t maxCount) const {
+  const JsonView list = fields_[key];
+  std::vector<int> ints;
+  for (const JsonView item : list.Items()) {
+    const std::optional<int> value = item.AsInt();
+    if (!value) Refuse(key);
+    ints.push_back(*value);
+  }
+  if (!list.IsArray() || ints.size() > maxCount) Refuse(key);
+  return ints;
+}
+
 void Attributes::Refuse(std::string_view key) {
   Refusal refusal("bad request");
   refusal.record["field"] = key;

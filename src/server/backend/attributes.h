@@ -22,6 +22,7 @@ class Attributes {
   // no separator but the plain space.
   std::string Name(std::string_view key, size_t maxCharacters) const;
   std::vector<std::string> Texts(std::string_view key, size_t maxCount) const;
+  std::vector<int> Ints(std::string_view key, size_t maxCount) const;
 
   [[noreturn]] static void Refuse(std::string_view key);
 

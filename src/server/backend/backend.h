@@ -12,6 +12,7 @@
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 #include "server/backend/throttle.h"
 #include "server/service.h"
 
@@ -140,6 +141,7 @@ class Backend final : public Service {
   std::unique_ptr<Database> database_;
   AccountStore accounts_;
   MatchStore matches_;
+  RewardStore rewards_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
+#include "server/backend/reward_rules.h"
 
 namespace gemward::server {
 namespace {
@@ -193,6 +194,10 @@ void ReadStory(Rules& rules, JsonView stageLists) {
 
 }  // namespace
 
+Reward ReadContentReward(JsonView record) { return ReadReward(record); }
+
+std::vector<Reward> ReadContentRewards(const Rules& rules, JsonView list) { return ReadRewards(rules, list); }
+
 Rules::Rules(const Json& content, bool isBuiltIn) {
   const JsonView files(content);
   for (const JsonView card : files["cards"].Items()) ReadCard(*this, card);
@@ -207,6 +212,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadAccounts(*this, files["accounts"]);
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
   ReadStory(*this, files["story"]);
+  rewards = std::make_shared<RewardRules>(ReadRewardRules(*this, files));
 }
 
 int Rules::LevelAt(int exp) const {

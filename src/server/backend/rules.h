@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,6 +82,13 @@ struct Season {
   int64_t expire = 0;
 };
 
+struct RewardRules;
+struct Rules;
+
+// A reward of the content, and a list of them whose cards are checked. Throw when one is malformed.
+Reward ReadContentReward(JsonView record);
+std::vector<Reward> ReadContentRewards(const Rules& rules, JsonView list);
+
 // Every amount, price and limit that the backend decides by, read from the packed content/server/.
 // Moments are in seconds since 1970.
 struct Rules {
@@ -149,6 +157,8 @@ struct Rules {
 
   int startTutorialState = 0;
   std::vector<int> startEmotes;
+  // Gifts, the login calendar, missions, milestones and the season's track.
+  std::shared_ptr<const RewardRules> rewards;
   // Includes the cards of the sample decks.
   std::vector<Reward> startRewards;
 };

@@ -96,7 +96,7 @@ TEST_F(RoadsTest, ANewGuestReachesTheMenuPlaysATrainingMatchToTheEndAndComesBack
   phone.Tap("ConfirmDownload/Yes");
   WaitForMenu(phone);
   EXPECT_EQ(Profile().tutorialState, 10) << "the tutorial's first-run road is not open to new accounts";
-  world_.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the daily checks");
+  PassDailyGreeting(phone);
 
   TapMode(phone, "Training");
   phone.WaitFor("DeckSelection");

@@ -99,8 +99,8 @@ TEST_F(ViewTest, OverlappingClosesRemoveTheStaticViewsThatWereDismissed) {
 
 TEST_F(ViewTest, AViewWithoutATemplateIsNotShownAndBlocksNothing) {
   Make("kit/view_layers");
-  world.ExpectErrors("AnnouncementSplit_View is not found");
-  EXPECT_FALSE(ViewController::ShowPopupView(Announcement_View));
+  world.ExpectErrors("Friends_View is not found");
+  EXPECT_FALSE(ViewController::ShowPopupView(Friends_View));
   world.Step();
   EXPECT_FALSE(IsBlocked());
 }

@@ -59,7 +59,7 @@ TOUR(rejoin) {
   Client& player = tour.world().AddClient({.launch = false});
   player.Use();
   Preferences::Get().SetString(kLastRoomPreference, room);
-  EnterMainMenu(player, "Wanderer");
+  EnterMainMenu(player, "Wanderer", false);
   player.WaitFor("@MainScene/GameRecover_suc");
   tour.Shot(player, "offer", 1);
   player.Tap("@Menu/Yes_Text");

@@ -31,7 +31,29 @@ inline constexpr std::string_view kSmallContent = R"({
     {"id": "Cave", "levels": [{"level": 1, "stamina": 40, "winExp": 5,
      "firstRewards": [{"itemType": "Card", "itemInfo": "r_2", "quantity": 3}],
      "winRewards": [{"itemType": "Dust", "quantity": 30}], "loseRewards": [{"itemType": "Gold", "quantity": 1}]}]},
-    {"id": "Peak", "levels": [{"level": 1, "stamina": 10, "requiredStoriesIds": {"Cave": 1}}]}]}]
+    {"id": "Peak", "levels": [{"level": 1, "stamina": 10, "requiredStoriesIds": {"Cave": 1}}]}]}],
+  "days": {"offsetMinutes": 0},
+  "gifts": {"allowClear": false, "gifts": [
+    {"id": 1, "contentKey": "Welcome", "rewards": [{"itemType": "Gold", "quantity": 100}]},
+    {"id": 2, "rewards": [{"itemType": "Card", "itemInfo": "r_3", "quantity": 1}, {"itemType": "Dust", "quantity": 10}]}]},
+  "login_calendar": {"daily": [{"itemType": "Gold", "quantity": 10}, {"itemType": "Gold", "quantity": 20}],
+    "seven": [{"itemType": "Diamond", "quantity": 5}, {"itemType": "Diamond", "quantity": 6}],
+    "month": {"count": 3, "reward": [{"itemType": "Diamond", "quantity": 100}]},
+    "bonusEvents": [{"id": 1, "title": "Bonus", "startDate": 20010909, "endDate": 20010912,
+                     "days": [{"reward": [{"itemType": "Gold", "quantity": 1}]},
+                              {"box": 2, "reward": [{"itemType": "Gold", "quantity": 2}]}]}]},
+  "missions": {
+    "achievements": [{"id": 1, "missionType": "WinCount", "count": 1, "item": [{"itemType": "Gold", "quantity": 5}]},
+                     {"id": 2, "missionType": "ChampWinCount", "info": "champ_0", "count": 1,
+                      "item": [{"itemType": "Dust", "quantity": 5}]}],
+    "daily": [{"id": 1, "missionType": "BattleCount", "count": 2, "item": [{"itemType": "Gold", "quantity": 7}]}],
+    "timeLimited": [{"id": 1, "missionType": "WinCount", "count": 1, "start": 1000000000, "end": 1000259200,
+                     "item": [{"itemType": "Diamond", "quantity": 9}]}]},
+  "milestones": {"playerLevel": [{"id": 1, "from": 1, "to": 2, "item": [{"itemType": "Gold", "quantity": 11}]}],
+                 "rank": [{"id": 1, "from": 1, "to": 2, "item": [{"itemType": "Gold", "quantity": 12}]}]},
+  "season_track": {"nameKey": "Track", "resetCost": 50,
+                   "steps": [{"id": 1, "exp": 60, "reward": [{"itemType": "Gold", "quantity": 13}]},
+                             {"id": 2, "exp": 120, "box": 1, "reward": [{"itemType": "Gold", "quantity": 14}]}]}
 })";
 
 // The start of the small content's first season.

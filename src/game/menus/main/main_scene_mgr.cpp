@@ -32,6 +32,7 @@
 #include "game/match/loaders/story_game_loader.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/menus/story/story_data.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
@@ -126,7 +127,10 @@ void MainSceneMgr::Describe(Binder& binder) {
          playerDivisionScoreText, playerCoinText, playerCrystalText, playerDustText, palyerDustBar, topCanvas,
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
-  OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton);
+  OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, bonusLoginBtn,
+                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker);
+  METHOD(GetBonusLoginData);
+  METHOD(ShowRankInfo);
   METHOD(ChangePlayerName);
   METHOD(PlayAsP2OnClick);
   METHOD(ModeOnClick);
@@ -511,9 +515,12 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
   RankFlagUpdate();
   SetEnabled(true);
   Common::UnblockInput();
+  if (expRewardBar) expRewardBar->AddExpAfterBattle();
   // The cells are built again when the records come, as a countdown may have rebuilt them meanwhile.
-  StoryManager::instance->GetStoryRecord(
-      WhileAlive(this, [this] { CheckStoryhasNewIcon(BuildModeCells()); }));
+  StoryManager::instance->GetStoryRecord(WhileAlive(this, [this] {
+    CheckStoryhasNewIcon(BuildModeCells());
+    if (std::exchange(isBadgeAfterSeason_, false)) InitNewIcon();
+  }));
 }
 
 void MainSceneMgr::CheckStoryhasNewIcon(std::vector<ModeScrollCellDto> cells) {
@@ -609,16 +616,9 @@ void MainSceneMgr::ModeOnClick(bool isRankedMode) {
 // Charged and reported like the tutorial that the first visit offers, so that its end moves the state on.
 void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch("Tutorial1"); }
 
-// The tutorial's next step, when one is pending; else the season refresh, which is all that the daily checks
-// do here.
+// The tutorial's next step, when one is pending; else the daily checks.
 void MainSceneMgr::DispatchFirstStep() {
-  const auto showShopStep = [this] {
-    TutorialStepManager::instance->ShowTutorialOverlay(5,
-                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
-                                                       shopBtn ? Ref<Node>(shopBtn->node()) : nullptr);
-    if (inventoryBtn) inventoryBtn->interactable = false;
-    if (collectionBtn) collectionBtn->interactable = false;
-  };
+  const auto showShopStep = [this] { ShowTutorialStep(5, nullptr); };
   const auto showGiftBoxStep = [this] {
     TutorialStepManager::instance->ShowTutorialOverlay(3,
                                                        mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
@@ -626,7 +626,7 @@ void MainSceneMgr::DispatchFirstStep() {
   };
   TutorialStepManager::instance->DispatchOnMainMenu(
       {.dialogueCanvas = dialogueCanvas,
-       .runDailyChecks = WhileAlive(this, [this] { GetRankSeasonData(); }),
+       .runDailyChecks = WhileAlive(this, [this] { RunDailyChecks(); }),
        .showGiftBoxStep = WhileAlive(this, showGiftBoxStep),
        .showShopStep = WhileAlive(this, showShopStep)});
 }

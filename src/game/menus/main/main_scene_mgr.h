@@ -1,14 +1,18 @@
 #pragma once
 
+#include <any>
+
 #include "engine/assets/asset_types.h"
 #include "game/data/config/battle_mode.h"
 #include "game/data/decks/deck_info.h"
+#include "game/data/items/reward_data.h"
 #include "game/menus/main/mode_scroll_view.h"
 #include "game/ui/popups/back_button_manager.h"
 
 namespace gemward {
 
 class Animator;
+class ExpRewardBar;
 class Button;
 class CamDistScaleWithScreen;
 class CanvasGroup;
@@ -55,6 +59,23 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void FadeOutTopRight();
   void FadeInTopRight();
   void TopCanvasFadeIn();
+
+  // The daily checks: the first login of the day opens the calendar and the news, then the season refresh
+  // runs; the bonus-login button and the profile's badge follow what the backend holds. A request that fails
+  // lets the chain go on.
+  void RunDailyChecks();
+  void CheckFirstLoginInDay();
+  void GetBonusLoginData();
+  void ShowBonusLoginPanel(const std::string& title, const std::vector<RewardBoxData>& rewardList,
+                           const RewardBoxData& todayReward, int getCount, const std::string& startTime,
+                           const std::string& endTime, Action onDismiss);
+  void InitNewIcon();
+  void SwitchNewIcon(bool isOn);
+  // The announcement view with a page's address, or a list of two pages, over the raised header.
+  void OpenNews(std::any page, Action afterDismiss);
+  void ShowTopCanvasBlocker(bool isShown);
+  // The tutorial's overlay of the gift box's receive-all button (4), or of the shop (5).
+  void ShowTutorialStep(int step, Ref<Node> target);
 
   // The season of ranked play, and the carousel that follows it.
   void GetRankSeasonData();
@@ -166,6 +187,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ReturnToDeckSelection(JsonView prefs);
   void RestoreTestToggles();
   void ShowPlayAsP2();
+  void ShowRatingPrompt();
+  void AfterNews();
+  void RefreshSeasonThenBadge();
   // Once the loading screen has gone: the pending tutorial step, or the daily checks.
   void DispatchFirstStep();
   void MoveDeckSelection(bool isOpen, const char* frameState);
@@ -253,11 +277,18 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   DeckInfoPtr selectedDeckInfo;
   std::vector<std::string> bindedList;
   Ref<Node> loginPanel;
+  Ref<Node> bonusLoginBtn;
+  Ref<Node> newIcon;
+  Template bonusLoginPanelPrefab;
+  Template inAppRatingPopupPrefab;
+  Ref<ExpRewardBar> expRewardBar;
+  Ref<Node> topCanvasBlocker;
   Template bindPanelTemplate;
   float updateTime_ = 1;
   float time_ = 1;
   bool seasonLabelSpent_ = false;
   int currencyListener_ = 0;
+  bool isBadgeAfterSeason_ = false;
   int multiLoginListener_ = 0;
 };
 

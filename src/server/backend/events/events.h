@@ -10,6 +10,7 @@
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/reward_store.h"
 
 namespace gemward::server {
 
@@ -21,6 +22,7 @@ struct EventContext {
   const Rules& rules;
   AccountStore& accounts;
   MatchStore& matches;
+  RewardStore& rewards;
   // Saved after the event, unless it is refused.
   Account& account;
   const std::string& tokenDigest;
@@ -47,5 +49,9 @@ std::span<const EventEntry> ContentEvents();
 std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> MatchEvents();
 std::span<const EventEntry> StoryEvents();
+std::span<const EventEntry> GiftEvents();
+std::span<const EventEntry> CalendarEvents();
+std::span<const EventEntry> MissionEvents();
+std::span<const EventEntry> SeasonTrackEvents();
 
 }  // namespace gemward::server

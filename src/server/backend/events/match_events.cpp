@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/message.h"
+#include "server/backend/events/reward_events.h"
 #include "server/backend/events/settlement.h"
 
 namespace gemward::server {
@@ -59,6 +60,11 @@ JsonObject SettleMatch(EventContext& event, BattleMode mode, Result result) {
     earnings.silverCoins = std::clamp(event.attributes.Int("silverCoin"), 0, rules.maxSilverPerMatch);
   }
   JsonObject reply = Settle(event, std::move(earnings));
+  if (result != Result::Suspended && mode != BattleMode::FriendMatch) {
+    const bool namesChampion = event.attributes.Has("myChampID");
+    CountMatch(event, mode, isWin, namesChampion ? event.attributes.Text("myChampID") : "");
+    if (isRanked) AddTrackExp(event, JsonView(reply["addEXP"]).Int());
+  }
   reply["winStreakTemp"] = streakBefore;
   reply["latestWinStreak"] = streak;
   return reply;

@@ -77,6 +77,27 @@ constexpr const char* kMigrations[] = {R"(
     WHERE quantity <> 0;
   INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance)
     SELECT account, 0, 'opening', 0, item_type, item, quantity, quantity FROM holdings WHERE quantity <> 0;
+)",
+                                       R"(
+  -- Each reward paid once: a gift, a mission of a day, a milestone, a step of a season's track, a login day.
+  CREATE TABLE reward_claims (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, kind INTEGER, period INTEGER, id INTEGER,
+    day INTEGER NOT NULL,
+    PRIMARY KEY (account, kind, period, id)
+  ) STRICT, WITHOUT ROWID;
+  CREATE TABLE login_days (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, day INTEGER, PRIMARY KEY (account, day)
+  ) STRICT, WITHOUT ROWID;
+  -- What the missions count, by server day, and under day 0 for all time.
+  CREATE TABLE mission_counts (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, day INTEGER, type INTEGER, subject TEXT,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (account, day, type, subject)
+  ) STRICT, WITHOUT ROWID;
+  CREATE TABLE season_tracks (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, season INTEGER, exp INTEGER NOT NULL,
+    PRIMARY KEY (account, season)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.

@@ -1,0 +1,353 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/assets.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/pointer.h"
+#include "engine/widgets/text.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/rewards/gifts/gift_box_view.h"
+#include "game/menus/rewards/missions/challenge_tab.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
+#include "game/menus/rewards/news/announcement_view.h"
+#include "game/menus/rewards/news/main_scene_banner.h"
+#include "game/menus/rewards/season/exp_reward_bar.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/views/view_controller.h"
+#include "support/reward_steps.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+// The rewards around the menu, on the real server's content.
+class RewardsMenuTest : public testing::Test {
+ protected:
+  void Enter(bool passGreeting = false) { EnterMainMenu(player, "Ann", passGreeting); }
+
+  server::Account Account() {
+    player.Use();
+    return world.backend().AccountOf(GameSparksManager::instance->userId());
+  }
+  PlayerProfile& Profile() {
+    player.Use();
+    return GameSaveManager::instance->playerProfile;
+  }
+  void Collect() { CollectRewards(player); }
+  void ReloadMenu() {
+    player.Use();
+    SceneLoader::instance->LoadScene(kMainScene);
+    player.WaitForScene(kMainScene);
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+  }
+  void ExpireGifts(int64_t expire) {
+    for (int gift = 0; gift < 3; ++gift)
+      world.backend().Configure(fmt::format("/gifts/gifts/{}/expire", gift), expire);
+  }
+
+  World world;
+  Client& player = world.AddClient({.launch = false});
+};
+
+TEST_F(RewardsMenuTest, TheDaysFirstVisitOpensTheCalendarThenTheNewsThenTheSeasonAndALaterOneNone) {
+  Enter();
+  const int coins = Account().coins;
+  player.WaitFor("Calendar_View");
+  Collect();
+  // 15 June pays the fifteenth day's 100 coins, and the header and the profile have them.
+  EXPECT_EQ(Account().coins, coins + 100);
+  EXPECT_EQ(Profile().playerCoin, coins + 100);
+  EXPECT_EQ(player.TextOf("Calendar_View/Content/Panel/MonthLabel"), "June");
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value());
+  player.Tap("Calendar_View/BackRoot/Back");
+  player.WaitFor("AnnouncementSplit_View/Close");
+  world.Run(0.5);
+  player.Tap("AnnouncementSplit_View/Close");
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+
+  ReloadMenu();
+  world.Run(3);
+  EXPECT_FALSE(player.Shows("Calendar_View"));
+  EXPECT_EQ(Account().coins, coins + 100);
+}
+
+// The server's day ends a minute after the world's clock starts: days begin at 12:01 UTC.
+TEST_F(RewardsMenuTest, TheNextServerDayOpensTheCalendarAgainAndPaysThatDay) {
+  world.backend().Configure("/days/offsetMinutes", -(11 * 60 + 59));
+  Enter();
+  player.WaitFor("Calendar_View");
+  Collect();
+  EXPECT_EQ(player.TextOf("Calendar_View/Content/Panel/Seven/Progress"), "1/7");
+  player.Tap("Calendar_View/BackRoot/Back");
+  player.WaitFor("AnnouncementSplit_View/Close");
+  player.Tap("AnnouncementSplit_View/Close");
+
+  world.Run(61);
+  const int coins = Account().coins;
+  ReloadMenu();
+  player.WaitFor("Calendar_View");
+  Collect();
+  // The sixteenth's reward.
+  EXPECT_EQ(Account().coins, coins + 100);
+  EXPECT_EQ(player.TextOf("Calendar_View/Content/Panel/Seven/Progress"), "2/7");
+}
+
+// A refused claim used to leave the calendar's opening unfinished, with input blocked and the chain stopped.
+TEST_F(RewardsMenuTest, ARefusedLoginClaimIsToldAndTheChainGoesOn) {
+  world.backend().Configure("/login_calendar/daily", JsonArray());
+  Enter();
+  player.WaitFor("@MainScene/Calendar_ClaimFailed_Text");
+  player.Tap("ConfirmPopup/OK");
+  player.WaitUntilGone("Calendar_View");
+  player.WaitFor("AnnouncementSplit_View/Close");
+  player.Tap("AnnouncementSplit_View/Close");
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  player.Tap("Training");
+  player.WaitFor("DeckSelection");
+}
+
+TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
+  Enter(true);
+  player.WaitFor("GiftButton/Badge");
+  player.Tap("GiftButton");
+  player.WaitFor("GiftBox_View");
+  world.Run(1);
+  const auto view = ViewController::GetPopupView<GiftBox_View>(ViewIdentifier::GiftBox_View);
+  ASSERT_EQ(view->dataList().size(), 3u);
+  EXPECT_FALSE(player.Shows("GiftButton/Badge"));
+
+  // A gift that has gone from the server meanwhile is refused: the row stays, and takes a tap again.
+  ExpireGifts(1);
+  player.Tap("GiftItem/Receive");
+  player.WaitFor("@MainScene/Gift_ClaimFailed_Text");
+  player.Tap("ConfirmPopup/OK");
+  EXPECT_EQ(view->dataList().size(), 3u);
+  EXPECT_TRUE(view->receivedList().empty());
+
+  // So does receive-all, which is allowed again.
+  player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+  player.WaitFor("@MainScene/Gift_ClaimFailed_Text");
+  player.Tap("ConfirmPopup/OK");
+  EXPECT_FALSE(view->isReceiveAllClicked);
+
+  ExpireGifts(0);
+  const server::Account before = Account();
+  player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+  Collect();
+  const server::Account after = Account();
+  EXPECT_EQ(after.coins, before.coins + 500);
+  EXPECT_EQ(after.crystals, before.crystals + 100);
+  // Copies of the card beyond the limit come as dust besides.
+  EXPECT_GE(after.dust, before.dust + 200);
+  EXPECT_EQ(Profile().playerCoin, after.coins);
+  EXPECT_EQ(Profile().GetPlayerDust(), after.dust);
+  EXPECT_TRUE(view->dataList().empty());
+  EXPECT_EQ(view->receivedList().size(), 3u);
+  EXPECT_TRUE(player.Shows("GiftBox_View/Content/Panel/Empty"));
+  std::optional<bool> again;
+  GameSparksManager::instance->ClaimGiftList({1}, {},
+                                             {view, [&again](bool success, JsonView) { again = success; }});
+  world.RunUntil([&] { return again.has_value(); }, "the second claim");
+  EXPECT_FALSE(*again);
+  EXPECT_EQ(Account().coins, after.coins);
+}
+
+// The lists are placed by the profile view; here they stand on the menu's popup layer, with the cache that
+// the menu filled.
+class RewardListsTest : public RewardsMenuTest {
+ protected:
+  template <class Tab>
+  Ref<Tab> Place(std::string_view name) {
+    player.Use();
+    RuntimeData& cache = RuntimeData::GetInstance();
+    const Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
+                                          ViewController::instance->popupViewLayer_T);
+    tab->showRewardDetailPopup = [this](const std::vector<RewardData>& rewards) { shownRewards = rewards; };
+    tab->Setup(cache);
+    world.Run(1);
+    return tab;
+  }
+  void RefreshCache() {
+    player.Use();
+    MainSceneMgr::instance->InitNewIcon();
+    world.RunUntil([] { return !Pointer::Get().blocked; }, "the cache");
+  }
+
+  std::vector<RewardData> shownRewards;
+};
+
+TEST_F(RewardListsTest, AReachedMissionIsClaimedOnceAndMovesToTheCompletedList) {
+  Enter(true);
+  const Ref<ChallengeTab> tab = Place<ChallengeTab>("rewards/challenge_tab");
+  // Logging in today reaches the first daily mission.
+  ASSERT_EQ(tab->canClaimDailyMission_IDList, std::vector<int>{1});
+  const Ref<ChallengeCell> cell = tab->dailyMissionCellDict.at(1);
+  const int coins = Account().coins;
+  player.Tap(*cell);
+  world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the mission's reward");
+  CollectRewards(player);
+  EXPECT_EQ(Account().coins, coins + 50);
+  EXPECT_EQ(Profile().playerCoin, coins + 50);
+  EXPECT_FALSE(tab->dailyMissionCellDict.contains(1));
+  EXPECT_EQ(*RuntimeData::GetInstance().receivedDailyMissionList, std::vector<int>{1});
+
+  // Claimed, the cell only shows what it gave; a mission not reached does the same and pays nothing.
+  tab->SwitchChallengeSubTag(ChallengeTab::ChallengeType::Completed);
+  player.Tap(*cell);
+  EXPECT_EQ(shownRewards.size(), 1u);
+  tab->SwitchChallengeSubTag(ChallengeTab::ChallengeType::DailyMission);
+  shownRewards.clear();
+  player.Tap(*tab->dailyMissionCellDict.at(2));
+  EXPECT_EQ(shownRewards.size(), 1u);
+  world.Run(1);
+  EXPECT_EQ(Account().coins, coins + 50);
+}
+
+TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPaysOnce) {
+  Enter(true);
+  Ref<MilestoneTab> tab = Place<MilestoneTab>("rewards/milestone_tab");
+  EXPECT_TRUE(tab->canClaimPlayerLV_IDList.empty());
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  EXPECT_EQ(shownRewards.size(), 1u);
+  EXPECT_EQ(Account().coins, Profile().playerCoin);
+
+  WinRankedMatches(player, 4);
+  ReloadMainMenu(player);
+  world.RunUntil([] { return !Pointer::Get().blocked && GameSaveManager::instance->rankSeasonData; },
+                 "the menu");
+  Profile().SetTotalEXP(Account().exp);
+  RefreshCache();
+  tab = Place<MilestoneTab>("rewards/milestone_tab");
+  ASSERT_EQ(tab->canClaimPlayerLV_IDList, std::vector<int>{1});
+  // Reached, it has slid below the list's window, as the reached ones do.
+  const int coins = Account().coins;
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  CollectRewards(player);
+  EXPECT_EQ(Account().coins, coins + 300);
+  EXPECT_EQ(tab->playerLevelCellDict.at(1)->claimStatus, MilestoneCell::ClaimStatus::Claimed);
+  shownRewards.clear();
+  tab->playerLevelCellDict.at(1)->GetComponent<Button>()->onClick();
+  world.Run(1);
+  EXPECT_EQ(shownRewards.size(), 1u);
+  EXPECT_EQ(Account().coins, coins + 300);
+}
+
+TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
+  Enter(true);
+  WinRankedMatches(player, 2);
+  ReloadMainMenu(player);
+  const auto bar = [&] {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  };
+  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
+                 "the track");
+  EXPECT_TRUE(bar()->steps().at(0)->canClaim());
+  EXPECT_FALSE(bar()->steps().at(1)->canClaim());
+  EXPECT_EQ(Profile().getExp, 0);
+
+  const int coins = Account().coins;
+  const int shown = Profile().playerCoin;
+  Node& first = *bar()->steps().at(0)->node().Find("Reward");
+  player.Tap(first);
+  CollectRewards(player);
+  player.Tap(first);
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("GiftReceivePopup"));
+  EXPECT_EQ(Account().coins, coins + 200);
+  EXPECT_EQ(Profile().playerCoin, shown + 200);
+  EXPECT_TRUE(bar()->steps().at(0)->claimed());
+}
+
+// Two pages whose ratios give no share used to be laid out 0/0 wide.
+TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClosesThem) {
+  Enter(true);
+  MainSceneMgr::instance->OpenNews(Json(JsonArray{JsonObject{{"url", "page:News"}, {"ratio", 0}},
+                                                  JsonObject{{"url", "page:Season"}, {"ratio", 0}}}),
+                                   {});
+  player.WaitFor("AnnouncementSplit_View/Close");
+  world.Run(0.5);
+  const float left = player.Find("AnnouncementSplit_View/Pages/Left")->size().x;
+  const float right = player.Find("AnnouncementSplit_View/Pages/Right")->size().x;
+  EXPECT_GT(left, 100);
+  EXPECT_FLOAT_EQ(left, right);
+  player.Tap("AnnouncementSplit_View/Close");
+  player.WaitUntilGone("AnnouncementSplit_View");
+}
+
+TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstToTheLast) {
+  Enter(true);
+  const auto strip = [&] {
+    player.Use();
+    return player.Find("NewsBanners")->Get<MainSceneBannerController>();
+  };
+  world.RunUntil([&] { return strip()->count() == 3; }, "the banners");
+  world.Run(1);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 1);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 2);
+  world.Run(5);
+  EXPECT_EQ(strip()->currentIndex(), 0);
+  player.Tap("NewsBanners/Previous");
+  EXPECT_EQ(strip()->currentIndex(), 2);
+}
+
+// The claim that also earns a bonus-login box opens the panel first; the calendar's rewards follow it.
+TEST_F(RewardsMenuTest, TheBonusPanelComesBeforeTheCalendarsRewardsAndBothAreCounted) {
+  world.backend().Configure("/login_calendar/bonusEvents/0/startDate", 20260612);
+  world.backend().Configure("/login_calendar/bonusEvents/0/endDate", 20260630);
+  Enter();
+  player.WaitFor("bonus_login_panel/Box/Redeem");
+  EXPECT_FALSE(player.Shows("GiftReceivePopup"));
+  EXPECT_EQ(player.TextOf("bonus_login_panel/Box/Duration"), "12/06/2026 - 30/06/2026");
+  player.Tap("bonus_login_panel/Box/Redeem");
+  CollectRewards(player);
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day1/Tick"));
+  player.Tap("bonus_login_panel/Box/Confirm/Button");
+  CollectRewards(player);
+  // The day's 100 coins and the first day's box of 200.
+  EXPECT_EQ(Account().coins, Profile().playerCoin);
+  EXPECT_EQ(Account().coins, 500);
+  player.Tap("Calendar_View/BackRoot/Back");
+  player.WaitFor("AnnouncementSplit_View/Close");
+  player.Tap("AnnouncementSplit_View/Close");
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+
+  // A later visit that day finds the box given: the button stays, and no panel opens.
+  ReloadMenu();
+  world.Run(3);
+  EXPECT_TRUE(player.Shows("BonusLoginButton"));
+  EXPECT_FALSE(player.Shows("bonus_login_panel"));
+  EXPECT_EQ(Account().coins, 500);
+}
+
+// Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.
+TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesIt) {
+  for (const bool isDeveloper : {false, true}) {
+    SCOPED_TRACE(isDeveloper);
+    World world;
+    world.backend().Configure("/gifts/allowClear", true);
+    Client& player = world.AddClient({.launch = false, .develop = isDeveloper});
+    EnterMainMenu(player, "Ann");
+    player.Tap("GiftButton");
+    player.WaitFor("GiftBox_View/Content/Panel/ReceiveAll");
+    world.Run(1);
+    player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+    CollectRewards(player);
+    player.Type("\b");
+    world.Run(1);
+    std::optional<size_t> waiting;
+    GameSparksManager& backend = *GameSparksManager::instance;
+    backend.GetGiftList(
+        {&backend, [&waiting](bool, JsonView data) { waiting = data["data"].Items().size(); }});
+    world.RunUntil([&] { return waiting.has_value(); }, "the gifts");
+    EXPECT_EQ(*waiting, isDeveloper ? 3u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace gemward
