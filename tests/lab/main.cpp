@@ -38,6 +38,7 @@ int main(int argc, char** argv) try {
   AddMonkeyCommand(lab);
   AddMeetCommand(lab);
   AddAbuseCommand(lab);
+  AddToolWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -206,6 +206,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
     if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
       return Enter(request, *lobby, *room);
   }
+  if (!MaySit(request, *properties)) return RoomError::NotAdmitted;
   if (!MayCreateRoom(session, request.now)) return RoomError::TooManyRooms;
 
   // The backend files matches under this name, so it must differ across restarts and regions too.
@@ -274,6 +275,8 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   const std::optional<net::Properties> properties = ReadProperties(request.body["player"]);
   if (!properties) return RoomError::BadRequest;
   Session& session = request.session;
+  if (!room.KeepsPlaceFor(session.userId) && !MaySit(request, room.properties()))
+    return RoomError::NotAdmitted;
   Detach(session, request.now);
   // The player may notice before we do that its old connection is dead.
   if (const std::optional<ConnectionId> stale = room.ConnectionOf(session.userId))
@@ -298,6 +301,16 @@ void RoomService::End(Session& session, Time now) {
   Detach(session, now);
   session.stage = Stage::Closing;
   host_.Disconnect(session.connection);
+}
+
+bool RoomService::MaySit(const Request& request, const net::Properties& roomProperties) const {
+  constexpr int32_t kFriendMatch = 2;
+  if (roomProperties.Get<int32_t>("C0") != kFriendMatch) return true;
+  const std::optional<int32_t> creator = roomProperties.Get<int32_t>("C1");
+  const std::optional<int32_t> joiner = roomProperties.Get<int32_t>("C2");
+  if (!creator || !joiner) return false;
+  return net::VerifyTicket(request.body["pass"].String(), request.now, settings_.ticketKey) ==
+         net::FriendMatchSeat(request.session.userId, *creator, *joiner);
 }
 
 bool RoomService::MayCreateRoom(const Session& session, Time now) {

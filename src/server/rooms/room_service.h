@@ -82,6 +82,8 @@ class RoomService : public Service {
   void End(Session& session, net::Time now);
   // Counts the creation against the address's budget when it may go ahead.
   bool MayCreateRoom(const Session& session, net::Time now);
+  // A friend match's room seats only the two players that the backend's pass names.
+  bool MaySit(const Request& request, const net::Properties& roomProperties) const;
 
   ServiceHost& host_;
   const Settings& settings_;

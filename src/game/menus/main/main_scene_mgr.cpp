@@ -96,23 +96,6 @@ void LoadSceneFromMenu(const std::string& scene, LoadingMode mode, JsonObject pr
                                            .loadSceneData = std::move(data)});
 }
 
-// The message for a deck that may not be played.
-std::string DeckMessage(State state, const DeckInfo& deck) {
-  switch (state) {
-    case State::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
-    case State::InvalidAmount:
-      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
-    case State::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
-    case State::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
-    case State::InValidMaxNature: {
-      const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deck.champId);
-      return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
-    }
-    case State::ChampProphetDuplicateCard: return Translate("Collection/Warning_ProphetDuplicateCard");
-    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
-  }
-}
-
 }  // namespace
 
 REGISTER_TYPE(MainSceneMgr);
@@ -128,7 +111,8 @@ void MainSceneMgr::Describe(Binder& binder) {
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, bonusLoginBtn,
-                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker);
+                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker,
+                  fdPendingIcon);
   METHOD(GetBonusLoginData);
   METHOD(ShowRankInfo);
   METHOD(ChangePlayerName);
@@ -170,6 +154,7 @@ void MainSceneMgr::Awake() {
 void MainSceneMgr::OnDestroy() {
   Common::onCurrencyGained->Remove(currencyListener_);
   GameSparksManager::OnMultiLoginDetected->Remove(multiLoginListener_);
+  GameSparksManager::OnFriendMatchInvited->Remove(friendMatchListener_);
 }
 
 void MainSceneMgr::Start() {
@@ -187,6 +172,8 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  friendMatchListener_ =
+      GameSparksManager::OnFriendMatchInvited->Add(this, [this] { ShowFriendBadge(true); });
   ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
 }
@@ -280,14 +267,18 @@ Routine MainSceneMgr::LoadMenuSceneAsset() {
   isSceneAssetReady = true;
 }
 
-Routine MainSceneMgr::LoadBG() {
-  std::string name = kDefaultBackground;
+std::string MainSceneMgr::MainPageBackgroundName() {
   if (const auto& themes = BundleResourcesManager::instance->battleThemeData) {
     const auto theme = themes->battleThemeAssetDataDic.find(ConfigDataManager::instance->currentBattleTheme);
     if (theme != themes->battleThemeAssetDataDic.end() && !theme->second.mainPageBgTemplate.empty())
-      name = theme->second.mainPageBgTemplate;
+      return theme->second.mainPageBgTemplate;
   }
-  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, "bg_asset");
+  return kDefaultBackground;
+}
+
+Routine MainSceneMgr::LoadBG() {
+  const auto load =
+      AssetBundleManager::instance->LoadAssetFromBundle<Template>(MainPageBackgroundName(), "bg_asset");
   co_await load;
   if (const Template background = load.asset(); background && bgCanvasRT) {
     Node& made = Instantiate(background, bgCanvasRT);
@@ -331,7 +322,7 @@ void MainSceneMgr::InitPlayerInfo() {
   playerNameText->SetText(profile.playerName);
   playerCoinText->SetNumber(profile.playerCoin);
   playerCrystalText->SetNumber(profile.playerCrystal);
-  playerTitleText->SetText(profile.playerTitle);
+  playerTitleText->SetText(profile.GetPlayerTitle());
 
   profile.UpdatePlayerLv();
   playerLvText->SetNumber(profile.playerLv);
@@ -737,8 +728,22 @@ void MainSceneMgr::PlayAction() {
   if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
   if (!App::Get().options().develop) {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
-    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+    if (state != State::Ready) return ShowMessage(selectedDeckInfo->ReadyStateMessage(state));
   }
+  StartMatching();
+  isOpenedGate = true;
+}
+
+// A friend match asks after neither the season nor the card data.
+void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
+  if (isOpenedGate) return;
+  if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
+  if (!App::Get().options().develop) {
+    const State state = selectedDeckInfo->IsDeckReadyToPlay();
+    if (state != State::Ready) return ShowMessage(selectedDeckInfo->ReadyStateMessage(state));
+  }
+  SetFriendBattlePlayerID(creatorID, joinerID);
+  battleMode = BattleMode::FriendMatch;
   StartMatching();
   isOpenedGate = true;
 }
