@@ -1,0 +1,228 @@
+#include "lab/economy/player_actions.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace gemward {
+namespace {
+
+constexpr int kNoSuchId = 999;
+
+bool IsAnswered(const std::optional<Json>& reply) { return reply && !JsonView(*reply).Has("error"); }
+
+std::string ErrorOf(const std::optional<Json>& reply) {
+  return reply ? JsonView(*reply)["error"].String() : "";
+}
+
+template <class List>
+const auto& Pick(Turn& turn, const List& list) {
+  return *std::next(std::begin(list), turn.Uniform(0, static_cast<int>(std::size(list)) - 1));
+}
+
+std::string AnyChampion(Turn& turn) {
+  return turn.rules.championIds.empty() ? "" : Pick(turn, turn.rules.championIds);
+}
+
+std::vector<int> IdsOf(JsonView list) {
+  std::vector<int> ids;
+  for (const JsonView item : list.Items()) ids.push_back(item["id"].Int());
+  return ids;
+}
+
+bool Contains(const std::vector<int>& ids, int id) { return std::ranges::find(ids, id) != ids.end(); }
+
+// The ids that are not among those received, in order; sometimes one more of any kind, which a careless or a
+// slow client sends.
+std::vector<int> Unclaimed(Turn& turn, const std::vector<int>& all, const std::vector<int>& received) {
+  std::vector<int> ids;
+  for (const int id : all)
+    if (!Contains(received, id)) ids.push_back(id);
+  if (turn.Chance(0.15))
+    ids.insert(ids.begin(), all.empty() || turn.Chance(0.3) ? kNoSuchId : Pick(turn, all));
+  return ids;
+}
+
+void ClaimGifts(Turn& turn) {
+  const std::optional<Json> box = turn.Event("GET_GIFT");
+  if (!box) return;
+  std::vector<int> ids = IdsOf(JsonView(*box)["data"]);
+  // A list that was shown before the last claim.
+  if (turn.Chance(0.4)) {
+    const std::vector<int> received = IdsOf(JsonView(*box)["receivedGift"]);
+    ids.push_back(received.empty() ? kNoSuchId : Pick(turn, received));
+  }
+  if (ids.empty()) return;
+  std::ranges::shuffle(ids, turn.random);
+  if (turn.Chance(0.5)) ids.resize(1);
+  if (IsAnswered(turn.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", ToJsonArray(ids)}})))
+    turn.asked.gifts[turn.player.userId].insert(ids.begin(), ids.end());
+}
+
+void VisitCalendar(Turn& turn) {
+  turn.Event("CHECK_NEW_DATE_LOGIN");
+  turn.Event(turn.Chance(0.7) ? "CLAIM_LOGIN" : "GetBonusLoginData");
+}
+
+void NoteBattles(Turn& turn, const std::optional<Json>& reply) {
+  if (!IsAnswered(reply)) return;
+  int& most = turn.asked.battleCounts[turn.player.userId];
+  most = std::max(most, JsonView(*reply)["battleCount"].Int());
+}
+
+// Lost, won or called off; ranked matches are the most common.
+void PlayMatch(Turn& turn) {
+  SoakPlayer& player = turn.player;
+  const std::string game = fmt::format("soak-{}-{}", player.index, ++player.matches);
+  constexpr int kModes[] = {1, 2, 2, 3};
+  const int mode = Pick(turn, kModes);
+  ++turn.asked.matches[player.userId];
+  turn.Event("UpdatePlayerBeforeBattle", {{"battleMode", mode}, {"gameID", game}, {"enemyID", 0}});
+  const int result = turn.Uniform(0, 4) / 2;
+  const JsonObject report{{"battleMode", mode},
+                          {"gameID", game},
+                          {"isWin", result},
+                          {"silverCoin", turn.Uniform(-10, 200)},
+                          {"myChampID", AnyChampion(turn)}};
+  NoteBattles(turn, turn.Event("UpdatePlayerAfterBattle_2", report));
+  // A client that reports again, later, and with another result.
+  if (turn.Chance(0.1)) {
+    JsonObject again = report;
+    again["isWin"] = result == 1 ? 0 : 1;
+    NoteBattles(turn, turn.Event("UpdatePlayerAfterBattle_2", std::move(again)));
+  }
+}
+
+bool HasWon(JsonView record, const std::string& storyId, int level) {
+  return record[storyId][std::to_string(level)]["win"].Int() > 0;
+}
+
+// Mostly a level that the player has opened; now and then any, which may be locked.
+void PlayStory(Turn& turn) {
+  const auto& story = turn.rules.story;
+  if (story.empty()) return;
+  const std::optional<Json> record = turn.Event("Get_Player_Story_Record");
+  if (!record) return;
+  std::vector<std::pair<std::string, int>> open;
+  for (const auto& [key, level] : story) {
+    const bool isOpen = level.requiredStories.empty() ||
+                        std::ranges::any_of(level.requiredStories, [&](const auto& required) {
+                          return HasWon(JsonView(*record)["record"], required.first, required.second);
+                        });
+    if (isOpen) open.push_back(key);
+  }
+  const auto [id, number] = open.empty() || turn.Chance(0.1) ? Pick(turn, story).first : Pick(turn, open);
+
+  ++turn.asked.storyPlays[turn.player.userId];
+  const std::optional<Json> start = turn.Event("UpdatePlayerBeforeStory", {{"ID", id}, {"level", number}});
+  if (ErrorOf(start) == "not enough stamina") {
+    turn.Event(turn.Chance(0.5) ? "REFILL_MAX_STAMINA_CRYSTAL" : "REFILL_HALF_STAMINA_REWARD_AD");
+    return;
+  }
+  if (start && !IsAnswered(start)) return;
+  turn.Event("UpdatePlayerAfterStory", {{"ID", id}, {"level", number}, {"isWin", turn.Chance(0.6) ? 1 : 0}});
+}
+
+// The missions that the list shows as reached and not yet claimed, or one that is not.
+void ClaimMissions(Turn& turn) {
+  const bool isDaily = turn.Chance(0.6);
+  const std::optional<Json> list = turn.Event(isDaily ? "GET_DAILY_MISSION" : "GET_ACHIEVEMENT");
+  if (!list) return;
+  const JsonView view(*list);
+  const std::vector<int> received = view[isDaily ? "receivedDailyMission" : "receivedAchievement"].Ints();
+  std::vector<int> reached;
+  std::vector<int> others;
+  for (const JsonView mission : view[isDaily ? "dailyMission" : "achievement"].Items()) {
+    int progress = 0;
+    for (const JsonView entry : view["progress"][std::to_string(mission["missionType"].Int())].Items())
+      if (entry["info"].String() == mission["info"].String()) progress = entry["progress"].Int();
+    const int id = mission["id"].Int();
+    (progress >= mission["count"].Int() && !Contains(received, id) ? reached : others).push_back(id);
+  }
+  std::vector<int> ids = reached;
+  if ((ids.empty() || turn.Chance(0.15)) && !others.empty()) ids = {Pick(turn, others)};
+  if (ids.empty()) return;
+  if (isDaily && turn.Chance(0.3)) {
+    turn.Event("CLAIM_RUNTIME_AND_DAILY_MISSION",
+               {{"IDLIST", ToJsonArray(ids)}, {"RUNTIMEIDLIST", JsonArray()}});
+  } else {
+    turn.Event(isDaily ? "CLAIM_DAILYMISSION" : "CLAIM_ACHIEVEMENT", {{"IDLIST", ToJsonArray(ids)}});
+  }
+}
+
+void ClaimMilestone(Turn& turn) {
+  const std::optional<Json> data = turn.Event("GET_MILESTONE_DATA");
+  if (!data) return;
+  const bool isLevel = turn.Chance(0.5);
+  const JsonView view(*data);
+  const std::vector<int> ids =
+      Unclaimed(turn, IdsOf(view[isLevel ? "playerLevel" : "rank"]),
+                view[isLevel ? "receivedPlayerLevelMilestone" : "receivedRankMilestone"].Ints());
+  if (ids.empty()) return;
+  turn.Event(isLevel ? "CLAIM_MILESTONE_PLAYERLEVEL" : "CLAIM_MILESTONE_RANKING",
+             {{"IDLIST", JsonArray{ids.front()}}});
+}
+
+// The first step that the track has reached and that is not claimed; now and then a reset.
+void ClaimTrack(Turn& turn) {
+  const std::optional<Json> track = turn.Event("Get_Exp_Reward_Season");
+  if (!IsAnswered(track)) return;
+  const JsonView view(*track);
+  const int season = view["season"]["season"].Int();
+  if (turn.Chance(0.04)) {
+    turn.Event("Reset_Exp_Reward_Season", {{"season", season}});
+    return;
+  }
+  std::vector<int> reached;
+  for (const JsonView step : view["season"]["rewards"].Items())
+    if (step["exp"].Int() <= view["expRewardData"]["exp"].Int()) reached.push_back(step["id"].Int());
+  const std::vector<int> ids = Unclaimed(turn, reached, view["expRewardData"]["claimed"].Ints());
+  if (ids.empty()) return;
+  turn.Event("Claim_Exp_Reward", {{"season", season}, {"rewardID", ids.front()}});
+}
+
+// Up to the most decks allowed, of the cards that the player owns; none deletes them all. Now and then one
+// holds a card that the player does not own.
+void SaveDecks(Turn& turn) {
+  const std::optional<Json> info = turn.Event("GetPlayerInfo");
+  if (!IsAnswered(info)) return;
+  std::vector<std::string> copies;
+  for (const auto& [card, count] : JsonView(*info)["player_Info"]["playerOwnedCards"].Entries())
+    copies.insert(copies.end(), count.Int(), std::string(card));
+  if (turn.Chance(0.1)) copies.emplace_back("not_owned");
+  JsonArray decks;
+  for (int deck = turn.Uniform(0, turn.rules.maxDecks); deck > 0; --deck) {
+    std::ranges::shuffle(copies, turn.random);
+    const auto cards = std::span(copies).first(std::min<size_t>(copies.size(), turn.rules.deckSize));
+    decks.emplace_back(ToText(JsonObject{{"deckId", fmt::format("d{}", deck)},
+                                         {"champId", AnyChampion(turn)},
+                                         {"deckName", fmt::format("Deck {}", deck)},
+                                         {"deckCardsId", ToJsonArray(cards)}}));
+  }
+  turn.Event("SaveDeckList", {{"deckList", std::move(decks)}});
+  if (turn.Chance(0.3)) turn.Event("GetPlayerDecks");
+}
+
+void ReadSeason(Turn& turn) { turn.Event("GET_RANK_SEASON_DATA"); }
+
+void Leave(Turn& turn) { turn.leave(); }
+
+constexpr PlayerAction kActions[] = {
+    {"gifts", 2, ClaimGifts}, {"calendar", 2, VisitCalendar}, {"match", 8, PlayMatch},
+    {"story", 4, PlayStory},  {"missions", 3, ClaimMissions}, {"milestones", 2, ClaimMilestone},
+    {"track", 2, ClaimTrack}, {"decks", 2, SaveDecks},        {"season", 1, ReadSeason},
+    {"leave", 1, Leave},
+};
+
+}  // namespace
+
+std::span<const PlayerAction> PlayerActions() { return kActions; }
+
+void Arrive(Turn& turn) {
+  turn.Event("OnPlayerEnterGame", {{"deviceID", turn.player.deviceId}});
+  turn.Event("GetPlayerInfo");
+  const std::optional<Json> check = turn.Event("CHECK_NEW_DATE_LOGIN");
+  if (!check || JsonView(*check)["firstLogin"].Bool() || turn.Chance(0.2)) turn.Event("CLAIM_LOGIN");
+}
+
+}  // namespace gemward
