@@ -1,0 +1,220 @@
+#include "lab/economy/economy_load.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <latch>
+#include <thread>
+
+#include "net/backend_protocol.h"
+#include "net/channel.h"
+#include "net/sockets/socket_connector.h"
+#include "process/server_process.h"
+#include "server/process.h"
+
+namespace gemward {
+namespace {
+
+namespace protocol = net::backend;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<float, std::milli>;
+
+constexpr double kLeastRequestsPerCoreSecond = 2000;
+constexpr double kMaxP99Milliseconds = 50;
+
+// The accounts' own work is spread over threads, so that it is the server that is measured.
+constexpr int kCrowds = 3;
+constexpr auto kPollInterval = 1ms;
+constexpr auto kSignUpTime = 120s;
+constexpr auto kDrainTime = 10s;
+constexpr net::Duration kSilence = 30s;
+
+// What each account asks for, in turn, once it has signed up and received its gifts. The match pays the
+// coins and the experience that the purchases and the track spend; claims that have been paid are
+// refused, after their check, as a player's repeated tap is.
+struct Step {
+  const char* key;
+  JsonObject (*attributes)(int round);
+};
+
+JsonObject NoAttributes(int) { return {}; }
+JsonObject StartMatch(int round) {
+  return {{"battleMode", 2}, {"gameID", fmt::format("load-{}", round)}, {"enemyID", 0}};
+}
+JsonObject ReportMatch(int round) {
+  return {
+      {"battleMode", 2}, {"gameID", fmt::format("load-{}", round)}, {"isWin", round % 2}, {"silverCoin", 20}};
+}
+JsonObject DailyMissions(int) { return {{"IDLIST", JsonArray{1}}}; }
+JsonObject Gifts(int) { return {{"GIFTIDLIST", JsonArray{1, 2, 3}}}; }
+
+const Step kSteps[] = {
+    {"UpdatePlayerBeforeBattle", StartMatch},
+    {"UpdatePlayerAfterBattle_2", ReportMatch},
+    {"CLAIM_LOGIN", NoAttributes},
+    {"CLAIM_DAILYMISSION", DailyMissions},
+    {"GetPlayerInfo", NoAttributes},
+    {"CLAIM_GIFT_AND_USERGIFT_V2", Gifts},
+};
+
+struct Tally {
+  std::vector<float> latencies;
+  int64_t refused = 0;
+  // Requests whose replies never came, and connections that closed.
+  int64_t lost = 0;
+};
+
+// One account: a connection with at most one request under way.
+class LoadAccount {
+ public:
+  explicit LoadAccount(net::Connector& connector)
+      : channel_(connector.Connect(net::Endpoint::Backend, ""), kSilence) {
+    Ask(std::string(protocol::kDeviceSignIn), JsonObject{{"deviceId", protocol::NewSecret()}}, Clock::now());
+  }
+
+  bool isSignedUp() const { return isSignedUp_; }
+  bool isWaiting() const { return sentAt_.has_value(); }
+  bool isClosed() const { return channel_.state() == net::LinkState::Closed; }
+
+  // Takes the reply that has come, and sends the next request when it is due.
+  void Step(Clock::time_point now, Clock::duration spacing, bool measuring, bool sending, Tally& tally) {
+    const net::Time wall = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now());
+    while (std::optional<net::Message> reply = channel_.Receive(wall)) {
+      if (!sentAt_ || reply->id != nextId_) continue;
+      if (measuring) {
+        tally.latencies.push_back(Milliseconds(now - *sentAt_).count());
+        if (reply->op == protocol::kRefusal) ++tally.refused;
+      }
+      sentAt_.reset();
+      isSignedUp_ = true;
+    }
+    if (!sending || !isSignedUp_ || sentAt_ || now - lastSentAt_ < spacing) return;
+    const auto& step = kSteps[round_ % std::size(kSteps)];
+    Ask(std::string(protocol::kEvent),
+        JsonObject{{"key", step.key},
+                   {"attributes", step.attributes(round_ / static_cast<int>(std::size(kSteps)))}},
+        now);
+    ++round_;
+  }
+
+ private:
+  void Ask(std::string op, Json body, Clock::time_point now) {
+    channel_.Send({std::move(op), ++nextId_, std::move(body)});
+    sentAt_ = now;
+    lastSentAt_ = now;
+  }
+
+  net::Channel channel_;
+  int64_t nextId_ = 0;
+  int round_ = 0;
+  bool isSignedUp_ = false;
+  std::optional<Clock::time_point> sentAt_;
+  Clock::time_point lastSentAt_{};
+};
+
+// The phases that the crowds go through together.
+struct Phases {
+  std::latch signedUp{kCrowds + 1};
+  std::latch started{kCrowds + 1};
+  std::atomic<bool> isMeasuring = false;
+  std::atomic<bool> isSending = true;
+};
+
+Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int crowd, Phases& phases) {
+  net::SocketConnector connector(url);
+  std::deque<LoadAccount> accounts;
+  for (int index = crowd; index < options.accounts; index += kCrowds) accounts.emplace_back(connector);
+  const auto spacing = std::chrono::duration_cast<Clock::duration>(1s) / options.rate;
+  Tally tally;
+  const auto poll = [&](bool measuring, bool sending) {
+    const auto now = Clock::now();
+    for (LoadAccount& account : accounts) account.Step(now, spacing, measuring, sending, tally);
+    std::this_thread::sleep_until(now + kPollInterval);
+  };
+
+  for (const auto deadline = Clock::now() + kSignUpTime;
+       Clock::now() < deadline && !std::ranges::all_of(accounts, &LoadAccount::isSignedUp);)
+    poll(false, false);
+  phases.signedUp.arrive_and_wait();
+  phases.started.arrive_and_wait();
+  while (phases.isSending) poll(phases.isMeasuring, true);
+  // What was sent while measuring is waited for, and counted.
+  for (const auto deadline = Clock::now() + kDrainTime;
+       Clock::now() < deadline && std::ranges::any_of(accounts, &LoadAccount::isWaiting);)
+    poll(true, false);
+  for (const LoadAccount& account : accounts)
+    if (account.isWaiting() || account.isClosed() || !account.isSignedUp()) ++tally.lost;
+  return tally;
+}
+
+double MachineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+float Percentile(std::vector<float>& values, int percent) {
+  if (values.empty()) return 0;
+  const auto at = values.begin() + std::ssize(values) * percent / 100;
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+}  // namespace
+
+bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
+  server::RaiseOpenFileLimit();
+  const TemporaryFolder data;
+  ServerProcess server(data.path());
+
+  Phases phases;
+  std::vector<std::future<Tally>> crowds;
+  for (int crowd = 0; crowd < kCrowds; ++crowd)
+    crowds.push_back(std::async(std::launch::async,
+                                [&, crowd] { return RunCrowd(options, server.url(), crowd, phases); }));
+  phases.signedUp.arrive_and_wait();
+  // A few seconds to settle in, before the measurement.
+  phases.started.arrive_and_wait();
+  std::this_thread::sleep_for(2s);
+  const double cpuBefore = server.CpuSeconds();
+  const double waitedBefore = server.WaitedSeconds();
+  const auto start = Clock::now();
+  phases.isMeasuring = true;
+  std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+  phases.isSending = false;
+
+  Tally sum;
+  for (auto& crowd : crowds) {
+    Tally tally = crowd.get();
+    std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
+    sum.refused += tally.refused;
+    sum.lost += tally.lost;
+  }
+  const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpuSeconds = server.CpuSeconds() - cpuBefore;
+  const double waitedSeconds = server.WaitedSeconds() - waitedBefore;
+  const double memoryMib = server.PeakMemoryMib();
+  const bool stoppedCleanly = server.Stop(SIGTERM);
+
+  const auto requests = std::ssize(sum.latencies);
+  const double perCoreSecond = requests / std::max(cpuSeconds, 1e-3);
+  const float p99 = Percentile(sum.latencies, 99);
+  const float p50 = Percentile(sum.latencies, 50);
+  fmt::print(
+      R"({{"accounts":{},"requests":{},"refused":{},"lost":{},"requests_per_second":{:.0f},)"
+      R"("server_cpu_seconds":{:.2f},"requests_per_server_core_second":{:.0f},)"
+      R"("server_waited_seconds":{:.2f},"p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
+      "\n",
+      options.accounts, requests, sum.refused, sum.lost, requests / wallSeconds, cpuSeconds, perCoreSecond,
+      waitedSeconds, p50, p99, memoryMib, MachineLoad());
+  return sum.lost == 0 && stoppedCleanly && perCoreSecond >= kLeastRequestsPerCoreSecond &&
+         p99 <= kMaxP99Milliseconds;
+}
+
+}  // namespace gemward
