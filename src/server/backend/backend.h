@@ -10,6 +10,7 @@
 #include "server/backend/password.h"
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
+#include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
 #include "server/backend/throttle.h"
@@ -77,6 +78,8 @@ class Backend final : public Service {
     Session session;
     // Pushed to the account's connections at that same moment.
     std::optional<JsonObject> push;
+    // Pushed to other accounts' connections then.
+    std::vector<std::pair<int, JsonObject>> pushesToOthers;
   };
 
   // Empty when the reply is left to a later step.
@@ -90,6 +93,7 @@ class Backend final : public Service {
   Outcome RunEvent(Request& request, JsonView body);
   Account SignedIn(const Request& request, bool admitBanned = false);
   void Push(int account, const JsonObject& data);
+  bool IsOnline(int account) const;
 
   JsonObject ReadProperty(const Request& request, const Attributes& fields);
   JsonObject RegisterPush(const Request& request, const Attributes& fields);
@@ -117,6 +121,7 @@ class Backend final : public Service {
   std::unique_ptr<Database> database_;
   AccountStore accounts_;
   MatchStore matches_;
+  FriendStore friends_;
   RewardStore rewards_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;

@@ -45,7 +45,10 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 
 }  // namespace
 
-void MainSceneMgr::RunDailyChecks() { CheckFirstLoginInDay(); }
+void MainSceneMgr::RunDailyChecks() {
+  CheckPendingFriendRequestAndMatch();
+  CheckFirstLoginInDay();
+}
 
 void MainSceneMgr::CheckFirstLoginInDay() {
   GameSparksManager::instance->CheckFirstLoginInDay(
