@@ -1,5 +1,6 @@
 #include "lab/economy/economy_checks.h"
 
+#include <fmt/args.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -193,6 +194,56 @@ void CheckPayments(server::Database& database, const server::Rules& rules, const
   }
 }
 
+// Lines of the query's rows, each column in turn in the place of a {}.
+void AddRows(server::Database& database, const char* sql, const char* line, std::vector<std::string>& found) {
+  SQLite::Statement query = database.Query(sql);
+  while (query.executeStep()) {
+    fmt::dynamic_format_arg_store<fmt::format_context> columns;
+    for (int column = 0; column < query.getColumnCount(); ++column)
+      columns.push_back(query.getColumn(column).getString());
+    found.push_back(fmt::vformat(line, columns));
+  }
+}
+
+// Friends are pairs of two players, each within the most friends; a request stands only between players
+// who are not friends, and an invitation only between friends.
+void CheckFriends(server::Database& database, const server::Rules& rules, std::vector<std::string>& found) {
+  AddRows(database, "SELECT low_player, high_player FROM friendships WHERE low_player >= high_player",
+          "the friendship of {} and {} is not of two players in order", found);
+  AddRows(database,
+          fmt::format("SELECT player, COUNT(*) FROM (SELECT low_player AS player FROM friendships UNION ALL "
+                      "SELECT high_player FROM friendships) GROUP BY player HAVING COUNT(*) > {}",
+                      rules.maxFriends)
+              .c_str(),
+          "account {} has {} friends, beyond the most", found);
+  AddRows(
+      database,
+      "SELECT sender, receiver FROM friend_requests JOIN friendships ON low_player = min(sender, receiver) "
+      "AND high_player = max(sender, receiver)",
+      "account {} still asks {}, a friend, to be friends", found);
+  AddRows(database,
+          "SELECT inviter, invitee FROM match_invitations WHERE NOT EXISTS (SELECT 1 FROM friendships WHERE "
+          "low_player = min(inviter, invitee) AND high_player = max(inviter, invitee))",
+          "account {} invites {}, who is not a friend, to a match", found);
+}
+
+// What a player shows is something that it owns.
+void CheckCosmetics(server::Database& database, std::vector<std::string>& found) {
+  constexpr std::pair<const char*, server::ItemType> kChoices[] = {
+      {"icon", server::ItemType::Icon},
+      {"home_spine", server::ItemType::HomeSpine},
+      {"card_back", server::ItemType::CardBack},
+  };
+  for (const auto& [column, type] : kChoices)
+    AddRows(database,
+            fmt::format("SELECT id, {0} FROM accounts WHERE NOT EXISTS (SELECT 1 FROM holdings WHERE "
+                        "account = accounts.id AND item_type = {1} AND item = CAST(accounts.{0} AS TEXT) AND "
+                        "quantity > 0)",
+                        column, static_cast<int>(type))
+                .c_str(),
+            fmt::format("account {{}} shows {} {{}}, which it does not own", column).c_str(), found);
+}
+
 // A reply comes after its commit, so what was answered survives any kill.
 void CheckAnswered(server::Database& database, const Asked& asked, std::vector<std::string>& found) {
   constexpr const char* kAccount = "(SELECT id FROM accounts WHERE user_id = ?)";
@@ -227,6 +278,8 @@ std::vector<std::string> FindViolations(const Path& dataFolder, const server::Ru
   std::vector<std::string> found;
   CheckBalances(database, rules, found);
   CheckPayments(database, rules, asked, found);
+  CheckFriends(database, rules, found);
+  CheckCosmetics(database, found);
   CheckAnswered(database, asked, found);
   return found;
 }

@@ -99,6 +99,7 @@ class EconomySoak {
                 .random = random_,
                 .rules = rules_,
                 .asked = asked_,
+                .players = players_,
                 .event = [this, &player](
                              std::string_view key,
                              JsonObject attributes) { return Event(player, key, std::move(attributes)); },

@@ -203,15 +203,95 @@ void SaveDecks(Turn& turn) {
   if (turn.Chance(0.3)) turn.Event("GetPlayerDecks");
 }
 
+std::vector<int> PlayerIds(JsonView list) {
+  std::vector<int> ids;
+  for (const JsonView record : list.Items()) ids.push_back(record["ingameID"].Int());
+  return ids;
+}
+
+// Another player whose id this one has learnt; now and then this one itself, or nobody.
+int SomeoneElse(Turn& turn) {
+  if (turn.Chance(0.05)) return turn.Chance(0.5) ? turn.player.ingameId : kNoSuchId;
+  const SoakPlayer& other = Pick(turn, turn.players);
+  return other.ingameId;
+}
+
+// Requests made, answered, withdrawn and refused; friends made and dropped; invitations to friend matches
+// sent, taken up and withdrawn.
+void Befriend(Turn& turn) {
+  const std::optional<Json> lists =
+      turn.Event("FRIEND_DATA_GET", {{"keyList", JsonArray{"friends", "pending", "request"}}});
+  if (!IsAnswered(lists)) return;
+  const std::vector<int> friends = PlayerIds(JsonView(*lists)["friends"]);
+  const std::vector<int> pending = PlayerIds(JsonView(*lists)["pending"]);
+  const std::vector<int> sent = PlayerIds(JsonView(*lists)["request"]);
+  const auto some = [&](const std::vector<int>& ids) {
+    return ids.empty() ? SomeoneElse(turn) : Pick(turn, ids);
+  };
+  if (!pending.empty() && turn.Chance(0.6)) {
+    turn.Event(turn.Chance(0.75) ? "FRIEND_REQUEST_ACCEPT" : "FRIEND_REQUEST_REJECT",
+               {{"inGameID", some(pending)}});
+  } else if (!friends.empty() && turn.Chance(0.5)) {
+    if (turn.Chance(0.3)) {
+      turn.Event("FRIEND_UNFRIEND", {{"inGameID", some(friends)}});
+      return;
+    }
+    turn.Event("FRIEND_MATCH_REQUEST", {{"inGameID", some(friends)}});
+    if (turn.Chance(0.3)) turn.Event("FRIEND_MATCH_CANCEL");
+  } else if (turn.Chance(0.3)) {
+    turn.Event("FRIEND_CHECK_REQUEST");
+    const std::optional<Json> invitations = turn.Event("FRIEND_MATCH_GET");
+    if (!IsAnswered(invitations)) return;
+    const std::vector<int> inviters = PlayerIds(JsonView(*invitations)["pendingMatchList"]);
+    if (!inviters.empty()) turn.Event("FRIEND_MATCH_ACCEPT", {{"inGameID", Pick(turn, inviters)}});
+  } else if (!sent.empty() && turn.Chance(0.2)) {
+    turn.Event("FRIEND_REQUEST_CANCEL", {{"inGameID", some(sent)}});
+  } else {
+    const int other = SomeoneElse(turn);
+    turn.Event("SEARCH_PLAYER", {{"inGameID", other}});
+    turn.Event("FRIEND_REQUEST_SEND", {{"inGameID", other}});
+  }
+}
+
+// One of the items of that type that the record lists as owned; now and then one that it does not.
+int OwnedItem(Turn& turn, JsonView owned, server::ItemType type, double unownedChance = 0.05) {
+  std::vector<int> items;
+  for (const auto& [item, count] : owned[std::to_string(static_cast<int>(type))].Entries())
+    if (count.Int() > 0) items.push_back(std::atoi(std::string(item).c_str()));
+  return items.empty() || turn.Chance(unownedChance) ? kNoSuchId : Pick(turn, items);
+}
+
+// What the inventory shows is chosen: the icon, the home character, the card back and the emote wheel.
+void ChooseCosmetics(Turn& turn) {
+  const std::optional<Json> info = turn.Event("GetPlayerInfo");
+  if (!IsAnswered(info)) return;
+  const JsonView owned = JsonView(*info)["player_Info"]["ownedItem"];
+  JsonArray emotes;
+  for (int slot = 0; slot < turn.rules.emoteSlots; ++slot)
+    emotes.push_back(turn.Chance(0.2) ? -1 : OwnedItem(turn, owned, server::ItemType::Emoji, 0.01));
+  if (turn.Chance(0.5)) {
+    turn.Event("SetSelectedInventoryItem",
+               {{"iconID", OwnedItem(turn, owned, server::ItemType::Icon)},
+                {"spineID", OwnedItem(turn, owned, server::ItemType::HomeSpine)},
+                {"cardBackId", OwnedItem(turn, owned, server::ItemType::CardBack)},
+                {"emoteIdList", std::move(emotes)}});
+  } else if (turn.Chance(0.5)) {
+    turn.Event("SET_ICON_HOMESPINE", {{"iconID", OwnedItem(turn, owned, server::ItemType::Icon)},
+                                      {"spineID", OwnedItem(turn, owned, server::ItemType::HomeSpine)}});
+  } else {
+    turn.Event("SET_EMOJI_SETTING", {{"IDLIST", std::move(emotes)}});
+  }
+}
+
 void ReadSeason(Turn& turn) { turn.Event("GET_RANK_SEASON_DATA"); }
 
 void Leave(Turn& turn) { turn.leave(); }
 
 constexpr PlayerAction kActions[] = {
-    {"gifts", 2, ClaimGifts}, {"calendar", 2, VisitCalendar}, {"match", 8, PlayMatch},
-    {"story", 4, PlayStory},  {"missions", 3, ClaimMissions}, {"milestones", 2, ClaimMilestone},
-    {"track", 2, ClaimTrack}, {"decks", 2, SaveDecks},        {"season", 1, ReadSeason},
-    {"leave", 1, Leave},
+    {"gifts", 2, ClaimGifts}, {"calendar", 2, VisitCalendar},    {"match", 8, PlayMatch},
+    {"story", 4, PlayStory},  {"missions", 3, ClaimMissions},    {"milestones", 2, ClaimMilestone},
+    {"track", 2, ClaimTrack}, {"decks", 2, SaveDecks},           {"season", 1, ReadSeason},
+    {"friends", 5, Befriend}, {"inventory", 2, ChooseCosmetics}, {"leave", 1, Leave},
 };
 
 }  // namespace
@@ -220,7 +300,8 @@ std::span<const PlayerAction> PlayerActions() { return kActions; }
 
 void Arrive(Turn& turn) {
   turn.Event("OnPlayerEnterGame", {{"deviceID", turn.player.deviceId}});
-  turn.Event("GetPlayerInfo");
+  if (const std::optional<Json> info = turn.Event("GetPlayerInfo"); IsAnswered(info))
+    turn.player.ingameId = JsonView(*info)["player_Info"]["ingameID"].Int();
   const std::optional<Json> check = turn.Event("CHECK_NEW_DATE_LOGIN");
   if (!check || JsonView(*check)["firstLogin"].Bool() || turn.Chance(0.2)) turn.Event("CLAIM_LOGIN");
 }

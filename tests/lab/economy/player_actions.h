@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "lab/economy/economy_checks.h"
@@ -24,6 +25,8 @@ struct SoakPlayer {
   // 0 while it is not connected.
   uint64_t connection = 0;
   bool isSignedIn = false;
+  // The public id, once a record has told it.
+  int ingameId = 0;
   // How many matches it has started: names its next one.
   int matches = 0;
 };
@@ -34,6 +37,8 @@ struct Turn {
   std::mt19937_64& random;
   const server::Rules& rules;
   Asked& asked;
+  // Everyone in the soak, this player too.
+  const std::vector<SoakPlayer>& players;
   // The body of the reply, or of the refusal, to an event; empty when the reply was lost.
   std::function<std::optional<Json>(std::string_view key, JsonObject attributes)> event;
   // Ends the player's connection, as a player who leaves the game does.
