@@ -45,8 +45,10 @@ constexpr std::string_view kTrackReset = "Reset_Exp_Reward_Season";
 // Each pays once for each start.
 constexpr std::string_view kMatchResult = "UpdatePlayerAfterBattle_2";
 constexpr std::string_view kStoryResult = "UpdatePlayerAfterStory";
-// Each request of these both charges and gives.
-const std::vector<std::string_view> kPurchases = {};
+// A request of these that charges gives something. Goods that come back as dust, at the copy limit, are
+// booked with a charge in dust as one change, so a charge in dust alone passes.
+constexpr std::string_view kPurchases[] = {"Gacha", "SHOP_PRODUCT_PURCHASE", "CraftCardByDust"};
+constexpr std::string_view kCraft = "CraftCardByDust";
 
 constexpr int kCardType = static_cast<int>(server::ItemType::Card);
 
@@ -63,11 +65,14 @@ struct Booking {
   int64_t at = 0;
   int smallestChange = 0;
   int largestChange = 0;
+  // Of everything but dust.
+  int smallestOtherChange = 0;
 };
 
 std::vector<Booking> Bookings(server::Database& database) {
   SQLite::Statement query = database.Query(
-      "SELECT account, request, cause, at, MIN(change), MAX(change) FROM ledger WHERE request > 0 "
+      "SELECT account, request, cause, at, MIN(change), MAX(change), "
+      "COALESCE(MIN(CASE WHEN item_type <> 11 THEN change END), 0) FROM ledger WHERE request > 0 "
       "GROUP BY account, request");
   std::vector<Booking> bookings;
   while (query.executeStep())
@@ -75,6 +80,40 @@ std::vector<Booking> Bookings(server::Database& database) {
                         query.getColumn(2).getString(), query.getColumn(3).getInt64(),
                         query.getColumn(4).getInt(), query.getColumn(5).getInt()});
   return bookings;
+}
+
+// A craft takes the card's price in dust and gives the card, or at the copy limit less dust back in its
+// place.
+void CheckCrafts(server::Database& database, const server::Rules& rules, std::vector<std::string>& found) {
+  SQLite::Statement rows = database.Query(
+      "SELECT account, request, item_type, item, change FROM ledger WHERE cause = ? ORDER BY request",
+      std::string(kCraft));
+  struct Craft {
+    int dust = 0;
+    std::string card;
+    int copies = 0;
+  };
+  std::map<std::pair<int, int64_t>, Craft> crafts;
+  while (rows.executeStep()) {
+    Craft& craft = crafts[{rows.getColumn(0).getInt(), rows.getColumn(1).getInt64()}];
+    if (rows.getColumn(2).getInt() == static_cast<int>(server::ItemType::Dust)) {
+      craft.dust += rows.getColumn(4).getInt();
+    } else {
+      craft.card = rows.getColumn(3).getString();
+      craft.copies += rows.getColumn(4).getInt();
+    }
+  }
+  int dearest = 0;
+  for (const auto& [id, card] : rules.cards) dearest = std::max(dearest, rules.CraftPrice(id).value_or(0));
+  for (const auto& [key, craft] : crafts) {
+    const auto& [account, request] = key;
+    const bool isWhole = craft.card.empty()
+                             ? craft.dust < 0 && craft.dust >= -dearest
+                             : craft.copies == 1 && rules.CraftPrice(craft.card) == -craft.dust;
+    if (!isWhole)
+      found.push_back(fmt::format("craft {} of account {} took {} dust for {} copies of '{}'", request,
+                                  account, -craft.dust, craft.copies, craft.card));
+  }
 }
 
 void CheckBalances(server::Database& database, const server::Rules& rules, std::vector<std::string>& found) {
@@ -278,6 +317,7 @@ std::vector<std::string> FindViolations(const Path& dataFolder, const server::Ru
   std::vector<std::string> found;
   CheckBalances(database, rules, found);
   CheckPayments(database, rules, asked, found);
+  CheckCrafts(database, rules, found);
   CheckFriends(database, rules, found);
   CheckCosmetics(database, found);
   CheckAnswered(database, asked, found);

@@ -98,6 +98,7 @@ class EconomySoak {
       Turn turn{.player = player,
                 .random = random_,
                 .rules = rules_,
+                .content = content_,
                 .asked = asked_,
                 .players = players_,
                 .event = [this, &player](

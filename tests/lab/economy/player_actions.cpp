@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gemward {
 namespace {
@@ -283,15 +284,146 @@ void ChooseCosmetics(Turn& turn) {
   }
 }
 
+// ---- The shop ----
+
+// The keys of a pack's prices, by purchase kind: crystals, coins, tickets, dust and silver coins.
+constexpr const char* kPackPrices[] = {"crystalPrice", "coinPrice", "ticketPrice", "dustPrice",
+                                       "silverPrice"};
+constexpr const char* kPackDiscounts[] = {"crystalDiscountPrice", "coinDiscountPrice", "", "", ""};
+constexpr int kAdvertDraw = 5;
+
+// What a purchase of that many packs costs, as the game works it out from what it was sent.
+int PackPrice(JsonView pack, JsonView details, int kind, int packs) {
+  const double price = pack[kPackPrices[kind]].Double(-1);
+  const double discount = kPackDiscounts[kind][0] ? pack[kPackDiscounts[kind]].Double(-1) : -1;
+  const std::string key = std::to_string(kind);
+  const int discounted =
+      discount > 0
+          ? std::clamp(details["dailyDiscountDrawLimit"][key].Int() - details["dailyDiscountDraw"][key].Int(),
+                       0, packs)
+          : 0;
+  return static_cast<int>(std::floor(discount * discounted + price * (packs - discounted)));
+}
+
+void Draw(Turn& turn, JsonView pack, JsonView details, int kind) {
+  const int perDraw = std::max(pack["packPerDraw"].Int(1), 1);
+  const int packs = perDraw * turn.Uniform(1, std::max(10 / perDraw, 1));
+  const int cardsPerPack = turn.content["shop"]["cardsPerPack"].Int(5);
+  const int price = kind == kAdvertDraw ? 0 : PackPrice(pack, details, kind, packs);
+  // A client whose price is out of date.
+  const int paid = turn.Chance(0.05) ? price + 1 : price;
+  turn.Event("Gacha", {{"purchaseType", kind},
+                       {"drawCount", kind == kAdvertDraw ? 1 : packs},
+                       {"id", pack["id"].Int()},
+                       {"amount", (kind == kAdvertDraw ? 1 : packs) * cardsPerPack},
+                       {"paidCurrency", std::to_string(paid)}});
+}
+
+// A pack of the list, for one of the currencies that it is sold for; now and then a reward for buying.
+void BuyPacks(Turn& turn) {
+  const std::optional<Json> details = turn.Event("GetCardPackDetails");
+  if (!IsAnswered(details)) return;
+  std::vector<JsonView> packs;
+  for (const auto& [key, pack] : JsonView(*details).Entries())
+    if (key.starts_with("pack")) packs.push_back(pack);
+  if (packs.empty()) return;
+  const JsonView pack = Pick(turn, packs);
+  if (turn.Chance(0.2)) {
+    const auto rewards = pack["reward"].Items();
+    if (rewards.empty()) return;
+    const JsonView reward = Pick(turn, rewards);
+    const std::vector<std::string> cards = reward["cards"].Strings();
+    if (cards.empty()) return;
+    const std::string& card = Pick(turn, cards);
+    const auto rule = turn.rules.cards.find(card);
+    turn.Event("GetCardReward", {{"cardId", card},
+                                 {"rewardNum", reward["count"].Int()},
+                                 {"poolID", std::to_string(pack["packId"].Int())},
+                                 {"rarity", rule == turn.rules.cards.end() ? 0 : rule->second.rarity}});
+    return;
+  }
+  std::vector<int> kinds;
+  for (int kind = 0; kind < std::ssize(kPackPrices); ++kind)
+    if (pack[kPackPrices[kind]].Double(-1) >= 0) kinds.push_back(kind);
+  if (!kinds.empty()) Draw(turn, pack, *details, Pick(turn, kinds));
+}
+
+// The silver-coin box, for silver coins or for an advert.
+void DrawSilver(Turn& turn) {
+  const std::optional<Json> box = turn.Event("GetSilverCoinPool");
+  if (!IsAnswered(box)) return;
+  Draw(turn, JsonView(*box)["silverPool"], *box, turn.Chance(0.3) ? kAdvertDraw : 4);
+}
+
+// A product of a shop's rotation, free or paid for in one of its currencies; now and then a refresh.
+void Shop(Turn& turn) {
+  const std::optional<Json> data = turn.Event("SHOP_GET_DATA", {{"shopIDs", JsonArray()}});
+  if (!IsAnswered(data)) return;
+  const auto shops = JsonView(*data)["shopList"].Items();
+  if (shops.empty()) return;
+  const JsonView shop = Pick(turn, shops);
+  const std::string shopId = shop["shopData"]["id"].String();
+  const std::string recordId = turn.Chance(0.05) ? "old" : shop["recordID"].String();
+  if (turn.Chance(0.15)) {
+    turn.Event("SHOP_REFRESH_V2",
+               {{"shopID", shopId}, {"recordID", recordId}, {"rewardAD", turn.Uniform(0, 1)}});
+    return;
+  }
+  const bool isFree = turn.Chance(0.3);
+  const auto entries = shop["record"][isFree ? "freePool" : "normalPool"].Entries();
+  if (entries.empty()) return;
+  const int product = std::atoi(std::string(Pick(turn, entries).first).c_str());
+  int currency = 0;
+  if (!isFree) {
+    for (const JsonView record : shop["products"].Items()) {
+      if (record["id"].Int() != product) continue;
+      const bool isDiscounted =
+          !shop["discountCode"].String().empty() && !record["discount"].Entries().empty();
+      const auto prices = record[isDiscounted ? "discount" : "price"].Entries();
+      if (!prices.empty()) currency = std::atoi(std::string(Pick(turn, prices).first).c_str());
+    }
+  }
+  turn.Event("SHOP_PRODUCT_PURCHASE", {{"shopID", shopId},
+                                       {"recordID", recordId},
+                                       {"productID", product},
+                                       {"isFree", isFree ? 1 : 0},
+                                       {"currencyType", currency},
+                                       {"discountCode", shop["discountCode"].String()}});
+}
+
+// A collectable card, mostly of its own rarity.
+void Craft(Turn& turn) {
+  std::vector<std::pair<std::string, int>> cards;
+  for (const auto& [id, card] : turn.rules.cards)
+    if (card.collectable) cards.emplace_back(id, card.rarity);
+  if (cards.empty()) return;
+  const auto& [card, rarity] = Pick(turn, cards);
+  turn.Event("CraftCardByDust",
+             {{"targetCardId", card}, {"targetCardRarity", turn.Chance(0.05) ? (rarity + 1) % 6 : rarity}});
+}
+
 void ReadSeason(Turn& turn) { turn.Event("GET_RANK_SEASON_DATA"); }
 
 void Leave(Turn& turn) { turn.leave(); }
 
+// By weight: matches most, then what a player does between them.
 constexpr PlayerAction kActions[] = {
-    {"gifts", 2, ClaimGifts}, {"calendar", 2, VisitCalendar},    {"match", 8, PlayMatch},
-    {"story", 4, PlayStory},  {"missions", 3, ClaimMissions},    {"milestones", 2, ClaimMilestone},
-    {"track", 2, ClaimTrack}, {"decks", 2, SaveDecks},           {"season", 1, ReadSeason},
-    {"friends", 5, Befriend}, {"inventory", 2, ChooseCosmetics}, {"leave", 1, Leave},
+    {"match", 8, PlayMatch},
+    {"story", 4, PlayStory},
+    {"gifts", 2, ClaimGifts},
+    {"calendar", 2, VisitCalendar},
+    {"missions", 3, ClaimMissions},
+    {"milestones", 2, ClaimMilestone},
+    {"track", 2, ClaimTrack},
+    {"packs", 4, BuyPacks},
+    {"silver", 2, DrawSilver},
+    {"shops", 4, Shop},
+    {"craft", 3, Craft},
+    {"decks", 2, SaveDecks},
+    {"friends", 5, Befriend},
+    {"inventory", 2, ChooseCosmetics},
+    {"season", 1, ReadSeason},
+    {"leave", 1, Leave},
 };
 
 }  // namespace

@@ -36,6 +36,8 @@ struct Turn {
   SoakPlayer& player;
   std::mt19937_64& random;
   const server::Rules& rules;
+  // What the rules were read from.
+  JsonView content;
   Asked& asked;
   // Everyone in the soak, this player too.
   const std::vector<SoakPlayer>& players;
