@@ -35,32 +35,75 @@ constexpr auto kSignUpTime = 120s;
 constexpr auto kDrainTime = 10s;
 constexpr net::Duration kSilence = 30s;
 
-// What each account asks for, in turn, once it has signed up and received its gifts. The match pays the
-// coins and the experience that the purchases and the track spend; claims that have been paid are
-// refused, after their check, as a player's repeated tap is.
-struct Step {
-  const char* key;
-  JsonObject (*attributes)(int round);
+// What an account knows between its requests.
+struct Memory {
+  int round = 0;
+  int draws = 0;
+  Json shop;
 };
 
-JsonObject NoAttributes(int) { return {}; }
-JsonObject StartMatch(int round) {
-  return {{"battleMode", 2}, {"gameID", fmt::format("load-{}", round)}, {"enemyID", 0}};
-}
-JsonObject ReportMatch(int round) {
-  return {
-      {"battleMode", 2}, {"gameID", fmt::format("load-{}", round)}, {"isWin", round % 2}, {"silverCoin", 20}};
-}
-JsonObject DailyMissions(int) { return {{"IDLIST", JsonArray{1}}}; }
-JsonObject Gifts(int) { return {{"GIFTIDLIST", JsonArray{1, 2, 3}}}; }
+// What each account asks for, in turn, once it has signed up: a match, which pays coins and experience; a
+// pack for crystals, at the day's discount first; a look at the daily shop and a product of it; a card
+// crafted with dust; a claim; its record. What it can no longer afford, or has claimed, is refused after
+// its checks, as a player's repeated tap is.
+struct LoadStep {
+  const char* key;
+  JsonObject (*attributes)(Memory& memory);
+};
 
-const Step kSteps[] = {
+constexpr int kCrystalPurchase = 0;
+constexpr int kCrystalPackPrice = 10;
+constexpr int kCrystalPackDiscount = 5;
+constexpr int kCrystalCurrency = 2;
+constexpr int kCardsPerPack = 5;
+
+JsonObject NoAttributes(Memory&) { return {}; }
+JsonObject StartMatch(Memory& memory) {
+  return {{"battleMode", 2}, {"gameID", fmt::format("load-{}", memory.round)}, {"enemyID", 0}};
+}
+JsonObject ReportMatch(Memory& memory) {
+  return {{"battleMode", 2},
+          {"gameID", fmt::format("load-{}", memory.round)},
+          {"isWin", memory.round % 2},
+          {"silverCoin", 20}};
+}
+JsonObject DrawPack(Memory& memory) {
+  const int price = memory.draws++ == 0 ? kCrystalPackDiscount : kCrystalPackPrice;
+  return {{"purchaseType", kCrystalPurchase},
+          {"drawCount", 1},
+          {"id", 1},
+          {"amount", kCardsPerPack},
+          {"paidCurrency", std::to_string(price)}};
+}
+JsonObject ListShops(Memory&) { return {{"shopIDs", JsonArray{"daily"}}}; }
+// The daily shop's products in turn, for crystals.
+JsonObject BuyProduct(Memory& memory) {
+  const JsonView shop = JsonView(memory.shop)["shopList"].At(0);
+  const auto products = shop["record"]["normalPool"].Entries();
+  const std::string product =
+      products.empty() ? "0" : std::string(products[memory.round % products.size()].first);
+  return {
+      {"shopID", "daily"}, {"recordID", shop["recordID"].String()}, {"productID", std::atoi(product.c_str())},
+      {"isFree", 0},       {"currencyType", kCrystalCurrency},      {"discountCode", ""}};
+}
+// A common card of the first nature, which a few dust buys.
+JsonObject CraftCard(Memory& memory) {
+  return {{"targetCardId", fmt::format("r_{}", 1 + memory.round % 10)}, {"targetCardRarity", 0}};
+}
+JsonObject Claim(Memory& memory) {
+  if (memory.round == 0) return {{"GIFTIDLIST", JsonArray{1, 2, 3}}};
+  return {{"IDLIST", JsonArray{1 + memory.round % 3}}};
+}
+
+const LoadStep kSteps[] = {
     {"UpdatePlayerBeforeBattle", StartMatch},
     {"UpdatePlayerAfterBattle_2", ReportMatch},
-    {"CLAIM_LOGIN", NoAttributes},
-    {"CLAIM_DAILYMISSION", DailyMissions},
+    {"Gacha", DrawPack},
+    {"SHOP_GET_DATA", ListShops},
+    {"SHOP_PRODUCT_PURCHASE", BuyProduct},
+    {"CraftCardByDust", CraftCard},
+    {"CLAIM_DAILYMISSION", Claim},
     {"GetPlayerInfo", NoAttributes},
-    {"CLAIM_GIFT_AND_USERGIFT_V2", Gifts},
 };
 
 struct Tally {
@@ -91,16 +134,18 @@ class LoadAccount {
         tally.latencies.push_back(Milliseconds(now - *sentAt_).count());
         if (reply->op == protocol::kRefusal) ++tally.refused;
       }
+      if (asked_ && asked_->attributes == ListShops) memory_.shop = std::move(reply->body);
       sentAt_.reset();
       isSignedUp_ = true;
     }
     if (!sending || !isSignedUp_ || sentAt_ || now - lastSentAt_ < spacing) return;
-    const auto& step = kSteps[round_ % std::size(kSteps)];
+    // The gifts come first, once.
+    static constexpr LoadStep kGifts{"CLAIM_GIFT_AND_USERGIFT_V2", Claim};
+    asked_ = step_ == 0 ? &kGifts : &kSteps[step_ % std::size(kSteps)];
+    memory_.round = static_cast<int>(step_ / std::size(kSteps));
     Ask(std::string(protocol::kEvent),
-        JsonObject{{"key", step.key},
-                   {"attributes", step.attributes(round_ / static_cast<int>(std::size(kSteps)))}},
-        now);
-    ++round_;
+        JsonObject{{"key", asked_->key}, {"attributes", asked_->attributes(memory_)}}, now);
+    ++step_;
   }
 
  private:
@@ -112,7 +157,11 @@ class LoadAccount {
 
   net::Channel channel_;
   int64_t nextId_ = 0;
-  int round_ = 0;
+  // The next of the steps, from the gifts on.
+  size_t step_ = 0;
+  // The step whose reply is awaited.
+  const LoadStep* asked_ = nullptr;
+  Memory memory_;
   bool isSignedUp_ = false;
   std::optional<Clock::time_point> sentAt_;
   Clock::time_point lastSentAt_{};
