@@ -6,11 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
 
+#include "lab/measures.h"
 #include "net/backend_protocol.h"
 #include "net/channel.h"
 #include "net/sockets/socket_connector.h"
@@ -23,7 +23,6 @@ namespace {
 namespace protocol = net::backend;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<float, std::milli>;
 
 constexpr double kLeastRequestsPerCoreSecond = 2000;
 constexpr double kMaxP99Milliseconds = 50;
@@ -107,7 +106,7 @@ const LoadStep kSteps[] = {
 };
 
 struct Tally {
-  std::vector<float> latencies;
+  std::vector<double> latencies;
   int64_t refused = 0;
   // Requests whose replies never came, and connections that closed.
   int64_t lost = 0;
@@ -131,7 +130,7 @@ class LoadAccount {
     while (std::optional<net::Message> reply = channel_.Receive(wall)) {
       if (!sentAt_ || reply->id != nextId_) continue;
       if (measuring) {
-        tally.latencies.push_back(Milliseconds(now - *sentAt_).count());
+        tally.latencies.push_back(std::chrono::duration<double, std::milli>(now - *sentAt_).count());
         if (reply->op == protocol::kRefusal) ++tally.refused;
       }
       if (asked_ && asked_->attributes == ListShops) memory_.shop = std::move(reply->body);
@@ -202,19 +201,6 @@ Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int cr
   return tally;
 }
 
-double MachineLoad() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
-
-float Percentile(std::vector<float>& values, int percent) {
-  if (values.empty()) return 0;
-  const auto at = values.begin() + std::ssize(values) * percent / 100;
-  std::nth_element(values.begin(), at, values.end());
-  return *at;
-}
-
 }  // namespace
 
 bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
@@ -253,8 +239,8 @@ bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
 
   const auto requests = std::ssize(sum.latencies);
   const double perCoreSecond = requests / std::max(cpuSeconds, 1e-3);
-  const float p99 = Percentile(sum.latencies, 99);
-  const float p50 = Percentile(sum.latencies, 50);
+  const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
+  const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
   fmt::print(
       R"({{"accounts":{},"requests":{},"refused":{},"lost":{},"requests_per_second":{:.0f},)"
       R"("server_cpu_seconds":{:.2f},"requests_per_server_core_second":{:.0f},)"
