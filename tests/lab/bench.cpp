@@ -21,6 +21,7 @@
 #include "lab/measures.h"
 #include "lab/photographer.h"
 #include "support/match/duel.h"
+#include "support/sign_in.h"
 
 namespace gemward {
 namespace {
@@ -38,6 +39,7 @@ constexpr char kStorm[] = "r_2";
 
 struct BenchFlags {
   int frames = 3000;
+  int collectionFrames = 1500;
   int launches = 5;
   Path shot;
   World::Options world;
@@ -161,6 +163,34 @@ BenchResult MeasureFrames(const BenchFlags& flags) {
   return {.times = std::move(timer.times()), .residentMib = ResidentMib()};
 }
 
+// The collection with every collectable card in its grid: page after page to the last and back again, while
+// the deck list scrolls, so that slots turn over each time.
+FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
+  World world(flags.world);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  player.Tap("CollectionButton");
+  player.WaitForScene("CollectionScene");
+  world.RunUntil([&] { return !player.Shows("LoadingScene"); }, "the collection");
+  if (player.Shows("Help/Skip")) player.Tap("Help/Skip");
+  player.WaitUntilGone("Help/Skip");
+  player.Tap("LibraryButton");
+  FrameTimer timer(world, player);
+  timer.Start();
+  bool forward = true;
+  while (timer.count() < static_cast<size_t>(flags.collectionFrames)) {
+    const char* button = forward ? "Grid/NextPage" : "Grid/PreviousPage";
+    if (player.Shows(button)) {
+      player.Tap(button);
+    } else {
+      forward = !forward;
+    }
+    player.Scroll("DeckList", forward ? -1.f : 1.f);
+    world.Run(0.15);
+  }
+  return std::move(timer.times());
+}
+
 // One start of the game, to the first frame of its title screen as the game logs it: the time on the wall,
 // and the CPU time that all of the game's threads spent until then.
 struct Launch {
@@ -245,17 +275,24 @@ std::optional<Launch> TimeLaunches(int launches) {
 void RunBench(const BenchFlags& flags) {
   BenchResult result = MeasureFrames(flags);
   FrameTimer::Times& times = result.times;
+  FrameTimer::Times collection = MeasureCollection(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
-  std::cout << ToText(JsonObject{{"frames", times.frame.size()},
-                                 {"frame_ms_p50", Rounded(Percentile(times.frame, 50))},
-                                 {"frame_ms_p99", Rounded(Percentile(times.frame, 99))},
-                                 {"frame_ms_max", Rounded(std::ranges::max(times.frame))},
-                                 {"update_ms_p99", Rounded(Percentile(times.update, 99))},
-                                 {"draw_list_ms_p99", Rounded(Percentile(times.drawList, 99))},
-                                 {"wall_frame_ms_p99", Rounded(Percentile(times.wallFrame, 99))},
-                                 {"rss_mib", Rounded(result.residentMib)},
-                                 {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
-                                 {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
+  std::cout << ToText(
+                   JsonObject{{"frames", times.frame.size()},
+                              {"frame_ms_p50", Rounded(Percentile(times.frame, 50))},
+                              {"frame_ms_p99", Rounded(Percentile(times.frame, 99))},
+                              {"frame_ms_max", Rounded(std::ranges::max(times.frame))},
+                              {"update_ms_p99", Rounded(Percentile(times.update, 99))},
+                              {"draw_list_ms_p99", Rounded(Percentile(times.drawList, 99))},
+                              {"wall_frame_ms_p99", Rounded(Percentile(times.wallFrame, 99))},
+                              {"rss_mib", Rounded(result.residentMib)},
+                              {"collection_frames", collection.frame.size()},
+                              {"collection_frame_ms_p50", Rounded(Percentile(collection.frame, 50))},
+                              {"collection_frame_ms_p99", Rounded(Percentile(collection.frame, 99))},
+                              {"collection_update_ms_p99", Rounded(Percentile(collection.update, 99))},
+                              {"collection_draw_list_ms_p99", Rounded(Percentile(collection.drawList, 99))},
+                              {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
+                              {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
 }
 
@@ -266,6 +303,10 @@ void AddBenchCommand(CLI::App& lab) {
   CLI::App& command = *lab.add_subcommand(
       "bench", "Times the frames of the busiest battle, and the start of the game on the display");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
+      ->check(CLI::PositiveNumber);
+  command
+      .add_option("--collection-frames", flags->collectionFrames,
+                  "How many frames of the collection's grid to time")
       ->check(CLI::PositiveNumber);
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")
       ->check(CLI::NonNegativeNumber);

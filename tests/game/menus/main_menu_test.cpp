@@ -171,19 +171,25 @@ TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   EXPECT_EQ(profile().currentChoosingDeckID, kEmber);
 }
 
-// Decks are built in the collection, which the game does not have: an empty cell must not offer to go there.
-TEST_F(MainMenuTest, AnEmptyCellOpensNothing) {
+// An empty cell offers the way to the collection, whose back key returns to the same deck picker.
+TEST_F(MainMenuTest, AnEmptyCellLeadsToTheCollectionAndBack) {
   EnterWithOwnDecks({});
   OpenTraining();
   player.Tap("DeckPicker/Next");
   ASSERT_FALSE(Cell(1).deckInfo());
   const std::string chosen = profile().currentChoosingDeckID;
   player.Tap("Deck1");
-  world.Run(3);
-  EXPECT_FALSE(player.Shows("CommonYesNo"));
-  EXPECT_FALSE(SceneLoader::instance->isLoading());
-  EXPECT_TRUE(player.Shows("DeckSelection"));
+  player.WaitFor("CommonYesNo/Yes");
   EXPECT_EQ(profile().currentChoosingDeckID, chosen);
+  player.Tap("CommonYesNo/Yes");
+  player.WaitForScene("CollectionScene");
+  world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the collection");
+  player.Tap("Help/Skip");
+  player.WaitUntilGone("Help/Skip");
+  player.Tap("BackButton");
+  player.WaitForScene(kMainScene);
+  world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+  player.WaitFor("DeckSelection");
 }
 
 TEST_F(MainMenuTest, ASampleDeckIsNamedInThePlayersLanguageAndAnOwnDeckAsItWasNamed) {

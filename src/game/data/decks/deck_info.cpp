@@ -99,4 +99,21 @@ DeckInfo::DeckReadyState DeckInfo::IsDeckReadyToPlay() const {
   return champion ? CheckNatures(natures, *champion) : State::InValidNature;
 }
 
+std::string DeckInfo::ReadyStateMessage(DeckReadyState state) const {
+  switch (state) {
+    case DeckReadyState::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
+    case DeckReadyState::InvalidAmount:
+      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
+    case DeckReadyState::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
+    case DeckReadyState::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
+    case DeckReadyState::InValidMaxNature: {
+      const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(champId);
+      return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
+    }
+    case DeckReadyState::ChampProphetDuplicateCard:
+      return Translate("Collection/Warning_ProphetDuplicateCard");
+    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
+  }
+}
+
 }  // namespace gemward

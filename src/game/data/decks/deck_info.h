@@ -33,6 +33,8 @@ struct DeckInfo {
   int CardCount(CardData::Nature nature) const { return cardCounts.at(static_cast<size_t>(nature)); }
   // The first rule that it breaks.
   DeckReadyState IsDeckReadyToPlay() const;
+  // What the player is told of a deck that breaks that rule.
+  std::string ReadyStateMessage(DeckReadyState state) const;
 
   int dataVersion = -1;
   std::string deckId;

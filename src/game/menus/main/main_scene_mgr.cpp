@@ -96,23 +96,6 @@ void LoadSceneFromMenu(const std::string& scene, LoadingMode mode, JsonObject pr
                                            .loadSceneData = std::move(data)});
 }
 
-// The message for a deck that may not be played.
-std::string DeckMessage(State state, const DeckInfo& deck) {
-  switch (state) {
-    case State::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
-    case State::InvalidAmount:
-      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
-    case State::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
-    case State::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
-    case State::InValidMaxNature: {
-      const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(deck.champId);
-      return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
-    }
-    case State::ChampProphetDuplicateCard: return Translate("Collection/Warning_ProphetDuplicateCard");
-    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
-  }
-}
-
 }  // namespace
 
 REGISTER_TYPE(MainSceneMgr);
@@ -745,7 +728,7 @@ void MainSceneMgr::PlayAction() {
   if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
   if (!App::Get().options().develop) {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
-    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+    if (state != State::Ready) return ShowMessage(selectedDeckInfo->ReadyStateMessage(state));
   }
   StartMatching();
   isOpenedGate = true;
@@ -757,7 +740,7 @@ void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
   if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
   if (!App::Get().options().develop) {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
-    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+    if (state != State::Ready) return ShowMessage(selectedDeckInfo->ReadyStateMessage(state));
   }
   SetFriendBattlePlayerID(creatorID, joinerID);
   battleMode = BattleMode::FriendMatch;

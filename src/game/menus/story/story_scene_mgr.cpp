@@ -206,23 +206,8 @@ void StorySceneMgr::PlayOnClick() {
   if (!selectedDeckInfo_) return refuse(Translate("MainScene/StartMatch_NoDeck_text"));
   using State = DeckInfo::DeckReadyState;
   const State state = IsDevelopBuild() ? State::Ready : selectedDeckInfo_->IsDeckReadyToPlay();
-  switch (state) {
-    case State::Ready: return LoadStory(currentStoryID_, currentStoryLevel_, currentStoryStamina_);
-    case State::DisableChampion: return refuse(Translate("MainScene/StartMatch_DisableChamp_text"));
-    case State::InvalidAmount:
-      return refuse(Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck));
-    case State::DisableCardId: return refuse(Translate("MainScene/StartMatch_DisableCard_text"));
-    case State::InValidMainNature: return refuse(Translate("Collection/Collection_Warning_MainNature"));
-    case State::InValidMaxNature: {
-      const ChampionDataPtr champion =
-          ChampDataManager::instance->GetChampionDataById(selectedDeckInfo_->champId);
-      return refuse(
-          Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0));
-    }
-    case State::ChampProphetDuplicateCard:
-      return refuse(Translate("Collection/Warning_ProphetDuplicateCard"));
-    default: return refuse(Translate("MainScene/StartMatch_InvalidDeck_text"));
-  }
+  if (state == State::Ready) return LoadStory(currentStoryID_, currentStoryLevel_, currentStoryStamina_);
+  refuse(selectedDeckInfo_->ReadyStateMessage(state));
 }
 
 void StorySceneMgr::OnBackButtonClick() {

@@ -8,8 +8,8 @@ int64_t Seconds(net::Time time) {
 
 const EventEntry* FindEvent(std::string_view key) {
   for (const auto family :
-       {AccountEvents(), ContentEvents(), DeckEvents(), FriendEvents(), MatchEvents(), ProfileEvents(),
-        StoryEvents(), GiftEvents(), CalendarEvents(), MissionEvents(), SeasonTrackEvents()})
+       {AccountEvents(), ContentEvents(), CraftEvents(), DeckEvents(), FriendEvents(), MatchEvents(),
+        ProfileEvents(), StoryEvents(), GiftEvents(), CalendarEvents(), MissionEvents(), SeasonTrackEvents()})
     for (const EventEntry& entry : family)
       if (entry.key == key) return &entry;
   return nullptr;

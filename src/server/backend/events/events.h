@@ -57,6 +57,7 @@ const EventEntry* FindEvent(std::string_view key);
 // One family to a file.
 std::span<const EventEntry> AccountEvents();
 std::span<const EventEntry> ContentEvents();
+std::span<const EventEntry> CraftEvents();
 std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> FriendEvents();
 std::span<const EventEntry> MatchEvents();
