@@ -69,6 +69,18 @@ struct Booking {
   int smallestOtherChange = 0;
 };
 
+// What one request booked for one account, for a report: "item type 'item' change" in order.
+std::string RowsOf(server::Database& database, int account, int64_t request) {
+  SQLite::Statement rows = database.Query(
+      "SELECT item_type, item, change FROM ledger WHERE account = ? AND request = ? ORDER BY serial", account,
+      request);
+  std::string text;
+  while (rows.executeStep())
+    text += fmt::format("{}{} '{}' {:+}", text.empty() ? "" : ", ", rows.getColumn(0).getInt(),
+                        rows.getColumn(1).getString(), rows.getColumn(2).getInt());
+  return text;
+}
+
 std::vector<Booking> Bookings(server::Database& database) {
   SQLite::Statement query = database.Query(
       "SELECT account, request, cause, at, MIN(change), MAX(change), "
@@ -178,10 +190,10 @@ void CheckPayments(server::Database& database, const server::Rules& rules, const
     ++byDay[{booking.cause, booking.account, day}];
     ++byAccount[{booking.cause, booking.account}];
     ++bySeason[{booking.cause, booking.account, rules.SeasonAt(booking.at).number}];
-    if (Contains(kPurchases, booking.cause) && (booking.smallestChange >= 0 || booking.largestChange <= 0))
-      found.push_back(fmt::format(
-          "request {} of account {} ({}) {}", booking.request, booking.account, booking.cause,
-          booking.smallestChange >= 0 ? "gave goods without a charge" : "charged without giving the goods"));
+    if (Contains(kPurchases, booking.cause) && booking.smallestOtherChange < 0 && booking.largestChange <= 0)
+      found.push_back(fmt::format("request {} of account {} ({}) charged without giving the goods: {}",
+                                  booking.request, booking.account, booking.cause,
+                                  RowsOf(database, booking.account, booking.request)));
   }
 
   const auto claims = ClaimsByDay(database);

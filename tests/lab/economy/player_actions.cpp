@@ -76,10 +76,14 @@ void PlayMatch(Turn& turn) {
   SoakPlayer& player = turn.player;
   const std::string game = fmt::format("soak-{}-{}", player.index, ++player.matches);
   constexpr int kModes[] = {1, 2, 2, 3};
+  constexpr int kFriendMatch = 3;
+  constexpr int kCalledOff = 2;
   const int mode = Pick(turn, kModes);
-  ++turn.asked.matches[player.userId];
   turn.Event("UpdatePlayerBeforeBattle", {{"battleMode", mode}, {"gameID", game}, {"enemyID", 0}});
   const int result = turn.Uniform(0, 4) / 2;
+  // What may pay: a match with a friend, or called off, pays nothing, and every match pays once.
+  const bool isAgain = turn.Chance(0.1);
+  if (mode != kFriendMatch && (result != kCalledOff || isAgain)) ++turn.asked.matches[player.userId];
   const JsonObject report{{"battleMode", mode},
                           {"gameID", game},
                           {"isWin", result},
@@ -87,7 +91,7 @@ void PlayMatch(Turn& turn) {
                           {"myChampID", AnyChampion(turn)}};
   NoteBattles(turn, turn.Event("UpdatePlayerAfterBattle_2", report));
   // A client that reports again, later, and with another result.
-  if (turn.Chance(0.1)) {
+  if (isAgain) {
     JsonObject again = report;
     again["isWin"] = result == 1 ? 0 : 1;
     NoteBattles(turn, turn.Event("UpdatePlayerAfterBattle_2", std::move(again)));
