@@ -63,7 +63,6 @@ struct Booking {
   int64_t request = 0;
   std::string cause;
   int64_t at = 0;
-  int smallestChange = 0;
   int largestChange = 0;
   // Of everything but dust.
   int smallestOtherChange = 0;
@@ -83,7 +82,7 @@ std::string RowsOf(server::Database& database, int account, int64_t request) {
 
 std::vector<Booking> Bookings(server::Database& database) {
   SQLite::Statement query = database.Query(
-      "SELECT account, request, cause, at, MIN(change), MAX(change), "
+      "SELECT account, request, cause, at, MAX(change), "
       "COALESCE(MIN(CASE WHEN item_type <> 11 THEN change END), 0) FROM ledger WHERE request > 0 "
       "GROUP BY account, request");
   std::vector<Booking> bookings;
