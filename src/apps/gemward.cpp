@@ -61,17 +61,18 @@ int main(int argc, char** argv) try {
   gemward::Flags flags;
   CLI::App cli("Gemward, a collectible card battle game", "gemward");
   cli.set_version_flag("--version", std::string(gemward::Version()));
-  cli.add_option("--server", flags.server, "Play on this server (ws://... or wss://...) rather than alone")
+  // Each line of the help fits a terminal of 80 columns.
+  cli.add_option("--server", flags.server, "Play on this server (ws:// or wss://), not alone")
       ->type_name("URL");
-  cli.add_option("--trust", flags.authority,
-                 "Trust this certificate for the server, in place of the system's")
+  cli.add_option("--trust", flags.authority, "Trust this server certificate, not the system's")
       ->type_name("FILE");
   cli.add_option("--profile", flags.profile, "Keep settings, login and downloads here")->type_name("DIR");
   CLI::Option* develop =
       cli.add_flag("--develop", flags.develop, "Show and log what a developer wants to see");
+  // The tools' names would take the help past 80 columns; a wrong one is answered with them.
   cli.add_option("--scene", flags.tool, "Open a developer's tool in place of the game")
       ->type_name("NAME")
-      ->check(CLI::IsMember(gemward::ToolNames()))
+      ->check(CLI::IsMember(gemward::ToolNames()).description(""))
       ->needs(develop);
   try {
     cli.parse(argc, argv);

@@ -30,6 +30,13 @@ for program in gemward gemward-server gemward-lab gemward-pack; do
   check "$program --version" 0 0 "$build/$program" --version
   check "$program --no-such-flag" 1 1 "$build/$program" --no-such-flag
 done
+# The game's help is for players, in a terminal of 80 columns.
+((checks++))
+wide=$("$build/gemward" --help | awk 'length($0) > 80')
+if [[ -n $wide ]]; then
+  echo "gemward --help is wider than 80 columns:"$'\n'"$wide" >&2
+  ((failures++))
+fi
 # A developer's tool opens only with --develop, and only by a name that is a tool's.
 check "gemward --scene without --develop" 1 1 "$build/gemward" --profile "$profile" --scene CardEditor
 check "gemward --scene of no tool" 1 1 "$build/gemward" --profile "$profile" --develop --scene MainScene

@@ -107,7 +107,11 @@ void PlayerInfo::RemoveAllMana() {
 void PlayerInfo::SetManaHighlight(int amount) { manaBar->SetManaHighlight(amount); }
 
 void PlayerInfo::ShowMana() {
-  manaText_->SetText(fmt::format(fmt::runtime(manaFormat_), GetUsableManaCount(), GetMaxManaCount()));
+  const auto& crystals = manaBar->crystals();
+  const auto shown = std::ranges::count(crystals, true, &ManaBar::Crystal::isVisible);
+  const auto usable =
+      std::ranges::count_if(crystals, [](const auto& gem) { return gem.isVisible && gem.isUsable; });
+  manaText_->SetText(fmt::format(fmt::runtime(manaFormat_), usable, shown));
 }
 
 void PlayerInfo::SetDeckCardCount(int count) {

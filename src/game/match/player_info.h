@@ -92,13 +92,15 @@ class PlayerInfo : public Component {
   void AddCoin(int amount);
   void RemoveCoin(int amount) { SetCoinAmount(coinAmount_ - amount); }
 
+  // The count beside the bar, of the gems that the bar shows: a gem on its way counts once it arrives.
+  void ShowMana();
+
   Side side = Side::Mine;
   Ref<ManaBar> manaBar;
 
  private:
   void Start() override;
   bool AddCrystal(const CardData& card, bool isUsable, bool isVisible, bool isMainAction);
-  void ShowMana();
   void ShowGraveyard();
 
   Ref<Text> cardCountText_;

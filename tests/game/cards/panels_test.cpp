@@ -1,5 +1,7 @@
 #include "engine/scene/camera.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/text.h"
+#include "game/cards/deck/deck.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/cards/panels/card_preview_gui.h"
 #include "game/cards/panels/card_row.h"
@@ -96,6 +98,23 @@ TEST_F(CardPanelsTest, NoticesStackWithoutOverlapAndLeaveOldestFirst) {
   duel.world().RunUntil([&] { return stack.childCount() == 0; });
 }
 
+// A notice of the opponent's card leaves their deck pile in sight, at either shape of the screen.
+TEST(CardNoticeTest, ANoticeLeavesTheOpponentsDeckPileInSight) {
+  for (const Vec2 size : {Vec2(1600, 900), Vec2(1024, 768), Vec2(2340, 1080)}) {
+    Duel duel(DuelForm::AgainstBot, {.cards = {Minion(1, 1).Named("a")}}, {.screenSize = size});
+    GameSceneMgr& match = *GameSceneMgr::instance;
+    match.previewController->ShowUseSkillNotice(CardDataManager::instance->GetCardDataById("a"), false, 0);
+    duel.world().Run(0.5);
+    const Node& notice = match.previewController->node().Find("Notices")->child(0);
+    const Rect covered{Canvas::LocalToScreen(notice, notice.rect().min),
+                       Canvas::LocalToScreen(notice, notice.rect().max)};
+    const Vec3 deck = match.deck(Side::Enemy).node().position();
+    for (const Vec3 corner : {Vec3(-0.5f, -0.7f, 0), Vec3(-0.5f, 0.7f, 0), Vec3(0)}) {
+      EXPECT_FALSE(covered.Contains(Camera::WorldToScreen(deck + corner))) << size.x << "x" << size.y;
+    }
+  }
+}
+
 // The paper under a long rule grows until the rule fits; the next, short rule finds it as it was.
 TEST_F(CardPanelsTest, ThePaperUnderARuleGrowsToFitItAndNoFurther) {
   const Ref<Node> paper = match.previewController->node().Find("StaticPreview/Details/Paper");
@@ -112,6 +131,18 @@ TEST_F(CardPanelsTest, ThePaperUnderARuleGrowsToFitItAndNoFurther) {
   EXPECT_EQ(heights[3], heights[1]);
   match.previewController->HideHandCardPreview();
   EXPECT_EQ(paper->size().y, heights[0]);
+}
+
+// A minion without a rule shows no paper for one, with nothing written on it.
+TEST_F(CardPanelsTest, APreviewOfAMinionWithoutARuleShowsNoPaper) {
+  for (const auto& [id, hasRule] : {std::pair{"g_1", false}, {"r_1", true}, {"w_1", false}}) {
+    match.previewController->ShowHandPreview(Definition(id), {0, 0, 0}, 0);
+    player.WaitFor("HandPreview");
+    EXPECT_EQ(player.Shows("HandPreview/Details/Paper"), hasRule) << id;
+    EXPECT_EQ(player.Shows("HandPreview/Details/Paper/Heading"), hasRule) << id;
+    match.previewController->HideHandCardPreview();
+    duel.world().Step();
+  }
 }
 
 TEST_F(CardPanelsTest, AHandPreviewStaysOnTheScreen) {

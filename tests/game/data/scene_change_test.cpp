@@ -4,6 +4,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/latch.h"
+#include "engine/widgets/image.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/managers_test.h"
@@ -321,6 +322,24 @@ TEST_F(SceneChangeTest, AMatchWhoseContentFailsIsAbandoned) {
   client.Tap("LoadFailPopup/OK");
   EXPECT_TRUE(match.isAbandoned);
   ExpectNoticeThenTitle("BackTitlePopup", "Menu/BackTitle_text");
+}
+
+// The bar fills as the bundles come, with the share of the bytes that the counter shows.
+TEST_F(SceneChangeTest, TheBarFillsAsTheBundlesCome) {
+  LeaveTitle();
+  client.Tap("ConfirmDownload/Yes");
+  const Ref<Image> fill = client.Find("Bar/Fill")->Get<Image>();
+  std::vector<float> shown;
+  world.RunUntil(
+      [&] {
+        if (fill) shown.push_back(fill->fillAmount);
+        return Scenes::Get().IsLoaded(kMainScene);
+      },
+      "the main menu");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::ranges::is_sorted(shown));
+  EXPECT_TRUE(std::ranges::any_of(shown, [](float share) { return share > 0.3f && share < 0.7f; }));
+  EXPECT_EQ(shown.back(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
+
 #include "engine/core/preferences.h"
+#include "engine/widgets/canvas_group.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
@@ -35,6 +38,31 @@ TEST_P(GameEndTest, ALethalAttackLeadsToTheResultPageWithTheBoardLocked) {
     client->WaitFor("BattleResultPage");
     EXPECT_EQ(GameSceneMgr::instance->playerController->inputLayer(), PlayerController::InputLayer::Other);
   }
+}
+
+// From the verdict to the result page the battle never shows through: the page's backdrop covers it whole
+// from the page's first frame, and only what stands on the backdrop fades in.
+TEST(ResultPageTest, TheBattleNeverShowsThroughTheResultPage) {
+  Duel duel(DuelForm::AgainstBot, {.mine = {.board = {Minion(5, 5)}}, .enemy = {.health = 5}});
+  Client& player = duel.mine().client();
+  int framesShown = 0;
+  std::vector<float> backdrop;
+  duel.world().onStep.Add(Ref<GameSceneMgr>(GameSceneMgr::instance), [&] {
+    player.Use();
+    const Ref<Node> page = player.Find("BattleResultPage");
+    if (!page) return;
+    ++framesShown;
+    float alpha = 1;
+    for (Ref<Node> node = page->Find("Backdrop"); node; node = node->parent()) {
+      if (const Ref<CanvasGroup> group = node->Get<CanvasGroup>()) alpha *= group->alpha;
+    }
+    backdrop.push_back(alpha);
+  });
+  duel.mine().Attack(0, duel.enemy().champion());
+  player.WaitFor("BattleResultPage/Leave");
+  duel.world().Run(1);
+  EXPECT_GT(framesShown, 0);
+  EXPECT_THAT(backdrop, testing::Each(testing::FloatEq(1)));
 }
 
 // As if the result effect could not be had: its bundle is let go and cannot be fetched again.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <regex>
+
 #include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/play/play_rules.h"
@@ -42,6 +44,36 @@ TEST_P(TurnTest, OneCardATurnBecomesMana) {
   duel.enemy().EndTurn();
   duel.mine().AddMana(0);
   EXPECT_EQ(duel.mine().mana(), 2);
+}
+
+// The count beside a bar always says as many gems as the bar shows, while the opponent's gem is on its way
+// too.
+TEST_P(TurnTest, TheManaCountNeverRunsAheadOfTheGemsShown) {
+  Duel duel(GetParam(),
+            {.mine = {.hand = {Minion(1, 1)}, .mana = 3}, .enemy = {.hand = {Minion(1, 1)}, .mana = 3}});
+  duel.mine().EndTurn();
+  Client& watcher = duel.mine().client();
+  std::vector<std::string> mismatches;
+  int frames = 0;
+  duel.world().onStep.Add(Ref<GameSceneMgr>(GameSceneMgr::instance), [&] {
+    watcher.Use();
+    for (const char* bar : {"MyManaBar", "EnemyManaBar"}) {
+      int shown = 0;
+      for (int gem = 1; gem <= 10; ++gem) shown += watcher.Shows(fmt::format("{}/Gem{}", bar, gem)) ? 1 : 0;
+      // Such as "<size=30>3</size><size=21>/4</size>".
+      const std::string count =
+          std::regex_replace(watcher.TextOf(fmt::format("{}/ManaText", bar)), std::regex("<[^>]*>"), "");
+      if (count.substr(count.find('/') + 1) != std::to_string(shown))
+        mismatches.push_back(fmt::format("{} says {} and shows {}", bar, count, shown));
+    }
+    ++frames;
+  });
+  duel.enemy().AddMana(0);
+  duel.mine().client();
+  duel.Settle();
+  EXPECT_GT(frames, 0);
+  EXPECT_THAT(mismatches, testing::IsEmpty());
+  EXPECT_EQ(duel.enemy().gems().size(), 4u);
 }
 
 TEST_P(TurnTest, ASpellWithTwoSkillsIsPaidForOnce) {

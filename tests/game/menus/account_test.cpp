@@ -38,13 +38,24 @@ class AccountTest : public testing::Test {
   Client& player = world.AddClient({.launch = false});
 };
 
+// A sign-in that the player cancels did not succeed; one that nothing stands behind on this device is not
+// available here.
 TEST_F(AccountTest, AFailedSignInSaysSoInTheWordsOfItsKind) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"Facebook", Translate("Menu/BindFB_loginFailed_text")},
-      {"Steam", Translate("Menu/Bind_loginFailed_text", "Steam ID")},
-      {"Apple", Translate("Menu/Bind_loginFailed_text", "Apple")},
+  struct Case {
+    const char* choice;
+    bool hasProvider;
+    std::string message;
   };
-  for (const auto& [choice, message] : cases) {
+  const Case cases[] = {
+      {"Facebook", true, Translate("Menu/BindFB_loginFailed_text")},
+      {"Facebook", false, Translate("Menu/SignInUnavailable_text")},
+      {"Steam", false, Translate("Menu/SignInUnavailable_text")},
+      {"Apple", false, Translate("Menu/SignInUnavailable_text")},
+  };
+  for (const auto& [choice, hasProvider, message] : cases) {
+    player.Use();
+    Services::Get().facebook.source =
+        hasProvider ? std::function([] { return std::optional<SocialIdentity>(); }) : nullptr;
     BindWith(choice);
     EXPECT_EQ(player.TextOf("ConfirmPopup/Body"), message) << choice;
     EXPECT_FALSE(player.Shows("BindPanel"));

@@ -171,6 +171,22 @@ TEST_F(MainMenuTest, ThePickerShowsEightDecksAPageAndOpensOnTheCurrentOne) {
   EXPECT_EQ(profile().currentChoosingDeckID, kEmber);
 }
 
+// A deck's name keeps clear of its portrait and of the line below it, however long it is.
+TEST_F(MainMenuTest, ADecksNameKeepsClearOfItsPortraitAndItsSampleMark) {
+  Enter();
+  OpenTraining();
+  const auto screenRect = [](const Node& node) {
+    return Rect{Canvas::LocalToScreen(node, node.rect().min), Canvas::LocalToScreen(node, node.rect().max)};
+  };
+  for (int index = 0; index < 8; ++index) {
+    const std::string cell = fmt::format("Deck{}/Content/", index);
+    const Rect name = screenRect(*player.Find(cell + "Name"));
+    EXPECT_GE(name.min.x, screenRect(*player.Find(cell + "Portrait")).max.x) << player.TextOf(cell + "Name");
+    EXPECT_GE(name.min.y, screenRect(*player.Find(cell + "Sample")).max.y) << player.TextOf(cell + "Name");
+  }
+  EXPECT_TRUE(player.TextFlaws().empty());
+}
+
 // An empty cell offers the way to the collection, whose back key returns to the same deck picker.
 TEST_F(MainMenuTest, AnEmptyCellLeadsToTheCollectionAndBack) {
   EnterWithOwnDecks({});

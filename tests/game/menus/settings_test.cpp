@@ -212,5 +212,50 @@ TEST_F(SettingsTest, TheChosenLanguageSurvivesARestartAndSavingTheSettingsKeepsI
   EXPECT_EQ(player.TextOf("Casual/Name"), "休閒");
 }
 
+// Whichever way the panel is left, nothing of it stays behind as it slides away over the banner.
+TEST_F(SettingsTest, EscapeTakesThePanelAwayWithItsHeading) {
+  OpenSettings();
+  ASSERT_TRUE(player.Shows("SettingMenu/Box/Heading"));
+  player.Back();
+  const Ref<Node> box = player.Find("SettingMenu/Box");
+  world.RunUntil([&] { return box->anchoredPosition.x <= SettingMenu::kBoxLeftX + 20; },
+                 "the panel to leave");
+  ASSERT_TRUE(player.Shows("SettingMenu"));
+  EXPECT_FALSE(player.Shows("SettingMenu/Box/Heading"));
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("SettingMenu"));
+}
+
+// The rank's name and the names of the offered decks are written out rather than looked up; they follow a
+// change of language all the same, while their screens are open.
+TEST_F(SettingsTest, TheRankAndTheOfferedDeckNamesFollowTheLanguage) {
+  player.Tap("Training");
+  player.WaitFor("Deck0/Content/Name");
+  const std::string deckName = player.TextOf("Deck0/Content/Name");
+  player.Tap("BackButton");
+  const auto chooseLanguage = [&](const char* button) {
+    OpenSettings();
+    player.Tap("LanguageRow/Button");
+    player.Tap(std::string("LanguageMenu/") + button);
+    if (player.Shows("LanguageQuestion")) player.Tap("LanguageQuestion/Yes");
+    player.Tap("LanguageMenu/Close");
+    player.WaitUntilGone("LanguageMenu/Close");
+    player.Tap("SettingMenu/Shade");
+    world.Run(2.5);
+  };
+  chooseLanguage("Chinese");
+  EXPECT_EQ(player.TextOf("Rank/Name").rfind("原木", 0), 0u) << player.TextOf("Rank/Name");
+  player.Tap("Training");
+  player.WaitFor("Deck0/Content/Name");
+  EXPECT_NE(player.TextOf("Deck0/Content/Name"), deckName);
+  player.Tap("BackButton");
+
+  chooseLanguage("English");
+  player.Tap("Training");
+  player.WaitFor("Deck0/Content/Name");
+  EXPECT_EQ(player.TextOf("Deck0/Content/Name"), deckName);
+  EXPECT_EQ(player.TextOf("Rank/Name").rfind("Wood", 0), 0u) << player.TextOf("Rank/Name");
+}
+
 }  // namespace
 }  // namespace gemward

@@ -57,6 +57,17 @@ void WaitForTheRejoin(Client& client) {
       "the rejoin");
 }
 
+// The seat's app starts again and takes the menu's offer to rejoin; returns once the match is rebuilt.
+Client& RejoinFromTheMenu(const Seat& seat, const char* name) {
+  RestartInTheMenu(seat, name);
+  Client& client = seat.client();
+  client.WaitFor("@MainScene/GameRecover_suc");
+  client.Tap("@Menu/Yes_Text");
+  client.WaitForScene("GameScene");
+  WaitForTheRejoin(client);
+  return client;
+}
+
 TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   Camp enemy = RealCamp({"w_13"}, {});
   enemy.health = 15;
@@ -66,12 +77,7 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   const int64_t startMillis = GameSceneMgr::instance->gameStartMillis();
   // What the match is comes from the snapshot, whatever the room has come to say.
   Services::Get().rooms().SetRoomProperties({{room_key::kMode, static_cast<int>(BattleMode::Ranking)}});
-  RestartInTheMenu(duel.enemy(), "Bram");
-  Client& bram = duel.world().client(1);
-  bram.WaitFor("@MainScene/GameRecover_suc");
-  bram.Tap("@Menu/Yes_Text");
-  bram.WaitForScene("GameScene");
-  WaitForTheRejoin(bram);
+  RejoinFromTheMenu(duel.enemy(), "Bram");
   EXPECT_EQ(GameSceneMgr::instance->battleMode(), BattleMode::Casual);
   EXPECT_EQ(GameSceneMgr::instance->gameStartMillis(), startMillis);
   duel.Settle();
@@ -82,6 +88,43 @@ TEST(RejoinTest, APlayerWhoseAppClosedRejoinsFromTheMenuAndTheMatchGoesOn) {
   duel.mine().EndTurn();
   duel.enemy().EndTurn();
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
+}
+
+// Each client logs the snapshot only for a developer, and never with the other player's hidden cards.
+TEST(RejoinTest, TheRejoinLogsNoneOfTheOpponentsHiddenCards) {
+  Camp bram = RealCamp({"w_13"}, {"w_2"});
+  bram.deck = std::vector<Piece>(6, "w_3");
+  Duel duel(DuelForm::Online, {.mine = RealCamp({"w_14"}, {"w_13", "w_1"}), .enemy = bram});
+  SetLogLevel(LogLevel::Debug);
+  std::vector<std::pair<LogLevel, std::string>> lines;
+  {
+    const LogCapture capture([&](LogLevel level, std::string_view line) {
+      EXPECT_NE(level, LogLevel::Error) << line;
+      lines.emplace_back(level, line);
+    });
+    RejoinFromTheMenu(duel.enemy(), "Bram");
+  }
+  SetLogLevel(LogLevel::Info);
+  // The hand entries and decks of each player, as a snapshot writes them.
+  const auto holds = [](const std::string& line, const char* text) {
+    return line.find(text) != std::string::npos;
+  };
+  const auto showsMine = [&](const std::string& line) {
+    return holds(line, "\"w_1|") || holds(line, "w_26,");
+  };
+  const auto showsBrams = [&](const std::string& line) {
+    return holds(line, "\"w_2|") || holds(line, "w_3,");
+  };
+  int snapshots = 0;
+  for (const auto& [level, line] : lines) {
+    if (!showsMine(line) && !showsBrams(line)) continue;
+    ++snapshots;
+    EXPECT_EQ(level, LogLevel::Debug) << line;
+    EXPECT_FALSE(showsMine(line) && showsBrams(line)) << line;
+  }
+  EXPECT_GT(snapshots, 0);
+  duel.Settle();
+  EXPECT_EQ(duel.enemy().hand(), std::vector<std::string>{"w_2"});
 }
 
 // A flag that goes up again while the rejoined scene fetches or rebuilds lays no second rebuild over the

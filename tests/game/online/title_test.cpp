@@ -406,6 +406,27 @@ TEST_F(TitleTest, ADevelopersBuildSkipsTheGateAndTheReminder) {
   WaitForMainScene(phone, {"BindReminder", "UpdateApp"});
 }
 
+// With nothing behind the provider on the device, or nothing on the server to check its word, a sign-in says
+// that it is not available here, and the player can go on as a guest.
+TEST_F(TitleTest, ASocialSignInWithNothingToCheckItSaysItIsNotAvailable) {
+  Client& phone = AddDevice();
+  phone.Tap("TouchButton");
+  for (const bool hasProvider : {false, true}) {
+    phone.Use();
+    Services::Get().facebook.source =
+        hasProvider
+            ? std::function([] { return std::optional(SocialIdentity{.userId = "ann", .credential = "t"}); })
+            : nullptr;
+    phone.Tap("LoginPanel/Facebook");
+    phone.WaitFor("Notice/Body");
+    EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/SignInUnavailable_text")) << hasProvider;
+    phone.Tap("Notice/OK");
+    phone.WaitUntilGone("Notice/OK");
+  }
+  phone.Tap("LoginPanel/Guest");
+  phone.WaitFor("NameDialog/OK");
+}
+
 TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAccount) {
   // Relaunches the device and binds its guest to Ann's Facebook account from the reminder.
   const auto bindToAnnsFacebook = [](Client& device) {
@@ -429,10 +450,11 @@ TEST_F(TitleTest, FacebookKeepsAGuestsAccountForAnotherDeviceButNotForASecondAcc
     return std::ref(device);
   };
   Client& phone = addDevice();
-  Services::Get().facebook.source = nullptr;
+  // A player who cancels is told that the sign-in did not succeed.
+  Services::Get().facebook.source = [] { return std::optional<SocialIdentity>(); };
   phone.Tap("TouchButton");
   phone.Tap("LoginPanel/Facebook");
-  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/BindFB_loginFailed_text", "Facebook"));
+  EXPECT_EQ(phone.TextOf("Notice/Body"), Translate("Menu/BindFB_loginFailed_text"));
   phone.Tap("Notice/OK");
   phone.Tap("LoginPanel/Guest");
   phone.Tap("NameField");

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
+#include "engine/widgets/image.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/config/game_config_data.h"
@@ -16,6 +19,7 @@
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/items/item_icon.h"
 #include "game/ui/popups/popup_manager.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -372,6 +376,78 @@ TEST_F(StorySceneTest, AResumeWithoutTheDeckTellsThePlayerSoAndLoadsNothing) {
   world_.Run(2);
   EXPECT_FALSE(Scenes::Get().IsLoaded(kGameScene));
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// After a first win the page counts up to the coins now held, and the rewards show the card that it brought.
+TEST_F(StorySceneTest, TheResultOfAFirstWinShowsItsCardAndCountsToTheCoinsHeld) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  world_.RunUntil(
+      [&] {
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return GameSceneMgr::instance && GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
+      },
+      "the opening");
+  GameSceneMgr::instance->ApplyConceal(false);
+  world_.RunUntil(
+      [&] {
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return client.Shows("GiftReceivePopup/Display/Collect");
+      },
+      "the rewards");
+  world_.Run(1);
+  EXPECT_EQ(client.TextOf("BattleResultPage/Scores/Gold/Total"), std::to_string(Profile().playerCoin));
+
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById("r_1");
+  Sprite picture;
+  CardDataManager::instance->LoadAndCacheCardIcon(*card, Ref<GameSceneMgr>(GameSceneMgr::instance),
+                                                  [&](Sprite art) { picture = art; });
+  world_.Run(0.5);
+  ASSERT_TRUE(picture);
+  const Ref<Node> items = client.Find("GiftReceivePopup/Display/Items/Viewport/Content");
+  ASSERT_TRUE(items);
+  const auto showsCard = [&](const Ref<Node>& item) {
+    return item->Get<ItemIcon>()->icon->sprite == picture;
+  };
+  EXPECT_TRUE(std::ranges::any_of(items->children(), showsCard)) << client.Tree();
+}
+
+// On the whole map both the back arrow and the back key lead to the main menu; in a region they close it.
+TEST_F(StorySceneTest, BackLeavesTheWholeMapForTheMainMenu) {
+  Client& client = PlayerOnTheMap();
+  client.Tap("HedgerowPoint");
+  client.WaitFor("StageList/Stages/ThornGate");
+  client.Back();
+  client.WaitUntilGone("StageList/Stages/ThornGate");
+  world_.Run(1);
+  EXPECT_TRUE(Scenes::Get().IsLoaded(kStoryScene));
+  EXPECT_FALSE(Scenes::Get().IsLoaded(kMainScene));
+  client.Back();
+  client.WaitForScene(kMainScene);
+
+  world_.Run(3);
+  OpenMap(client);
+  client.Tap("TopBar/Back");
+  client.WaitForScene(kMainScene);
+}
+
+// Each region shows its own ground once the map has zoomed in on it; one with nothing open yet says so on a
+// dark pill, which reads over any ground.
+TEST_F(StorySceneTest, EachRegionShowsItsOwnGround) {
+  Client& client = PlayerOnTheMap();
+  std::set<const void*> grounds;
+  for (const std::string region : {"Hedgerow", "Fenlands", "Barrow"}) {
+    client.Tap(region + "Point");
+    const Node& ground = client.WaitFor("Map/" + region + "/Ground");
+    grounds.insert(ground.Get<Image>()->sprite.get());
+    EXPECT_EQ(client.Shows("StageList/NoStory"), region != "Hedgerow") << region;
+    if (region != "Hedgerow") EXPECT_TRUE(client.Find("StageList/NoStory")->Get<Image>()) << region;
+    client.Back();
+    client.WaitUntilGone("Map/" + region + "/Ground");
+    world_.Run(0.5);
+  }
+  EXPECT_EQ(grounds.size(), 3u);
 }
 
 }  // namespace

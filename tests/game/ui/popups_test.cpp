@@ -115,8 +115,14 @@ TEST_F(PopupTest, ANameIsTrimmedAndMustHaveOneToFifteenCharacters) {
   };
   enter(" \u3000");
   EXPECT_TRUE(player.Shows("@Menu/EnterNameEmpty_text"));
-  enter("1234567890123456");
+  // The field takes no sixteenth character, and says so at once; the warning goes once the name is mended.
+  dialog->node().GetInChildren<InputField>()->SetText("");
+  player.Tap("NameField");
+  player.Type("1234567890123456");
   EXPECT_TRUE(player.Shows("@Menu/EnterNameLimitChars_text"));
+  EXPECT_EQ(dialog->node().GetInChildren<InputField>()->text(), "123456789012345");
+  player.Type("\b");
+  EXPECT_FALSE(player.Shows("Warning"));
   enter("  é🙂23456789 1234龍 ");
   EXPECT_FALSE(player.Shows("Warning"));
   EXPECT_THAT(happened, ElementsAre("é23456789 1234龍"));

@@ -58,7 +58,9 @@ void CardPreviewGUI::UpdateFlag(const CardData& data) {
 void CardPreviewGUI::Open(bool isMine, const std::string& rule, const std::string& keywords) {
   node().SetActive(true);
   for (const Ref<Image>& frame : frames_) frame->color = frameColor_[SideOf(isMine)];
-  cardDesc_->SetText(rule.empty() ? Translate("GameScene/NoSkill_Text") : rule);
+  // A card without a rule shows no paper for one.
+  autoScaler_->node().SetActive(!rule.empty());
+  cardDesc_->SetText(rule);
   skillDesc_->SetText(keywords);
   skillDescBox_->SetActive(!keywords.empty());
   // The rule is measured at the width the panel gives it, and the panel then fits around its paper.

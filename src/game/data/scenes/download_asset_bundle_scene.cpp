@@ -118,7 +118,11 @@ Routine DownloadAssetBundleScene::DownloadUpdate() {
     const BundleRequestPtr request =
         AssetBundleManager::instance->DownloadOrLoadAssetBundle(patch.bundleName);
     while (true) {
-      downloadBar_->fillAmount = patch.progress = request->progress;
+      patch.progress = request->progress;
+      // The bar fills with all that has come, as the counter counts it: most bundles arrive within a frame.
+      const int64_t total = totalBytesSize();
+      downloadBar_->fillAmount =
+          total > 0 ? static_cast<float>(downloadedBytes() / static_cast<double>(total)) : 0;
       ShowCounter(downloadedCount += request->bundle ? 1 : 0);
       if (request->IsDone()) break;
       co_await NextFrame();
@@ -146,12 +150,16 @@ Routine DownloadAssetBundleScene::AnimateDots() {
 void DownloadAssetBundleScene::ShowCounter(int downloadedCount) {
   std::string counter = Translate("Download/Patches_text", downloadedCount, patches_.size());
   if (downloadedCount < std::ssize(patches_)) {
-    double bytes = 0;
-    for (const Patch& patch : patches_) bytes += static_cast<double>(patch.bytes) * patch.progress;
-    const FileSize done(static_cast<int64_t>(bytes)), total(totalBytesSize());
+    const FileSize done(static_cast<int64_t>(downloadedBytes())), total(totalBytesSize());
     counter.insert(0, Translate("Download/Bytes_text", done.number, done.unit, total.number, total.unit));
   }
   downloadingText_->SetText(counter);
+}
+
+double DownloadAssetBundleScene::downloadedBytes() const {
+  double bytes = 0;
+  for (const Patch& patch : patches_) bytes += static_cast<double>(patch.bytes) * patch.progress;
+  return bytes;
 }
 
 int64_t DownloadAssetBundleScene::totalBytesSize() const {

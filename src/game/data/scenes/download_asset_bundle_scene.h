@@ -54,6 +54,7 @@ class DownloadAssetBundleScene : public Component {
   Routine AnimateDots();
   void ShowCounter(int downloadedCount);
   int64_t totalBytesSize() const;
+  double downloadedBytes() const;
 
   Ref<Text> stepText_;
   Ref<Text> downloadingDotText_;

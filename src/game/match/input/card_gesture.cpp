@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/scene/camera.h"
 #include "game/board/board.h"
 #include "game/board/creature.h"
@@ -74,6 +76,9 @@ void PlayerController::DragCard(const InputEventData& input) {
 }
 
 void PlayerController::SlideAlongHand(const InputEventData& input) {
+  // A finger that heads up more than along the hand is taking the card out of it, over whatever lies beside.
+  const Vec2 moved = input.deltaPosFromBegin();
+  if (moved.y > std::abs(moved.x)) return;
   const Ref<Card> under = input.rayHitObj ? input.rayHitObj->Get<Card>() : nullptr;
   if (under == selectedCard_ || !Match().hand(Side::Mine).IsContainCard(under)) return;
   ExtendedInputModule::instance->ForceUpdateBeganTargetToRayCastTarget();

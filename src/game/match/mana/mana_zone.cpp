@@ -39,6 +39,7 @@ void ManaZone::GenerateManaEffect(Side side) {
   if (hidden == bar.crystals().end()) return;
   const int index = static_cast<int>(hidden - bar.crystals().begin());
   bar.SetManaVisible(index, true);
+  GameSceneMgr::instance->info(side).ShowMana();
   Instantiate(bursts_.at(hidden->nature), bar.GetManaObjectByIndex(index).position());
 }
 

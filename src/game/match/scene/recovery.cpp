@@ -236,7 +236,7 @@ void GameSceneMgr::RecoverBySnapShotInGame(bool result, JsonView data) {
   if (!snapshot) return;
   GameTurnMgr& turns = Turns();
   turns.SetActionCount(std::max(ActionCountExtension::GetActionCount(), 0), true);
-  LogInfo("[GameSceneMgr] snapshotString {}", ToText(*snapshot));
+  LogDebug("[GameSceneMgr] Snapshot {}", ToText(MatchSnapshot::SeenBy(*snapshot, PlayerIdOf(Side::Mine))));
 
   // Whatever was under way belongs to the state that is being replaced.
   turns.eventContentList.clear();

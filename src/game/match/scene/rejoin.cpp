@@ -56,8 +56,8 @@ void GameSceneMgr::RecoverBySnapShot(bool result, JsonView data) {
 }
 
 Routine GameSceneMgr::RecoverBySnapshotCoroutine(std::string snapshotString) {
-  LogInfo("[GameSceneMgr] snapshotString {}", snapshotString);
   const Json snapshot = ParseJson(snapshotString).value_or(JsonObject());
+  LogDebug("[GameSceneMgr] Snapshot {}", ToText(MatchSnapshot::SeenBy(snapshot, PlayerIdOf(Side::Mine))));
   const JsonView record(snapshot);
   GameTurnMgr& turns = *GameTurnMgr::instance;
   const PerSide<int> ids{.mine = PlayerIdOf(Side::Mine), .enemy = PlayerIdOf(Side::Enemy)};

@@ -97,6 +97,10 @@ void GameSceneMgr::OnAddEXPFinished(bool success, JsonView data) {
   if (mode == BattleMode::Ranking) myProfile.getExp = gains_.addEXP;
 
   const std::vector<RewardData> rewards = RewardData::ListFromJson(data["rewards"]);
+  // The coins among the rewards come on top of the new total, and the page counts them too.
+  for (const RewardData& reward : rewards) {
+    if (reward.itemType == ItemType::Gold) gains_.addGoldCoin += reward.quantity;
+  }
   SetValuesBeforeMatch(myProfile, data, mode);
   battleResultPage_->Init(room_->myPlayerData.champID, myProfile, mode, rewards);
   SetValuesAfterMatch(myProfile, data, mode);

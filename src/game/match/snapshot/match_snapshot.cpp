@@ -525,6 +525,21 @@ JsonObject MatchSnapshot::Take() {
   return snapshot;
 }
 
+Json MatchSnapshot::SeenBy(JsonView snapshot, int viewerId) {
+  if (!snapshot.IsObject()) return JsonObject();
+  JsonObject seen = snapshot.json().as_object();
+  const std::string ownPrefix = Key(viewerId, "");
+  std::vector<std::string> hidden;
+  for (const auto& entry : seen) {
+    const std::string_view key = entry.key();
+    const bool isHiddenZone =
+        key.ends_with("_handIDList") || key.ends_with("_deckList") || key.ends_with("_shieldList");
+    if (isHiddenZone && !key.starts_with(ownPrefix)) hidden.emplace_back(key);
+  }
+  for (const std::string& key : hidden) seen.erase(key);
+  return seen;
+}
+
 bool MatchSnapshot::RestoreInGame(JsonView snapshot) {
   if (!snapshot.IsObject()) {
     LogWarning("[MatchSnapshot] The snapshot is no record");

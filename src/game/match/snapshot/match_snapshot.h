@@ -19,6 +19,10 @@ class MatchSnapshot {
   // stay as they are. Whatever in the record is malformed or names nothing is skipped with a warning.
   // False, changing nothing, when it is not a record at all.
   static bool RestoreInGame(JsonView snapshot);
+
+  // The record as the player `viewerId` may see it, for a developer's log: the hands, decks and shields of
+  // every other player are left out.
+  static Json SeenBy(JsonView snapshot, int viewerId);
 };
 
 }  // namespace gemward

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
@@ -33,7 +34,13 @@ void DeckCell::Describe(Binder& binder) {
   METHOD(DeckCellOnClick);
 }
 
-void DeckCell::Awake() { GetComponent<Button>()->onClick.Add(this, &DeckCell::DeckCellOnClick); }
+void DeckCell::Awake() {
+  GetComponent<Button>()->onClick.Add(this, &DeckCell::DeckCellOnClick);
+  // An offered deck's name is in the player's language.
+  Localization::Get().onLanguageChanged.Add(this, [this] {
+    if (deckInfo_) deckName->SetText(ToUpper(deckInfo_->ShownName()));
+  });
+}
 
 void DeckCell::SetContent(DeckInfoPtr deck) {
   deckInfo_ = std::move(deck);

@@ -13,6 +13,7 @@
 #include "game/online/platform/facebook_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/online/platform/platform_service_manager.h"
+#include "game/online/title/social_login.h"
 #include "game/ui/popups/popup_manager.h"
 
 namespace gemward {
@@ -70,8 +71,7 @@ void MainSceneMgr::Bind(LoginKind kind) {
   const auto signInFailed = [this, kind] {
     PopupManager::instance->DismissLoading();
     if (loginPanel) loginPanel->Destroy();
-    ShowResult(kind.isFacebook ? Translate("Menu/BindFB_loginFailed_text")
-                               : Translate("Menu/Bind_loginFailed_text", kind.name));
+    ShowResult(SocialLogin::FailedText(kind.isFacebook ? "Facebook" : kind.name));
   };
   if (kind.code == "FB") {
     FacebookManager::Login(
@@ -100,6 +100,8 @@ void MainSceneMgr::FinishBinding(const LoginKind& kind, bool connected, JsonView
                                  const std::string& token) {
   PopupManager::instance->DismissLoading();
   if (loginPanel) loginPanel->Destroy();
+  if (!connected && JsonView(errors)["error"].String() == "not available")
+    return ShowResult(Translate("Menu/SignInUnavailable_text"));
   if (!connected) {
     const bool isTaken =
         kind.isFacebook ? errors[kSwitchError].String() == "ACCOUNT_SWITCH" : errors.Has(kSwitchError);

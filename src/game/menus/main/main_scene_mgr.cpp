@@ -161,6 +161,8 @@ void MainSceneMgr::Start() {
   if (rankInfoButton) rankInfoButton->onClick.Add(this, &MainSceneMgr::ShowRankInfo);
   RankFlagUpdate();
   InitPlayerInfo();
+  // The rank's name is written out, not looked up as the header's other texts are.
+  Localization::Get().onLanguageChanged.Add(this, [this] { InitPlayerInfo(); });
   RestoreTestToggles();
   ShowChampionBanner();
   if (communityPageButton) communityPageButton->SetActive(!communityPageUrl.empty());

@@ -59,6 +59,7 @@ void SettingMenu::Show() {
   Node& box = settingMenuBoxImage->node();
   box.anchoredPosition.x = kBoxHiddenX;
   settingMenuBoxImage->color = kWhite;
+  if (const Ref<CanvasGroup> group = box.Get<CanvasGroup>()) group->alpha = 1;
   for (const Ref<CanvasGroup>& button : buttonList_) {
     button->node().SetLocalPosition({kButtonHiddenX, 0, 0});
     button->alpha = 1;
@@ -83,7 +84,11 @@ void SettingMenu::Dismiss() {
   Sequence sequence(this);
   sequence.Insert(kDismissDelay,
                   box.AnchoredMoveTo({kBoxLeftX, box.anchoredPosition.y}, kBoxSeconds).Ease(Ease::InOutQuad));
-  sequence.Insert(kDismissDelay, settingMenuBoxImage->FadeTo(0, kBoxSeconds).Ease(Ease::InOutQuad));
+  // Its heading fades with it: a box faded alone would leave it over the banner on the left.
+  const Ref<CanvasGroup> boxGroup = box.Get<CanvasGroup>();
+  sequence.Insert(kDismissDelay,
+                  (boxGroup ? boxGroup->FadeTo(0, kBoxSeconds) : settingMenuBoxImage->FadeTo(0, kBoxSeconds))
+                      .Ease(Ease::InOutQuad));
   const size_t count = buttonList_.size();
   for (size_t i = 0; i < count; ++i) {
     const Ref<CanvasGroup>& button = buttonList_[i];

@@ -60,7 +60,16 @@ void ReceiveReward::Display(Sprite sprite, const std::vector<RewardData>& reward
   receivedItemText_->SetActive(std::ranges::any_of(rewards, GoesToInventory, &RewardData::itemType));
   for (const Ref<Node>& icon : itemScrollView_->content->children()) icon->DestroyImmediate();
   for (const RewardData& reward : rewards) {
-    ItemIcon::Create(itemScrollView_->content)->Setup(reward.itemType, reward.quantity, reward.itemID);
+    const Ref<ItemIcon> icon = ItemIcon::Create(itemScrollView_->content);
+    icon->Setup(reward.itemType, reward.quantity, reward.itemID);
+    // A card shows its own picture, so that the player sees which card came.
+    const CardDataPtr card = reward.itemType == ItemType::Card
+                                 ? CardDataManager::instance->GetCardDataById(reward.itemInfo)
+                                 : nullptr;
+    if (!card) continue;
+    CardDataManager::instance->LoadAndCacheCardIcon(*card, icon, [icon](Sprite picture) {
+      if (picture) icon->icon->sprite = std::move(picture);
+    });
   }
   Open(itemScrollView_->node(), std::move(sprite), std::move(callback), true);
 }

@@ -222,7 +222,12 @@ void StorySceneMgr::OnBackButtonClick() {
       ShowStoryText("StoryMap/" + mapController_->ageName + "_" + openRegion_->regionName() + "_Story");
     return;
   }
-  if (openRegion_) StartRoutine(CloseRegion());
+  if (openRegion_) {
+    StartRoutine(CloseRegion());
+    return;
+  }
+  // The whole map has nothing more to close: back leaves it, as the home button does.
+  SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Short});
 }
 
 void StorySceneMgr::BackToMainScene() {

@@ -1,8 +1,10 @@
 #include "game/online/title/social_login.h"
 
+#include "engine/assets/localization.h"
 #include "game/data/common.h"
 #include "game/online/platform/facebook_manager.h"
 #include "game/online/platform/platform_service_manager.h"
+#include "services/services.h"
 
 namespace gemward {
 
@@ -39,6 +41,21 @@ void SocialLogin::LoginOrBindPlatform(bool doNotCreateNewAccount,
                                              Common::UnblockInput();
                                              onPlatformFail();
                                            }});
+}
+
+std::string SocialLogin::FailedText(const std::string& provider) {
+  Services& services = Services::Get();
+  const bool isFacebook = provider == "Facebook";
+  const bool isAvailable = isFacebook                                ? services.facebook.available()
+                           : provider == Common::LOGIN_PLATFORM_NAME ? services.playGames.available()
+                                                                     : false;
+  if (!isAvailable) return Translate("Menu/SignInUnavailable_text");
+  return isFacebook ? Translate("Menu/BindFB_loginFailed_text")
+                    : Translate("Menu/Bind_loginFailed_text", provider);
+}
+
+bool SocialLogin::IsRefusedAsUnavailable(const AuthenticationResponse& reply) {
+  return JsonView(reply.errors)["error"].String() == "not available";
 }
 
 }  // namespace gemward

@@ -15,6 +15,12 @@ class SocialLogin {
                                   Completion<const std::string&> onFBFail);
   static void LoginOrBindPlatform(bool doNotCreateNewAccount, GameSparksManager::AuthDone onGameSparkResponse,
                                   Completion<> onPlatformFail);
+
+  // What a sign-in that the provider did not complete says: that signing in with it is not available here
+  // when nothing stands behind it, else that the sign-in did not succeed.
+  static std::string FailedText(const std::string& provider);
+  // Whether the backend refused a sign-in as not available, having no way to check the provider's word.
+  static bool IsRefusedAsUnavailable(const AuthenticationResponse& reply);
 };
 
 }  // namespace gemward

@@ -39,28 +39,26 @@ void TitleManager::ShowLoginPanel() {
       .onFacebookLogin =
           [this, signedIn, signInFailed] {
             loginPanel_->blocker->SetActive(true);
-            SocialLogin::LoginOrBindFacebook(
-                false, signedIn(pass_),
-                {this, [signInFailed](const std::string&) {
-                   signInFailed(Translate("Menu/BindFB_loginFailed_text", "Facebook"));
-                 }});
+            SocialLogin::LoginOrBindFacebook(false, signedIn(pass_),
+                                             {this, [signInFailed](const std::string&) {
+                                                signInFailed(SocialLogin::FailedText("Facebook"));
+                                              }});
           },
       .onPlatformLogin =
           [this, signedIn, signInFailed] {
             loginPanel_->blocker->SetActive(true);
             SocialLogin::LoginOrBindPlatform(
-                false, signedIn(pass_),
-                {this, [signInFailed] {
-                   signInFailed(Translate("Menu/Bind_loginFailed_text", Common::LOGIN_PLATFORM_NAME));
-                 }});
+                false, signedIn(pass_), {this, [signInFailed] {
+                                           signInFailed(SocialLogin::FailedText(Common::LOGIN_PLATFORM_NAME));
+                                         }});
           },
       .onSteamSignInLogin =
           [this, &backend, signedIn, signInFailed] {
             loginPanel_->blocker->SetActive(true);
-            backend.LoginOrBindSteamSignIn(
-                false, signedIn(pass_), {this, [signInFailed](const std::string&) {
-                                           signInFailed(Translate("Menu/Bind_loginFailed_text", kSteamName));
-                                         }});
+            backend.LoginOrBindSteamSignIn(false, signedIn(pass_),
+                                           {this, [signInFailed](const std::string&) {
+                                              signInFailed(SocialLogin::FailedText(kSteamName));
+                                            }});
           },
       .onPasswordLogin =
           [this] {
@@ -106,6 +104,8 @@ void TitleManager::OnBindAcClicked() {
       }
       const JsonView error = JsonView(reply.errors)["errorOnSwitch"];
       const bool isTaken = alreadyNeedsValue ? error.String() == "ACCOUNT_SWITCH" : static_cast<bool>(error);
+      if (SocialLogin::IsRefusedAsUnavailable(reply))
+        return ShowBindResult(Translate("Menu/SignInUnavailable_text"));
       ShowBindResult(isTaken ? already : failed);
     });
   };
@@ -123,7 +123,7 @@ void TitleManager::OnBindAcClicked() {
                 true,
                 bound("FB", Translate("Menu/BindFB_Suc_text"), Translate("Menu/BindFB_already_text"),
                       Translate("Menu/BindFB_Failed_text"), "Facebook", true),
-                {this, [=](const std::string&) { signInFailed(Translate("Menu/BindFB_loginFailed_text")); }});
+                {this, [=](const std::string&) { signInFailed(SocialLogin::FailedText("Facebook")); }});
           },
       .onPlatformLogin =
           [=] {
@@ -133,7 +133,7 @@ void TitleManager::OnBindAcClicked() {
                 bound(Common::LOGIN_PLATFORM_SHORTNAME, Translate("Menu/Bind_Suc_text", platformName),
                       Translate("Menu/Bind_already_text", platformName),
                       Translate("Menu/Bind_Failed_text", platformName), platformName, false),
-                {this, [=] { signInFailed(Translate("Menu/Bind_loginFailed_text", platformName)); }});
+                {this, [=] { signInFailed(SocialLogin::FailedText(platformName)); }});
           },
       .onSteamSignInLogin =
           [=, &backend] {
@@ -143,9 +143,7 @@ void TitleManager::OnBindAcClicked() {
                 bound("ST", Translate("Menu/Bind_Suc_text", kSteamName),
                       Translate("Menu/Bind_already_text", kSteamName),
                       Translate("Menu/Bind_Failed_text", kSteamName), kSteamName, false),
-                {this, [=](const std::string&) {
-                   signInFailed(Translate("Menu/Bind_loginFailed_text", kSteamName));
-                 }});
+                {this, [=](const std::string&) { signInFailed(SocialLogin::FailedText(kSteamName)); }});
           },
       .onPasswordLogin =
           [this] {

@@ -1,5 +1,7 @@
 #include "game/online/title/title_manager.h"
 
+#include "game/online/title/social_login.h"
+
 #include "base/log.h"
 #include "base/version.h"
 #include "engine/assets/binder.h"
@@ -120,6 +122,8 @@ TitleLoginPanel& TitleManager::LoginPanel() {
 }
 
 void TitleManager::OnAccountSignedIn(bool success, const AuthenticationResponse& response) {
+  if (!success && SocialLogin::IsRefusedAsUnavailable(response))
+    return ShowNotice(Translate("Menu/SignInUnavailable_text"), {});
   if (!success) return ShowConnectionFailed();
   if (loginPanel_) loginPanel_->Close();
   GameSaveManager::instance->playerProfile.playerid = response.userId;

@@ -20,6 +20,10 @@ std::u32string Trimmed(std::u32string text) {
   return text.erase(0, text.find_first_not_of(kWhiteSpace));
 }
 
+bool IsTooLong(const std::u32string& name) {
+  return name.size() + std::ranges::count_if(name, IsBeyondBasicPlane) > kLongestName;
+}
+
 }  // namespace
 
 REGISTER_TYPE(InputDialogueBox);
@@ -36,6 +40,8 @@ void InputDialogueBox::Show(bool closableByBack) {
   canBeClosedByBack = closableByBack;
   BackButtonManager::AddListenerToInstance(this);
   node().SetActive(true);
+  if (const auto field = contentBox->GetInChildren<InputField>())
+    field->onValueChanged.Add(this, &InputDialogueBox::OnValueChanged);
   contentBox->ScaleTo(1, kOpenSeconds).OnComplete(this, [this] {
     contentBoxCanvas->SetTakesInput(true);
     if (const auto field = contentBox->GetInChildren<InputField>()) field->SetFocused(true);
@@ -60,9 +66,17 @@ void InputDialogueBox::ConfirmOnClick() {
   warningText->node().SetActive(false);
   const std::u32string name = Trimmed(DecodeUtf8(input));
   if (name.empty()) return Warn("Menu/EnterNameEmpty_text");
-  if (name.size() + std::ranges::count_if(name, IsBeyondBasicPlane) > kLongestName)
-    return Warn("Menu/EnterNameLimitChars_text");
+  if (IsTooLong(name)) return Warn("Menu/EnterNameLimitChars_text");
   if (onConfirmClicked) onConfirmClicked(EncodeUtf8(name));
+}
+
+void InputDialogueBox::OnValueChanged(const std::string& text) {
+  if (IsTooLong(Trimmed(DecodeUtf8(text)))) {
+    if (const auto field = contentBox->GetInChildren<InputField>()) field->SetText(accepted_, false);
+    return Warn("Menu/EnterNameLimitChars_text");
+  }
+  accepted_ = text;
+  warningText->node().SetActive(false);
 }
 
 void InputDialogueBox::Warn(std::string term) {

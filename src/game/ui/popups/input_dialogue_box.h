@@ -25,10 +25,14 @@ class InputDialogueBox : public Component, public IBackButtonFunction {
 
  private:
   void Warn(std::string term);
+  // Refuses what would make the name too long, and takes the warning away once the name is mended.
+  void OnValueChanged(const std::string& text);
 
   Ref<Node> contentBox;
   Ref<CanvasGroup> contentBoxCanvas;
   std::string input;
+  // The last text that was short enough.
+  std::string accepted_;
   bool canBeClosedByBack = false;
 };
 
