@@ -27,6 +27,9 @@ struct Flags {
 
 void Play(const Flags& flags) {
   if (flags.develop) SetLogLevel(LogLevel::Debug);
+  // It holds the player's sign-in.
+  if (!MakeOwnerOnlyFolder(flags.profile))
+    throw std::runtime_error(fmt::format("Cannot make {}", flags.profile.string()));
   Window window("Gemward", kWindowSize, Window::Kind::Visible);
 
   std::optional<server::SocketHost> builtInServer;

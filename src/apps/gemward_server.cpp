@@ -36,6 +36,15 @@ int main(int argc, char** argv) try {
                   ->needs(key));
   app.add_flag("--insecure", options.isInsecure, "Allow listening beyond loopback without TLS");
   app.add_option("--region", regions, "NAME for this server or NAME=URL for another; repeat for each region");
+  server::Bounds& bounds = settings.bounds;
+  app.add_option("--max-rooms", bounds.rooms, "Rooms at once on the whole server");
+  app.add_option("--rooms-per-player", bounds.roomsPerPlayer,
+                 "Rooms that one player has created and are open");
+  app.add_option("--rooms-per-address", bounds.roomsPerAddress, "Rooms that one address may create a minute");
+  app.add_option("--sign-ups-per-address", bounds.signUpsPerAddress,
+                 "Accounts that one address may make an hour");
+  app.add_flag("--count-loopback", bounds.countsLoopback,
+               "Hold loopback to the budgets of an address, as a test does");
   CLI11_PARSE(app, argc, argv);
 
   const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);

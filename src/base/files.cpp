@@ -43,6 +43,12 @@ bool WriteFile(const Path& path, std::string_view content, FileAccess access) {
   return done;
 }
 
+bool MakeOwnerOnlyFolder(const Path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && chmod(folder.c_str(), 0700) == 0;
+}
+
 bool IsContainedName(std::string_view name) {
   if (name.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) return false;
   while (true) {

@@ -18,6 +18,10 @@ enum class FileAccess { Everyone, OwnerOnly };
 [[nodiscard]] bool WriteFile(const Path& path, std::string_view content,
                              FileAccess access = FileAccess::Everyone);
 
+// Makes the folder, and those on the way, and lets only its owner into it: for a folder of accounts, keys and
+// sign-ins. False when it cannot.
+[[nodiscard]] bool MakeOwnerOnlyFolder(const Path& folder);
+
 // Whether joining `name` to a folder stays inside it: relative, and with no empty, "." or ".." step.
 bool IsContainedName(std::string_view name);
 

@@ -8,7 +8,14 @@
 namespace gemward::net {
 namespace {
 
+// A server that we send to anyway needs no ping: it closes a connection after ten seconds without a frame,
+// so three leave room for a slow one. A server that we have not heard from for two seconds is asked each
+// second, well before our own time-out. Pinging after a second of either, as a player who raises an event a
+// second does, would make a pong of a third of its frames.
+constexpr Duration kSendPause = std::chrono::seconds(3);
+constexpr Duration kSilence = std::chrono::seconds(2);
 constexpr Duration kPingInterval = std::chrono::seconds(1);
+constexpr Duration kLongestPoll = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -23,7 +30,7 @@ void Channel::Send(const Message& message) {
 
 std::optional<Message> Channel::Receive(Time now) {
   // A long frame of ours says nothing about the server, which was not asked meanwhile.
-  const Duration elapsed = std::min(now - std::exchange(polledAt_, now).value_or(now), kPingInterval);
+  const Duration elapsed = std::min(now - std::exchange(polledAt_, now).value_or(now), kLongestPoll);
   for (Duration* timer : {&silence_, &sincePing_, &sinceSent_}) *timer += elapsed;
 
   while (link_) {
@@ -45,7 +52,7 @@ std::optional<Message> Channel::Receive(Time now) {
 void Channel::KeepAlive() {
   if (silence_ >= timeout_) link_.reset();
   if (state() != LinkState::Open) return;
-  const bool isQuiet = std::max(silence_, sinceSent_) >= kPingInterval;
+  const bool isQuiet = sinceSent_ >= kSendPause || silence_ >= std::min(kSilence, timeout_ / 2);
   if (!isQuiet || sincePing_ < kPingInterval) return;
   sincePing_ = {};
   Send({.op = std::string(kPing)});

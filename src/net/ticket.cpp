@@ -36,7 +36,7 @@ std::string SignTicket(std::string_view userId, Time expiry, std::string_view ke
   return Signature(claim, key) + claim;
 }
 
-std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::string_view key) {
+std::optional<TicketClaim> ReadTicket(std::string_view ticket, Time now, std::string_view key) {
   if (key.empty() || ticket.size() <= kSignatureLength) return std::nullopt;
   const std::string_view claim = ticket.substr(kSignatureLength);
   if (sodium_memcmp(ticket.data(), Signature(claim, key).data(), kSignatureLength) != 0) return std::nullopt;
@@ -45,7 +45,13 @@ std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::
   const char* end = claim.data() + claim.size();
   const char* separator = std::from_chars(claim.data() + 1, end, expiry).ptr;
   if (separator == end || Time(Duration(expiry)) <= now) return std::nullopt;
-  return std::string(separator + 1, end);
+  return TicketClaim{std::string(separator + 1, end), Time(Duration(expiry))};
+}
+
+std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::string_view key) {
+  std::optional<TicketClaim> claim = ReadTicket(ticket, now, key);
+  if (!claim) return std::nullopt;
+  return std::move(claim->userId);
 }
 
 std::string FriendMatchSeat(std::string_view userId, int creator, int joiner) {

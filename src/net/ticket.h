@@ -11,7 +11,14 @@ namespace gemward::net {
 // The backend's word, which any rooms host with the same key can check, that its bearer is this player.
 // It is a secret of that player.
 std::string SignTicket(std::string_view userId, Time expiry, std::string_view key);
-// The user id; empty when the ticket is forged, damaged or out of date.
+struct TicketClaim {
+  std::string userId;
+  Time expiry;
+};
+
+// Empty when the ticket is forged, damaged or out of date.
+std::optional<TicketClaim> ReadTicket(std::string_view ticket, Time now, std::string_view key);
+// The user id of the same.
 std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::string_view key);
 
 std::string NewTicketKey();

@@ -50,9 +50,14 @@ class Server::Mount : public ServiceHost {
     });
   }
 
-  void Deliver(ConnectionId id, net::Message message, size_t bytes, Time now) {
-    Call(id, now, [this, id, bytes, message = std::move(message)](Service& service, Time then) mutable {
-      service.Receive(id, std::move(message), then);
+  void Deliver(ConnectionId id, const std::shared_ptr<Gate>& gate, net::Message message, size_t bytes,
+               Time now) {
+    Call(id, now, [this, id, gate, bytes, message = std::move(message)](Service& service, Time then) mutable {
+      if (gate->isOpen) {
+        service.Receive(id, std::move(message), then);
+      } else {
+        ++gate->dropped;
+      }
       OnMainLane([this, id, bytes] {
         const auto found = server_.connections_.find(id);
         if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;
@@ -60,8 +65,31 @@ class Server::Mount : public ServiceHost {
     });
   }
 
-  void Send(ConnectionId id, const net::Message& message) override {
-    OnMainLane([this, id, frame = net::Encode(message)]() mutable { server_.Send(id, std::move(frame)); });
+  void Send(ConnectionId id, const net::Message& message) override { SendEncoded(id, net::Encode(message)); }
+
+  void SendEncoded(ConnectionId id, std::string frame) override {
+    OnMainLane([this, id, frame = std::move(frame)]() mutable { server_.Send(id, std::move(frame)); });
+  }
+
+  // True when the service took the frame as it stands.
+  bool Offer(ConnectionId id, std::string_view frame, Time now) {
+    if (terms.lane != Lane::Main) return false;
+    bool isTaken = false;
+    Guard(id, [&] { isTaken = service_->ReceiveFrame(id, frame, now); });
+    return isTaken;
+  }
+
+  void Later(std::function<void(Time)> job) override {
+    server_.workers_.Post(terms.lane,
+                          [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
+  }
+
+  void EndRoomAccess(const std::string& userId, std::optional<Time> since) override {
+    server_.workers_.Post(Lane::Main, [this, userId, since](Time now) {
+      server_.rooms_->Call(std::nullopt, now, [&](Service& rooms, Time then) {
+        rooms.EndAccess(userId, since.value_or(then), then);
+      });
+    });
   }
 
   void Disconnect(ConnectionId id) override {
@@ -126,21 +154,29 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
 
   if (frame.size() > net::kMaxFrameBytes) return Expel(id, "an oversized frame", now);
   if (!connection.messages.Take(1, now) || !connection.bytes.Take(frame.size(), now) ||
-      connection.backlogBytes > kMaxBacklogBytes) {
+      connection.backlogBytes + frame.size() > kMaxBacklogBytes) {
     return Expel(id, "flooding", now);
   }
+  if (connection.mount->Offer(id, frame, now)) return;
   std::optional<net::Message> message = net::Decode(frame);
   if (!message) return Expel(id, "a malformed frame", now);
   if (message->op == net::kPing) return Send(id, net::Encode({.op = std::string(net::kPong)}));
 
   connection.backlogBytes += frame.size();
-  connection.mount->Deliver(id, std::move(*message), frame.size(), now);
+  connection.mount->Deliver(id, connection.gate, std::move(*message), frame.size(), now);
 }
 
 void Server::Close(ConnectionId id, Time now) {
   const auto closed = connections_.extract(id);
   if (!closed) return;
-  closed.mapped().mount->Call(id, now, [id](Service& service, Time then) { service.Close(id, then); });
+  const std::shared_ptr<Gate> gate = closed.mapped().gate;
+  gate->isOpen = false;
+  closed.mapped().mount->Call(id, now, [id, gate](Service& service, Time then) {
+    // After all that it had queued.
+    if (gate->dropped > 0)
+      LogWarning("[Server] Dropped {} requests of a connection that has gone", gate->dropped.load());
+    service.Close(id, then);
+  });
 }
 
 void Server::Tick(Time now) {

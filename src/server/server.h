@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,13 @@ class Server : public net::Responder {
  private:
   class Mount;
 
+  // Tells the service's lane whether the connection is still there: what it had queued is dropped once it
+  // has gone, such as when it was cut off for flooding.
+  struct Gate {
+    std::atomic<bool> isOpen = true;
+    std::atomic<int> dropped = 0;
+  };
+
   struct Connection {
     Mount* mount;
     std::string peer;
@@ -41,6 +49,7 @@ class Server : public net::Responder {
     net::Duration silence{};
     // Of the messages that wait for their service's lane.
     size_t backlogBytes = 0;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   };
 
   void Send(ConnectionId id, std::string frame);

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/message.h"
 #include "net/responder.h"
@@ -21,11 +23,18 @@ class ServiceHost {
 
   // A reply or a push. Dropped when the connection has ended.
   virtual void Send(ConnectionId connection, const net::Message& message) = 0;
+  // The same, encoded already, as when one message goes to several connections.
+  virtual void SendEncoded(ConnectionId connection, std::string frame) = 0;
   // Ends the connection after what was sent to it; the service's Close follows.
   virtual void Disconnect(ConnectionId connection) = 0;
   // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the
   // service's own. Other messages, and the end of the connection, may come between.
   virtual void RunSlow(std::function<void()> work, std::function<void(net::Time now)> then) = 0;
+  // Runs `job` on the service's own lane, after what is already waiting there.
+  virtual void Later(std::function<void(net::Time now)> job) = 0;
+  // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
+  // and the tickets that it was given before `since`, or before now, are refused.
+  virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;
 };
 
 // The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The
@@ -40,9 +49,14 @@ class Service {
   // `peer` is the client's IP address, without the port.
   virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
   virtual void Receive(ConnectionId connection, net::Message message, net::Time now) = 0;
+  // A service on the main lane may take a frame as it stands, before it is decoded, and say so; the rest
+  // comes to Receive.
+  virtual bool ReceiveFrame(ConnectionId connection, std::string_view frame, net::Time now) { return false; }
   virtual void Close(ConnectionId connection, net::Time now) = 0;
   // Several times a second.
   virtual void Tick(net::Time now) {}
+  // For the rooms: see ServiceHost::EndRoomAccess.
+  virtual void EndAccess(const std::string& userId, net::Time since, net::Time now) {}
 };
 
 // Both arguments outlive the service. It throws when the service cannot start.

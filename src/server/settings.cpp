@@ -24,7 +24,15 @@ Region Region::Parse(std::string_view text) {
   return {*code, std::string(address)};
 }
 
+bool Bounds::Counts(const std::string& address) const {
+  const bool isLoopback =
+      address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
+  return countsLoopback || !isLoopback;
+}
+
 std::string LoadTicketKey(const Path& dataFolder) {
+  if (!MakeOwnerOnlyFolder(dataFolder))
+    throw std::runtime_error(fmt::format("Cannot make {}", dataFolder.string()));
   const Path file = dataFolder / "ticket.key";
   if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly)) {
     throw std::runtime_error(fmt::format("Cannot write {}", file.string()));

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "net/rooms/region.h"
 #include "net/ticket.h"
+#include "server/rate_limit.h"
 
 namespace gemward::server {
 
@@ -17,6 +18,24 @@ struct Region {
 
   // From "eu" or "eu=wss://eu.example.org:7440". Throws at anything else.
   static Region Parse(std::string_view text);
+};
+
+// What keeps one client, or one address, from taking what the other players need. docs/hosting.md says how an
+// operator changes each.
+struct Bounds {
+  // Rooms at once, on the whole server.
+  size_t rooms = 20'000;
+  // Rooms that one player has created and that are not over.
+  size_t roomsPerPlayer = 4;
+  // What one address may do: so many at once, and as many again over the period.
+  int roomsPerAddress = 30;
+  net::Duration roomsPeriod = std::chrono::minutes(1);
+  int signUpsPerAddress = 20;
+  net::Duration signUpsPeriod = std::chrono::hours(1);
+  // Loopback is this machine's own players, such as the game's built-in server, or a proxy in front.
+  bool countsLoopback = false;
+
+  bool Counts(const std::string& address) const;
 };
 
 // What an operator, the game or a test decides about a server.
@@ -31,6 +50,7 @@ struct Settings {
   std::string ticketKey = net::NewTicketKey();
   // Never empty. The first serves the players whose choice is not among them.
   std::vector<Region> regions = {Region()};
+  Bounds bounds;
 };
 
 // The key that the data folder holds, made on first use. Throws when it cannot be had.

@@ -25,6 +25,16 @@ TEST(FilesTest, OnlyNamesThatStayInTheirFolderAreContained) {
   }
 }
 
+TEST(FilesTest, AnOwnerOnlyFolderIsMadeSoOrBecomesSo) {
+  const TemporaryFolder folder;
+  using std::filesystem::perms;
+  for (const Path& path : {folder.path() / "new/data", folder.path()}) {
+    std::filesystem::permissions(folder.path(), perms::owner_all | perms::group_read | perms::others_read);
+    ASSERT_TRUE(MakeOwnerOnlyFolder(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_all) << path;
+  }
+}
+
 TEST(FilesTest, WritingReplacesTheFileAndLeavesNoDraft) {
   const TemporaryFolder folder;
   const Path path = folder.path() / "new/secret";

@@ -17,6 +17,7 @@ void AddTrainingWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);
 void AddMeetCommand(CLI::App& lab);
 void AddHandDragsCommand(CLI::App& lab);
+void AddAbuseCommand(CLI::App& lab);
 void AddToolWindowCommand(CLI::App& lab);
 
 // --language, --size and --seed.

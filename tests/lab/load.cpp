@@ -1,6 +1,7 @@
 #include "lab/load.h"
 
 #include <fmt/format.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -116,9 +117,17 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
 
 bool MeasureLoad(const LoadOptions& options) {
   server::RaiseOpenFileLimit();
+  if (!options.playerProcessors.empty()) {
+    // Before the players' threads start, which inherit it.
+    cpu_set_t players;
+    CPU_ZERO(&players);
+    for (const int processor : options.playerProcessors) CPU_SET(processor, &players);
+    if (sched_setaffinity(0, sizeof(players), &players) != 0)
+      throw std::runtime_error("Cannot keep the players to those processors");
+  }
   const TemporaryFolder data;
   const std::string key = server::LoadTicketKey(data.path());
-  ServerProcess server(data.path());
+  ServerProcess server(data.path(), options.serverProcessor);
 
   std::latch joined(kCrowds + 1);
   std::vector<std::future<std::vector<float>>> crowds;
@@ -146,10 +155,13 @@ bool MeasureLoad(const LoadOptions& options) {
   std::nth_element(latencies.begin(), median, percentile);
   const double p50 = latencies.empty() ? 0 : *median;
   // The server's wait for a processor and the machine's load tell a slow server from a busy machine.
+  const double perCpuSecond = cpuSeconds > 0 ? static_cast<double>(latencies.size()) / cpuSeconds : 0;
   fmt::print(R"({{"delivered":{},"lost":{},"server_cpu_seconds":{:.2f},"server_waited_seconds":{:.2f},)"
-             R"("p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
+             R"("delivered_per_server_cpu_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},)"
+             R"("machine_load":{:.1f}}})"
              "\n",
-             latencies.size(), lost, cpuSeconds, waitedSeconds, p50, p99, memoryMib, MachineLoad());
+             latencies.size(), lost, cpuSeconds, waitedSeconds, perCpuSecond, p50, p99, memoryMib,
+             MachineLoad());
 
   const bool isWithinBounds =
       cpuSeconds <= kMaxCores * options.seconds && memoryMib <= kMaxMemoryMib && p99 <= kMaxP99Milliseconds;

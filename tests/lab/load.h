@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 namespace gemward {
 
 struct LoadOptions {
@@ -7,6 +10,9 @@ struct LoadOptions {
   // Events that each of a room's two players raises in a second.
   int rate = 60;
   int seconds = 20;
+  // So that the server's cost is measured on a processor of its own, and the players' on others.
+  std::optional<int> serverProcessor;
+  std::vector<int> playerProcessors;
 };
 
 // Plays that many rooms against a real server process on loopback, prints the figures as one line of JSON

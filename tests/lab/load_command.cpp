@@ -19,6 +19,13 @@ void AddLoadCommand(CLI::App& lab) {
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
+  command->add_option("--server-cpu", options->serverProcessor, "The one processor that the server runs on")
+      ->check(CLI::NonNegativeNumber);
+  command
+      ->add_option("--player-cpus", options->playerProcessors,
+                   "The processors that the players run on, such as 2,3,4,5")
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
   command->callback([command, options, economy, isEconomy] {
     if (!*isEconomy) {
       if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");

@@ -38,6 +38,7 @@ int main(int argc, char** argv) try {
   AddMonkeyCommand(lab);
   AddMeetCommand(lab);
   AddHandDragsCommand(lab);
+  AddAbuseCommand(lab);
   AddToolWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/sockets/readiness.h"
 #include "net/sockets/web_socket.h"
 #include "net/sockets/writer.h"
 
@@ -31,6 +33,7 @@ class WebSocketTest : public testing::Test {
     Stream stream(context, nullptr);
     acceptor.accept(stream.socket());
     stream.WriteOn(writer);
+    stream.ReadOn(readiness);
     bool isShaken = false;
     client.async_handshake("localhost", "/rooms", [&](ErrorCode error) {
       EXPECT_FALSE(error);
@@ -40,7 +43,8 @@ class WebSocketTest : public testing::Test {
       ASSERT_FALSE(error);
       server = WebSocket::Accept(
           std::move(stream), upgrade.get(),
-          {[this] { isOpen = true; }, [](std::string_view) {}, [this] { isClosed = true; }});
+          {[this] { isOpen = true; }, [this](std::string_view frame) { serverFrames.emplace_back(frame); },
+           [this] { isClosed = true; }});
     });
     ASSERT_TRUE(RunUntil([&] { return isOpen && isShaken; }));
   }
@@ -71,6 +75,7 @@ class WebSocketTest : public testing::Test {
 
   asio::io_context context;
   Writer writer{context};
+  Readiness readiness{context};
   tcp::acceptor acceptor{context, {asio::ip::address_v4::loopback(), 0}};
   websocket::stream<tcp::socket> client{context};
   boost::beast::flat_buffer upgradeBuffer;
@@ -80,6 +85,7 @@ class WebSocketTest : public testing::Test {
   bool isClosed = false;
   boost::beast::flat_buffer received;
   std::vector<std::string> frames;
+  std::vector<std::string> serverFrames;
 };
 
 TEST_F(WebSocketTest, FramesOfEveryLengthArriveWholeAndInOrderAheadOfTheClose) {
@@ -102,6 +108,48 @@ TEST_F(WebSocketTest, FramesOfEveryLengthArriveWholeAndInOrderAheadOfTheClose) {
   client.async_read(received, [&](ErrorCode result, size_t) { error = result; });
   EXPECT_TRUE(RunUntil([&] { return isClosed && error; }));
   EXPECT_EQ(error, websocket::error::closed);
+}
+
+TEST_F(WebSocketTest, TheServerReadsEveryFrameOfAClientAndAnswersItsPingAndClose) {
+  Open();
+  std::vector<std::string> sent;
+  for (const size_t length : {0, 1, 125, 126, 65'536, 200'000}) {
+    sent.push_back(std::string(length, static_cast<char>('a' + sent.size())));
+  }
+  // Long messages go in pieces, and a ping between them.
+  client.write_buffer_bytes(4096);
+  client.auto_fragment(true);
+  size_t written = 0;
+  std::function<void()> writeNext = [&] {
+    if (written == 3) client.async_ping("hi", [](ErrorCode error) { EXPECT_FALSE(error); });
+    client.async_write(asio::buffer(sent[written]), [&](ErrorCode error, size_t) {
+      ASSERT_FALSE(error);
+      if (++written < sent.size()) writeNext();
+    });
+  };
+  std::string pong;
+  client.control_callback([&](websocket::frame_type kind, std::string_view payload) {
+    if (kind == websocket::frame_type::pong) pong = payload;
+  });
+  writeNext();
+  ReadFrames(0);
+  EXPECT_TRUE(RunUntil([&] { return serverFrames.size() == sent.size() && !pong.empty(); }));
+  EXPECT_EQ(serverFrames, sent);
+  EXPECT_EQ(pong, "hi");
+
+  ErrorCode closeError = asio::error::would_block;
+  client.async_close(websocket::close_code::normal, [&](ErrorCode error) { closeError = error; });
+  EXPECT_TRUE(RunUntil([&] { return isClosed && closeError != asio::error::would_block; }));
+  EXPECT_FALSE(closeError);
+}
+
+TEST_F(WebSocketTest, AClientThatBreaksTheProtocolIsCutOff) {
+  Open();
+  // Unmasked, as no client may send.
+  const std::string unmasked = "\x81\x02hi";
+  asio::async_write(client.next_layer(), asio::buffer(unmasked), [](ErrorCode, size_t) {});
+  EXPECT_TRUE(RunUntil([this] { return isClosed; }));
+  EXPECT_TRUE(serverFrames.empty());
 }
 
 TEST_F(WebSocketTest, APeerThatLeavesTooMuchUnreadIsCutOff) {

@@ -1,6 +1,7 @@
 #include "process/server_process.h"
 
 #include <fmt/format.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +25,15 @@ std::string ReadLine(int file) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const Path& dataFolder) {
+ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processor,
+                             std::vector<std::string> options) {
+  std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataFolder.string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
   const Path program = ProgramFolder() / "gemward-server";
+  // Made before the fork, after which only a single thread is left to allocate.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
   id_ = fork();
@@ -37,7 +45,13 @@ ServerProcess::ServerProcess(const Path& dataFolder) {
   if (id_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(output[1], STDOUT_FILENO);
-    execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(), nullptr);
+    if (processor) {
+      cpu_set_t only;
+      CPU_ZERO(&only);
+      CPU_SET(*processor, &only);
+      if (sched_setaffinity(0, sizeof(only), &only) != 0) _exit(EXIT_FAILURE);
+    }
+    execv(program.c_str(), argv.data());
     _exit(EXIT_FAILURE);
   }
   close(output[1]);

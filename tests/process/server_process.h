@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -11,8 +13,10 @@ namespace gemward {
 // A real gemward-server on a free port of loopback. It is killed with this, or with the program.
 class ServerProcess {
  public:
-  // Returns once it listens, and throws when it does not start.
-  explicit ServerProcess(const Path& dataFolder);
+  // Returns once it listens, and throws when it does not start. Given a processor, it runs on that one
+  // alone. The options follow the program's own.
+  explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt,
+                         std::vector<std::string> options = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

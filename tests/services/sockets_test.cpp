@@ -227,6 +227,8 @@ TEST_F(SocketsTest, TheProgramKeepsAnAnsweredSignInThroughAKillAndStopsCleanlyOn
     rooms.Connect("1");
     ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));
     EXPECT_EQ(rooms.localPlayer().userId, userIds.front());
+    EXPECT_EQ(std::filesystem::status(folder.path() / "data").permissions(),
+              std::filesystem::perms::owner_all);
     EXPECT_EQ(server.Stop(signal), signal == SIGTERM);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/json.h"
 #include "net/rooms/properties.h"
@@ -50,6 +51,10 @@ enum class RoomError {
   NotAdmitted = 7,
   RoomGone = 32758,
 };
+
+// The events of a frame of raised events, as they stand in it, when the frame is what a sound client sends:
+// the op, a whole id, and a list of events of a code of one byte and at most a text. Empty otherwise.
+std::optional<std::string_view> RaisedEventsIn(std::string_view frame);
 
 // A change to the settings of a room; what is absent stays.
 struct RoomSettings {

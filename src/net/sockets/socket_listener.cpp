@@ -92,6 +92,7 @@ class SocketListener::Loop {
   void Stop() {
     acceptor_.close();
     ticker_.cancel();
+    readiness_.Stop();
     for (Visitor& visitor : visitors_) {
       visitor.socket ? visitor.socket->Close() : visitor.stream.Abort();
     }
@@ -142,6 +143,7 @@ class SocketListener::Loop {
     while (acceptor_.is_open()) {
       Stream stream(context, tls_ ? &*tls_ : nullptr);
       stream.WriteOn(writer_);
+      stream.ReadOn(readiness_);
       tcp::endpoint remote;
       ErrorCode error;
       co_await acceptor_.async_accept(stream.socket(), remote, asio::redirect_error(use_awaitable, error));
@@ -238,6 +240,7 @@ class SocketListener::Loop {
   asio::steady_timer ticker_{context};
   asio::thread_pool disk_{1};
   Writer writer_{context};
+  Readiness readiness_{context};
   std::atomic<Duration> clockOffset_ = Duration::min();
   Responder* responder_ = nullptr;
   std::list<Visitor> visitors_;

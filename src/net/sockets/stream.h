@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/sockets/readiness.h"
 #include "net/sockets/writer.h"
 #include "net/time.h"
 
@@ -46,6 +47,12 @@ class Stream {
   void WriteOn(Writer& writer) {
     if (!tls()) state_->writer = &writer;
   }
+
+  // A plain stream's reader may be told when it has something to read.
+  void ReadOn(Readiness& readiness) {
+    if (!tls()) state_->readiness = &readiness;
+  }
+  Readiness* readiness() const { return state_->readiness; }
 
   // Fails whatever is under way.
   void Abort() { state_->Abort(); }
@@ -131,6 +138,7 @@ class Stream {
     std::optional<Tls> tls;
     asio::steady_timer deadline;
     Writer* writer = nullptr;
+    Readiness* readiness = nullptr;
     // Held while the writer's thread writes, so that it never finds the descriptor closed, or reused.
     std::mutex writing;
 

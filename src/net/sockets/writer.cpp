@@ -1,14 +1,30 @@
 #include "net/sockets/writer.h"
 
+#include <sched.h>
+
 #include <boost/asio/post.hpp>
 #include <iterator>
 #include <utility>
 
 namespace gemward::net {
 
-Writer::Writer(asio::io_context& context) : context_(context), thread_([this] { Run(); }) {}
+namespace {
+
+// A process on one processor gains nothing from a second thread: the two would only take turns.
+bool HasOneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
+}
+
+}  // namespace
+
+Writer::Writer(asio::io_context& context) : context_(context) {
+  if (!HasOneProcessor()) thread_ = std::thread([this] { Run(); });
+}
 
 Writer::~Writer() {
+  if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     isStopping_ = true;
@@ -31,7 +47,7 @@ void Writer::HandOver() {
   Batch batch = std::exchange(gathered_, {});
   for (const std::shared_ptr<WriteJob>& job : batch) job->Gather();
   // A quiet loop writes for itself: meeting the thread would cost more than it saves.
-  if (batch.size() < kLeastBatch || withThread_ >= kMaxWithThread) {
+  if (!thread_.joinable() || batch.size() < kLeastBatch || withThread_ >= kMaxWithThread) {
     for (const std::shared_ptr<WriteJob>& job : batch) job->Write();
     return Finish(std::move(batch));
   }

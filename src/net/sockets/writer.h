@@ -33,7 +33,8 @@ class WriteJob {
 // is busy. On loopback the call that sends also delivers into the receiver's socket, which costs the
 // context's thread as much as the rest of its work. What one pass of the context writes goes over in one
 // batch, one job for each stream, so that the two threads meet once a pass rather than once a frame; a
-// pass with few streams to write makes the calls itself.
+// pass with few streams to write makes the calls itself, and so does every pass of a process that has one
+// processor.
 class Writer {
  public:
   explicit Writer(asio::io_context& context);
@@ -67,6 +68,7 @@ class Writer {
   std::condition_variable wake_;
   Batch queued_;
   bool isStopping_ = false;
+  // Not started on a single processor.
   std::thread thread_;
 };
 

@@ -18,7 +18,8 @@ class Attributes {
   int Int(std::string_view key, int least = std::numeric_limits<int>::min(),
           int most = std::numeric_limits<int>::max()) const;
   std::string Text(std::string_view key, size_t maxBytes = kMaxTextBytes) const;
-  // One line, not blank, for other players to read.
+  // One line for other players to read, with something to see: no controls, no formatting characters and
+  // no separator but the plain space.
   std::string Name(std::string_view key, size_t maxCharacters) const;
   std::vector<std::string> Texts(std::string_view key, size_t maxCount) const;
   std::vector<int> Ints(std::string_view key, size_t maxCount) const;

@@ -19,6 +19,11 @@ constexpr int kPasswordAttemptsPerName = 5;
 constexpr int kPasswordAttemptsPerPeer = 20;
 constexpr net::Duration kPasswordAttemptPeriod = std::chrono::minutes(1);
 constexpr size_t kMaxPushIdBytes = 1024;
+// Requests that may wait: for one account, and on the whole server.
+constexpr size_t kMaxWaitingForAnAccount = 64;
+constexpr size_t kMaxWaiting = 8192;
+// Committed together: one wait for the disk, in place of one for each.
+constexpr size_t kMostAnsweredTogether = 32;
 
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
@@ -42,7 +47,8 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       rewards_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
       attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
-      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod) {}
+      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod),
+      signUpsByPeer_(settings.bounds.signUpsPerAddress, settings.bounds.signUpsPeriod) {}
 
 Backend::~Backend() = default;
 
@@ -55,12 +61,135 @@ void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) 
 }
 
 void Backend::Receive(ConnectionId connection, net::Message message, net::Time now) {
-  const std::string cause =
-      message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op;
-  Answer(connection, message.id, now, cause, [&](Request& request) { return Dispatch(request, message); });
+  const auto session = sessions_.find(connection);
+  if (session == sessions_.end()) return;
+  Line& line = lines_[connection];
+  if (line.requests.empty()) {
+    const std::optional<int>& account = session->second.account;
+    line.owner = account ? fmt::format("a{}", *account) : fmt::format("c{}", connection);
+  }
+  Owner& owner = owners_[line.owner];
+  // A busy account waits for its own work, and the server takes no more than it can keep up with.
+  if (owner.waiting >= kMaxWaitingForAnAccount || waiting_ >= kMaxWaiting) {
+    if (line.requests.empty()) lines_.erase(connection);
+    if (owner.waiting == 0) owners_.erase(line.owner);
+    return host_.Send(connection, {std::string(protocol::kRefusal), message.id, Refusal("busy").record});
+  }
+  if (line.requests.empty()) owner.lines.push_back(connection);
+  if (owner.waiting++ == 0) turns_.push_back(line.owner);
+  ++waiting_;
+  line.requests.push_back({connection, std::move(message), now});
+  if (std::exchange(isAnswerDue_, true)) return;
+  host_.Later([this](net::Time then) { AnswerWaiting(then); });
+}
+
+std::optional<Backend::Pending> Backend::TakeNext() {
+  while (!turns_.empty()) {
+    const std::string ownerKey = std::move(turns_.front());
+    turns_.pop_front();
+    const auto owner = owners_.find(ownerKey);
+    if (owner == owners_.end()) continue;
+    while (!owner->second.lines.empty()) {
+      const ConnectionId connection = owner->second.lines.front();
+      owner->second.lines.pop_front();
+      const auto line = lines_.find(connection);
+      // Gone, with what it had queued.
+      if (line == lines_.end() || line->second.owner != ownerKey) continue;
+      Pending next = std::move(line->second.requests.front());
+      line->second.requests.pop_front();
+      if (line->second.requests.empty()) {
+        lines_.erase(line);
+      } else {
+        owner->second.lines.push_back(connection);
+      }
+      --waiting_;
+      if (--owner->second.waiting == 0) {
+        owners_.erase(owner);
+      } else {
+        turns_.push_back(ownerKey);
+      }
+      return next;
+    }
+    owners_.erase(owner);
+  }
+  return std::nullopt;
+}
+
+void Backend::AnswerWaiting(net::Time now) {
+  isAnswerDue_ = false;
+  struct Answered {
+    ConnectionId connection;
+    net::Message reply;
+    std::optional<int> pushTo;
+    std::optional<JsonObject> push;
+  };
+  std::vector<Answered> answered;
+  std::map<ConnectionId, Session> before;
+  try {
+    SQLite::Transaction transaction(database_->connection());
+    for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
+      std::optional<Pending> pending = TakeNext();
+      if (!pending) break;
+      const auto session = sessions_.find(pending->connection);
+      if (session == sessions_.end()) continue;
+      const net::Message& message = pending->message;
+      Request request{
+          .connection = pending->connection,
+          .id = message.id,
+          .now = pending->now,
+          .cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op,
+          .session = session->second};
+      // Each request is whole or absent within the transaction of all.
+      database_->connection().exec("SAVEPOINT request");
+      try {
+        accounts_.BeginRequest(request.cause, Seconds(request.now));
+        const Outcome outcome = Dispatch(request, message);
+        database_->connection().exec("RELEASE request");
+        if (!outcome) continue;
+        // Later requests of the connection see what this one did to it.
+        before.try_emplace(pending->connection, session->second);
+        session->second = request.session;
+        answered.push_back({pending->connection,
+                            {std::string(protocol::kReply), message.id, std::move(*outcome)},
+                            request.session.account,
+                            std::move(request.push)});
+      } catch (const Refusal& refusal) {
+        database_->connection().exec("ROLLBACK TO request; RELEASE request");
+        answered.push_back(
+            {pending->connection, {std::string(protocol::kRefusal), message.id, refusal.record}});
+      } catch (const std::exception& failure) {
+        LogError("A request failed: {}", failure.what());
+        database_->connection().exec("ROLLBACK TO request; RELEASE request");
+        answered.push_back({pending->connection,
+                            {std::string(protocol::kRefusal), message.id, Refusal("server fault").record}});
+      }
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    LogError("The database failed a request: {}", failure.what());
+    for (auto& [connection, session] : before) sessions_[connection] = std::move(session);
+    for (Answered& answer : answered) {
+      answer.reply = {std::string(protocol::kRefusal), answer.reply.id, Refusal("server fault").record};
+      answer.push.reset();
+    }
+  }
+  // Every reply after the commit of its request.
+  for (Answered& answer : answered) {
+    host_.Send(answer.connection, answer.reply);
+    if (answer.push && answer.pushTo) Push(*answer.pushTo, *answer.push);
+  }
+  if (waiting_ > 0 && !std::exchange(isAnswerDue_, true))
+    host_.Later([this](net::Time then) { AnswerWaiting(then); });
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
+  if (const auto line = lines_.extract(connection)) {
+    const size_t dropped = line.mapped().requests.size();
+    waiting_ -= dropped;
+    const auto owner = owners_.find(line.mapped().owner);
+    if (owner != owners_.end() && (owner->second.waiting -= dropped) == 0) owners_.erase(owner);
+    LogWarning("[Backend] Dropped {} requests of a connection that has gone", dropped);
+  }
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
   try {
@@ -77,6 +206,7 @@ void Backend::Close(ConnectionId connection, net::Time now) {
 void Backend::Tick(net::Time now) {
   attemptsByName_.Prune(now);
   attemptsByPeer_.Prune(now);
+  signUpsByPeer_.Prune(now);
 }
 
 Account Backend::AccountOf(const std::string& userId) {
@@ -85,9 +215,11 @@ Account Backend::AccountOf(const std::string& userId) {
 
 void Backend::EditAccount(const std::string& userId, const std::function<void(Account&)>& edit) {
   Account account = AccountOf(userId);
+  const bool wasBanned = account.isBanned;
   edit(account);
   accounts_.BeginRequest("operator", 0);
   accounts_.Save(account);
+  if (account.isBanned && !wasBanned) host_.EndRoomAccess(account.userId);
 }
 
 void Backend::Configure(std::string_view pointer, Json value) {

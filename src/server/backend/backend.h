@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,29 @@ class Backend final : public Service {
   using Outcome = std::optional<JsonObject>;
   using Step = std::function<Outcome(Request&)>;
 
+  // A request that waits for its turn.
+  struct Pending {
+    ConnectionId connection = 0;
+    net::Message message;
+    net::Time now;
+  };
+
+  // The requests of one connection, in order, and whose turn they take: the account's, or the connection's
+  // own before it signs in.
+  struct Line {
+    std::string owner;
+    std::deque<Pending> requests;
+  };
+
+  // The owners' lines, taken in turn.
+  struct Owner {
+    std::deque<ConnectionId> lines;
+    size_t waiting = 0;
+  };
+
+  // Answers several waiting requests, one from each owner in turn, and commits them together.
+  void AnswerWaiting(net::Time now);
+  std::optional<Pending> TakeNext();
   void Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause, const Step& step);
   // Runs `work` off the backend's thread, and then answers with `step`, in a transaction of its own.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
@@ -126,7 +150,13 @@ class Backend final : public Service {
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;
+  Throttle signUpsByPeer_;
   std::map<ConnectionId, Session> sessions_;
+  std::map<ConnectionId, Line> lines_;
+  std::map<std::string, Owner> owners_;
+  std::deque<std::string> turns_;
+  size_t waiting_ = 0;
+  bool isAnswerDue_ = false;
 };
 
 // The ServiceFactory of a real server.

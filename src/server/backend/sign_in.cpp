@@ -115,6 +115,10 @@ JsonObject Backend::DescribeLogin(const Request& request) {
 
 JsonObject Backend::SignOut(Request& request) {
   accounts_.RemoveToken(request.session.tokenDigest);
+  if (request.session.account) {
+    if (const std::optional<Account> account = accounts_.Find(*request.session.account))
+      host_.EndRoomAccess(account->userId, request.now);
+  }
   request.session = {.peer = request.session.peer};
   return {};
 }
@@ -155,6 +159,10 @@ Backend::Outcome Backend::SetUpPassword(const Request& request, const Attributes
 }
 
 int Backend::CreateAccount(const Request& request, const Attributes& fields) {
+  // Accounts cost nothing, and each brings its own budgets in the rooms.
+  const std::string& peer = request.session.peer;
+  if (settings_.bounds.Counts(peer) && !signUpsByPeer_.Allow(peer, request.now))
+    throw Refusal("too many attempts");
   Account account;
   do {
     account.id = std::uniform_int_distribution(kLowestId, kHighestId)(ids_);

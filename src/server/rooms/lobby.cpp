@@ -21,37 +21,52 @@ Room* Lobby::Match(const std::string& userId, int maxPlayers, const LobbyFilter&
 
 void Lobby::Relist(const Room& room) { changedNames_.insert(room.name()); }
 
-void Lobby::Watch(ConnectionId connection) { newWatchers_.insert(connection); }
+void Lobby::Watch(ConnectionId connection, net::Time notBefore) { newWatchers_[connection] = notBefore; }
 
 void Lobby::Unwatch(ConnectionId connection) {
   watchers_.erase(connection);
   newWatchers_.erase(connection);
 }
 
-void Lobby::Tick(net::Time now) {
+Lobby::Listed Lobby::Tick(net::Time now) {
   for (Room& room : rooms_) {
     if (room.FreeLapsedPlaces(now) || room.IsOver(now)) Relist(room);
   }
   rooms_.remove_if([&](const Room& room) { return room.IsOver(now); });
 
-  if (!changedNames_.empty()) SendList(watchers_, false);
-  SendList(newWatchers_, true);
-  changedNames_.clear();
-  watchers_.merge(newWatchers_);
+  if (!changedNames_.empty()) {
+    completeList_.clear();
+    if (!watchers_.empty()) {
+      const std::string changes = EncodeList(false);
+      for (const ConnectionId watcher : watchers_) host_.SendEncoded(watcher, changes);
+    }
+    changedNames_.clear();
+  }
+  Listed listed;
+  for (auto watcher = newWatchers_.begin(); watcher != newWatchers_.end();) {
+    if (watcher->second > now) {
+      ++watcher;
+      continue;
+    }
+    if (completeList_.empty()) completeList_ = EncodeList(true);
+    host_.SendEncoded(watcher->first, completeList_);
+    listed.bytes += completeList_.size();
+    listed.watchers.push_back(watcher->first);
+    watchers_.insert(watcher->first);
+    watcher = newWatchers_.erase(watcher);
+  }
+  return listed;
 }
 
-void Lobby::SendList(const std::set<ConnectionId>& watchers, bool isComplete) {
-  if (watchers.empty()) return;
+std::string Lobby::EncodeList(bool isComplete) const {
   JsonArray listed;
   std::set<std::string> removed = isComplete ? std::set<std::string>() : changedNames_;
   for (const Room& room : rooms_) {
     if (room.isVisible() && (isComplete || removed.erase(room.name())))
       listed.push_back(room.Info().ToJson());
   }
-  const net::Message list{
-      .op = net::room_op::kRoomList,
-      .body = JsonObject{{"rooms", std::move(listed)}, {"removed", ToJsonArray(removed)}}};
-  for (const ConnectionId watcher : watchers) host_.Send(watcher, list);
+  return net::Encode({.op = net::room_op::kRoomList,
+                      .body = JsonObject{{"rooms", std::move(listed)}, {"removed", ToJsonArray(removed)}}});
 }
 
 }  // namespace gemward::server

@@ -1,5 +1,7 @@
 #include "server/rooms/room.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace gemward::server {
@@ -10,9 +12,10 @@ using net::Time;
 
 constexpr size_t kMaxPropertyCount = 256;
 constexpr size_t kMaxPropertyBytes = size_t{16} * 1024;
-constexpr net::Duration kMaxTtl = std::chrono::minutes(5);
-
-net::Duration BoundTtl(net::Duration ttl) { return std::clamp(ttl, net::Duration::zero(), kMaxTtl); }
+// A dropped player may come back for 70 s, and an empty room waits 20 s for one. A client may ask for less,
+// as when a match is over, but not for more: rooms that outlive their players would fill the server.
+constexpr net::Duration kPlayerTtl = std::chrono::seconds(70);
+constexpr net::Duration kEmptyRoomTtl = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -32,12 +35,14 @@ Room::Room(ServiceHost& host, std::string name, std::string creator, int maxPlay
       creator_(std::move(creator)),
       maxPlayers_(maxPlayers),
       createdAt_(now),
-      emptySince_(now) {
+      emptySince_(now),
+      playerTtl_(kPlayerTtl),
+      emptyRoomTtl_(kEmptyRoomTtl) {
   properties_.Apply(properties);
 }
 
-void Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
-                 Time now) {
+int Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
+                Time now) {
   auto place =
       std::find_if(places_.begin(), places_.end(), [&](const Place& p) { return p.player.userId == userId; });
   if (place == places_.end()) {
@@ -52,6 +57,7 @@ void Room::Enter(ConnectionId connection, const std::string& userId, const net::
   host_.Send(connection, {.op = op::kJoined, .body = Describe(*place, now)});
   const JsonObject notice{{"player", place->player.ToJson()}, {"master", masterActorNumber_}};
   Broadcast({.op = op::kPlayerEntered, .body = notice}, connection);
+  return place->player.actorNumber;
 }
 
 void Room::Drop(ConnectionId connection, Time now) {
@@ -76,15 +82,15 @@ bool Room::FreeLapsedPlaces(Time now) {
 void Room::Configure(const net::RoomSettings& settings) {
   isOpen_ = settings.isOpen.value_or(isOpen_);
   isVisible_ = settings.isVisible.value_or(isVisible_);
-  playerTtl_ = BoundTtl(settings.playerTtl.value_or(playerTtl_));
-  emptyRoomTtl_ = BoundTtl(settings.emptyRoomTtl.value_or(emptyRoomTtl_));
+  playerTtl_ = std::clamp(settings.playerTtl.value_or(playerTtl_), net::Duration::zero(), kPlayerTtl);
+  emptyRoomTtl_ =
+      std::clamp(settings.emptyRoomTtl.value_or(emptyRoomTtl_), net::Duration::zero(), kEmptyRoomTtl);
 }
 
-void Room::PassEvents(ConnectionId sender, Json events) {
-  JsonObject body;
-  body["actor"] = PlaceOf(sender)->player.actorNumber;
-  body["events"] = std::move(events);
-  Broadcast({.op = op::kEvents, .body = std::move(body)}, sender);
+void Room::PassEvents(int senderActor, ConnectionId sender, std::string_view events) {
+  // As net::Encode writes the message, without building it first.
+  std::string frame = fmt::format(R"(["{}",0,{{"actor":{},"events":{}}}])", op::kEvents, senderActor, events);
+  SendToAll(std::move(frame), sender);
 }
 
 bool Room::SetRoomProperties(ConnectionId sender, const net::Properties& changes) {
@@ -162,9 +168,17 @@ bool Room::Change(net::Properties& table, const char* op, int actorNumber, const
 }
 
 void Room::Broadcast(const net::Message& message, std::optional<ConnectionId> except) {
+  SendToAll(net::Encode(message), except);
+}
+
+void Room::SendToAll(std::string frame, std::optional<ConnectionId> except) {
+  const Place* last = nullptr;
   for (const Place& place : places_) {
-    if (place.connection && place.connection != except) host_.Send(*place.connection, message);
+    if (!place.connection || place.connection == except) continue;
+    if (last) host_.SendEncoded(*last->connection, frame);
+    last = &place;
   }
+  if (last) host_.SendEncoded(*last->connection, std::move(frame));
 }
 
 JsonObject Room::Describe(const Place& own, Time now) const {

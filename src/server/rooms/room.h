@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/rooms/protocol.h"
@@ -20,9 +21,10 @@ class Room {
   Room(ServiceHost& host, std::string name, std::string creator, int maxPlayers,
        const net::Properties& properties, net::Time now);
 
-  // Gives the player the place kept for it, which must be inactive, or else a new place.
-  void Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
-             net::Time now);
+  // Gives the player the place kept for it, which must be inactive, or else a new place. Returns its actor
+  // number.
+  int Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
+            net::Time now);
   // Keeps the player's place for the time-to-live.
   void Drop(ConnectionId connection, net::Time now);
   void Leave(ConnectionId connection, net::Time now);
@@ -30,7 +32,8 @@ class Room {
   bool FreeLapsedPlaces(net::Time now);
 
   void Configure(const net::RoomSettings& settings);
-  void PassEvents(ConnectionId sender, Json events);
+  // The events are a list in JSON, passed on as they stand.
+  void PassEvents(int senderActor, ConnectionId sender, std::string_view events);
   // False, changing nothing, when the table would outgrow its bounds.
   bool SetRoomProperties(ConnectionId sender, const net::Properties& changes);
   bool SetPlayerProperties(ConnectionId sender, const net::Properties& changes);
@@ -62,6 +65,7 @@ class Room {
   void KeepMasterActive();
   bool Change(net::Properties& table, const char* op, int actorNumber, const net::Properties& changes);
   void Broadcast(const net::Message& message, std::optional<ConnectionId> except = std::nullopt);
+  void SendToAll(std::string frame, std::optional<ConnectionId> except);
   JsonObject Describe(const Place& own, net::Time now) const;
 
   ServiceHost& host_;
@@ -73,8 +77,8 @@ class Room {
   net::Time emptySince_;
   bool isOpen_ = true;
   bool isVisible_ = true;
-  net::Duration playerTtl_{};
-  net::Duration emptyRoomTtl_{};
+  net::Duration playerTtl_;
+  net::Duration emptyRoomTtl_;
   Places places_;
   int lastActorNumber_ = 0;
   // 0 while no player is active.

@@ -1,10 +1,12 @@
 #include "server/rooms/room_service.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <limits>
 
+#include "net/backend_protocol.h"
 #include "net/ticket.h"
 #include "server/settings.h"
 
@@ -17,8 +19,9 @@ using net::Time;
 
 constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxPlayers = 8;
-constexpr size_t kMaxRooms = 20'000;
-constexpr size_t kMaxRoomsPerCreator = 32;
+// How often one connection may have the whole list of a lobby, which may be long.
+constexpr net::Duration kListInterval = std::chrono::seconds(2);
+constexpr size_t kListedBytesToGiveBack = size_t{64} << 20;
 
 std::optional<std::string> ReadName(JsonView json) {
   std::optional<std::string> name = json.AsString();
@@ -43,8 +46,15 @@ bool IsEvent(const Json& event) {
 
 }  // namespace
 
-void RoomService::Open(ConnectionId connection, const std::string&, Time) {
-  sessions_[connection].connection = connection;
+RoomService::RoomService(ServiceHost& host, const Settings& settings)
+    : host_(host),
+      settings_(settings),
+      roomsByPeer_(settings.bounds.roomsPerAddress, settings.bounds.roomsPeriod) {}
+
+void RoomService::Open(ConnectionId connection, const std::string& peer, Time) {
+  Session& session = sessions_[connection];
+  session.connection = connection;
+  session.peer = peer;
 }
 
 void RoomService::Receive(ConnectionId connection, net::Message message, Time now) {
@@ -59,14 +69,44 @@ void RoomService::Receive(ConnectionId connection, net::Message message, Time no
   if (error == RoomError::BadRequest || error == RoomError::BadTicket) End(session, now);
 }
 
+bool RoomService::ReceiveFrame(ConnectionId connection, std::string_view frame, Time) {
+  const auto found = sessions_.find(connection);
+  if (found == sessions_.end() || found->second.stage != Stage::InRoom) return false;
+  const std::optional<std::string_view> events = net::RaisedEventsIn(frame);
+  if (!events) return false;
+  Session& session = found->second;
+  session.room->PassEvents(session.actorNumber, connection, *events);
+  return true;
+}
+
 void RoomService::Close(ConnectionId connection, Time now) {
   Detach(sessions_.at(connection), now);
   sessions_.erase(connection);
 }
 
 void RoomService::Tick(Time now) {
-  for (auto& [key, lobby] : lobbies_) lobby.Tick(now);
+  for (auto& [key, lobby] : lobbies_) {
+    const Lobby::Listed listed = lobby.Tick(now);
+    listedBytes_ += listed.bytes;
+    for (const ConnectionId watcher : listed.watchers) sessions_.at(watcher).mayListAt = now + kListInterval;
+  }
+  // The lists' copies for each connection are freed once sent, but the allocator keeps what they took.
+  if (listedBytes_ >= kListedBytesToGiveBack) {
+    malloc_trim(0);
+    listedBytes_ = 0;
+  }
+  roomsByPeer_.Prune(now);
+  std::erase_if(accessEndedAt_,
+                [&](const auto& entry) { return now - entry.second > net::backend::kTicketLife; });
   std::erase_if(lobbies_, [](const auto& entry) { return entry.second.IsUnused(); });
+}
+
+void RoomService::EndAccess(const std::string& userId, Time since, Time now) {
+  Time& endedAt = accessEndedAt_[userId];
+  endedAt = std::max(endedAt, since);
+  for (auto& [connection, session] : sessions_) {
+    if (session.userId == userId && session.stage != Stage::Closing) End(session, now);
+  }
 }
 
 RoomService::Outcome RoomService::Dispatch(const std::string& op, const Request& request) {
@@ -103,9 +143,13 @@ RoomService::Outcome RoomService::ListRegions(const Request& request) {
 
 RoomService::Outcome RoomService::Hello(const Request& request) {
   Session& session = request.session;
-  const auto userId = net::VerifyTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
+  const auto claim = net::ReadTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
   const auto version = ReadName(request.body["version"]);
-  if (!userId) return RoomError::BadTicket;
+  if (!claim) return RoomError::BadTicket;
+  const auto ended = accessEndedAt_.find(claim->userId);
+  if (ended != accessEndedAt_.end() && claim->expiry - net::backend::kTicketLife < ended->second)
+    return RoomError::BadTicket;
+  const std::string* userId = &claim->userId;
   if (!version) return RoomError::BadRequest;
 
   // A client that has been redirected names no region, so it is never sent on again.
@@ -132,7 +176,7 @@ RoomService::Outcome RoomService::JoinLobby(const Request& request) {
   Session& session = request.session;
   Detach(session, request.now);
   session.lobby = lobby;
-  lobby->Watch(session.connection);
+  lobby->Watch(session.connection, std::max(session.mayListAt, request.now));
   host_.Send(session.connection, {.op = op::kLobbyJoined});
   return {};
 }
@@ -162,8 +206,8 @@ RoomService::Outcome RoomService::Create(const Request& request) {
     if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
       return Enter(request, *lobby, *room);
   }
-  if (!MayCreateRoom(session.userId)) return RoomError::TooManyRooms;
   if (!MaySit(request, *properties)) return RoomError::NotAdmitted;
+  if (!MayCreateRoom(session, request.now)) return RoomError::TooManyRooms;
 
   // The backend files matches under this name, so it must differ across restarts and regions too.
   std::string name = fmt::format("{:x}-{:x}-{:04x}", request.now.time_since_epoch().count(), ++roomsCreated_,
@@ -202,9 +246,11 @@ RoomService::Outcome RoomService::Configure(const Request& request) {
 }
 
 RoomService::Outcome RoomService::PassEvents(const Request& request) {
+  // Sound events come to ReceiveFrame; these are only those written in an unusual way.
   const JsonArray* events = request.body.json().if_array();
   if (!events || !std::all_of(events->begin(), events->end(), IsEvent)) return RoomError::BadRequest;
-  request.session.room->PassEvents(request.session.connection, std::move(request.content));
+  request.session.room->PassEvents(request.session.actorNumber, request.session.connection,
+                                   ToText(request.content));
   return {};
 }
 
@@ -239,7 +285,7 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   session.lobby = &lobby;
   session.room = &room;
   session.failedSearch.reset();
-  room.Enter(session.connection, session.userId, *properties, request.now);
+  session.actorNumber = room.Enter(session.connection, session.userId, *properties, request.now);
   lobby.Relist(room);
   return {};
 }
@@ -267,14 +313,16 @@ bool RoomService::MaySit(const Request& request, const net::Properties& roomProp
          net::FriendMatchSeat(request.session.userId, *creator, *joiner);
 }
 
-bool RoomService::MayCreateRoom(const std::string& userId) const {
+bool RoomService::MayCreateRoom(const Session& session, Time now) {
+  const Bounds& bounds = settings_.bounds;
   size_t rooms = 0;
   size_t own = 0;
   for (const auto& [key, lobby] : lobbies_) {
     rooms += lobby.rooms().size();
-    for (const Room& room : lobby.rooms()) own += room.creator() == userId;
+    for (const Room& room : lobby.rooms()) own += room.creator() == session.userId;
   }
-  return rooms < kMaxRooms && own < kMaxRoomsPerCreator;
+  if (rooms >= bounds.rooms || own >= bounds.roomsPerPlayer) return false;
+  return !bounds.Counts(session.peer) || roomsByPeer_.Allow(session.peer, now);
 }
 
 }  // namespace gemward::server

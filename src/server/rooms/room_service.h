@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/backend/throttle.h"
 #include "server/rooms/lobby.h"
 #include "server/service.h"
 
@@ -14,12 +15,15 @@ namespace gemward::server {
 // A request that no sound client makes gets an error and ends its connection.
 class RoomService : public Service {
  public:
-  RoomService(ServiceHost& host, const Settings& settings) : host_(host), settings_(settings) {}
+  RoomService(ServiceHost& host, const Settings& settings);
 
   void Open(ConnectionId connection, const std::string& peer, net::Time now) override;
   void Receive(ConnectionId connection, net::Message message, net::Time now) override;
+  // Takes a room's events, which are most of what arrives, without decoding them.
+  bool ReceiveFrame(ConnectionId connection, std::string_view frame, net::Time now) override;
   void Close(ConnectionId connection, net::Time now) override;
   void Tick(net::Time now) override;
+  void EndAccess(const std::string& userId, net::Time since, net::Time now) override;
 
  private:
   // A game version and a lobby's name.
@@ -36,11 +40,17 @@ class RoomService : public Service {
   struct Session {
     ConnectionId connection = 0;
     Stage stage = Stage::Anonymous;
+    // The client's address.
+    std::string peer;
     std::string userId;
     std::string version;
     // The lobby that it watches, or that its room is in.
     Lobby* lobby = nullptr;
     Room* room = nullptr;
+    // In its room.
+    int actorNumber = 0;
+    // When it may next have a lobby's whole list.
+    net::Time mayListAt;
     std::optional<Search> failedSearch;
   };
 
@@ -70,7 +80,8 @@ class RoomService : public Service {
   // Takes the session out of its lobby, or drops it from its room.
   void Detach(Session& session, net::Time now);
   void End(Session& session, net::Time now);
-  bool MayCreateRoom(const std::string& userId) const;
+  // Counts the creation against the address's budget when it may go ahead.
+  bool MayCreateRoom(const Session& session, net::Time now);
   // A friend match's room seats only the two players that the backend's pass names.
   bool MaySit(const Request& request, const net::Properties& roomProperties) const;
 
@@ -79,6 +90,11 @@ class RoomService : public Service {
   std::unordered_map<ConnectionId, Session> sessions_;
   std::map<LobbyKey, Lobby> lobbies_;
   uint64_t roomsCreated_ = 0;
+  // Of the whole lists sent since memory was last given back.
+  size_t listedBytes_ = 0;
+  Throttle roomsByPeer_;
+  // When players lost their access: their tickets given before then are refused.
+  std::unordered_map<std::string, net::Time> accessEndedAt_;
 };
 
 }  // namespace gemward::server

@@ -7,16 +7,18 @@
 namespace gemward {
 namespace {
 
-// Gathers three events at 60 frames a second.
+// Gathers two or three events at 60 frames a second. Events further apart than this gain nothing from
+// waiting, and go at once.
 constexpr net::Duration kGatherTime{37};
-constexpr net::Duration kQuietSpell{100};
 constexpr size_t kFullBytes = net::kMaxFrameBytes / 8;
 constexpr size_t kBytesAroundAnEvent = 8;
 
 }  // namespace
 
 void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, net::Time now) {
-  const bool followsAnother = takenAt_ && now - *takenAt_ < kQuietSpell;
+  // Events that follow each other closely wait for the next few; one after a gap goes at once.
+  const bool followsAnother = raisedAt_ && now - *raisedAt_ < kGatherTime;
+  raisedAt_ = now;
   if (IsEmpty()) dueAt_ = followsAnother ? now + kGatherTime : now;
   JsonArray event;
   event.push_back(static_cast<int>(code));
@@ -27,8 +29,7 @@ void EventBatch::Add(uint8_t code, const std::optional<std::string>& content, ne
 
 bool EventBatch::IsFull() const { return bytes_ >= kFullBytes; }
 
-net::Message EventBatch::Take(net::Time now) {
-  takenAt_ = now;
+net::Message EventBatch::Take() {
   bytes_ = 0;
   return {.op = net::room_op::kEvents, .body = std::exchange(events_, {})};
 }

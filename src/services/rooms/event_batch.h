@@ -17,15 +17,15 @@ class EventBatch {
 
   bool IsEmpty() const { return events_.empty(); }
   bool IsFull() const;
-  // An event after a quiet spell is due at once.
+  // An event that follows the one before it after a gap of the gather time is due at once.
   bool IsDue(net::Time now) const { return now >= dueAt_; }
-  net::Message Take(net::Time now);
+  net::Message Take();
 
  private:
   JsonArray events_;
   size_t bytes_ = 0;
   net::Time dueAt_;
-  std::optional<net::Time> takenAt_;
+  std::optional<net::Time> raisedAt_;
 };
 
 }  // namespace gemward

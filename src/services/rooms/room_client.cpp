@@ -164,7 +164,7 @@ void RoomClient::Send(const char* op, Json body) {
 }
 
 void RoomClient::FlushEvents() {
-  if (!batch_.IsEmpty()) channel_->Send(batch_.Take(now_));
+  if (!batch_.IsEmpty()) channel_->Send(batch_.Take());
 }
 
 bool RoomClient::RequestJoin(const char* op, JsonObject body) {

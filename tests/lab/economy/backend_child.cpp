@@ -62,11 +62,16 @@ class ChildHost final : public server::ServiceHost {
   void Send(net::ConnectionId, const net::Message& message) override {
     if (message.op != net::backend::kPush) replies.push_back(message);
   }
+  void SendEncoded(net::ConnectionId connection, std::string frame) override {
+    if (std::optional<net::Message> message = net::Decode(frame)) Send(connection, *message);
+  }
   void Disconnect(net::ConnectionId) override {}
   void RunSlow(std::function<void()> work, std::function<void(net::Time)> then) override {
     work();
     later.push_back(std::move(then));
   }
+  void Later(std::function<void(net::Time)> job) override { later.push_back(std::move(job)); }
+  void EndRoomAccess(const std::string&, std::optional<net::Time>) override {}
 
   std::vector<net::Message> replies;
   std::vector<std::function<void(net::Time)>> later;

@@ -50,7 +50,9 @@ class BackendBench : public ServiceHost {
   Json Ask(const Player& player, std::string_view op, Json body) {
     replies_.clear();
     backend.Receive(player.connection, {std::string(op), 1, std::move(body)}, now);
-    for (const auto& then : std::exchange(slow_, {})) then(now);
+    while (!slow_.empty()) {
+      for (const auto& then : std::exchange(slow_, {})) then(now);
+    }
     EXPECT_EQ(replies_.size(), 1u);
     const net::Message& reply = replies_.at(0);
     EXPECT_EQ(reply.op == protocol::kRefusal, JsonView(reply.body).Has("error"));
@@ -63,13 +65,20 @@ class BackendBench : public ServiceHost {
 
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
 
+  void SendEncoded(ConnectionId connection, std::string frame) override {
+    Send(connection, net::Decode(frame).value());
+  }
   void Send(ConnectionId connection, const net::Message& message) override {
     if (message.op == protocol::kPush)
       pushes[connection].push_back(message.body);
     else
       replies_.push_back(message);
   }
+  void EndRoomAccess(const std::string& userId, std::optional<net::Time>) override {
+    endedRoomAccess.push_back(userId);
+  }
   void Disconnect(ConnectionId) override { ADD_FAILURE() << "The backend closed a connection"; }
+  void Later(std::function<void(net::Time)> job) override { slow_.push_back(std::move(job)); }
   void RunSlow(std::function<void()> work, std::function<void(net::Time)> then) override {
     work();
     slow_.push_back(std::move(then));
@@ -77,6 +86,7 @@ class BackendBench : public ServiceHost {
 
   net::Time now{std::chrono::seconds(kSmallContentStart)};
   std::map<ConnectionId, std::vector<Json>> pushes;
+  std::vector<std::string> endedRoomAccess;
   Settings settings;
   Backend backend;
 

@@ -68,8 +68,14 @@ TEST_F(BackendTest, NamesAreOneShortLineAndNobodyTakesAnothersUserName) {
   const auto change = [&](std::string_view key, std::string_view name) {
     return ErrorOf(Ask(ann, protocol::kChangeDetails, JsonObject{{key, name}}));
   };
-  for (const char* bad : {"", "  ", "two\nlines", "sixteen letters!"})
+  // Line breaks, text turned around, and names of nothing visible.
+  for (const char* bad :
+       {"", "  ", "two\nlines", "sixteen letters!", "next\u0085line", "ann\u2028bob", "\u202Enna",
+        "\u200B\u200B", "a\u200Db", "\u00A0", "\u3000ann", "\u0301\u0301", "\u3164", "ann\uFEFF"}) {
     EXPECT_EQ(change("displayName", bad), "bad request") << bad;
+  }
+  EXPECT_EQ(change("displayName", "Ann Lee"), "");
+  EXPECT_EQ(change("displayName", "Ame\u0301lie"), "");
   EXPECT_EQ(change("displayName", "寶石守護者寶石守護者寶石守護者"), "");
   EXPECT_EQ(change("displayName", "');DROP--"), "");
   EXPECT_TRUE(Holds(Record(ann), R"({"player_displayname": "');DROP--"})"));
@@ -138,6 +144,8 @@ TEST_F(BackendTest, EnteringElsewhereIsPushedAsDigestsToThatAccountOnly) {
 TEST_F(BackendTest, ABannedPlayerLearnsOfItAndGetsNothingElse) {
   EXPECT_FALSE(Record(ann).as_object().contains("isBanned"));
   backend.EditAccount(ann.userId, [](Account& account) { account.isBanned = true; });
+  // Its ticket to the rooms, too, ends now.
+  EXPECT_EQ(endedRoomAccess, std::vector<std::string>{ann.userId});
   EXPECT_TRUE(
       Holds(Ask(ann, protocol::kResume, JsonObject{{"authToken", ann.token}}), R"({"roomTicket": ""})"));
   EXPECT_TRUE(Holds(Record(ann), R"({"isBanned": true})"));

@@ -118,6 +118,21 @@ TEST_F(RoomTest, ARoomIsListedUntilItsPlacesAndThenItsOwnTimeHaveLapsed) {
   EXPECT_THAT(ann.notices, ElementsAre("disconnected 0", "no rejoin 32758", "master"));
 }
 
+TEST_F(RoomTest, TheServerKeepsPlacesAndRoomsNoLongerThanItsOwnTimeToLives) {
+  auto [ann, bob] = InOneRoom();
+  Player& watcher = InLobby("watcher");
+  ann.client.ConfigureRoom({.playerTtl = 3600s, .emptyRoomTtl = 3600s});
+  bob.wire.DropAll();
+  ann.wire.DropAll();
+  Pass(69s);
+  ASSERT_EQ(watcher.client.roomList().size(), 1);
+  EXPECT_EQ(watcher.client.roomList().at(0).playerCount, 2);
+  Pass(2s);
+  EXPECT_EQ(watcher.client.roomList().at(0).playerCount, 0);
+  Pass(20s);
+  EXPECT_THAT(watcher.client.roomList(), IsEmpty());
+}
+
 TEST_F(RoomTest, ClosingARoomForgetsTheDroppedPlayerAtOnce) {
   auto [ann, bob] = InOneRoom();
   bob.wire.DropAll();

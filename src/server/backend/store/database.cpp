@@ -134,6 +134,8 @@ constexpr const char* kMigrations[] = {R"(
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.
 std::string PrepareFile(const Path& folder) {
   if (folder.empty()) return ":memory:";
+  if (!MakeOwnerOnlyFolder(folder))
+    throw std::runtime_error(fmt::format("{} cannot be made", folder.string()));
   const Path file = folder / "accounts.db";
   if (!std::filesystem::exists(file) && !WriteFile(file, "", FileAccess::OwnerOnly))
     throw std::runtime_error(fmt::format("{} cannot be created", file.string()));

@@ -1,0 +1,58 @@
+#include "process/raw_client.h"
+
+#include <sys/socket.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <stdexcept>
+
+#include "net/rooms/protocol.h"
+#include "net/sockets/address.h"
+
+namespace gemward {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+struct RawClient::Socket {
+  asio::io_context context;
+  boost::beast::websocket::stream<tcp::socket> stream{context};
+};
+
+RawClient::RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress)
+    : socket_(std::make_unique<Socket>()) {
+  const std::optional<net::Address> address = net::Address::FromUrl(url);
+  if (!address) throw std::invalid_argument(url);
+  tcp::socket& socket = socket_->stream.next_layer();
+  socket.open(tcp::v4());
+  socket.bind({asio::ip::make_address(fromAddress), 0});
+  const timeval patience{.tv_sec = 10, .tv_usec = 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+  socket.connect({asio::ip::make_address(address->host), address->port});
+  socket_->stream.handshake(address->host, std::string(net::PathOf(endpoint)));
+}
+
+RawClient::~RawClient() = default;
+
+void RawClient::Send(std::string_view op, Json body, int64_t id) {
+  boost::system::error_code ignored;
+  socket_->stream.write(asio::buffer(net::Encode({std::string(op), id, std::move(body)})), ignored);
+}
+
+std::optional<net::Message> RawClient::Next() {
+  boost::beast::flat_buffer buffer;
+  boost::system::error_code error;
+  socket_->stream.read(buffer, error);
+  if (error) return std::nullopt;
+  return net::Decode(boost::beast::buffers_to_string(buffer.data()));
+}
+
+std::optional<net::Message> RawClient::NextAnswer() {
+  for (std::optional<net::Message> message = Next();; message = Next()) {
+    if (!message || message->op != net::room_op::kRoomList) return message;
+  }
+}
+
+}  // namespace gemward

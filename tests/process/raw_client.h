@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/message.h"
+
+namespace gemward {
+
+// A client of its own making, from any address of loopback, that sends what it likes to a real server and
+// waits for answers: for clients that misbehave. Each call blocks, for ten seconds at most.
+class RawClient {
+ public:
+  // Throws when it cannot connect.
+  RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress);
+  ~RawClient();
+
+  // Nothing happens once the server has closed the connection.
+  void Send(std::string_view op, Json body, int64_t id = 0);
+  // The next message; empty once the connection has ended.
+  std::optional<net::Message> Next();
+  // The next message but room lists, which the server pushes.
+  std::optional<net::Message> NextAnswer();
+
+ private:
+  struct Socket;
+  std::unique_ptr<Socket> socket_;
+};
+
+}  // namespace gemward

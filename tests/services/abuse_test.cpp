@@ -1,0 +1,272 @@
+// Clients that try to take what the other players need, over real sockets to a server in this process, while
+// honest players go on being served.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "net/backend_protocol.h"
+#include "net/rooms/protocol.h"
+#include "net/sockets/socket_connector.h"
+#include "process/raw_client.h"
+#include "server/backend/backend.h"
+#include "server/socket_host.h"
+#include "services/backend/backend_client.h"
+#include "services/network_test.h"
+
+namespace gemward {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+net::Time WallNow() { return std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()); }
+
+// Polls in real time until the condition holds. False when it takes absurdly long.
+bool Await(const std::function<bool()>& condition, auto&... clients) {
+  for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
+    (clients.Poll(WallNow()), ...);
+    if (condition()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+class AbuseTest : public testing::Test {
+ protected:
+  AbuseTest() { settings.bounds.countsLoopback = true; }
+
+  void Start() { host.emplace(settings, server::MakeBackend); }
+
+  std::string Ticket(const std::string& userId) {
+    return net::SignTicket(userId, WallNow() + net::backend::kTicketLife, settings.ticketKey);
+  }
+
+  // A room client from 127.0.0.1 that has said hello.
+  std::unique_ptr<Guest> Honest(const std::string& name) {
+    auto guest = std::make_unique<Guest>(*connector, name, settings.ticketKey);
+    guest->client.Connect("1");
+    EXPECT_TRUE(Await([&] { return guest->client.isConnected(); }, guest->client));
+    return guest;
+  }
+
+  // Two honest players meet through matchmaking and pass an event: the time that it takes.
+  Clock::duration HonestMatch(const std::string& names) {
+    const auto start = Clock::now();
+    std::unique_ptr<Guest> ann = Honest(names + "a");
+    std::unique_ptr<Guest> bob = Honest(names + "b");
+    ann->client.CreateRoom({.properties = {{"C0", 7}}});
+    EXPECT_TRUE(Await([&] { return ann->client.isInRoom(); }, ann->client)) << names;
+    bob->client.JoinRandomRoom("C0 = 7");
+    EXPECT_TRUE(
+        Await([&] { return bob->client.isInRoom() && ann->client.otherPlayer(); }, ann->client, bob->client))
+        << names;
+    ann->client.RaiseEvent(8, "hello");
+    EXPECT_TRUE(Await([&] { return std::ranges::count(bob->notices, "1 raised 8 hello") == 1; }, ann->client,
+                      bob->client))
+        << names;
+    return Clock::now() - start;
+  }
+
+  // An honest player signs in with a new device: the time that it takes.
+  Clock::duration HonestSignIn() {
+    const auto start = Clock::now();
+    BackendClient honest(*connector, folder.path() / fmt::format("login{}", ++signIns_));
+    honest.Send(net::backend::kDeviceSignIn, {{"deviceId", honest.deviceId()}, {"displayName", "Ann"}},
+                [](const BackendReply&) {});
+    EXPECT_TRUE(Await([&] { return !honest.roomTicket().empty(); }, honest));
+    return Clock::now() - start;
+  }
+
+  // Hello, then the server's answer.
+  std::optional<net::Message> SayHello(RawClient& client, const std::string& userId) {
+    client.Send(net::room_op::kHello, JsonObject{{"ticket", Ticket(userId)}, {"version", "1"}});
+    return client.NextAnswer();
+  }
+
+  // Creates a room in the lobby of the honest players, and gives the answer.
+  static std::optional<net::Message> Create(RawClient& client, JsonObject properties,
+                                            JsonObject roomSettings = {}) {
+    client.Send(net::room_op::kCreate, JsonObject{{"lobby", "GameLobby"},
+                                                  {"maxPlayers", 2},
+                                                  {"properties", std::move(properties)},
+                                                  {"settings", std::move(roomSettings)},
+                                                  {"player", JsonObject{}}});
+    return client.NextAnswer();
+  }
+
+  LogCapture log{[](LogLevel level, std::string_view line) { EXPECT_NE(level, LogLevel::Error) << line; }};
+  TemporaryFolder folder;
+  server::Settings settings{.dataFolder = folder.path() / "data"};
+  std::optional<server::SocketHost> host;
+  std::optional<net::SocketConnector> connector;
+  int signIns_ = 0;
+};
+
+TEST_F(AbuseTest, OneAddressWithManyAccountsCannotFillTheRoomsOrKeepThemOpen) {
+  settings.bounds.rooms = 60;
+  Start();
+  connector.emplace(host->url());
+  const Clock::duration usual = HonestMatch("before");
+
+  // Each account makes room after room, asking for them to be kept for ten minutes once empty.
+  int created = 0;
+  int refused = 0;
+  for (int account = 0; account < 20; ++account) {
+    RawClient attacker(host->url(), net::Endpoint::Rooms, "127.0.0.9");
+    ASSERT_EQ(SayHello(attacker, fmt::format("attacker{}", account))->op, net::room_op::kWelcome);
+    for (int room = 0; room < 8; ++room) {
+      const std::optional<net::Message> answer =
+          Create(attacker, {{"C0", 1}}, {{"emptyRoomTtl", 600'000}, {"playerTtl", 600'000}});
+      ASSERT_TRUE(answer);
+      if (answer->op == net::room_op::kFailed) {
+        EXPECT_EQ(answer->body.at("code"), static_cast<int>(net::RoomError::TooManyRooms));
+        ++refused;
+        continue;
+      }
+      ++created;
+      attacker.Send(net::room_op::kLeave, JsonObject{});
+      EXPECT_EQ(attacker.NextAnswer()->op, net::room_op::kLeft);
+    }
+  }
+  // Four open rooms to an account, and thirty a minute to the address.
+  EXPECT_EQ(created, settings.bounds.roomsPerAddress);
+  EXPECT_EQ(refused, 20 * 8 - created);
+  EXPECT_LT(HonestMatch("during"), usual + 2s);
+}
+
+TEST_F(AbuseTest, WhatAFlooderHadQueuedIsDroppedWithIt) {
+  Start();
+  connector.emplace(host->url());
+  const std::string deviceId(40, 'f');
+  const auto signIn = [&](RawClient& client) {
+    client.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", deviceId}, {"displayName", "Start"}}, 1);
+    std::optional<net::Message> reply = client.Next();
+    EXPECT_EQ(reply.value().op, net::backend::kReply);
+    return std::string(reply->body.at("displayName").as_string());
+  };
+  {
+    RawClient flooder(host->url(), net::Endpoint::Backend, "127.0.0.9");
+    signIn(flooder);
+    // More at once than a connection may send: it is cut off at the 101st.
+    for (int count = 0; count < 101; ++count) {
+      flooder.Send(net::backend::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", count)}},
+                   10 + count);
+    }
+    while (flooder.Next()) {
+    }
+  }
+  // The honest are answered meanwhile, and few of the flood's requests ran.
+  EXPECT_LT(HonestSignIn(), 2s);
+  RawClient later(host->url(), net::Endpoint::Backend, "127.0.0.9");
+  const std::string name = signIn(later);
+  EXPECT_NE(name, "n99");
+  EXPECT_LT(name == "Start" ? -1 : std::stoi(name.substr(1)), 50) << name;
+}
+
+TEST_F(AbuseTest, ABusyAccountWaitsForItsOwnWorkAndTheRestAreServed) {
+  Start();
+  connector.emplace(host->url());
+  // One account on many connections, each of which sends as many writes as it may at once.
+  const std::string deviceId(40, 'b');
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int index = 0; index < 40; ++index) {
+    auto& client =
+        *busy.emplace_back(std::make_unique<RawClient>(host->url(), net::Endpoint::Backend, "127.0.0.9"));
+    client.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", deviceId}}, 1);
+    ASSERT_EQ(client.Next()->op, net::backend::kReply);
+  }
+  for (int count = 0; count < 60; ++count) {
+    for (auto& client : busy)
+      client->Send(net::backend::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", count)}},
+                   2 + count);
+  }
+  const auto start = Clock::now();
+  EXPECT_LT(HonestSignIn(), 1s);
+
+  // Each busy request is answered, many of them with "busy", and none waits long.
+  int busyRefusals = 0;
+  for (auto& client : busy) {
+    for (int count = 0; count < 60; ++count) {
+      const std::optional<net::Message> answer = client->Next();
+      ASSERT_TRUE(answer);
+      busyRefusals += answer->op == net::backend::kRefusal;
+    }
+  }
+  EXPECT_GT(busyRefusals, 0);
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
+  settings.bounds.countsLoopback = false;
+  Start();
+  connector.emplace(host->url());
+  for (int account = 0; account < 100; ++account) {
+    RawClient creator(host->url(), net::Endpoint::Rooms, "127.0.0.9");
+    ASSERT_EQ(SayHello(creator, fmt::format("creator{}", account))->op, net::room_op::kWelcome);
+    for (int room = 0; room < 4; ++room) {
+      ASSERT_EQ(Create(creator, {{"C0", 1}, {"name", std::string(200, 'r')}})->op, net::room_op::kJoined);
+      creator.Send(net::room_op::kLeave, JsonObject{});
+      ASSERT_EQ(creator.NextAnswer()->op, net::room_op::kLeft);
+    }
+  }
+  const Clock::duration usual = HonestMatch("before");
+
+  // Watchers re-enter the lobby every 10 ms for three seconds, and read what they are sent.
+  std::vector<std::thread> watchers;
+  std::vector<int> lists(10);
+  for (size_t index = 0; index < lists.size(); ++index) {
+    watchers.emplace_back([&, index] {
+      RawClient watcher(host->url(), net::Endpoint::Rooms, "127.0.0.8");
+      ASSERT_EQ(SayHello(watcher, fmt::format("watcher{}", index))->op, net::room_op::kWelcome);
+      std::atomic<bool> isAsking = true;
+      std::thread reader([&] {
+        while (std::optional<net::Message> message = watcher.Next()) {
+          if (message->op == net::room_op::kRoomList && message->body.at("rooms").as_array().size() > 100)
+            ++lists[index];
+          if (!isAsking && message->op == net::room_op::kLobbyJoined) break;
+        }
+      });
+      for (const auto end = Clock::now() + 3s; Clock::now() < end;) {
+        watcher.Send(net::room_op::kJoinLobby, JsonObject{{"lobby", "GameLobby"}});
+        std::this_thread::sleep_for(10ms);
+      }
+      isAsking = false;
+      watcher.Send(net::room_op::kJoinLobby, JsonObject{{"lobby", "GameLobby"}});
+      reader.join();
+    });
+  }
+  EXPECT_LT(HonestMatch("during"), usual + 1s);
+  for (std::thread& watcher : watchers) watcher.join();
+  // A whole list at once, and then one every two seconds at most.
+  for (const int count : lists) {
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 3);
+  }
+}
+
+TEST_F(AbuseTest, SigningOutEndsTheRoomAccessOfItsTicket) {
+  Start();
+  connector.emplace(host->url());
+  BackendClient backend(*connector, folder.path() / "login");
+  backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
+               [](const BackendReply&) {});
+  ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
+  const std::string ticket = backend.roomTicket();
+  RoomClient rooms(*connector, [&] { return ticket; });
+  rooms.Connect("1");
+  ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));
+
+  bool isSignedOut = false;
+  backend.Send(net::backend::kSignOut, {}, [&](const BackendReply&) { isSignedOut = true; });
+  EXPECT_TRUE(Await([&] { return isSignedOut && !rooms.isConnected(); }, backend, rooms));
+  RawClient again(host->url(), net::Endpoint::Rooms, "127.0.0.1");
+  again.Send(net::room_op::kHello, JsonObject{{"ticket", ticket}, {"version", "1"}});
+  const std::optional<net::Message> answer = again.Next();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->op, net::room_op::kFailed);
+  EXPECT_EQ(answer->body.at("code"), static_cast<int>(net::RoomError::BadTicket));
+}
+
+}  // namespace
+}  // namespace gemward
