@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <future>
 #include <latch>
 #include <thread>
 
+#include "lab/measures.h"
 #include "net/sockets/socket_connector.h"
 #include "net/ticket.h"
 #include "process/server_process.h"
@@ -111,13 +111,6 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
     std::this_thread::sleep_until(round + kPollInterval);
   }
   return latencies;
-}
-
-// The number of threads that ran or waited to, on average over the last minute.
-double MachineLoad() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 #include <CLI/CLI.hpp>
 
 #include "lab/commands.h"
+#include "lab/economy/economy_load.h"
 #include "lab/load.h"
 
 namespace gemward {
 
 void AddLoadCommand(CLI::App& lab) {
   const auto options = std::make_shared<LoadOptions>();
-  CLI::App* command = lab.add_subcommand("load", "Measures a real server process under many busy rooms");
+  const auto economy = std::make_shared<EconomyLoadOptions>();
+  const auto isEconomy = std::make_shared<bool>(false);
+  CLI::App* command = lab.add_subcommand(
+      "load", "Measures a real server process under many busy rooms, or with --economy many busy accounts");
   command->option_defaults()->always_capture_default();
+  command->add_flag("--economy", *isEconomy, "Accounts that buy, draw, craft and claim, in place of rooms");
   command->add_option("--rooms", options->rooms, "Of two players each")->check(CLI::PositiveNumber);
-  command->add_option("--rate", options->rate, "Events a second from each player")
+  command->add_option("--accounts", economy->accounts, "With --economy")->check(CLI::PositiveNumber);
+  command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
   command->add_option("--server-cpu", options->serverProcessor, "The one processor that the server runs on")
@@ -20,8 +26,14 @@ void AddLoadCommand(CLI::App& lab) {
                    "The processors that the players run on, such as 2,3,4,5")
       ->delimiter(',')
       ->check(CLI::NonNegativeNumber);
-  command->callback([options] {
-    if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");
+  command->callback([command, options, economy, isEconomy] {
+    if (!*isEconomy) {
+      if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");
+      return;
+    }
+    economy->seconds = options->seconds;
+    if (command->count("--rate") > 0) economy->rate = options->rate;
+    if (!MeasureEconomyLoad(*economy)) throw std::runtime_error("The server did not bear the load");
   });
 }
 

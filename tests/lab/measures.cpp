@@ -31,6 +31,12 @@ double Percentile(std::vector<double>& values, double percent) {
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
+double MachineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
 double Rounded(double value) { return std::round(value * 100) / 100; }
 
 }  // namespace gemward

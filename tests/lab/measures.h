@@ -11,6 +11,9 @@ double PeakResidentMib();
 // The value below which `percent` of the values lie, by the nearest rank. The values are sorted.
 double Percentile(std::vector<double>& values, double percent);
 
+// The number of threads that ran or waited to, on average over the last minute.
+double MachineLoad();
+
 // To two places, for a report.
 double Rounded(double value);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lab/commands.h"
+#include "lab/economy/economy_soak.h"
 #include "lab/measures.h"
 #include "support/match/soak_match.h"
 
@@ -27,6 +28,7 @@ struct SoakFlags {
   int jobs = 1;
   SoakOpponent opponent;
   std::string player = "random";
+  EconomySoakOptions economy;
 };
 
 // Memory that this process shares with its workers until it ends.
@@ -178,8 +180,10 @@ void RunSoak(const SoakFlags& flags) {
 
 void AddSoakCommand(CLI::App& lab) {
   const auto flags = std::make_shared<SoakFlags>();
-  CLI::App& command = *lab.add_subcommand("soak", "Plays whole matches by random legal input");
-  command.add_option("--mode", flags->mode)->check(CLI::IsMember({"bot", "online", "faults"}));
+  CLI::App& command = *lab.add_subcommand(
+      "soak",
+      "Plays whole matches by random legal input, or with --mode economy, what players do around them");
+  command.add_option("--mode", flags->mode)->check(CLI::IsMember({"bot", "online", "faults", "economy"}));
   command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
   command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
   command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");
@@ -193,7 +197,21 @@ void AddSoakCommand(CLI::App& lab) {
       ->check(CLI::IsMember({"random", "profile"}));
   command.add_option("--jobs", flags->jobs, "Processes that play; with 1, this one plays every match")
       ->check(CLI::PositiveNumber);
+  command.add_option("--accounts", flags->economy.accounts, "Of the economy's players")
+      ->check(CLI::PositiveNumber);
+  command.add_option("--days", flags->economy.days, "That the economy's clock steps across")
+      ->check(CLI::PositiveNumber);
+  command
+      .add_option("--requests-per-kill", flags->economy.requestsPerKill,
+                  "Of the economy: on average, the backend is killed once in so many requests")
+      ->check(CLI::PositiveNumber);
   command.callback([flags] {
+    if (flags->mode == "economy") {
+      flags->economy.seed = flags->seed;
+      if (!RunEconomySoak(flags->economy))
+        throw HarnessError("the economy broke a rule; its error output tells which");
+      return;
+    }
     flags->opponent.isSkilled = flags->player == "profile";
     RunSoak(*flags);
   });

@@ -123,6 +123,7 @@ void Backend::AnswerWaiting(net::Time now) {
     net::Message reply;
     std::optional<int> pushTo;
     std::optional<JsonObject> push;
+    std::vector<std::pair<int, JsonObject>> pushesToOthers;
   };
   std::vector<Answered> answered;
   std::map<ConnectionId, Session> before;
@@ -153,7 +154,8 @@ void Backend::AnswerWaiting(net::Time now) {
         answered.push_back({pending->connection,
                             {std::string(protocol::kReply), message.id, std::move(*outcome)},
                             request.session.account,
-                            std::move(request.push)});
+                            std::move(request.push),
+                            std::move(request.pushesToOthers)});
       } catch (const Refusal& refusal) {
         database_->connection().exec("ROLLBACK TO request; RELEASE request");
         answered.push_back(
@@ -172,12 +174,14 @@ void Backend::AnswerWaiting(net::Time now) {
     for (Answered& answer : answered) {
       answer.reply = {std::string(protocol::kRefusal), answer.reply.id, Refusal("server fault").record};
       answer.push.reset();
+      answer.pushesToOthers.clear();
     }
   }
   // Every reply after the commit of its request.
   for (Answered& answer : answered) {
     host_.Send(answer.connection, answer.reply);
     if (answer.push && answer.pushTo) Push(*answer.pushTo, *answer.push);
+    for (const auto& [account, data] : answer.pushesToOthers) Push(account, data);
   }
   if (waiting_ > 0 && !std::exchange(isAnswerDue_, true))
     host_.Later([this](net::Time then) { AnswerWaiting(then); });
