@@ -45,6 +45,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       matches_(*database_),
       friends_(*database_),
       rewards_(*database_),
+      shop_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
       attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
       attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod),
@@ -292,8 +293,9 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   if (!entry) throw Refusal("unknown event");
 
   Account account = before;
-  EventContext context{rules_,     accounts_,  matches_, rewards_, account, request.session.tokenDigest,
-                       attributes, request.now};
+  EventContext context{
+      rules_,     accounts_,  matches_, rewards_, shop_, account, request.session.tokenDigest,
+      attributes, request.now};
   context.friends = &friends_;
   context.ticketKey = settings_.ticketKey;
   context.isOnline = [this](int id) { return IsOnline(id); };

@@ -14,6 +14,7 @@
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
+#include "server/backend/store/shop_store.h"
 #include "server/backend/throttle.h"
 #include "server/service.h"
 
@@ -147,6 +148,7 @@ class Backend final : public Service {
   MatchStore matches_;
   FriendStore friends_;
   RewardStore rewards_;
+  ShopStore shop_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;

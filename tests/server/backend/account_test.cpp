@@ -86,7 +86,7 @@ TEST_F(BackendTest, ClientsSeeTheServersCurrentSettings) {
 
 TEST_F(BackendTest, WhatIsUnknownUnauthenticatedOrMisshapenIsRefusedAndChangesNothing) {
   const Account before = backend.AccountOf(ann.userId);
-  EXPECT_EQ(ErrorOf(Event(ann, "Gacha")), "unknown event");
+  EXPECT_EQ(ErrorOf(Event(ann, "GiveEverything")), "unknown event");
   EXPECT_EQ(ErrorOf(Ask(ann, "dance", nullptr)), "unknown request");
   EXPECT_EQ(ErrorOf(Event(Connect(), "GetRankData")), "not signed in");
 

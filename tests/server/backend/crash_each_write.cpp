@@ -56,7 +56,7 @@ Run RunRequest(const CrashCase& crash, const Path& folder, int killAtWrite) {
   if (child == 0) {
     CountDatabaseWrites();
     {
-      BackendBench bench(folder);
+      BackendBench bench(folder, crash.options());
       crash.request(bench, [killAtWrite] { KillAtWrite(killAtWrite); });
     }
     std::_Exit(testing::Test::HasFailure() ? 1 : 0);
@@ -77,7 +77,7 @@ int CrashAtEachWrite(const CrashCase& crash) {
   std::filesystem::create_directories(prepared);
   std::string before;
   {
-    BackendBench bench(prepared);
+    BackendBench bench(prepared, crash.options());
     crash.prepare(bench);
     before = Dump(*std::make_unique<Database>(prepared));
   }

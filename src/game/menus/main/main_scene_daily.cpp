@@ -48,6 +48,7 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 void MainSceneMgr::RunDailyChecks() {
   CheckPendingFriendRequestAndMatch();
   CheckFirstLoginInDay();
+  CheckShopNewContent();
 }
 
 void MainSceneMgr::CheckFirstLoginInDay() {
@@ -84,6 +85,7 @@ void MainSceneMgr::CheckFirstLoginInDay() {
            bonusLoginBtn->SetActive(data.Has("HaveBonusLogin") && hasBonus);
            if (data.Has("HaveBonusLogin") && !isFirst && data["HaveBonusGet"].Bool()) GetBonusLoginData();
          }
+         GetSilverCoinPool();
        }});
 }
 

@@ -15,6 +15,7 @@
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
+#include "server/backend/store/shop_store.h"
 
 namespace gemward::server {
 
@@ -27,6 +28,7 @@ struct EventContext {
   AccountStore& accounts;
   MatchStore& matches;
   RewardStore& rewards;
+  ShopStore& shop;
   // Saved after the event, unless it is refused.
   Account& account;
   const std::string& tokenDigest;
@@ -62,6 +64,7 @@ std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> FriendEvents();
 std::span<const EventEntry> MatchEvents();
 std::span<const EventEntry> ProfileEvents();
+std::span<const EventEntry> ShopEvents();
 std::span<const EventEntry> StoryEvents();
 std::span<const EventEntry> GiftEvents();
 std::span<const EventEntry> CalendarEvents();

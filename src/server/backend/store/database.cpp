@@ -129,6 +129,12 @@ constexpr const char* kMigrations[] = {R"(
     invitee INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE, sent_at INTEGER NOT NULL
   ) STRICT;
   CREATE INDEX match_invitations_by_invitee ON match_invitations (invitee);
+)",
+                                       R"(
+  CREATE TABLE shop_records (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
+    PRIMARY KEY (account, key)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.
