@@ -18,9 +18,15 @@
 #include "game/match/player_info.h"
 #include "game/match/tutorial/tutor_hand_controller.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/rewards/gifts/gift_box_view.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/controls/button_ex.h"
 #include "game/ui/popups/back_button_manager.h"
+#include "game/ui/views/view_controller.h"
+#include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -174,7 +180,8 @@ class TutorialTest : public testing::Test {
     EXPECT_EQ(StateOfPlay(), before) << "at step " << TutorialGameManager::instance->GetCurrStepIndex();
   }
 
-  World world_;
+  // New accounts start where the server's content says.
+  World world_{World::Options{.tutorialState = std::nullopt}};
 };
 
 TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextState) {
@@ -314,11 +321,13 @@ TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) 
   world_.RunUntil([&] { return isSaved; }, "the save");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 5);
 
-  // One that went with its screen counts as none.
+  // One that went with its screen counts as none, and gives the back key back.
   steps.ShowTutorialOverlay(8, menu, giftBox);
+  EXPECT_TRUE(*BackButtonManager::isBlocked);
   menu.Destroy();
   world_.Run(0.1);
   EXPECT_FALSE(steps.isShowingOverlay());
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,
@@ -368,6 +377,142 @@ TEST_F(TutorialTest, WhenTheAnswerToTheSaveIsLostTheNextLaunchGoesOnFromTheBacke
   client.Relaunch();
   SignInDirectly(client, "Ada");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+}
+
+// The first-run road as a new player walks it on the real menus, by pointer input alone.
+class FirstRunTest : public TutorialTest {
+ protected:
+  static constexpr char kReceiveAll[] = "GiftBox_View/Content/Panel/ReceiveAll";
+
+  server::Account Saved() { return world_.backend().AccountOf(GameSparksManager::instance->userId()); }
+  static int State() { return GameSaveManager::instance->playerProfile.tutorialState; }
+  static int Tickets() { return GameSaveManager::instance->playerProfile.ownedItemDict[ItemType::Ticket][1]; }
+
+  void WaitForMenu(Client& client) {
+    client.WaitForScene(kMainScene);
+    world_.RunUntil(
+        [] { return MainSceneMgr::instance->isSceneAssetReady && !SceneLoader::instance->isLoading(); },
+        "the main menu");
+  }
+  Client& FirstLaunch() {
+    Client& client = world_.AddClient({.emptyCache = true});
+    client.Tap("TouchButton");
+    client.Tap("LoginPanel/Guest");
+    client.Tap("NameField");
+    client.Type("Ada");
+    client.Tap("NameDialog/OK");
+    client.Tap("ConfirmDownload/Yes");
+    WaitForMenu(client);
+    return client;
+  }
+  void Return(Client& client) {
+    client.Relaunch();
+    client.Tap("TouchButton");
+    world_.RunUntil([&] { return client.Shows("BindReminder/No") || Scenes::Get().IsLoaded(kMainScene); },
+                    "the way in");
+    if (client.Shows("BindReminder/No")) client.Tap("BindReminder/No");
+    WaitForMenu(client);
+  }
+  // The hole of the one overlay shown stands over the control, and the back key is held.
+  void ExpectLeadTo(Client& client, const std::string& control) {
+    Node& hole = client.WaitFor("tutorial_overlay/Unmask");
+    EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << control;
+    EXPECT_TRUE(*BackButtonManager::isBlocked) << control;
+  }
+  void PlayTutorialFrom(Client& client, const char* term) {
+    client.WaitFor(std::string("@") + term);
+    client.Tap("ConfirmPopup/OK");
+    world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
+    PlayAsAsked(client);
+    WaitForMenu(client);
+  }
+  void OpenGiftBox(Client& client) {
+    ExpectLeadTo(client, "GiftButton");
+    client.Tap("GiftButton");
+    client.WaitFor("GiftBox_View");
+    EXPECT_EQ(State(), 4);
+  }
+  // From the gift box's step to the shop's, however full the box is.
+  void ReceiveAllAndLeave(Client& client) {
+    ExpectLeadTo(client, kReceiveAll);
+    client.Tap(kReceiveAll);
+    world_.RunUntil([&] { return State() == 5; }, "the shop's step");
+    EXPECT_EQ(Saved().tutorialState, 5);
+    EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+    world_.Run(1);
+    if (client.Shows("GiftReceivePopup")) CollectRewards(client);
+    client.Tap("GiftBox_View/BackRoot/Back");
+    client.WaitUntilGone("GiftBox_View");
+  }
+  void OpenShop(Client& client) {
+    ExpectLeadTo(client, "ShopButton");
+    world_.ExpectErrors("There is no scene ShopScene");
+    // The shop's button is switched on with the shop itself.
+    MainSceneMgr::instance->ShopOnClick();
+    EXPECT_EQ(State(), 6);
+    EXPECT_EQ(SceneLoader::instance->GetLoadSceneData()["index"].Int(), 0) << "the first pack";
+    EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+  }
+};
+
+TEST_F(FirstRunTest, AFreshAccountIsLedFromItsFirstLaunchThroughTheFirstMatchAndTheGiftToTheShop) {
+  Client& client = FirstLaunch();
+  EXPECT_EQ(Saved().tutorialState, 0);
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+
+  PlayTutorialFrom(client, "MainScene/TutorialEnter_text");
+  EXPECT_EQ(Saved().tutorialState, 1);
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  world_.RunUntil([] { return State() == 3; }, "the gift box's step");
+  EXPECT_EQ(Saved().tutorialState, 3);
+
+  OpenGiftBox(client);
+  EXPECT_EQ(Saved().tutorialState, 3) << "opening the box is known only here";
+  const int ticketsBefore = Tickets();
+  ReceiveAllAndLeave(client);
+  EXPECT_EQ(Tickets(), ticketsBefore + 1) << "the welcome gift holds a ticket of the first pack";
+  OpenShop(client);
+}
+
+// The answer to the gift step's save is lost, or the save itself: either way the next launch goes on, and
+// the gifts, paid once, are not asked for again.
+TEST_F(FirstRunTest, AGiftStepWhoseSaveIsLostStillLeadsToTheShop) {
+  for (const bool isRequestLost : {true, false}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [](server::Account& account) { account.tutorialState = 3; });
+    Return(client);
+    OpenGiftBox(client);
+    Node& receiveAll = client.WaitFor(kReceiveAll);
+    world_.RunUntil([&] { return receiveAll.Get<ButtonEx>()->interactable; }, "the gifts");
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      const bool isSave = direction == net::Direction::ToServer &&
+                          ToText(message.body).find("SetTutorialState") != std::string::npos;
+      isSaveSent = isSaveSent || isSave;
+      return isRequestLost ? isSave : direction == net::Direction::ToClient && isSaveSent;
+    });
+    client.Tap(kReceiveAll);
+    world_.RunUntil([&] { return isSaveSent; }, "the save");
+    world_.Run(5);
+    client.connection().Lose({});
+    const server::Account paid = Saved();
+    EXPECT_EQ(paid.tutorialState, isRequestLost ? 3 : 5) << isRequestLost;
+
+    Return(client);
+    if (isRequestLost) {
+      OpenGiftBox(client);
+      world_.Run(2);
+      const auto view = ViewController::GetPopupView<GiftBox_View>(ViewIdentifier::GiftBox_View);
+      EXPECT_TRUE(view->dataList().empty()) << "received before";
+      EXPECT_TRUE(client.WaitFor(kReceiveAll).Get<ButtonEx>()->interactable) << "an empty box still leads on";
+      ReceiveAllAndLeave(client);
+    }
+    OpenShop(client);
+    EXPECT_EQ(Saved().coins, paid.coins) << "paid once";
+    EXPECT_EQ(Saved().crystals, paid.crystals) << "paid once";
+  }
 }
 
 }  // namespace
