@@ -515,5 +515,79 @@ TEST_F(FirstRunTest, AGiftStepWhoseSaveIsLostStillLeadsToTheShop) {
   }
 }
 
+// Killed and started again at each step, the player finds the same step, or the last one that the server
+// keeps, and goes on from there; nothing is paid twice.
+TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServerKeeps) {
+  Client& client = FirstLaunch();
+  client.WaitFor("@MainScene/TutorialEnter_text");
+  Return(client);
+  PlayTutorialFrom(client, "MainScene/TutorialEnter_text");
+  client.WaitFor("@MainScene/TutorialState1_text");
+  Return(client);
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  world_.RunUntil([] { return State() == 3; }, "the gift box's step");
+  Return(client);
+
+  OpenGiftBox(client);
+  Return(client);
+  EXPECT_EQ(State(), 3) << "the open box was known only here";
+  OpenGiftBox(client);
+  ReceiveAllAndLeave(client);
+  const server::Account paid = Saved();
+  Return(client);
+  ExpectLeadTo(client, "ShopButton");
+  EXPECT_EQ(Saved().coins, paid.coins);
+
+  // Past the shop, the server keeps the second match's step.
+  world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                               [](server::Account& account) { account.tutorialState = 8; });
+  Return(client);
+  client.WaitFor("@MainScene/TutorialEnter2_text");
+  Return(client);
+  PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+  EXPECT_EQ(Saved().tutorialState, 9);
+  client.WaitFor("@MainScene/TutorialState3_text");
+  Return(client);
+  client.WaitFor("@MainScene/TutorialState3_text");
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+  client.Tap("ConfirmPopup/OK");
+  client.WaitFor("Calendar_View");
+  EXPECT_EQ(Saved().tutorialState, 10);
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
+  Return(client);
+  EXPECT_FALSE(client.Shows("tutorial_overlay"));
+  world_.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the daily checks");
+}
+
+// A gift box that cannot be loaded on the gift step asks to try again; leaving it leads back to its button.
+TEST_F(FirstRunTest, AGiftBoxThatFailsToLoadOnItsStepCanBeTriedAgainOrLeft) {
+  Client& client = FirstLaunch();
+  world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                               [](server::Account& account) { account.tutorialState = 3; });
+  Return(client);
+  const auto loseTheList = [&client](bool isLost) {
+    client.connection().Lose([isLost](net::Direction direction, net::Endpoint, const net::Message& message) {
+      return isLost && direction == net::Direction::ToServer &&
+             ToText(message.body).find("GET_GIFT") != std::string::npos;
+    });
+  };
+  loseTheList(true);
+  ExpectLeadTo(client, "GiftButton");
+  client.Tap("GiftButton");
+  client.WaitFor("@MainScene/Gift_LoadFailed_Text");
+  EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+  client.Tap("@Menu/No_Text");
+  client.WaitUntilGone("GiftBox_View");
+  EXPECT_EQ(State(), 3);
+
+  OpenGiftBox(client);
+  client.WaitFor("@MainScene/Gift_LoadFailed_Text");
+  loseTheList(false);
+  client.Tap("@Menu/Yes_Text");
+  ReceiveAllAndLeave(client);
+  EXPECT_EQ(Saved().tutorialState, 5);
+}
+
 }  // namespace
 }  // namespace gemward
