@@ -13,6 +13,7 @@ void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
+void AddTrainingWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);
 void AddMeetCommand(CLI::App& lab);
 

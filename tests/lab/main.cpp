@@ -34,6 +34,7 @@ int main(int argc, char** argv) try {
   AddTourCommand(lab);
   AddLoadCommand(lab);
   AddWindowCommand(lab);
+  AddTrainingWindowCommand(lab);
   AddMonkeyCommand(lab);
   AddMeetCommand(lab);
   CLI11_PARSE(lab, argc, argv);

@@ -25,6 +25,8 @@ struct SoakFlags {
   int matches = 100;
   uint64_t seed = 1;
   int jobs = 1;
+  SoakOpponent opponent;
+  std::string player = "random";
 };
 
 // Memory that this process shares with its workers until it ends.
@@ -40,7 +42,7 @@ SoakResult PlayOne(const SoakFlags& flags, uint64_t seed) {
   std::string problem;
   const SoakResult result = PlaySoakMatch(flags.mode == "bot" ? DuelForm::AgainstBot : DuelForm::Online,
                                           flags.decks == "sample" ? SoakDecks::Sample : SoakDecks::Random,
-                                          seed, problem, flags.mode == "faults");
+                                          seed, problem, flags.mode == "faults", flags.opponent);
   if (!problem.empty()) std::cerr << fmt::format("seed {}: {}\n", seed, problem);
   return result;
 }
@@ -101,11 +103,25 @@ void RunSoak(const SoakFlags& flags) {
   SoakResult sum;
   // Per champion of the bot: its wins and its matches.
   std::map<std::string, std::array<int, 2>> byChampion;
+  // Per room of the bot: its wins, its matches and their turns.
+  std::map<std::string, std::array<int, 3>> byRoom;
+  int turns = 0;
+  int finished = 0;
   for (size_t i = 0; i < results.size(); ++i) {
     if (results[i].outcome == Crashed) std::cerr << fmt::format("seed {}: crashed\n", flags.seed + i);
     if (const std::string champion = results[i].botChampion.data(); !champion.empty()) {
       byChampion[champion][0] += results[i].botWon ? 1 : 0;
       ++byChampion[champion][1];
+    }
+    if (results[i].outcome == Finished) {
+      ++finished;
+      turns += results[i].turns;
+      sum.longestBotTurnSeconds = std::max(sum.longestBotTurnSeconds, results[i].longestBotTurnSeconds);
+      if (const std::string room = results[i].botRoom.data(); !room.empty()) {
+        byRoom[room][0] += results[i].botWon ? 1 : 0;
+        ++byRoom[room][1];
+        byRoom[room][2] += results[i].turns;
+      }
     }
     sum.recoveries += results[i].recoveries;
     for (size_t kind = 0; kind < sum.faults.size(); ++kind) sum.faults[kind] += results[i].faults[kind];
@@ -114,6 +130,12 @@ void RunSoak(const SoakFlags& flags) {
   }
   JsonObject championWins;
   for (const auto& [champion, tally] : byChampion) championWins[champion] = ToJsonArray(tally);
+  JsonObject roomWins;
+  for (const auto& [room, tally] : byRoom) {
+    roomWins[room] = JsonObject{{"bot_wins", tally[0]},
+                                {"matches", tally[1]},
+                                {"turns_per_match", Rounded(static_cast<double>(tally[2]) / tally[1])}};
+  }
   const auto count = [results](SoakResult::Outcome outcome) {
     return std::ranges::count(results, outcome, &SoakResult::outcome);
   };
@@ -133,6 +155,9 @@ void RunSoak(const SoakFlags& flags) {
       {"called_off", std::ranges::count(results, true, &SoakResult::calledOff)},
       {"bot_wins", std::ranges::count(results, true, &SoakResult::botWon)},
       {"bot_wins_by_champion", championWins},
+      {"bot_wins_by_room", roomWins},
+      {"turns_per_match", Rounded(static_cast<double>(turns) / std::max(finished, 1))},
+      {"longest_bot_turn_seconds", Rounded(sum.longestBotTurnSeconds)},
       {"actions_seen", sum.actionsSeen.count()},
       {"game_seconds", std::lround(sum.gameSeconds)},
       {"cpu_seconds", std::lround(cpuSeconds)},
@@ -158,9 +183,20 @@ void AddSoakCommand(CLI::App& lab) {
   command.add_option("--decks", flags->decks)->check(CLI::IsMember({"random", "sample"}));
   command.add_option("--matches", flags->matches)->check(CLI::PositiveNumber);
   command.add_option("--seed", flags->seed, "Of the first match; the others count on from it");
+  command.add_option(
+      "--opponent", flags->opponent.kind,
+      "Against the bot: random, turns, phases, scored, profile, story or a room's name; the computer "
+      "then plays its own deck. Without it, a training room with a drawn deck");
+  command
+      .add_option("--player", flags->player,
+                  "Who plays the person's side: at random, or as the computer's profile")
+      ->check(CLI::IsMember({"random", "profile"}));
   command.add_option("--jobs", flags->jobs, "Processes that play; with 1, this one plays every match")
       ->check(CLI::PositiveNumber);
-  command.callback([flags] { RunSoak(*flags); });
+  command.callback([flags] {
+    flags->opponent.isSkilled = flags->player == "profile";
+    RunSoak(*flags);
+  });
 }
 
 }  // namespace gemward

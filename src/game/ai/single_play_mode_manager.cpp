@@ -1,5 +1,7 @@
 #include "game/ai/single_play_mode_manager.h"
 
+#include "base/log.h"
+
 #include "game/ai/opponent_controller.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/board/board.h"
@@ -97,12 +99,31 @@ SinglePlayModeManager::Pawns SinglePlayModeManager::GetUsablePawn() const {
 
 bool SinglePlayModeManager::CanAct() const { return GameSceneMgr::instance && Match().CanAct(kComputer); }
 
+SinglePlayModeManager::PlayerTurnState SinglePlayModeManager::opponentTurnState() const {
+  using State = GameSceneMgr::GameState;
+  if (!GameSceneMgr::instance) return PlayerTurnState::None;
+  const GameSceneMgr& match = Match();
+  if (match.myGameState == State::EnemyTurn && !match.turnEnded)
+    return match.isStartDrawn[kComputer] ? PlayerTurnState::PlayerAction : PlayerTurnState::StartTurn;
+  const bool hasBegun = match.myGameState == State::EnemyTurn || match.myGameState == State::MyTurn ||
+                        match.myGameState == State::EndGame;
+  return hasBegun ? PlayerTurnState::EndTurn : PlayerTurnState::None;
+}
+
+bool SinglePlayModeManager::MayMove(std::string_view move) const {
+  if (CanAct()) return true;
+  if (GameSceneMgr::instance && Match().myGameState == GameSceneMgr::GameState::MyTurn)
+    LogWarning("[SinglePlayModeManager] The computer tried {} in the player's turn", move);
+  return false;
+}
+
 bool SinglePlayModeManager::CanPlay(const Ref<Card>& card, HandsCardType type) const {
-  return CanAct() && std::ranges::count(GetUsableCard(type), card) > 0;
+  return MayMove("a card") && std::ranges::count(GetUsableCard(type), card) > 0;
 }
 
 bool SinglePlayModeManager::PutHandCardIntoManaBar(Ref<Card> card) {
-  if (!CanAct() || !CanAddMana(kComputer) || !Match().hand(kComputer).IsContainCard(card)) return false;
+  if (!MayMove("a gem") || !CanAddMana(kComputer) || !Match().hand(kComputer).IsContainCard(card))
+    return false;
   plays::AddMana(*card);
   return true;
 }
@@ -132,13 +153,13 @@ bool SinglePlayModeManager::EvolvePawn(Ref<Card> card, const Targets& targets) {
 }
 
 bool SinglePlayModeManager::UsePawnActiveSkill(Ref<Pawn> pawn, const Targets& targets) {
-  if (!CanAct() || !pawn || pawn->isMine || !CanUseActiveSkill(*pawn)) return false;
+  if (!MayMove("an active skill") || !pawn || pawn->isMine || !CanUseActiveSkill(*pawn)) return false;
   plays::UseActiveSkill(*pawn, targets);
   return true;
 }
 
 bool SinglePlayModeManager::CreatureAttack(Ref<Pawn> attacker, Ref<Creature> target) {
-  if (!CanAct() || std::ranges::count(GetAttackPawn(), attacker) == 0) return false;
+  if (!MayMove("an attack") || std::ranges::count(GetAttackPawn(), attacker) == 0) return false;
   if (std::ranges::count(Match().board->GetAttackableTargets(*attacker), target) == 0) return false;
   plays::Attack(*attacker, *target);
   return true;

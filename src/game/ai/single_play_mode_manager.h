@@ -17,6 +17,7 @@ class SinglePlayRoomData;
 class SinglePlayModeManager : public Component {
  public:
   enum class HandsCardType { Magic, Evolve, Minion, Any };
+  enum class PlayerTurnState { None, StartTurn, PlayerAction, EndTurn };
   using Cards = std::vector<Ref<Card>>;
   using Pawns = std::vector<Ref<Pawn>>;
   using Targets = std::vector<Ref<Node>>;
@@ -44,6 +45,8 @@ class SinglePlayModeManager : public Component {
 
   // Its turn is running and the last move has played out.
   bool CanAct() const;
+  // Where the computer's turn stands, read from the match: before its draw, after it, or over.
+  PlayerTurnState opponentTurnState() const;
   // Each begins a move, or gives false and does nothing unless it can act and the rules allow the move.
   bool PutHandCardIntoManaBar(Ref<Card> card);
   bool UseMagicCard(Ref<Card> card, const Targets& targets);
@@ -65,6 +68,8 @@ class SinglePlayModeManager : public Component {
   void Awake() override { instance = this; }
   Routine ActAfterDraw();
   bool CanPlay(const Ref<Card>& card, HandsCardType type) const;
+  // CanAct, and a warning for a move tried in the player's turn, which no bot should try.
+  bool MayMove(std::string_view move) const;
 
   RoutineHandle waitingForDraw_;
 };

@@ -6,6 +6,8 @@
 #include "game/ai/bot/bot_play_profile.h"
 #include "game/ai/bot/bot_room_data.h"
 #include "game/ai/bot/card_metadata.h"
+#include "game/ai/v1/bot_ai_controller.h"
+#include "game/ai/v2/bot_config.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/champions/champ_data_manager.h"
 #include "game/data/config/game_config_data.h"
@@ -24,7 +26,7 @@ using bot::BotRoomData;
 
 // What a player could have built: a full deck of collectable cards, three of each at most, of no more natures
 // than its champion allows.
-void ExpectAPlayersDeck(const BotRoomData& room) {
+void ExpectAPlayersDeck(const SinglePlayRoomData& room) {
   const PresetPlayerData& bot = *room.opponentPlayerData;
   SCOPED_TRACE(room.assetName);
   const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(bot.championId);
@@ -51,8 +53,16 @@ TEST(TrainingRoomsTest, EveryRoomIsABotWithAPlayersDeck) {
   EXPECT_GE(training->botMatchDataOptions.size(), 6);
   for (const auto* options : {&training->botMatchDataOptions, &matchmaking->botMatchDataOptions}) {
     for (const GroupBotMatchData::BotMatchDataOption& option : *options) {
-      const auto room = std::dynamic_pointer_cast<BotRoomData>(option.roomData);
-      ASSERT_TRUE(room && room->botPlayProfile && room->deckMetadata);
+      const SinglePlayRoomData* room = option.roomData.get();
+      ASSERT_TRUE(room);
+      SCOPED_TRACE(room->assetName);
+      // A computer of one of the kinds, with all that it needs to play.
+      const auto* profiled = dynamic_cast<const BotRoomData*>(room);
+      const auto* scripted = dynamic_cast<const v1::BotRoomData*>(room);
+      const auto* scored = dynamic_cast<const v2::BotRoomData*>(room);
+      EXPECT_TRUE((profiled && profiled->botPlayProfile && profiled->deckMetadata) ||
+                  (scripted && scripted->opponentAI) ||
+                  (scored && scored->GetBotData() && scored->GetBotData()->botAiProfile));
       EXPECT_GT(option.value, 0);
       ExpectAPlayersDeck(*room);
     }
@@ -81,8 +91,10 @@ TEST(TrainingRoomsTest, TheBotAimsEveryCardOfItsDeckAndOfTheSampleDecksThatCould
       PackedBundles().at("main_scene_asset")->LoadData<GroupBotMatchData>("TrainingBotMatchData");
   ASSERT_TRUE(training);
   for (const GroupBotMatchData::BotMatchDataOption& option : training->botMatchDataOptions) {
+    // Only the full play profile aims by that metadata.
     const auto room = std::dynamic_pointer_cast<BotRoomData>(option.roomData);
-    ASSERT_TRUE(room && room->deckMetadata);
+    if (!room) continue;
+    ASSERT_TRUE(room->deckMetadata);
     SCOPED_TRACE(room->assetName);
     std::set<std::string> cards = sampleCards;
     cards.insert(room->opponentPlayerData->deckCardIdList.begin(),

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Plays a turn against each computer of the training table in a real window on a virtual display, with the
+# desktop's own pointer: it drags a card to the row when one can be played, clicks the end of the turn, and
+# keeps a picture of each match once the computer has played.
+#
+#   tests/lab/train_in_window.sh LAB_PROGRAM DIR ROOM...
+set -euo pipefail
+
+lab=$1
+folder=$2
+shift 2
+
+if [[ -z ${INSIDE_DISPLAY:-} ]]; then
+  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
+    "$0" "$lab" "$folder" "$@"
+fi
+
+mkdir -p "$folder"
+for room in "$@"; do
+  coproc lab_process { "$lab" training-window "$folder" --room "$room" 2>&1; }
+  lab_pid=$lab_process_PID
+  exec {output}<&"${lab_process[0]}"
+  while read -r -t 200 line <&"$output"; do
+    echo "$room: $line"
+    if [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+),([0-9]+),([0-9]+),([0-9]+),([0-9]+)\] ]]; then
+      m=("${BASH_REMATCH[@]}")
+      xdotool mousemove --sync "${m[1]}" "${m[2]}" mousedown 1 sleep 0.2 mousemove --sync "${m[3]}" "${m[4]}" \
+        sleep 0.2 mousemove --sync "${m[5]}" "${m[6]}" sleep 0.2 mouseup 1
+    elif [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
+      xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
+    elif [[ $line =~ ^\{\"room\" ]]; then
+      break
+    fi
+  done
+  wait "$lab_pid"
+  exec {output}<&-
+  [[ -s $folder/$room.png ]] || { echo "$room: no picture" >&2; exit 1; }
+done
