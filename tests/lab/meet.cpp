@@ -562,7 +562,9 @@ void RunMeet(const MeetFlags& flags) {
 
   const Path data = flags.folder / "server";
   std::filesystem::create_directories(data);
-  ServerProcess server(data);
+  // They meet in the menu, so their accounts start past the first-run road.
+  ServerProcess server(
+      data, ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}}));
   Performance performance(flags, std::move(aims), server.url(), data);
   Script(performance);
   // What is paid twice is paid some moments later.

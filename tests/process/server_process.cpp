@@ -24,7 +24,23 @@ std::string ReadLine(int file) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const Path& dataFolder) {
+Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes) {
+  const Path packed = ProgramFolder() / "bundles";
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(packed)) {
+    const Path link = folder / entry.path().filename();
+    if (entry.path().filename() != "server.json" && !std::filesystem::exists(link))
+      std::filesystem::create_symlink(entry.path(), link);
+  }
+  std::optional<Json> content = ParseJson(ReadFile(packed / "server.json").value_or(""));
+  if (!content) throw std::runtime_error("the server's content is not packed");
+  for (const auto& [pointer, value] : changes) content->at_pointer(pointer) = value;
+  if (!WriteFile(folder / "server.json", ToText(*content)))
+    throw std::runtime_error("cannot write the server's content");
+  return folder;
+}
+
+ServerProcess::ServerProcess(const Path& dataFolder, const Path& bundleFolder) {
   const Path program = ProgramFolder() / "gemward-server";
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
@@ -37,7 +53,13 @@ ServerProcess::ServerProcess(const Path& dataFolder) {
   if (id_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(output[1], STDOUT_FILENO);
-    execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(), nullptr);
+    if (bundleFolder.empty()) {
+      execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(),
+            nullptr);
+    } else {
+      execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--data", dataFolder.c_str(),
+            "--bundles", bundleFolder.c_str(), nullptr);
+    }
     _exit(EXIT_FAILURE);
   }
   close(output[1]);

@@ -3,16 +3,20 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/files.h"
+#include "base/json.h"
 
 namespace gemward {
 
 // A real gemward-server on a free port of loopback. It is killed with this, or with the program.
 class ServerProcess {
  public:
-  // Returns once it listens, and throws when it does not start.
-  explicit ServerProcess(const Path& dataFolder);
+  // Returns once it listens, and throws when it does not start. Without a folder of bundles it serves the
+  // packed content beside it.
+  explicit ServerProcess(const Path& dataFolder, const Path& bundleFolder = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -31,5 +35,9 @@ class ServerProcess {
   pid_t id_ = 0;
   std::string url_;
 };
+
+// A folder of the packed content beside the programs, in which the server's own content is changed at JSON
+// pointers, such as {"/accounts/newAccount/tutorialState", 10}. Returns the folder.
+Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes);
 
 }  // namespace gemward
