@@ -17,10 +17,18 @@
 
 #include "engine/core/app.h"
 #include "engine/draw/draw_list.h"
+#include "engine/widgets/button.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/menus/shop/gacha_machine.h"
+#include "game/menus/shop/gacha_manager.h"
+#include "game/menus/shop/gacha_result.h"
+#include "game/menus/shop/shop_manager.h"
 #include "lab/commands.h"
 #include "lab/measures.h"
 #include "lab/photographer.h"
 #include "support/match/duel.h"
+#include "support/sign_in.h"
 
 namespace gemward {
 namespace {
@@ -161,6 +169,37 @@ BenchResult MeasureFrames(const BenchFlags& flags) {
   return {.times = std::move(timer.times()), .residentMib = ResidentMib()};
 }
 
+// Five-card openings in the shop, one after another: the box shakes and bursts with the effect of its best
+// card, the cards are dealt, turn over with theirs and line up, and the result screen is left at once.
+FrameTimer::Times MeasureOpenings(const BenchFlags& flags) {
+  World world(flags.world);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  SceneLoader::instance->LoadScene(kShopScene);
+  player.WaitForScene(kShopScene);
+  world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                 "the shop");
+  world.RunUntil([] { return GachaManager::instance->isMachineReady(); }, "the machines");
+  const std::vector<std::string> cards = {"r_36", "b_35", "g_33", "y_30", "w_1"};
+  const int frames = std::max(flags.frames / 10, 300);
+  FrameTimer timer(world, player);
+  timer.Start();
+  GachaManager& gacha = *GachaManager::instance;
+  while (timer.count() < static_cast<size_t>(frames)) {
+    gacha.PlayGachaMachine(cards, {0, 0, 0, 0, 0}, PackPurchaseType::Crystal,
+                           GameSaveManager::instance->GetOwnedCardDict(), 1);
+    world.RunUntil([&] { return gacha.gachaMachine->GetIsReady(); }, "the box");
+    gacha.OnGachaPlayPressed();
+    world.RunUntil([&] { return gacha.gachaMachine->GetCanReveal(); }, "the dealt cards");
+    gacha.OnGachaNextBtnClicked();
+    world.RunUntil([&] { return gacha.gachaNextBtn->node().activeSelf(); }, "the turned cards");
+    gacha.OnGachaNextBtnClicked();
+    player.WaitFor("GachaResult").Get<GachaResultController>()->OnConfirmClicked();
+    world.Step();
+  }
+  return std::move(timer.times());
+}
+
 // One start of the game, to the first frame of its title screen as the game logs it: the time on the wall,
 // and the CPU time that all of the game's threads spent until then.
 struct Launch {
@@ -245,6 +284,7 @@ std::optional<Launch> TimeLaunches(int launches) {
 void RunBench(const BenchFlags& flags) {
   BenchResult result = MeasureFrames(flags);
   FrameTimer::Times& times = result.times;
+  FrameTimer::Times openings = MeasureOpenings(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(JsonObject{{"frames", times.frame.size()},
                                  {"frame_ms_p50", Rounded(Percentile(times.frame, 50))},
@@ -254,6 +294,9 @@ void RunBench(const BenchFlags& flags) {
                                  {"draw_list_ms_p99", Rounded(Percentile(times.drawList, 99))},
                                  {"wall_frame_ms_p99", Rounded(Percentile(times.wallFrame, 99))},
                                  {"rss_mib", Rounded(result.residentMib)},
+                                 {"opening_frames", openings.frame.size()},
+                                 {"opening_ms_p50", Rounded(Percentile(openings.frame, 50))},
+                                 {"opening_ms_p99", Rounded(Percentile(openings.frame, 99))},
                                  {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
                                  {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
@@ -264,7 +307,8 @@ void RunBench(const BenchFlags& flags) {
 void AddBenchCommand(CLI::App& lab) {
   const auto flags = std::make_shared<BenchFlags>();
   CLI::App& command = *lab.add_subcommand(
-      "bench", "Times the frames of the busiest battle, and the start of the game on the display");
+      "bench",
+      "Times the frames of the busiest battle, of pack openings, and the start of the game on the display");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
       ->check(CLI::PositiveNumber);
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")

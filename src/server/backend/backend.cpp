@@ -37,6 +37,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       accounts_(*database_),
       matches_(*database_),
       rewards_(*database_),
+      shop_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
       attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
       attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod) {}
@@ -152,8 +153,9 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   if (!entry) throw Refusal("unknown event");
 
   Account account = before;
-  EventContext context{rules_,     accounts_,  matches_, rewards_, account, request.session.tokenDigest,
-                       attributes, request.now};
+  EventContext context{
+      rules_,     accounts_,  matches_, rewards_, shop_, account, request.session.tokenDigest,
+      attributes, request.now};
   JsonObject reply = entry->run(context);
   if (account != before) accounts_.Save(account);
   request.push = std::move(context.push);

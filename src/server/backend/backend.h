@@ -12,6 +12,7 @@
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
+#include "server/backend/store/shop_store.h"
 #include "server/backend/throttle.h"
 #include "server/service.h"
 
@@ -118,6 +119,7 @@ class Backend final : public Service {
   AccountStore accounts_;
   MatchStore matches_;
   RewardStore rewards_;
+  ShopStore shop_;
   std::mt19937_64 ids_;
   Throttle attemptsByName_;
   Throttle attemptsByPeer_;

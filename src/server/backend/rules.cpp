@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
+#include "server/backend/events/shop_catalogue.h"
 #include "server/backend/reward_rules.h"
 
 namespace gemward::server {
@@ -48,16 +49,14 @@ JsonView Record(JsonView parent, std::string_view key) {
   return parent[key];
 }
 
-Reward ReadReward(JsonView record) {
-  const std::string name = record["itemType"].String();
-  const auto* type = std::ranges::find(kItemTypeNames, name, [](const auto& entry) { return entry.first; });
-  if (type == std::end(kItemTypeNames)) Fail("the unknown item type", name);
-  return {type->second, record["itemID"].Int(), record["itemInfo"].String(), Amount(record, "quantity", 1)};
-}
-
 template <class Known>
 void CheckKnown(const Known& known, const std::string& id) {
   if (!known.contains(id)) LogError("The server's content names '{}', which is no card or champion", id);
+}
+
+Reward ReadReward(JsonView record) {
+  return {ItemTypeNamed(record["itemType"].String()), record["itemID"].Int(), record["itemInfo"].String(),
+          Amount(record, "quantity", 1)};
 }
 
 std::vector<Reward> ReadRewards(const Rules& rules, JsonView list) {
@@ -194,6 +193,12 @@ void ReadStory(Rules& rules, JsonView stageLists) {
 
 }  // namespace
 
+ItemType ItemTypeNamed(std::string_view name) {
+  const auto* type = std::ranges::find(kItemTypeNames, name, [](const auto& entry) { return entry.first; });
+  if (type == std::end(kItemTypeNames)) Fail("the unknown item type", name);
+  return type->second;
+}
+
 Reward ReadContentReward(JsonView record) { return ReadReward(record); }
 
 std::vector<Reward> ReadContentRewards(const Rules& rules, JsonView list) { return ReadRewards(rules, list); }
@@ -213,6 +218,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
   ReadStory(*this, files["story"]);
   rewards = std::make_shared<RewardRules>(ReadRewardRules(*this, files));
+  if (files.Has("shop")) shop = std::make_shared<const ShopCatalogue>(files["shop"], files["cards"], cards);
 }
 
 int Rules::LevelAt(int exp) const {

@@ -29,6 +29,8 @@ enum class ItemType {
   SilverCoin = 13,
 };
 
+struct ShopCatalogue;
+
 struct Reward {
   ItemType type = ItemType::None;
   // Names anything but a card or a currency.
@@ -36,6 +38,9 @@ struct Reward {
   std::string cardId;
   int quantity = 0;
 };
+
+// Throws, naming it, at a name that is no item type.
+ItemType ItemTypeNamed(std::string_view name);
 
 struct Level {
   // From the level below.
@@ -161,6 +166,9 @@ struct Rules {
   std::shared_ptr<const RewardRules> rewards;
   // Includes the cards of the sample decks.
   std::vector<Reward> startRewards;
+
+  // Absent from content that sells nothing.
+  std::shared_ptr<const ShopCatalogue> shop;
 };
 
 }  // namespace gemward::server

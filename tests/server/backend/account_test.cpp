@@ -31,8 +31,31 @@ TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
 
   const Json decks = Event(ann, "GetPlayerDecks", {{"needClearDeck", 1}});
   EXPECT_EQ(decks.as_object().size(), 1u);
-  EXPECT_TRUE(Holds(decks.at("deck0"), R"({"deckCardsId": ["r_2", "r_2"], "redCardCount": 2})"));
+  EXPECT_TRUE(
+      Holds(decks.at("deck0"), R"({"deckCardsId": ["r_2", "r_2"], "dataVersion": -1, "redCardCount": -1})"));
   EXPECT_EQ(Event(Guest(), "GetPlayerDecks"), JsonObject());
+}
+
+// Each deck needs an id of its own, not a sample's, and a short name on one line; counts are not kept.
+TEST_F(BackendTest, ADeckSaveIsRefusedForAnIdOrANameThatWillNotDo) {
+  const auto save = [&](std::vector<std::pair<std::string, std::string>> decks) {
+    JsonArray list;
+    for (const auto& [id, name] : decks)
+      list.emplace_back(fmt::format(R"({{"deckId": "{}", "deckName": "{}", "champId": "champ_0",
+                                        "deckCardsId": ["r_1"], "redCardCount": 9, "dataVersion": 1}})",
+                                    id, name));
+    return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", list}}));
+  };
+  EXPECT_EQ(save({{"", "Mine"}}), "bad request");
+  EXPECT_EQ(save({{"a", "Mine"}}), "bad request") << "a sample deck's id";
+  EXPECT_EQ(save({{"d", "One"}, {"d", "Two"}}), "deck id used twice");
+  EXPECT_EQ(save({{"d", "Tab\\there"}}), "bad request");
+  EXPECT_EQ(save({{"d", std::string(41, 'x')}}), "bad request");
+  ASSERT_EQ(save({{"d", std::string(40, 'x')}, {"e", "<b>Bold</b>"}}), "");
+
+  const Json decks = Event(ann, "GetPlayerDecks");
+  EXPECT_TRUE(Holds(decks.at("deck0"), R"({"deckId": "d", "dataVersion": -1, "redCardCount": -1})"));
+  EXPECT_TRUE(Holds(decks.at("deck1"), R"({"deckId": "e", "deckName": "<b>Bold</b>"})"));
 }
 
 TEST_F(BackendTest, SettingsAreKeptAndTheTutorialNeverGoesBack) {
@@ -63,7 +86,7 @@ TEST_F(BackendTest, ClientsSeeTheServersCurrentSettings) {
 
 TEST_F(BackendTest, WhatIsUnknownUnauthenticatedOrMisshapenIsRefusedAndChangesNothing) {
   const Account before = backend.AccountOf(ann.userId);
-  EXPECT_EQ(ErrorOf(Event(ann, "Gacha")), "unknown event");
+  EXPECT_EQ(ErrorOf(Event(ann, "GiveEverything")), "unknown event");
   EXPECT_EQ(ErrorOf(Ask(ann, "dance", nullptr)), "unknown request");
   EXPECT_EQ(ErrorOf(Event(Connect(), "GetRankData")), "not signed in");
 

@@ -165,7 +165,7 @@ Run RunRequest(const CrashCase& crash, const Path& folder, int killAtWrite) {
     CountWrites();
     writesLeft = killAtWrite;
     {
-      BackendBench bench(folder);
+      BackendBench bench(folder, crash.options());
       crash.request(bench, [killAtWrite] { armed = killAtWrite > 0; });
     }
     std::_Exit(testing::Test::HasFailure() ? 1 : 0);
@@ -186,7 +186,7 @@ int CrashAtEachWrite(const CrashCase& crash) {
   std::filesystem::create_directories(prepared);
   std::string before;
   {
-    BackendBench bench(prepared);
+    BackendBench bench(prepared, crash.options());
     crash.prepare(bench);
     before = Dump(*std::make_unique<Database>(prepared));
   }

@@ -13,6 +13,8 @@ struct CrashCase {
   // Runs in a backend started again over what `prepare` left: it signs in as it must, calls `arm`, and sends
   // the one request. Writes count from `arm` on.
   std::function<void(BackendBench&, const std::function<void()>& arm)> request;
+  // The content of both backends.
+  std::function<BackendOptions()> options = SmallOptions;
 };
 
 // Runs the request in a child process that is killed at its first write, then again at its second, and so

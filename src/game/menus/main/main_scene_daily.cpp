@@ -46,7 +46,10 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 
 }  // namespace
 
-void MainSceneMgr::RunDailyChecks() { CheckFirstLoginInDay(); }
+void MainSceneMgr::RunDailyChecks() {
+  CheckFirstLoginInDay();
+  CheckShopNewContent();
+}
 
 void MainSceneMgr::CheckFirstLoginInDay() {
   GameSparksManager::instance->CheckFirstLoginInDay(
@@ -82,6 +85,7 @@ void MainSceneMgr::CheckFirstLoginInDay() {
            bonusLoginBtn->SetActive(data.Has("HaveBonusLogin") && hasBonus);
            if (data.Has("HaveBonusLogin") && !isFirst && data["HaveBonusGet"].Bool()) GetBonusLoginData();
          }
+         GetSilverCoinPool();
        }});
 }
 

@@ -33,6 +33,7 @@
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
+#include "game/menus/shop/silver_coin_box.h"
 #include "game/menus/story/story_data.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
@@ -133,6 +134,7 @@ void MainSceneMgr::Describe(Binder& binder) {
                   newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker);
   METHOD(GetBonusLoginData);
   METHOD(ShowRankInfo);
+  OPTIONAL_FIELDS(shopNewIcon, silverCoinBoxController);
   METHOD(ChangePlayerName);
   METHOD(PlayAsP2OnClick);
   METHOD(ModeOnClick);
@@ -423,6 +425,7 @@ void MainSceneMgr::UpdateDust(int count, bool) {
 
 void MainSceneMgr::UpdateSilverCoin(int count) {
   if (count == playerProfile->playerSilverCoin) return;
+  if (silverCoinBoxController) silverCoinBoxController->UpdateCoin(count);
   playerProfile->playerSilverCoin = count;
 }
 

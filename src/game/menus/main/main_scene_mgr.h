@@ -11,6 +11,8 @@
 
 namespace gemward {
 
+class SilverCoinBoxController;
+
 class Animator;
 class ExpRewardBar;
 class Button;
@@ -79,6 +81,12 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
 
   // The season of ranked play, and the carousel that follows it.
   void GetRankSeasonData();
+  // The shop's part of the daily checks: its badge, and the silver-coin box's pool.
+  void CheckShopNewContent();
+  void GetSilverCoinPool();
+  // The header, which a draw of the silver-coin box hides while its cards show.
+  void SetTopCanvasShown(bool shown);
+  Ref<SilverCoinBoxController> silverCoinBoxController;
   // One cell for each mode, in the order of the mode list, without casual when it is switched off.
   std::vector<ModeScrollCellDto> BuildModeCells() const;
   // Marks the story cell new while some open stage has a level that the player has not played, and hands the
@@ -231,6 +239,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Sprite battleBtnOnSprite;
   Sprite battleBtnOffSprite;
   Ref<Button> shopBtn;
+  Ref<Node> shopNewIcon;
   // The header's gift box, to which the tutorial leads after its first match.
   Ref<Button> giftBoxBtn;
   Ref<Button> inventoryBtn;

@@ -53,6 +53,7 @@ class SoundManager : public Component {
   void StopBGM() { PlayBGM(nullptr); }
   // Whether the track playing now, or the last of a list, is the one of that name.
   bool IsPlayingBGM(std::string_view name) const { return music_ && music_->name() == name; }
+  const Sound& currentMusic() const { return music_; }
 
   // Lays the downloaded table over the built-in one, and takes it away again.
   void CreateSFXDict(std::shared_ptr<const SFXData> table) { sfxData_ = std::move(table); }

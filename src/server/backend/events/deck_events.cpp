@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <set>
+
 #include "server/backend/events/events.h"
 
 namespace gemward::server {
@@ -9,6 +12,9 @@ namespace {
 
 constexpr size_t kMaxDeckNameCharacters = 40;
 constexpr size_t kMaxDeckDepth = 2;
+// What a client sends of its counts by nature is not kept: marked as not counted, each client counts them
+// again from the cards when it shows the deck.
+constexpr int kUncounted = -1;
 constexpr std::string_view kCountKeys[] = {"dataVersion",    "redCardCount",    "blueCardCount",
                                            "greenCardCount", "yellowCardCount", "violetCardCount",
                                            "whiteCardCount"};
@@ -19,10 +25,17 @@ JsonObject Numbered(const JsonArray& decks, std::string_view prefix, int first) 
   return reply;
 }
 
+bool IsSampleDeckId(const Rules& rules, const std::string& id) {
+  return std::ranges::any_of(rules.sampleDecks,
+                             [&](const Json& deck) { return JsonView(deck)["deckId"].String() == id; });
+}
+
 // Rebuilt from the known keys, so that nothing else that a client sends is stored.
 JsonObject CheckedDeck(const EventContext& event, const std::string& text) {
   const Json parsed = ParseJson(text, kMaxDeckDepth).value_or(Json());
   const Attributes fields(parsed);
+  const std::string id = fields.Text("deckId");
+  if (id.empty() || IsSampleDeckId(event.rules, id)) Attributes::Refuse("deckId");
   const std::string champion = fields.Text("champId");
   if (!event.rules.championIds.contains(champion)) Attributes::Refuse("champId");
 
@@ -33,12 +46,12 @@ JsonObject CheckedDeck(const EventContext& event, const std::string& text) {
     if (count > event.accounts.QuantityOf(event.account.id, ItemType::Card, id))
       throw Refusal("card not owned");
 
-  JsonObject deck{{"deckId", fields.Text("deckId")},
+  JsonObject deck{{"deckId", id},
                   {"champId", champion},
                   {"deckName", fields.Name("deckName", kMaxDeckNameCharacters)},
                   {"deckCardsId", ToJsonArray(cards)},
                   {"isSampleDeck", false}};
-  for (const std::string_view key : kCountKeys) deck[key] = JsonView(parsed)[key].Int(-1);
+  for (const std::string_view key : kCountKeys) deck[key] = kUncounted;
   return deck;
 }
 
@@ -51,8 +64,12 @@ JsonObject GetDecks(EventContext& event) {
 
 JsonObject SaveDecks(EventContext& event) {
   JsonArray decks;
-  for (const std::string& text : event.attributes.Texts("deckList", event.rules.maxDecks))
-    decks.push_back(CheckedDeck(event, text));
+  std::set<std::string> ids;
+  for (const std::string& text : event.attributes.Texts("deckList", event.rules.maxDecks)) {
+    JsonObject deck = CheckedDeck(event, text);
+    if (!ids.insert(std::string(deck.at("deckId").as_string())).second) throw Refusal("deck id used twice");
+    decks.push_back(std::move(deck));
+  }
   event.account.decks = ToText(decks);
   return {};
 }

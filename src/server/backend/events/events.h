@@ -11,6 +11,7 @@
 #include "server/backend/store/account_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
+#include "server/backend/store/shop_store.h"
 
 namespace gemward::server {
 
@@ -23,6 +24,7 @@ struct EventContext {
   AccountStore& accounts;
   MatchStore& matches;
   RewardStore& rewards;
+  ShopStore& shop;
   // Saved after the event, unless it is refused.
   Account& account;
   const std::string& tokenDigest;
@@ -46,8 +48,10 @@ const EventEntry* FindEvent(std::string_view key);
 // One family to a file.
 std::span<const EventEntry> AccountEvents();
 std::span<const EventEntry> ContentEvents();
+std::span<const EventEntry> CraftEvents();
 std::span<const EventEntry> DeckEvents();
 std::span<const EventEntry> MatchEvents();
+std::span<const EventEntry> ShopEvents();
 std::span<const EventEntry> StoryEvents();
 std::span<const EventEntry> GiftEvents();
 std::span<const EventEntry> CalendarEvents();

@@ -98,6 +98,12 @@ constexpr const char* kMigrations[] = {R"(
     account INTEGER REFERENCES accounts ON DELETE CASCADE, season INTEGER, exp INTEGER NOT NULL,
     PRIMARY KEY (account, season)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  CREATE TABLE shop_records (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
+    PRIMARY KEY (account, key)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.

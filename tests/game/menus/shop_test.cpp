@@ -1,0 +1,381 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/assets.h"
+#include "engine/assets/localization.h"
+#include "engine/widgets/button.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/shop/bundle_shop_view.h"
+#include "game/menus/shop/gacha_machine.h"
+#include "game/menus/shop/gacha_manager.h"
+#include "game/menus/shop/gacha_result.h"
+#include "game/menus/shop/pack_canvas.h"
+#include "game/menus/shop/shop_manager.h"
+#include "game/menus/shop/shop_view.h"
+#include "game/menus/shop/silver_coin_box.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+using testing::SizeIs;
+
+PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
+
+int OwnedCopies() {
+  int copies = 0;
+  for (const auto& [card, count] : GameSaveManager::instance->GetOwnedCardDict()) copies += count;
+  return copies;
+}
+
+// A player with something of every currency, who reaches the shop through its button.
+class ShopTest : public testing::Test {
+ protected:
+  ShopTest() {
+    world.backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
+      {"itemType": "Diamond", "quantity": 500}, {"itemType": "Gold", "quantity": 2000},
+      {"itemType": "Dust", "quantity": 1600}, {"itemType": "SilverCoin", "quantity": 350},
+      {"itemType": "Ticket", "itemID": 1, "quantity": 3}])")
+                                                               .value());
+  }
+
+  void EnterShop(JsonObject sceneData = {}) {
+    EnterMainMenu(player, "Wanderer");
+    if (sceneData.empty()) {
+      player.Tap("ShopButton");
+    } else {
+      SceneLoader::instance->LoadScene(kShopScene,
+                                       {.loadingMode = LoadingMode::Short, .loadSceneData = sceneData});
+    }
+    player.WaitForScene(kShopScene);
+    world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                   "the packs");
+    world.Run(1);
+  }
+  void OpenPacks() {
+    if (ShopManager::instance->currentCanvas() != ShopManager::instance->packCanvas()) player.Tap("PackTab");
+    player.WaitFor("CoinPrice");
+    world.Run(0.6);
+  }
+  server::Account Server() { return world.backend().AccountOf(GameSparksManager::instance->userId()); }
+  void ExpectBalancesAgree() {
+    const server::Account account = Server();
+    EXPECT_EQ(Profile().playerCrystal, account.crystals);
+    EXPECT_EQ(Profile().playerCoin, account.coins);
+    EXPECT_EQ(Profile().GetPlayerDust(), account.dust);
+    EXPECT_EQ(Profile().playerSilverCoin, account.silverCoins);
+  }
+  // From a price button to the opening machine.
+  void Buy(const char* priceButton) {
+    player.Tap(priceButton);
+    player.Tap("PackDetailPopup/Confirm");
+    player.Tap("ConfirmPurchasePackPopup/Yes");
+    player.WaitFor("GachaPlay");
+    world.RunUntil(
+        [] {
+          return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
+        },
+        "the machine to stand ready");
+  }
+  void LeaveResults() {
+    player.Tap("GachaResult/OK");
+    player.WaitUntilGone("GachaResult");
+  }
+
+  World world;
+  Client& player = world.AddClient({.launch = false});
+};
+
+TEST_F(ShopTest, APackBoughtWithCoinsOpensAndItsCardsAndBalancesMatchTheServer) {
+  EnterShop();
+  // The daily shop comes forward once its lists have come.
+  EXPECT_EQ(ShopManager::instance->currentCanvas(), Ref<Node>(ShopManager::instance->shopView->node()));
+  OpenPacks();
+  EXPECT_EQ(player.TextOf("CoinPrice/Label"),
+            Translate("Shop/DailyDeal_text") + "\n<color=good>50</color> / pack");
+  const int copies = OwnedCopies();
+  const int coins = Server().coins;
+  Buy("CoinPrice");
+  EXPECT_EQ(Server().coins, coins - 50);
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("Coins/Value"), std::to_string(coins - 50));
+
+  player.Tap("GachaPlay");
+  player.WaitFor("GachaNext");
+  player.Tap("GachaNext");
+  world.Run(1.5);
+  player.Tap("GachaNext");
+  GachaResultController& result = *player.WaitFor("GachaResult").Get<GachaResultController>();
+  int counted = 0;
+  for (const auto& [rarity, count] : result.rarityDict) counted += count;
+  EXPECT_EQ(counted, 5);
+  EXPECT_GT(OwnedCopies(), copies);
+  EXPECT_LE(OwnedCopies(), copies + 5);
+  LeaveResults();
+  ExpectBalancesAgree();
+  // The day's discount is spent: the second pack costs the full price.
+  world.RunUntil([&] { return player.TextOf("CoinPrice/Label") == "100 / pack"; },
+                 "the price after the deal");
+}
+
+TEST_F(ShopTest, SkipLeadsToTheResultsAtEveryMomentOfTheOpening) {
+  EnterShop();
+  OpenPacks();
+  const std::function<void()> moments[] = {
+      [] {},
+      [&] { player.Tap("GachaPlay"); },
+      [&] {
+        player.Tap("GachaPlay");
+        world.Run(1);
+      },
+      [&] {
+        player.Tap("GachaPlay");
+        player.WaitFor("GachaNext");
+        player.Tap("GachaNext");
+      },
+  };
+  for (const auto& moment : moments) {
+    Buy("CrystalPrice");
+    moment();
+    player.Tap("GachaSkip");
+    GachaResultController& result = *player.WaitFor("GachaResult").Get<GachaResultController>();
+    EXPECT_FALSE(GachaManager::instance->gachaMachine);
+    int counted = 0;
+    for (const auto& [rarity, count] : result.rarityDict) counted += count;
+    EXPECT_EQ(counted, 5);
+    LeaveResults();
+  }
+  ExpectBalancesAgree();
+}
+
+TEST_F(ShopTest, TheDetailPopupSellsOnlyWholeAffordableStepsWithinTheLimit) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("Packs/Viewport/Content");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  // Five packs a step at 150 dust each, 1,600 dust: two steps of five, and never a part of one.
+  player.Tap("DustPrice");
+  PackDetailPopup& popup = *player.WaitFor("PackDetailPopup").Get<PackDetailPopup>();
+  EXPECT_EQ(popup.buyAmount, 5);
+  player.Tap("PackDetailPopup/Max");
+  EXPECT_EQ(popup.buyAmount, 10);
+  EXPECT_EQ(popup.GetTotalPrice(), 1500);
+  player.Tap("PackDetailPopup/Minus");
+  EXPECT_EQ(popup.buyAmount, 5);
+  EXPECT_TRUE(popup.CanConfirm());
+
+  world.backend().EditAccount(GameSparksManager::instance->userId(),
+                              [](server::Account& account) { account.dust = 600; });
+  Profile().SetPlayerDust(600);
+  popup.SetDetail(PackPurchaseType::Dust, 150, 5, 20, nullptr, popup.pack, "", 0, -1);
+  EXPECT_EQ(popup.buyAmount, 0);
+  EXPECT_FALSE(popup.CanConfirm());
+  EXPECT_FALSE(popup.confirmBtn->interactable);
+}
+
+TEST_F(ShopTest, TwoTapsOnTheLastQuestionBuyOnce) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("CrystalPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  ConfirmPurchasePackPopup& question =
+      *player.WaitFor("ConfirmPurchasePackPopup").Get<ConfirmPurchasePackPopup>();
+  question.OnConfirmClicked();
+  question.OnConfirmClicked();
+  player.WaitFor("GachaPlay");
+  world.Run(2);
+  EXPECT_EQ(Server().crystals, 495);
+  player.Tap("GachaSkip");
+  LeaveResults();
+}
+
+TEST_F(ShopTest, ATicketLinkOpensItsPackAndKeepsTheDailyShopBack) {
+  EnterShop({{"ticketIndex", 1}});
+  EXPECT_EQ(ShopManager::instance->currentCanvas(), ShopManager::instance->packCanvas());
+  const PackDataPtr pack = ShopManager::instance->packCanvasView->currentPack();
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->packId, 1);
+  Buy("TicketPrice1");
+  EXPECT_EQ(Server().crystals, 500);
+  player.Tap("GachaSkip");
+  LeaveResults();
+  EXPECT_EQ(Profile().GetItemQuantity(ItemType::Ticket, 1), 2);
+}
+
+TEST_F(ShopTest, ATicketLinkMatchesAMainPoolsOwnTicket) {
+  world.backend().Configure("/shop/pools/2", ParseJson(R"({"id": 3, "packId": 2, "packImg": "ember",
+    "packDescription": "ember", "ticketId": 9, "ticketPrice": 1, "cards": {"natures": ["Red"]},
+    "weights": {"Common": 1}})")
+                                                 .value());
+  EnterShop({{"ticketIndex", 9}});
+  ASSERT_TRUE(ShopManager::instance->packCanvasView->currentPack());
+  EXPECT_EQ(ShopManager::instance->packCanvasView->currentPack()->packId, 2);
+}
+
+TEST_F(ShopTest, ARewardForBuyingIsChosenOnceItsPacksAreBought) {
+  EnterShop();
+  OpenPacks();
+  // The day's one discounted pack first: a popup sells no more than those while some are left.
+  Buy("CrystalPrice");
+  player.Tap("GachaSkip");
+  LeaveResults();
+  player.Tap("CrystalPrice");
+  player.Tap("PackDetailPopup/Max");
+  player.Tap("PackDetailPopup/Confirm");
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("GachaPlay");
+  player.Tap("GachaSkip");
+  LeaveResults();
+  world.RunUntil([&] { return player.TextOf("Reward/Count/Value") == "1"; }, "the reward to be claimable");
+  player.Tap("Reward");
+  // The first row is the title of the milestone reached; its cards follow.
+  Node& rows = player.WaitFor("GetCardRewardPopup/Rows");
+  world.Run(0.5);
+  player.Tap(rows.child(1).Find("Get"));
+  player.Tap("CardInfoPopup/Confirm");
+  player.Tap("YesNoPopup/Yes");
+  player.WaitFor("GiftReceivePopup");
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("GetCardRewardPopup"));
+  ExpectBalancesAgree();
+}
+
+TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  ASSERT_TRUE(shop.currentShop);
+  const std::string rotation = shop.currentShop->recordID;
+  world.Run(1);
+  // The day's free product is one of two, drawn for each player.
+  const int free = shop.currentShop->freePool.begin()->first;
+  const server::Account before = Server();
+  player.Tap("Product_" + std::to_string(free));
+  player.WaitFor("GiftReceivePopup");
+  EXPECT_EQ(free == 1 ? Server().coins - before.coins : Server().silverCoins - before.silverCoins,
+            free == 1 ? 50 : 60);
+  player.Tap("GiftReceivePopup/Collect");
+
+  player.Tap("PayRefresh");
+  player.Tap("YesNoPopup/Yes");
+  world.RunUntil([&] { return shop.currentShop && shop.currentShop->recordID != rotation; },
+                 "a new rotation");
+  EXPECT_EQ(Server().crystals, 490);
+
+  player.Tap("BundleTab");
+  player.WaitFor("BundlePage/Bundles");
+  world.Run(1);
+  BundleShopView& bundles = *ShopManager::instance->bundleShopView;
+  bundles.scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("Bundle_51");
+  player.Tap("ConfirmPurchaseProductPopup/Confirm");
+  player.WaitFor("GiftReceivePopup");
+  EXPECT_EQ(Server().crystals, 450);
+  EXPECT_EQ(Profile().GetItemQuantity(ItemType::Ticket, 1), 8);
+  ExpectBalancesAgree();
+}
+
+// The reply of a purchase may come once the player has turned to another page; what it gave still shows.
+TEST_F(ShopTest, APurchaseAnsweredOnAnotherPageStillShowsWhatItGave) {
+  EnterShop();
+  world.Run(1);
+  ShopView& shop = *ShopManager::instance->shopView;
+  player.Tap("Product_" + std::to_string(shop.currentShop->freePool.begin()->first));
+  ShopManager::instance->BundleButtonOnClick();
+  player.WaitFor("GiftReceivePopup/Collect");
+  player.Tap("GiftReceivePopup/Collect");
+  ExpectBalancesAgree();
+}
+
+TEST_F(ShopTest, TheSilverBoxDrawsFromTheMainMenuAndCountsItsDrawsLeft) {
+  EnterMainMenu(player, "Wanderer");
+  SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;
+  world.RunUntil([&] { return box.hasPool(); }, "the silver pool");
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Coins"), "350/100");
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Remain"), "3/3");
+  player.Tap("SilverCoinBox/Box");
+  player.Tap("PackDetailPopup/Confirm");
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("GachaPlay");
+  player.Tap("GachaSkip");
+  LeaveResults();
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Coins"), "250/100");
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Remain"), "2/3");
+  ExpectBalancesAgree();
+
+  // A reply that paid nothing is a failed draw, whatever cards it names.
+  const int copies = OwnedCopies();
+  const Json paidNothing = ParseJson(R"({"updatedCurrency": -1, "gachaResult": ["g_1"], "dustList": [0],
+                                         "drawCount": 1, "purchaseType": 4, "isAllDrawn": false})")
+                               .value();
+  box.OnGetGachaResult(true, paidNothing);
+  player.WaitFor("ConfirmPopup");
+  EXPECT_EQ(OwnedCopies(), copies);
+  EXPECT_EQ(box.playerSilverCoinAmount, 250);
+}
+
+TEST_F(ShopTest, TheSilverBoxTakesNoTapBeforeItsPoolHasCome) {
+  EnterMainMenu(player, "Wanderer");
+  SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;
+  box.SetData(350, 0, 3, false, nullptr);
+  EXPECT_FALSE(box.hasPool());
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Coins"), "");
+  box.OnBoxClicked();
+  world.Run(0.5);
+  EXPECT_FALSE(player.Shows("PackDetailPopup"));
+}
+
+// A shop whose rotation has ended is asked for again once, and its answer is shown even while it still looks
+// due.
+TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  Json reply;
+  GameSparksManager::instance->GetShopList(
+      {"cards"}, {ShopManager::instance.get(), [&](bool, JsonView data) { reply = data.json(); }});
+  world.RunUntil([&] { return reply.is_object(); }, "the card shop");
+  reply.as_object()["shopList"].as_array().at(0).as_object()["nextRefreshTime"] = 2;
+  shop.shopDict.at("cards")->nextRefreshTime = 2;
+
+  shop.SwitchShop("cards", false, true);
+  EXPECT_FALSE(player.Shows("Blocking")) << "asked for, not shown yet";
+  shop.OnGetShopListFinish(true, reply);
+  EXPECT_TRUE(player.Find("FadeCanvas/Blocking")->activeSelf()) << "shown behind the fade";
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
+}
+
+TEST_F(ShopTest, WithNoPackOnSaleThePageSelectsNothingAndOffersNoPrice) {
+  world.backend().Configure("/shop/pools", JsonArray());
+  EnterShop({{"index", 3}});
+  EXPECT_TRUE(ShopManager::instance->packCanvasView->packsData.empty());
+  EXPECT_FALSE(ShopManager::instance->packCanvasView->currentPack());
+  EXPECT_FALSE(player.Shows("Side/Prices"));
+  EXPECT_FALSE(player.Shows("Side/Info"));
+}
+
+// A loop reward counts no more claims than its most allows, however many packs were bought.
+TEST_F(ShopTest, ALoopRewardOffersNoMoreThanTheClaimsLeft) {
+  EnterShop();
+  OpenPacks();
+  ShopScrollViewCell& cell = *Instantiate<ShopScrollViewCell>(Assets::Get().FindTemplate("shop/pack_cell"),
+                                                              ShopManager::instance->popupCanvas);
+  const LoopRewardData loop{.max = 2, .interval = 10, .cards = {"r_34"}};
+  const struct {
+    int bought;
+    std::vector<int> gained;
+    std::string claimable;
+  } cases[] = {{9, {}, "0"}, {30, {}, "2"}, {30, {-1}, "1"}, {45, {-1, -1}, "0"}};
+  for (const auto& [bought, gained, claimable] : cases) {
+    cell.UpdateContent({.id = 2, .buyCount = bought, .loopReward = loop, .rewardGained = gained}, {});
+    EXPECT_EQ(player.TextOf(cell.node().path() + "/Reward/Count/Value"), claimable) << bought;
+    EXPECT_EQ(cell.canGetReward.empty(), claimable == "0") << bought;
+  }
+}
+
+}  // namespace
+}  // namespace gemward

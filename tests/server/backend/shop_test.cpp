@@ -1,0 +1,408 @@
+#include <map>
+
+#include "server/backend/backend_bench.h"
+#include "server/backend/crash_each_write.h"
+#include "server/backend/events/shop_catalogue.h"
+
+namespace gemward::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Red cards of two rarities, one red legendary that only rewards give, and one blue card for the silver box.
+constexpr std::string_view kShopCards = R"([
+  {"cardId": "r_1", "nature": "Red", "rarity": "Common", "collectable": true},
+  {"cardId": "r_2", "nature": "Red", "rarity": "Rare", "collectable": true},
+  {"cardId": "r_3", "nature": "Red", "rarity": "Legendary", "collectable": true},
+  {"cardId": "b_1", "nature": "Blue", "rarity": "Common", "collectable": true}])";
+
+constexpr std::string_view kSmallShop = R"({
+  "cardsPerPack": 5, "maxPacksPerDraw": 10, "dailyDiscountDrawLimit": {"0": 1}, "advertDrawPauseSeconds": 60,
+  "pools": [
+    {"id": 1, "packId": 1, "coinPrice": 10, "crystalPrice": 5, "crystalDiscountPrice": 2, "rewardAD": true,
+     "reward": [{"count": 2, "cards": ["r_3"]}], "cards": {"natures": ["Red"]}, "weights": {"Common": 1, "Rare": 1}},
+    {"id": 2, "packId": 1, "ticketId": 7, "ticketPrice": 1, "cards": {"natures": ["Red"]}, "weights": {"Rare": 1}},
+    {"id": 3, "packId": 2, "dustPrice": 10, "packPerDraw": 2, "buyLimit": 4,
+     "loopReward": {"max": 1, "interval": 2, "cards": ["r_3"]}, "cards": {"natures": ["Red"]}, "weights": {"Rare": 1}}],
+  "silver": {"dailyDrawLimit": 2, "pool": {"id": 100, "packId": 100, "silverPrice": 10, "rewardAD": true,
+             "disableWhenDrawAllCard": true, "cards": {"natures": ["Blue"]}, "weights": {"Common": 1}}},
+  "shops": [
+    {"id": "daily", "rotationDays": 1, "free": 1, "normal": 2, "freeProducts": [1], "normalProducts": [2, 3, 4],
+     "payRefreshLimit": 1, "refreshPrice": 5, "refreshCurrency": "Diamond", "rewardADRefresh": true,
+     "advertPauseSeconds": 100},
+    {"id": "bundle", "rotationDays": 0, "normalProducts": [5], "discountCode": "sale"}],
+  "products": [
+    {"id": 1, "items": [{"itemType": "Gold", "quantity": 5}], "buyLimit": 1},
+    {"id": 2, "price": {"3": 4}, "buyLimit": 2, "items": [{"itemType": "SilverCoin", "quantity": 10}]},
+    {"id": 3, "price": {"2": 3, "3": 9}, "items": [{"itemType": "Dust", "quantity": 1}]},
+    {"id": 4, "price": {"4": 1}, "items": [{"itemType": "Card", "itemInfo": "r_3", "quantity": 1}]},
+    {"id": 5, "price": {"2": 20}, "discount": {"2": 10}, "buyLimit": 1,
+     "items": [{"itemType": "Ticket", "itemID": 7, "quantity": 2}]}]
+})";
+
+BackendOptions ShopOptions() {
+  BackendOptions options = SmallOptions();
+  JsonObject& content = options.content->as_object();
+  content["cards"] = ParseJson(kShopCards).value();
+  content["shop"] = ParseJson(kSmallShop).value();
+  JsonObject& battle = content["battle"].as_object()["shared"].as_object();
+  battle["dustRate"] = JsonObject{{"0", 5}, {"1", 20}, {"2", 50}, {"3", 100}, {"4", 200}, {"5", 400}};
+  battle["dustLimit"] = 1000;
+  return options;
+}
+
+// A crafted request, what it answered and the refusal that it should have had.
+struct Crafted {
+  std::string_view what;
+  Json reply;
+  std::string_view error;
+};
+
+// Ann starts with 70 crystals, three r_1 and two r_2 of the sample decks.
+class ShopTest : public testing::Test, public BackendBench {
+ protected:
+  ShopTest() : BackendBench({}, ShopOptions()) {}
+
+  Json Draw(int kind, int packs, std::string_view paid, int pool = 1, int amount = -1) {
+    return Event(ann, "Gacha",
+                 {{"purchaseType", kind},
+                  {"drawCount", packs},
+                  {"amount", amount < 0 ? packs * 5 : amount},
+                  {"paidCurrency", paid},
+                  {"id", pool}});
+  }
+  void Give(const std::function<void(Account&)>& edit) { backend.EditAccount(ann.userId, edit); }
+  // What a player has and what the shop remembers of them.
+  Json State() {
+    return JsonObject{{"player", Record(ann)},
+                      {"packs", Event(ann, "GetCardPackDetails")},
+                      {"silver", Event(ann, "GetSilverCoinPool")},
+                      {"shops", Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray()}})}};
+  }
+  Json Shop(std::string_view id) {
+    return Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json(id)}}}).at("shopList").at(0);
+  }
+  Json Buy(const Json& shop, int product, bool isFree, int currency, std::string_view code = "") {
+    return Event(ann, "SHOP_PRODUCT_PURCHASE",
+                 {{"shopID", JsonView(shop)["shopData"]["id"].String()},
+                  {"recordID", JsonView(shop)["recordID"].String()},
+                  {"productID", product},
+                  {"isFree", isFree ? 1 : 0},
+                  {"currencyType", currency},
+                  {"discountCode", code}});
+  }
+  Json Refresh(const Json& shop, bool byAdvert) {
+    return Event(ann, "SHOP_REFRESH_V2",
+                 {{"shopID", JsonView(shop)["shopData"]["id"].String()},
+                  {"recordID", JsonView(shop)["recordID"].String()},
+                  {"rewardAD", byAdvert ? 1 : 0}});
+  }
+
+  Player ann = Guest();
+};
+
+TEST_F(ShopTest, ThePackListShowsEachPoolWithThePlayersRecordButNotTheSilverPool) {
+  const Json packs = Event(ann, "GetCardPackDetails");
+  EXPECT_TRUE(Holds(packs.at("pack0"), R"({"id": 1, "packId": 1, "coinPrice": 10, "hasDrawAllCard": false,
+                                           "packRecordData": {"count": 0, "rewardGained": []}})"));
+  EXPECT_FALSE(JsonView(packs)["pack0"].Has("cards"));
+  EXPECT_TRUE(Holds(packs.at("pack1"), R"({"id": 2, "packId": 1, "ticketId": 7})"));
+  EXPECT_TRUE(Holds(packs.at("pack2"), R"({"id": 3})"));
+  EXPECT_FALSE(JsonView(packs).Has("pack3"));
+  EXPECT_TRUE(Holds(packs, R"({"dailyDiscountDraw": {"0": 0, "1": 0, "2": 0, "3": 0, "4": 0},
+                               "dailyDiscountDrawLimit": {"0": 1, "1": 0, "2": 0, "3": 0, "4": 0}})"));
+  EXPECT_TRUE(Holds(
+      Event(ann, "GetSilverCoinPool"),
+      R"({"dailyDrawCount": 0, "dailyDrawLimit": 2, "hasDrawAllCard": false, "nextRewardADDrawTime": 0})"));
+}
+
+TEST_F(ShopTest, ADrawChargesTheServersPriceAndTurnsCopiesBeyondTheLimitIntoDust) {
+  // The first crystal pack of the day is at the discount: 2 + 5 + 5.
+  const Json drawn = Draw(0, 3, "12");
+  ASSERT_EQ(ErrorOf(drawn), "");
+  EXPECT_TRUE(Holds(drawn, R"({"updatedCurrency": 58, "drawCount": 3, "purchaseType": 0, "poolID": "1"})"));
+  const JsonView reply(drawn);
+  ASSERT_EQ(reply["gachaResult"].Items().size(), 15u);
+  std::map<std::string, int> copies{{"r_1", 3}, {"r_2", 2}};
+  int dust = 0;
+  for (size_t card = 0; card < 15; ++card) {
+    const std::string id = reply["gachaResult"].At(card).String();
+    const int given = reply["dustList"].At(card).Int();
+    // A third copy of a rare is kept; every further copy is 5 dust for a common and 20 for a rare.
+    EXPECT_EQ(given, copies[id] >= 3 ? (id == "r_1" ? 5 : 20) : 0) << id;
+    copies[id] = std::min(copies[id] + 1, 3);
+    dust += given;
+  }
+  EXPECT_EQ(reply["updatedDust"].Int(), dust);
+  EXPECT_TRUE(Holds(Record(ann), R"({"crystal": 58, "playerOwnedCards": {"r_1": 3, "r_2": 3}})"));
+  EXPECT_TRUE(Holds(Event(ann, "GetCardPackDetails").at("pack0"),
+                    R"({"packRecordData": {"count": 3, "rewardGained": []}})"));
+
+  // The discount is spent for the day, and back on the next.
+  EXPECT_EQ(ErrorOf(Draw(0, 1, "2")), "wrong price");
+  EXPECT_TRUE(Holds(Draw(0, 1, "5"), R"({"updatedCurrency": 53})"));
+  now += 24h;
+  EXPECT_TRUE(Holds(Draw(0, 1, "2"), R"({"updatedCurrency": 51})"));
+}
+
+TEST_F(ShopTest, CraftedDrawsAreRefusedAndChangeNothing) {
+  Give([](Account& account) { account.dust = 15; });
+  ASSERT_EQ(ErrorOf(Event(ann, "GetSilverCoinPool")), "");
+  const Json before = State();
+  const Crafted cases[] = {
+      {"a lower price", Draw(1, 1, "1"), "wrong price"},
+      {"a price that is no number", Draw(1, 1, "ten"), "wrong price"},
+      {"more cards than the packs hold", Draw(1, 1, "10", 1, 50), "bad request"},
+      {"a currency that the pool does not take", Draw(3, 1, "10"), "not sold for that"},
+      {"more than the balance", Draw(1, 1, "10"), "not enough currency"},
+      {"part of a step of packs", Draw(3, 1, "10", 3), "bad request"},
+      {"beyond the buy limit", Draw(3, 6, "60", 3), "sold out"},
+      {"a ticket that the player lacks", Draw(2, 1, "1", 2), "not enough currency"},
+      {"an advert draw from a pool without", Draw(5, 2, "0", 3), "no free draw"},
+      {"an advert draw of two packs", Draw(5, 2, "0", 100), "no free draw"},
+      {"silver coins for a pack of the list", Draw(4, 1, "10", 1), "not sold for that"},
+      {"an unknown pool", Draw(1, 1, "10", 9), "no such pack"},
+      {"more packs than one purchase opens", Draw(1, 11, "110"), "bad request"},
+  };
+  for (const auto& crafted : cases) EXPECT_EQ(ErrorOf(crafted.reply), crafted.error) << crafted.what;
+  EXPECT_EQ(State(), before);
+}
+
+TEST_F(ShopTest, TheSilverBoxKeepsItsDailyLimitAndItsAdvertPause) {
+  Give([](Account& account) { account.silverCoins = 100; });
+  EXPECT_TRUE(Holds(Draw(4, 1, "10", 100),
+                    R"({"updatedCurrency": 90, "updatedSilverCoinDrawCount": 1, "isAllDrawn": true})"));
+  // Owning every card of the box closes it.
+  EXPECT_EQ(ErrorOf(Draw(4, 1, "10", 100)), "all drawn");
+  EXPECT_TRUE(Holds(Event(ann, "GetSilverCoinPool"), R"({"dailyDrawCount": 1, "hasDrawAllCard": true})"));
+}
+
+TEST_F(ShopTest, AnAdvertDrawWaitsForItsPauseAndCostsNothing) {
+  Give([](Account& account) { account.silverCoins = 30; });
+  EXPECT_EQ(ErrorOf(Draw(5, 1, "5")), "no free draw");
+  const Json first = Draw(5, 1, "0");
+  EXPECT_TRUE(
+      Holds(first, R"({"updatedCurrency": 30, "nextRewardADDrawTime": 1000000060, "purchaseType": 5})"));
+  EXPECT_EQ(JsonView(first)["gachaResult"].Items().size(), 5u);
+  const Json before = State();
+  EXPECT_EQ(ErrorOf(Draw(5, 1, "0")), "too soon");
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(Holds(Event(ann, "GetSilverCoinPool"), R"({"nextRewardADDrawTime": 1000000060})"));
+  now += 60s;
+  EXPECT_EQ(ErrorOf(Draw(5, 1, "0")), "");
+  EXPECT_TRUE(Holds(Record(ann), R"({"silverCoin": 30, "crystal": 70})"));
+}
+
+TEST_F(ShopTest, ARewardForBuyingPaysOnceAndOnlyWhatItOffers) {
+  const auto claim = [&](std::string_view card, int rewardNum, std::string_view pool, int rarity) {
+    return Event(ann, "GetCardReward",
+                 {{"cardId", card}, {"rewardNum", rewardNum}, {"poolID", pool}, {"rarity", rarity}});
+  };
+  EXPECT_EQ(ErrorOf(claim("r_3", 2, "1", 4)), "not reached");
+  Give([](Account& account) { account.coins = 20; });
+  ASSERT_EQ(ErrorOf(Draw(1, 2, "20")), "");
+  EXPECT_EQ(ErrorOf(claim("r_3", 2, "1", 0)), "bad request");
+  EXPECT_EQ(ErrorOf(claim("r_2", 2, "1", 1)), "not offered");
+  EXPECT_EQ(ErrorOf(claim("r_3", 3, "1", 4)), "no such reward");
+  EXPECT_TRUE(Holds(claim("r_3", 2, "1", 4), R"({"cardId": "r_3", "addedDust": 0})"));
+  EXPECT_EQ(ErrorOf(claim("r_3", 2, "1", 4)), "already claimed");
+  EXPECT_EQ(Record(ann).at("playerOwnedCards").at("r_3"), 1);
+
+  // The loop reward of the second page pays once, its most, however many packs follow.
+  Give([](Account& account) { account.dust = 40; });
+  ASSERT_EQ(ErrorOf(Draw(3, 4, "40", 3)), "");
+  EXPECT_TRUE(Holds(claim("r_3", -1, "2", 4), R"({"addedDust": 0})"));
+  EXPECT_EQ(ErrorOf(claim("r_3", -1, "2", 4)), "not reached");
+  EXPECT_TRUE(Holds(Event(ann, "GetCardPackDetails").at("pack2"),
+                    R"({"packRecordData": {"count": 4, "rewardGained": [-1]}})"));
+}
+
+TEST_F(ShopTest, TheDailyShopSellsItsRotationAndRefusesCraftedPurchases) {
+  Give([](Account& account) { account.coins = 100; });
+  const Json shop = Shop("daily");
+  const JsonView pools = JsonView(shop)["record"];
+  ASSERT_TRUE(pools["freePool"].Has("1"));
+  ASSERT_EQ(pools["normalPool"].Entries().size(), 2u);
+  const int offered = std::stoi(std::string(pools["normalPool"].Entries().at(0).first));
+  const int missing = pools["normalPool"].Has("2") ? (pools["normalPool"].Has("3") ? 4 : 3) : 2;
+
+  const Json before = State();
+  const Crafted cases[] = {
+      {"a product of no rotation", Buy(shop, missing, false, 3), "not on sale"},
+      {"a free claim of a paid product", Buy(shop, offered, true, 0), "not on sale"},
+      {"a paid purchase of a free product", Buy(shop, 1, false, 3), "not on sale"},
+      {"a currency that is not offered", Buy(shop, offered, false, 5), "not sold for that"},
+      {"a discount that the shop has not", Buy(shop, offered, false, 3, "sale"), "old discount"},
+      {"a free claim that names a currency", Buy(shop, 1, true, 3), "bad request"},
+      {"a rotation that has ended",
+       Buy(ParseJson(R"({"shopData": {"id": "daily"}, "recordID": "daily.0.0"})").value(), 1, true, 0),
+       "old rotation"},
+      {"an advert refresh of a shop without", Refresh(Shop("bundle"), true), "no advert refresh"},
+  };
+  for (const auto& crafted : cases) EXPECT_EQ(ErrorOf(crafted.reply), crafted.error) << crafted.what;
+  EXPECT_EQ(State(), before);
+
+  const Json claimed = Buy(shop, 1, true, 0);
+  EXPECT_TRUE(Holds(
+      claimed,
+      R"({"updatedCurrency": -1, "productID": 1, "items": [{"id": 0, "itemtype": 2, "itemID": 0, "itemInfo": "", "quantity": 5}]})"));
+  EXPECT_TRUE(Holds(claimed.at("shop").at("record").at("freePool").at("1"), R"({"buyCount": 1})"));
+  EXPECT_EQ(ErrorOf(Buy(shop, 1, true, 0)), "sold out");
+  EXPECT_TRUE(Holds(Record(ann), R"({"coin": 105})"));
+}
+
+TEST_F(ShopTest, ARefreshCostsItsPriceOrWaitsForItsAdvertAndEndsTheOldRotation) {
+  const Json shop = Shop("daily");
+  const Json refreshed = Refresh(shop, false);
+  EXPECT_TRUE(Holds(refreshed, R"({"updatedCurrency": 65, "isRewardAD": false})"));
+  EXPECT_TRUE(Holds(refreshed.at("shop").at("shopData"), R"({"payRefreshCount": 1})"));
+  EXPECT_NE(refreshed.at("shop").at("recordID"), shop.at("recordID"));
+  // The old rotation can no longer be bought from or refreshed.
+  EXPECT_EQ(ErrorOf(Buy(shop, 1, true, 0)), "old rotation");
+  EXPECT_EQ(ErrorOf(Refresh(refreshed.at("shop"), false)), "no refresh left");
+
+  const Json byAdvert = Refresh(refreshed.at("shop"), true);
+  EXPECT_TRUE(Holds(byAdvert, R"({"isRewardAD": true})"));
+  EXPECT_TRUE(Holds(byAdvert.at("shop"), R"({"nextRewardADShopRefreshTime": 1000000100})"));
+  EXPECT_EQ(ErrorOf(Refresh(byAdvert.at("shop"), true)), "too soon");
+  EXPECT_TRUE(Holds(Record(ann), R"({"crystal": 65})"));
+
+  // A new server day brings a new rotation and the paid refresh back.
+  now += 24h;
+  const Json tomorrow = Shop("daily");
+  EXPECT_NE(tomorrow.at("recordID"), byAdvert.at("shop").at("recordID"));
+  EXPECT_TRUE(Holds(tomorrow.at("shopData"), R"({"payRefreshCount": 0})"));
+  EXPECT_EQ(ErrorOf(Buy(byAdvert.at("shop"), 1, true, 0)), "old rotation");
+}
+
+TEST_F(ShopTest, ABundleSellsAtItsDiscountWhileTheCodeStands) {
+  const Json bundle = Shop("bundle");
+  EXPECT_TRUE(Holds(bundle.at("record").at("normalPool").at("5"), R"({"2": {"buyCount": 0}})"));
+  EXPECT_EQ(ErrorOf(Buy(bundle, 5, false, 2)), "old discount");
+  const Json bought = Buy(bundle, 5, false, 2, "sale");
+  EXPECT_TRUE(Holds(
+      bought,
+      R"({"updatedCurrency": 60, "updateRecord": 1, "items": [{"id": 0, "itemtype": 3, "itemID": 7, "itemInfo": "", "quantity": 2}]})"));
+  EXPECT_EQ(ErrorOf(Buy(bundle, 5, false, 2, "sale")), "sold out");
+  EXPECT_TRUE(Holds(Record(ann), R"({"crystal": 60})"));
+  EXPECT_EQ(Record(ann).at("ownedItem").at("3"), ParseJson(R"({"7": 2})").value());
+  // Tickets pay for the ticket pool of the first page.
+  EXPECT_TRUE(Holds(Draw(2, 2, "2", 2), R"({"updatedCurrency": 0, "ticketID": 7})"));
+}
+
+TEST_F(ShopTest, TheNewContentCheckComparesWithWhatTheDeviceHasSeen) {
+  const auto check = [&](JsonArray packs, JsonArray bundles) {
+    return Event(ann, "SHOP_NEW_CONTENT_CHECK",
+                 {{"emoteCount", 0},
+                  {"iconCount", 0},
+                  {"cardBackCount", 0},
+                  {"packList", std::move(packs)},
+                  {"crystalList", JsonArray()},
+                  {"bundleList", std::move(bundles)}});
+  };
+  const Json daily = Shop("daily");
+  EXPECT_TRUE(Holds(check({1, 2}, {"5"}), R"({"new": 0})"));
+  EXPECT_EQ(check({1, 2}, {"5"}).at("recordList").at("daily"), daily.at("recordID"));
+  EXPECT_TRUE(Holds(check({1}, {"5"}), R"({"new": 1})"));
+  EXPECT_TRUE(Holds(check({1, 2}, {}), R"({"new": 1})"));
+}
+
+// Many packs of a pool of six rarities: each rarity comes as often as its weight says, and nobody keeps more
+// copies of a card than a deck may hold.
+TEST(ShopDrawTest, DrawsFollowTheRarityWeights) {
+  const Json cards = ParseJson(R"([
+    {"cardId": "c", "nature": "Red", "rarity": "Common"}, {"cardId": "r", "nature": "Red", "rarity": "Rare"},
+    {"cardId": "s", "nature": "Red", "rarity": "SuperRare"}, {"cardId": "u", "nature": "Red", "rarity": "UltraRare"},
+    {"cardId": "l", "nature": "Red", "rarity": "Legendary"}, {"cardId": "m", "nature": "Red", "rarity": "Mythic"},
+    {"cardId": "c2", "nature": "Red", "rarity": "Common"}])")
+                         .value();
+  const Json shop = ParseJson(R"({"pools": [{"id": 1, "packId": 1, "cards": {"natures": ["Red"]},
+    "weights": {"Common": 64, "Rare": 24, "SuperRare": 8, "UltraRare": 3, "Legendary": 0.8, "Mythic": 0.2}}],
+    "silver": {"pool": {"id": 2, "silverPrice": 1, "cards": {"natures": ["Red"]}, "weights": {"Common": 1}}}})")
+                        .value();
+  std::map<std::string, CardRule> rules;
+  for (const JsonView card : JsonView(cards).Items())
+    rules[card["cardId"].String()] = {.rarity = static_cast<int>(rules.size() % 6), .collectable = true};
+  const ShopCatalogue catalogue(shop, cards, rules);
+  std::mt19937_64 random(7);
+  std::map<char, int> counts;
+  constexpr int kPacks = 20'000;
+  for (int pack = 0; pack < kPacks; ++pack)
+    for (const std::string& card : catalogue.pools.at(0).DrawPack(random, 5)) ++counts[card[0]];
+  const std::map<char, double> weights{{'c', 64}, {'r', 24}, {'s', 8}, {'u', 3}, {'l', 0.8}, {'m', 0.2}};
+  for (const auto& [rarity, weight] : weights)
+    EXPECT_NEAR(100.0 * counts[rarity] / (kPacks * 5), weight, 1.0) << rarity;
+}
+
+TEST_F(ShopTest, ManyDrawsKeepNoCardBeyondTheCopyLimit) {
+  Give([](Account& account) { account.coins = 200'000; });
+  std::map<std::string, int> drawn;
+  for (int draw = 0; draw < 2'000; ++draw) {
+    const Json reply = Draw(1, 10, "100");
+    ASSERT_EQ(ErrorOf(reply), "");
+    for (const std::string& card : JsonView(reply)["gachaResult"].Strings()) ++drawn[card];
+  }
+  const double rares = drawn["r_2"];
+  EXPECT_NEAR(100 * rares / 100'000, 50, 1.0);
+  const Json record = Record(ann);
+  for (const auto& [card, copies] : JsonView(record)["playerOwnedCards"].Entries())
+    EXPECT_LE(copies.Int(), 3) << card;
+  EXPECT_TRUE(Holds(Record(ann), R"({"coin": 0, "dust": 1000})"));
+}
+
+// A draw and a purchase each change balances, cards and the shop's records in one transaction: a crash at any
+// of their writes leaves all of it or none.
+TEST(ShopDurabilityTest, ADrawAndAPurchaseAreWholeOrAbsentAfterACrash) {
+  const std::string deviceId = protocol::NewSecret();
+  const auto signIn = [&](BackendBench& bench) {
+    const BackendBench::Player ann = bench.Guest(deviceId);
+    bench.backend.EditAccount(ann.userId, [](Account& account) { account.coins = 100; });
+    return ann;
+  };
+  // The first draw gives the player the secret that their draws follow.
+  const auto drawOnce = [](BackendBench& bench, const BackendBench::Player& ann) {
+    return bench.Event(
+        ann, "Gacha",
+        {{"purchaseType", 1}, {"drawCount", 2}, {"amount", 10}, {"paidCurrency", "20"}, {"id", 1}});
+  };
+  EXPECT_GE(
+      CrashAtEachWrite(
+          {.prepare = [&](BackendBench& bench) { EXPECT_EQ(ErrorOf(drawOnce(bench, signIn(bench))), ""); },
+           .request =
+               [&](BackendBench& bench, const std::function<void()>& arm) {
+                 const BackendBench::Player ann = bench.Guest(deviceId);
+                 arm();
+                 EXPECT_EQ(ErrorOf(drawOnce(bench, ann)), "");
+               },
+           .options = ShopOptions}),
+      6);
+
+  Json shop;
+  EXPECT_GE(
+      CrashAtEachWrite({.prepare =
+                            [&](BackendBench& bench) {
+                              const BackendBench::Player ann = signIn(bench);
+                              shop =
+                                  bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("bundle")}}})
+                                      .at("shopList")
+                                      .at(0);
+                            },
+                        .request =
+                            [&](BackendBench& bench, const std::function<void()>& arm) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              arm();
+                              EXPECT_EQ(ErrorOf(bench.Event(ann, "SHOP_PRODUCT_PURCHASE",
+                                                            {{"shopID", "bundle"},
+                                                             {"recordID", shop.at("recordID")},
+                                                             {"productID", 5},
+                                                             {"isFree", 0},
+                                                             {"currencyType", 2},
+                                                             {"discountCode", "sale"}})),
+                                        "");
+                            },
+                        .options = ShopOptions}),
+      6);
+}
+
+}  // namespace
+}  // namespace gemward::server
