@@ -20,6 +20,8 @@
 #include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/gifts/gift_box_view.h"
+#include "game/menus/shop/pack_canvas.h"
+#include "game/menus/shop/shop_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
@@ -446,16 +448,57 @@ class FirstRunTest : public TutorialTest {
   }
   void OpenShop(Client& client) {
     ExpectLeadTo(client, "ShopButton");
-    world_.ExpectErrors("There is no scene ShopScene");
-    // The shop's button is switched on with the shop itself.
-    MainSceneMgr::instance->ShopOnClick();
+    client.Tap("ShopButton");
     EXPECT_EQ(State(), 6);
     EXPECT_EQ(SceneLoader::instance->GetLoadSceneData()["index"].Int(), 0) << "the first pack";
-    EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+    client.WaitForScene(kShopScene);
+    world_.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                    "the packs");
+    EXPECT_EQ(ShopManager::instance->packCanvas()->Get<PackCanvas>()->currentIndex, 0) << "the first pack";
+  }
+  // The overlay's hole stands over the control, which is then tapped.
+  void TapTheHole(Client& client, const std::string& control) {
+    world_.RunUntil([] { return TutorialStepManager::instance->isShowingOverlay(); }, control);
+    // The hole follows its control after the frame's layout.
+    world_.Run(0.5);
+    const Ref<Node> target = client.WaitFor("tutorial_overlay/Unmask").Get<HoleOverlay>()->target;
+    ASSERT_TRUE(target) << control;
+    EXPECT_EQ(target, client.Find(control)) << control;
+    client.Tap(target);
+  }
+  // From the shop's pack page, with the gifted ticket, to the main menu again.
+  void BuyTheFirstPackWithTheTicket(Client& client) {
+    const int tickets = Tickets();
+    TapTheHole(client, "TicketPrice1");
+    EXPECT_EQ(State(), 7);
+    TapTheHole(client, "PackDetailPopup/Confirm");
+    if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
+    world_.RunUntil([] { return State() == 8; }, "the second match's step");
+    EXPECT_EQ(Saved().tutorialState, 8);
+    EXPECT_EQ(Tickets(), tickets - 1);
+    client.WaitFor("GachaSkip");
+    world_.Run(1);
+    client.Tap("GachaSkip");
+    client.Tap("GachaResult/OK");
+    client.WaitUntilGone("GachaResult");
+    ExpectLeadTo(client, "TopBar/Back");
+    // The shop's back button does not lead to the main menu yet; the next launch does.
+    Return(client);
+    EXPECT_FALSE(*BackButtonManager::isBlocked);
+  }
+  void FinishTheRoad(Client& client) {
+    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+    EXPECT_EQ(Saved().tutorialState, 9);
+    client.WaitFor("@MainScene/TutorialState3_text");
+    EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+    client.Tap("ConfirmPopup/OK");
+    client.WaitFor("Calendar_View");
+    EXPECT_EQ(Saved().tutorialState, 10);
+    EXPECT_FALSE(*BackButtonManager::isBlocked);
   }
 };
 
-TEST_F(FirstRunTest, AFreshAccountIsLedFromItsFirstLaunchThroughTheFirstMatchAndTheGiftToTheShop) {
+TEST_F(FirstRunTest, AFreshAccountIsLedFromItsFirstLaunchAlongTheWholeRoadToTheDailyChecks) {
   Client& client = FirstLaunch();
   EXPECT_EQ(Saved().tutorialState, 0);
   EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
@@ -473,6 +516,8 @@ TEST_F(FirstRunTest, AFreshAccountIsLedFromItsFirstLaunchThroughTheFirstMatchAnd
   ReceiveAllAndLeave(client);
   EXPECT_EQ(Tickets(), ticketsBefore + 1) << "the welcome gift holds a ticket of the first pack";
   OpenShop(client);
+  BuyTheFirstPackWithTheTicket(client);
+  FinishTheRoad(client);
 }
 
 // The answer to the gift step's save is lost, or the save itself: either way the next launch goes on, and
@@ -515,6 +560,38 @@ TEST_F(FirstRunTest, AGiftStepWhoseSaveIsLostStillLeadsToTheShop) {
   }
 }
 
+// The draw itself records the second match's step, so a lost save, or a lost answer to it, leaves the ticket
+// spent once and the road open.
+TEST_F(FirstRunTest, AShopStepWhoseSaveIsLostStillLeadsToTheSecondMatch) {
+  for (const bool isRequestLost : {true, false}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [](server::Account& account) { account.tutorialState = 3; });
+    Return(client);
+    OpenGiftBox(client);
+    ReceiveAllAndLeave(client);
+    OpenShop(client);
+    TapTheHole(client, "TicketPrice1");
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      const bool isSave = direction == net::Direction::ToServer &&
+                          ToText(message.body).find("SetTutorialState") != std::string::npos;
+      isSaveSent = isSaveSent || isSave;
+      return isRequestLost ? isSave : direction == net::Direction::ToClient && isSaveSent;
+    });
+    TapTheHole(client, "PackDetailPopup/Confirm");
+    if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
+    world_.RunUntil([&] { return isSaveSent; }, "the save");
+    world_.Run(12);
+    client.connection().Lose({});
+    EXPECT_EQ(Saved().tutorialState, 8) << isRequestLost;
+
+    Return(client);
+    EXPECT_EQ(Tickets(), 0) << "spent once";
+    FinishTheRoad(client);
+  }
+}
+
 // Killed and started again at each step, the player finds the same step, or the last one that the server
 // keeps, and goes on from there; nothing is paid twice.
 TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServerKeeps) {
@@ -539,10 +616,15 @@ TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServe
   ExpectLeadTo(client, "ShopButton");
   EXPECT_EQ(Saved().coins, paid.coins);
 
-  // Past the shop, the server keeps the second match's step.
-  world_.backend().EditAccount(GameSparksManager::instance->userId(),
-                               [](server::Account& account) { account.tutorialState = 8; });
+  // The shop's steps are known only here, until the draw.
+  OpenShop(client);
   Return(client);
+  EXPECT_EQ(State(), 5);
+  OpenShop(client);
+  BuyTheFirstPackWithTheTicket(client);
+  const server::Account drawn = Saved();
+  Return(client);
+  EXPECT_EQ(Saved().coins, drawn.coins);
   client.WaitFor("@MainScene/TutorialEnter2_text");
   Return(client);
   PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");

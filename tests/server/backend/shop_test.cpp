@@ -404,5 +404,22 @@ TEST(ShopDurabilityTest, ADrawAndAPurchaseAreWholeOrAbsentAfterACrash) {
       6);
 }
 
+// On the first-run road's shop step the ticket draw also records the next step; elsewhere on the road, and
+// past it, a draw leaves the step as it stands.
+TEST_F(ShopTest, ATicketDrawOnTheShopStepOfTheFirstRunRoadRecordsTheNextStepWithIt) {
+  for (const auto& [state, after] : {std::pair(5, 8), std::pair(3, 3), std::pair(10, 10)}) {
+    ann = Guest();
+    EXPECT_EQ(ErrorOf(Buy(Shop("bundle"), 5, false, 2, "sale")), "");
+    Give([state](Account& account) { account.tutorialState = state; });
+    EXPECT_EQ(ErrorOf(Draw(2, 1, "1", 2)), "");
+    EXPECT_EQ(Record(ann).at("tutorialState"), after) << state;
+  }
+  // A refused draw leaves it too.
+  ann = Guest();
+  Give([](Account& account) { account.tutorialState = 5; });
+  EXPECT_NE(ErrorOf(Draw(2, 1, "1", 2)), "");
+  EXPECT_EQ(Record(ann).at("tutorialState"), 5);
+}
+
 }  // namespace
 }  // namespace gemward::server
