@@ -144,6 +144,27 @@ TOUR(first_run) {
   player.WaitUntilGone("GiftBox_View");
   player.WaitFor("tutorial_overlay/Unmask");
   tour.Shot(player, "state_5", 1);
+
+  const auto overlayShows = [] { return TutorialStepManager::instance->isShowingOverlay(); };
+  player.Tap("ShopButton");
+  player.WaitForScene(kShopScene);
+  world.RunUntil(overlayShows, "the ticket step's overlay");
+  tour.Shot(player, "state_6", 1);
+  player.Tap("TicketPrice1");
+  player.WaitFor("PackDetailPopup/Confirm");
+  world.RunUntil(overlayShows, "the purchase step's overlay");
+  tour.Shot(player, "state_7", 1);
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup/Yes");
+  tour.Shot(player, "state_7_question", 1);
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("GachaSkip");
+  world.Run(1);
+  player.Tap("GachaSkip");
+  player.Tap("GachaResult/OK");
+  player.WaitUntilGone("GachaResult");
+  world.RunUntil(overlayShows, "the shop's way out");
+  tour.Shot(player, "state_8_shop", 1);
 }
 
 }  // namespace
