@@ -421,5 +421,42 @@ TEST_F(ShopTest, ATicketDrawOnTheShopStepOfTheFirstRunRoadRecordsTheNextStepWith
   EXPECT_EQ(Record(ann).at("tutorialState"), 5);
 }
 
+// The first-run road's step goes with the ticket that its draw spends, or stays with it.
+TEST(ShopDurabilityTest, TheFirstRunRoadsTicketDrawAndItsStepAreWholeOrAbsentAfterACrash) {
+  const std::string deviceId = protocol::NewSecret();
+  const auto ticketDraw = [](BackendBench& bench, const BackendBench::Player& ann) {
+    return bench.Event(
+        ann, "Gacha",
+        {{"purchaseType", 2}, {"drawCount", 1}, {"amount", 5}, {"paidCurrency", "1"}, {"id", 2}});
+  };
+  EXPECT_GE(
+      CrashAtEachWrite({.prepare =
+                            [&](BackendBench& bench) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              const Json bundle =
+                                  bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("bundle")}}})
+                                      .at("shopList")
+                                      .at(0);
+                              EXPECT_EQ(ErrorOf(bench.Event(ann, "SHOP_PRODUCT_PURCHASE",
+                                                            {{"shopID", "bundle"},
+                                                             {"recordID", bundle.at("recordID")},
+                                                             {"productID", 5},
+                                                             {"isFree", 0},
+                                                             {"currencyType", 2},
+                                                             {"discountCode", "sale"}})),
+                                        "");
+                              bench.backend.EditAccount(ann.userId,
+                                                        [](Account& account) { account.tutorialState = 5; });
+                            },
+                        .request =
+                            [&](BackendBench& bench, const std::function<void()>& arm) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              arm();
+                              EXPECT_EQ(ErrorOf(ticketDraw(bench, ann)), "");
+                            },
+                        .options = ShopOptions}),
+      3);
+}
+
 }  // namespace
 }  // namespace gemward::server
