@@ -592,6 +592,37 @@ TEST_F(FirstRunTest, AShopStepWhoseSaveIsLostStillLeadsToTheSecondMatch) {
   }
 }
 
+// The answers to the saves after the tutorial matches are lost: the game goes back to the title, and the next
+// launch leads on from what the server kept.
+TEST_F(FirstRunTest, ASaveAfterATutorialMatchWhoseAnswerIsLostLeadsOnAtTheNextLaunch) {
+  for (const auto& [state, term, saved] : {std::tuple(1, "MainScene/TutorialState1_text", 3),
+                                           std::tuple(9, "MainScene/TutorialState3_text", 10)}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [state](server::Account& account) { account.tutorialState = state; });
+    Return(client);
+    client.WaitFor(std::string("@") + term);
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      isSaveSent = isSaveSent || (direction == net::Direction::ToServer &&
+                                  ToText(message.body).find("SetTutorialState") != std::string::npos);
+      return direction == net::Direction::ToClient && isSaveSent;
+    });
+    client.Tap("ConfirmPopup/OK");
+    client.WaitFor("BackTitlePopup");
+    client.connection().Lose({});
+    EXPECT_EQ(Saved().tutorialState, saved) << state;
+    EXPECT_EQ(State(), state) << "the answer was lost";
+
+    Return(client);
+    if (saved == 3) {
+      OpenGiftBox(client);
+    } else {
+      client.WaitFor("Calendar_View");
+    }
+  }
+}
+
 // Killed and started again at each step, the player finds the same step, or the last one that the server
 // keeps, and goes on from there; nothing is paid twice.
 TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServerKeeps) {
