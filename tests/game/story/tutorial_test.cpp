@@ -482,9 +482,9 @@ class FirstRunTest : public TutorialTest {
     client.Tap("GachaResult/OK");
     client.WaitUntilGone("GachaResult");
     ExpectLeadTo(client, "TopBar/Back");
-    // The shop's back button does not lead to the main menu yet; the next launch does.
-    Return(client);
-    EXPECT_FALSE(*BackButtonManager::isBlocked);
+    client.Tap("TopBar/Back");
+    WaitForMenu(client);
+    EXPECT_FALSE(*BackButtonManager::isBlocked) << "the shop's overlay went with the shop";
   }
   void FinishTheRoad(Client& client) {
     PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
