@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "desktop/window.h"
 #include "game/launch.h"
+#include "game/tools/tool_launch.h"
 #include "net/sockets/socket_connector.h"
 #include "server/backend/backend.h"
 #include "server/socket_host.h"
@@ -21,6 +22,7 @@ struct Flags {
   std::string server;
   Path authority;
   bool develop = false;
+  std::string tool;
 };
 
 void Play(const Flags& flags) {
@@ -44,7 +46,11 @@ void Play(const Flags& flags) {
   app.MakeCurrent();
   window.Connect(app);
   PrepareGame(connector, flags.server);
-  LaunchGame();
+  if (flags.tool.empty()) {
+    LaunchGame();
+  } else {
+    LaunchTool(flags.tool);
+  }
   window.Run(app);
 }
 
@@ -61,7 +67,12 @@ int main(int argc, char** argv) try {
                  "Trust this certificate for the server, in place of the system's")
       ->type_name("FILE");
   cli.add_option("--profile", flags.profile, "Keep settings, login and downloads here")->type_name("DIR");
-  cli.add_flag("--develop", flags.develop, "Show and log what a developer wants to see");
+  CLI::Option* develop =
+      cli.add_flag("--develop", flags.develop, "Show and log what a developer wants to see");
+  cli.add_option("--scene", flags.tool, "Open a developer's tool in place of the game")
+      ->type_name("NAME")
+      ->check(CLI::IsMember(gemward::ToolNames()))
+      ->needs(develop);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::Success& done) {

@@ -13,6 +13,7 @@ namespace {
 std::atomic<LogLevel> threshold = LogLevel::Info;
 std::recursive_mutex captureMutex;
 std::vector<const LogCapture::Listener*> captures;
+std::vector<const LogTap::Listener*> taps;
 
 spdlog::logger& Console() {
   static const auto logger = [] {
@@ -33,6 +34,7 @@ bool IsLogged(LogLevel level) { return level >= threshold; }
 void WriteLog(LogLevel level, std::string_view line) {
   if (!IsLogged(level)) return;
   const std::lock_guard lock(captureMutex);
+  for (const LogTap::Listener* tap : taps) (*tap)(level, line);
   if (!captures.empty()) return (*captures.back())(level, line);
   constexpr spdlog::level::level_enum kLevels[] = {spdlog::level::debug, spdlog::level::info,
                                                    spdlog::level::warn, spdlog::level::err};
@@ -47,6 +49,16 @@ LogCapture::LogCapture(Listener listener) : listener_(std::move(listener)) {
 LogCapture::~LogCapture() {
   const std::lock_guard lock(captureMutex);
   std::erase(captures, &listener_);
+}
+
+LogTap::LogTap(Listener listener) : listener_(std::move(listener)) {
+  const std::lock_guard lock(captureMutex);
+  taps.push_back(&listener_);
+}
+
+LogTap::~LogTap() {
+  const std::lock_guard lock(captureMutex);
+  std::erase(taps, &listener_);
 }
 
 }  // namespace gemward

@@ -48,4 +48,20 @@ class LogCapture {
   Listener listener_;
 };
 
+// While it lives, the listener also hears every line that is written, from whichever thread writes it,
+// without taking it from the capture or the console. It runs under the log's lock, so it must be quick and
+// must not log.
+class LogTap {
+ public:
+  using Listener = LogCapture::Listener;
+
+  explicit LogTap(Listener listener);
+  ~LogTap();
+  LogTap(const LogTap&) = delete;
+  LogTap& operator=(const LogTap&) = delete;
+
+ private:
+  Listener listener_;
+};
+
 }  // namespace gemward

@@ -48,6 +48,10 @@ std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::
   return std::string(separator + 1, end);
 }
 
+std::string FriendMatchSeat(std::string_view userId, int creator, int joiner) {
+  return fmt::format("{}/friend/{}/{}", userId, creator, joiner);
+}
+
 std::string NewTicketKey() {
   if (sodium_init() < 0) throw std::runtime_error("No source of random numbers");
   Digest key;

@@ -16,4 +16,8 @@ std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::
 
 std::string NewTicketKey();
 
+// What a pass to a friend match says, signed as a ticket's user id is: that this player may sit in the room
+// of the pair that the two in-game ids name.
+std::string FriendMatchSeat(std::string_view userId, int creator, int joiner);
+
 }  // namespace gemward::net

@@ -30,6 +30,9 @@ for program in gemward gemward-server gemward-lab gemward-pack; do
   check "$program --version" 0 0 "$build/$program" --version
   check "$program --no-such-flag" 1 1 "$build/$program" --no-such-flag
 done
+# A developer's tool opens only with --develop, and only by a name that is a tool's.
+check "gemward --scene without --develop" 1 1 "$build/gemward" --profile "$profile" --scene CardEditor
+check "gemward --scene of no tool" 1 1 "$build/gemward" --profile "$profile" --develop --scene MainScene
 check "gemward without a display" 1 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/gemward" \
   --profile "$profile"
 

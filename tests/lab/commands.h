@@ -16,6 +16,7 @@ void AddWindowCommand(CLI::App& lab);
 void AddTrainingWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);
 void AddMeetCommand(CLI::App& lab);
+void AddToolWindowCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

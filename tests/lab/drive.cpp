@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "engine/assets/assets.h"
+#include "game/tools/tool_launch.h"
 #include "lab/commands.h"
 #include "lab/photographer.h"
 #include "packer/source/yaml.h"
@@ -18,7 +19,9 @@ constexpr const char* kHelp =
   client N         switches to that client, launching new ones as needed
   duel FILE        starts over from a position, such as
                    {online: false, mine: {board: [r_1], hand: [r_2], mana: 7}, enemy: {shields: 2, health: 9}}
-  show TEMPLATE    puts a template on the screen; as the first command, without launching the game)";
+  show TEMPLATE    puts a template on the screen; as the first command, without launching the game
+  tool NAME        starts over with a developer's tool, as --develop --scene NAME opens it:
+                   CardEditor, AnimationTest, DrawRates, TestBench, or OnScreenLog over the game)";
 
 Camp CampOf(JsonView json) {
   const auto pieces = [json](std::string_view zone) {
@@ -63,7 +66,8 @@ class Driver {
         {"tree", [&] { std::cout << client().Tree(); }},
         {"state", [&] { std::cout << client().Describe(); }},
         {"duel", [&] { StartDuel(first); }},
-        {"show", [&] { Show(first); }}};
+        {"show", [&] { Show(first); }},
+        {"tool", [&] { OpenTool(first); }}};
     const auto found = verbs.find(verb);
     if (found == verbs.end()) throw HarnessError("there is no command " + verb);
     found->second();
@@ -96,6 +100,17 @@ class Driver {
     if (!photographer_) photographer_.emplace(options_.screenSize);
     photographer_->Shoot(client(), file);
     for (const std::string& flaw : client().TextFlaws()) std::cerr << flaw << '\n';
+  }
+
+  void OpenTool(const std::string& name) {
+    duel_.reset();
+    world_.reset();
+    current_ = 0;
+    // As the game logs with --develop, so that the on-screen log has the lines to show.
+    if (name == kOnScreenLogTool) SetLogLevel(LogLevel::Debug);
+    world().AddClient({.launch = false, .develop = true});
+    LaunchTool(name);
+    client().WaitForScene(name == kOnScreenLogTool ? "TitleScene" : name);
   }
 
   void Show(const std::string& id) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives a battle through the lab: opens its menu, closes it by its button and by the back key (else the
-# end-turn button would be covered), and ends the turn; then takes the tour, and a short bench, whose report
+# end-turn button would be covered), and ends the turn; opens a developer's tool and draws in it; then takes
+# the tour, and a short bench, whose report
 # must hold every figure (its times are not judged here). The pictures stay in DIR.
 #
 #   tests/lab/lab_check.sh LAB_PROGRAM DIR
@@ -27,11 +28,20 @@ run 1
 tap EndTurnButton
 run 2
 END
+tree=$("$lab" drive <<END
+tool DrawRates
+tap Draw
+shot $folder/draw_rates.png
+tree
+END
+)
+[[ $tree =~ Card1.*Name\ \"(Common|Rare|Super\ Rare|Ultra\ Rare|Legendary)[0-9]+\" ]] ||
+  { echo "the draw showed no card:"$'\n'"$tree" >&2; exit 1; }
 "$lab" tour "$folder/tour"
 report=$("$lab" bench --frames 90 --launches 0 --shot "$folder/bench.png" | tail -n 1)
 for key in frame_ms_p50 frame_ms_p99 update_ms_p99 draw_list_ms_p99 rss_mib; do
   [[ $report =~ \"$key\":[0-9] ]] || { echo "the bench reported no $key: $report" >&2; exit 1; }
 done
-for shot in battle menu bench; do
+for shot in battle menu bench draw_rates; do
   [[ -s $folder/$shot.png ]] || { echo "no $shot.png" >&2; exit 1; }
 done

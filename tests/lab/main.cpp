@@ -37,6 +37,7 @@ int main(int argc, char** argv) try {
   AddTrainingWindowCommand(lab);
   AddMonkeyCommand(lab);
   AddMeetCommand(lab);
+  AddToolWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

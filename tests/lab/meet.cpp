@@ -3,6 +3,10 @@
 // offers, the first turn passes to the second player, and the match is conceded to the rejoined one. Then the
 // server's stored records must show one match, paid once, for each.
 //
+// With --friends they meet as friends instead: one finds the other by id and asks, the other accepts, one
+// invites, the other accepts, both choose a deck and play the friend match to its result, which the server's
+// records must show once for each, with nothing counted of it.
+//
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
 // by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
 // comes from what the games log with --develop: the node that a click reached, the dialogs that opened, the
@@ -29,6 +33,7 @@
 #include "base/json.h"
 #include "desktop/window.h"
 #include "engine/widgets/pointer.h"
+#include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
@@ -47,10 +52,12 @@ constexpr const char* kNames[] = {"Ann", "Bram"};
 constexpr int kAnn = 0, kBram = 1;
 // How long one click may take to be logged before it is tried again.
 constexpr auto kClickPatience = std::chrono::seconds(2);
+constexpr auto kCardFadePatience = std::chrono::milliseconds(700);
 
 struct MeetFlags {
   Path folder;
   double patience = 90;
+  bool friends = false;
 };
 
 // What the script asks of the players; a rehearsal and a performance carry it out.
@@ -69,21 +76,71 @@ class Stage {
   virtual void WaitForResult(int player) = 0;
   // Once both have entered the game, before the match.
   virtual void NoteRecords() {}
+  // The back key.
+  virtual void Back(int player) = 0;
+  // The in-game id that the server gave the player.
+  virtual int IdOf(int player) = 0;
+  // Until the server has answered the event.
+  virtual void WaitForReply(int player, const std::string& event) = 0;
 };
+
+void SignUp(Stage& stage, int player) {
+  stage.Tap(player, "TouchButton");
+  stage.Tap(player, "LoginPanel/Guest");
+  stage.Tap(player, "NameField");
+  stage.Type(player, kNames[player]);
+  stage.Tap(player, "NameDialog/OK");
+  stage.Tap(player, "ConfirmDownload/Yes");
+  stage.WaitForScene(player, kMainScene);
+  // The day's first visit: its login rewards, the calendar and the news.
+  stage.Tap(player, "GiftReceivePopup/Display/Collect");
+  stage.Tap(player, "Calendar_View/BackRoot/Back");
+  stage.Tap(player, "AnnouncementSplit_View/Close");
+}
+
+// Ann finds Bram by his id and asks; he accepts; she invites him from her list, and he accepts from his
+// invitations; they choose decks, play, and Ann concedes.
+void FriendScript(Stage& stage) {
+  for (const int player : {kAnn, kBram}) SignUp(stage, player);
+  stage.NoteRecords();
+  stage.Tap(kAnn, "FriendsButton");
+  stage.Tap(kAnn, "Content/Search");
+  stage.Tap(kAnn, "SearchFriendPopup/IdField");
+  stage.Type(kAnn, std::to_string(stage.IdOf(kBram)));
+  stage.Tap(kAnn, "SearchFriendPopup/SearchGroup/Search");
+  stage.Tap(kAnn, "PlayerDetailPopup/Left");
+  stage.Tap(kAnn, "@Menu/Yes_Text");
+  stage.WaitForReply(kAnn, "FRIEND_REQUEST_SEND");
+
+  stage.Tap(kBram, "FriendsButton");
+  stage.Tap(kBram, "Tabs/PendingTab");
+  stage.Tap(kBram, "Pending/Viewport/Content/friend_cell/Confirm");
+  stage.Tap(kBram, "@Menu/Yes_Text");
+  stage.WaitForReply(kBram, "FRIEND_REQUEST_ACCEPT");
+
+  // Ann puts the card and the search away, and her list, loaded again, has Bram.
+  stage.Back(kAnn);
+  stage.Back(kAnn);
+  stage.Tap(kAnn, "Tabs/RequestsTab");
+  stage.Tap(kAnn, "Tabs/FriendsTab");
+  stage.Tap(kAnn, "Friends/Viewport/Content/friend_cell/Confirm");
+  stage.WaitForReply(kAnn, "FRIEND_MATCH_REQUEST");
+  stage.Tap(kBram, "Tabs/InvitationsTab");
+  stage.Tap(kBram, "Invitations/Viewport/Content/friend_cell/Confirm");
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "SelectDeckPanel/Deck1");
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "SelectDeckPanel/Battle");
+  for (const int player : {kAnn, kBram}) stage.WaitForScene(player, kGameScene);
+  for (const int player : {kAnn, kBram}) stage.Tap(player, "ConfirmHand");
+  stage.WaitForTurn(kBram, 1);
+  stage.Tap(kAnn, "MenuButton");
+  stage.Tap(kAnn, "InGameMainMenu/Concede");
+  stage.Tap(kAnn, "YesNoPopup/Yes");
+  for (const int player : {kAnn, kBram}) stage.WaitForResult(player);
+}
 
 void Script(Stage& stage) {
   for (const int player : {kAnn, kBram}) {
-    stage.Tap(player, "TouchButton");
-    stage.Tap(player, "LoginPanel/Guest");
-    stage.Tap(player, "NameField");
-    stage.Type(player, kNames[player]);
-    stage.Tap(player, "NameDialog/OK");
-    stage.Tap(player, "ConfirmDownload/Yes");
-    stage.WaitForScene(player, kMainScene);
-    // The day's first visit: its login rewards, the calendar and the news.
-    stage.Tap(player, "GiftReceivePopup/Display/Collect");
-    stage.Tap(player, "Calendar_View/BackRoot/Back");
-    stage.Tap(player, "AnnouncementSplit_View/Close");
+    SignUp(stage, player);
     stage.Tap(player, "Ranked");
     stage.Tap(player, "Deck1");
   }
@@ -195,6 +252,18 @@ class Rehearsal : public Stage {
     world_.client(player).Kill();
     world_.client(player).Relaunch();
   }
+
+  void Back(int player) override {
+    world_.client(player).Back();
+    world_.Run(1);
+  }
+
+  int IdOf(int player) override {
+    world_.client(player).Use();
+    return GameSaveManager::instance->playerProfile.playerInGameID;
+  }
+
+  void WaitForReply(int, const std::string&) override { world_.Run(1); }
 
   void WaitForResult(int player) override {
     Client& client = world_.client(player);
@@ -421,9 +490,11 @@ class GameProcess {
 
 // What the server keeps of a player.
 struct Record {
+  int id = 0;
   int exp = 0, coins = 0, rankScore = 0, battleCount = 0, winCount = 0;
-  // The matches that the player announced, and of them those whose result has been paid.
+  // The matches that the player announced, and of them those whose result has been paid, and the modes.
   int matches = 0, settled = 0;
+  std::string modes;
 };
 
 Record ReadRecord(const Path& dataFolder, const std::string& name) {
@@ -434,18 +505,21 @@ Record ReadRecord(const Path& dataFolder, const std::string& name) {
   account.bind(1, name);
   if (!account.executeStep()) throw HarnessError("the server keeps no account named " + name);
   const int id = account.getColumn(0).getInt();
-  Record record{.exp = account.getColumn(1).getInt(),
+  Record record{.id = id,
+                .exp = account.getColumn(1).getInt(),
                 .coins = account.getColumn(2).getInt(),
                 .rankScore = account.getColumn(3).getInt(),
                 .battleCount = account.getColumn(4).getInt(),
                 .winCount = account.getColumn(5).getInt()};
   if (account.executeStep()) throw HarnessError("the server keeps two accounts named " + name);
   SQLite::Statement matches(database,
-                            "SELECT count(*), count(NULLIF(reply, '')) FROM matches WHERE account = ?");
+                            "SELECT count(*), count(NULLIF(reply, '')), ifnull(group_concat(mode), '') FROM "
+                            "matches WHERE account = ?");
   matches.bind(1, id);
   matches.executeStep();
   record.matches = matches.getColumn(0).getInt();
   record.settled = matches.getColumn(1).getInt();
+  record.modes = matches.getColumn(2).getString();
   return record;
 }
 
@@ -468,8 +542,10 @@ class Performance : public Stage {
     aims_.pop_front();
     GameProcess& game = *games_[player];
     if (!aim.dialog.empty()) game.AwaitLine(aim.dialog + " is open", game.launchLine(), flags_.patience);
-    const std::string& window = game.window();
     const size_t from = game.mark();
+    // The friends screen's cards take clicks only once they have faded in, which the log does not tell.
+    if (flags_.friends) std::this_thread::sleep_for(kCardFadePatience);
+    const std::string& window = game.window();
     const std::string clicked = "[Pointer] Click on " + aim.target;
     game.Await(
         [&]() -> std::optional<bool> {
@@ -536,6 +612,22 @@ class Performance : public Stage {
     for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
   }
 
+  // Keys go to the window that has the focus. The key is taken once whatever it closes has settled.
+  void Back(int player) override {
+    GameProcess& game = *games_[player];
+    RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
+    RunProgram(game.display(), {"xdotool", "key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::cout << fmt::format("{} pressed back", kNames[player]) << std::endl;
+  }
+
+  int IdOf(int player) override { return before[player].id; }
+
+  void WaitForReply(int player, const std::string& event) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine(fmt::format("[Backend] {}: done", event), lastTap_[player], flags_.patience);
+  }
+
   void Stop() {
     for (auto& game : games_) game->Kill();
   }
@@ -553,9 +645,10 @@ class Performance : public Stage {
 
 void RunMeet(const MeetFlags& flags) {
   std::deque<Aim> aims;
+  const auto script = flags.friends ? FriendScript : Script;
   {
     Rehearsal rehearsal;
-    Script(rehearsal);
+    script(rehearsal);
     aims = std::move(rehearsal.aims);
   }
   std::cout << fmt::format("rehearsed {} taps", aims.size()) << std::endl;
@@ -566,7 +659,7 @@ void RunMeet(const MeetFlags& flags) {
   ServerProcess server(
       data, ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}}));
   Performance performance(flags, std::move(aims), server.url(), data);
-  Script(performance);
+  script(performance);
   // What is paid twice is paid some moments later.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   performance.Stop();
@@ -583,6 +676,17 @@ void RunMeet(const MeetFlags& flags) {
     };
     expect(record.matches == 1 && record.settled == 1,
            fmt::format("{} matches, {} paid", record.matches, record.settled));
+    if (flags.friends) {
+      // A friend match is played for nothing.
+      expect(record.modes == "3", "a match of mode " + record.modes);
+      expect(before.matches == 0 && record.battleCount == before.battleCount &&
+                 record.winCount == before.winCount && record.rankScore == before.rankScore,
+             fmt::format("{} battles and {} wins counted", record.battleCount, record.winCount));
+      std::cout << ToText(JsonObject{
+                       {"player", kNames[player]}, {"matches", record.matches}, {"mode", record.modes}})
+                << std::endl;
+      continue;
+    }
     expect(before.matches == 0 && record.battleCount == before.battleCount + 1,
            fmt::format("{} battles counted, {} before", record.battleCount, before.battleCount));
     expect(record.winCount == before.winCount + (won ? 1 : 0),
@@ -613,6 +717,7 @@ void AddMeetCommand(CLI::App& lab) {
       "match ends. Checks the server's records; keeps the logs and the server's data in DIR");
   command.add_option("DIR", flags->folder, "Where the profiles, logs and data go")->required();
   command.add_option("--patience", flags->patience, "Seconds that each step may take");
+  command.add_flag("--friends", flags->friends, "Meet as friends, in a friend match");
   command.callback([flags] {
     std::filesystem::create_directories(flags->folder);
     RunMeet(*flags);

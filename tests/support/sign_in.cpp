@@ -1,5 +1,7 @@
 #include "support/sign_in.h"
 
+#include <charconv>
+
 #include "engine/assets/assets.h"
 #include "engine/widgets/pointer.h"
 #include "game/data/bundles/asset_bundle_manager.h"
@@ -78,6 +80,16 @@ void EnterMainMenu(Client& client, const std::string& playerName, bool passGreet
   GameSaveManager& save = *GameSaveManager::instance;
   save.sampleDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetSampleDecks), "sampleDeck", 1);
   save.cachedDeckInfoList = DecksOf(Ask(client, &GameSparksManager::GetPlayerDeckList), "deck", 0);
+  // The words of titles, as the title scene stores them.
+  const Json aliases = Ask(client, &GameSparksManager::GetAliasDict);
+  for (const auto& [id, entry] : JsonView(aliases)["aliasData"].Entries()) {
+    const std::string group = entry.At(1).String();
+    int number = 0;
+    int groupNumber = 0;
+    std::from_chars(id.data(), id.data() + id.size(), number);
+    std::from_chars(group.data(), group.data() + group.size(), groupNumber);
+    save.aliasKeyDict[number] = {entry.At(0).String(), groupNumber};
+  }
   SceneLoader::instance->LoadScene(kMainScene);
   client.WaitForScene(kMainScene);
   client.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");

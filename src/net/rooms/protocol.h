@@ -46,6 +46,8 @@ enum class RoomError {
   TooManyRooms = 5,
   // The room exists but keeps no place for this player.
   NoPlaceKept = 6,
+  // The room is a friend match's, and the backend's pass does not name this player in it.
+  NotAdmitted = 7,
   RoomGone = 32758,
 };
 

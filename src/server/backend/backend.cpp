@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "net/backend_protocol.h"
 #include "server/backend/events/events.h"
@@ -36,6 +38,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       database_(std::make_unique<Database>(settings.dataFolder)),
       accounts_(*database_),
       matches_(*database_),
+      friends_(*database_),
       rewards_(*database_),
       shop_(*database_),
       ids_(options_.idSeed.value_or(std::random_device()())),
@@ -119,6 +122,7 @@ void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const s
   sessions_[connection] = request.session;
   host_.Send(connection, {std::string(protocol::kReply), id, std::move(*outcome)});
   if (request.push) Push(*request.session.account, *request.push);
+  for (const auto& [account, data] : request.pushesToOthers) Push(account, data);
 }
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
@@ -156,9 +160,13 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   EventContext context{
       rules_,     accounts_,  matches_, rewards_, shop_, account, request.session.tokenDigest,
       attributes, request.now};
+  context.friends = &friends_;
+  context.ticketKey = settings_.ticketKey;
+  context.isOnline = [this](int id) { return IsOnline(id); };
   JsonObject reply = entry->run(context);
   if (account != before) accounts_.Save(account);
   request.push = std::move(context.push);
+  request.pushesToOthers = std::move(context.pushesToOthers);
   return reply;
 }
 
@@ -173,6 +181,10 @@ Account Backend::SignedIn(const Request& request, bool admitBanned) {
 void Backend::Push(int account, const JsonObject& data) {
   for (const auto& [connection, session] : sessions_)
     if (session.account == account) host_.Send(connection, {std::string(protocol::kPush), 0, data});
+}
+
+bool Backend::IsOnline(int account) const {
+  return std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.account == account; });
 }
 
 JsonObject Backend::ReadProperty(const Request& request, const Attributes& fields) {

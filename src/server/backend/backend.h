@@ -10,6 +10,7 @@
 #include "server/backend/password.h"
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
+#include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/reward_store.h"
 #include "server/backend/store/shop_store.h"
@@ -78,6 +79,8 @@ class Backend final : public Service {
     Session session;
     // Pushed to the account's connections at that same moment.
     std::optional<JsonObject> push;
+    // Pushed to other accounts' connections then.
+    std::vector<std::pair<int, JsonObject>> pushesToOthers;
   };
 
   // Empty when the reply is left to a later step.
@@ -91,6 +94,7 @@ class Backend final : public Service {
   Outcome RunEvent(Request& request, JsonView body);
   Account SignedIn(const Request& request, bool admitBanned = false);
   void Push(int account, const JsonObject& data);
+  bool IsOnline(int account) const;
 
   JsonObject ReadProperty(const Request& request, const Attributes& fields);
   JsonObject RegisterPush(const Request& request, const Attributes& fields);
@@ -118,6 +122,7 @@ class Backend final : public Service {
   std::unique_ptr<Database> database_;
   AccountStore accounts_;
   MatchStore matches_;
+  FriendStore friends_;
   RewardStore rewards_;
   ShopStore shop_;
   std::mt19937_64 ids_;

@@ -140,6 +140,12 @@ void ReadAccounts(Rules& rules, JsonView accounts) {
   rules.maxDecks = Amount(accounts, "maxDecks");
   rules.deckSize = Amount(accounts, "deckSize", 1);
   rules.aliases = Record(accounts, "aliases").json().as_object();
+  rules.emoteSlots = Amount(accounts, "emoteSlots", 1);
+  const JsonView friends = Record(accounts, "friends");
+  rules.maxFriends = Amount(friends, "maxFriends", 1);
+  rules.maxFriendRequests = Amount(friends, "maxRequests", 1);
+  rules.invitationSeconds = Amount(friends, "invitationSeconds", 1);
+  rules.recentOpponents = Amount(friends, "recentOpponents");
   const JsonView start = Record(accounts, "newAccount");
   rules.startTutorialState = Amount(start, "tutorialState");
   rules.startEmotes = start["emotes"].Ints();

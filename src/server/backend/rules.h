@@ -160,6 +160,14 @@ struct Rules {
   int maxDecks = 0;
   int deckSize = 0;
 
+  // The slots of the emote wheel.
+  int emoteSlots = 0;
+  int maxFriends = 0;
+  // Those that a player may have sent and that wait for an answer.
+  int maxFriendRequests = 0;
+  int invitationSeconds = 0;
+  int recentOpponents = 0;
+
   int startTutorialState = 0;
   std::vector<int> startEmotes;
   // Gifts, the login calendar, missions, milestones and the season's track.

@@ -39,6 +39,7 @@ class Room {
   bool isVisible() const { return isVisible_; }
   net::RoomInfo Info() const;
   const std::string& creator() const { return creator_; }
+  const net::Properties& properties() const { return properties_; }
   // Empty unless the player is active here.
   std::optional<ConnectionId> ConnectionOf(const std::string& userId) const;
   bool KeepsPlaceFor(const std::string& userId) const;

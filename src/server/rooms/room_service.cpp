@@ -163,6 +163,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
       return Enter(request, *lobby, *room);
   }
   if (!MayCreateRoom(session.userId)) return RoomError::TooManyRooms;
+  if (!MaySit(request, *properties)) return RoomError::NotAdmitted;
 
   // The backend files matches under this name, so it must differ across restarts and regions too.
   std::string name = fmt::format("{:x}-{:x}-{:04x}", request.now.time_since_epoch().count(), ++roomsCreated_,
@@ -228,6 +229,8 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   const std::optional<net::Properties> properties = ReadProperties(request.body["player"]);
   if (!properties) return RoomError::BadRequest;
   Session& session = request.session;
+  if (!room.KeepsPlaceFor(session.userId) && !MaySit(request, room.properties()))
+    return RoomError::NotAdmitted;
   Detach(session, request.now);
   // The player may notice before we do that its old connection is dead.
   if (const std::optional<ConnectionId> stale = room.ConnectionOf(session.userId))
@@ -252,6 +255,16 @@ void RoomService::End(Session& session, Time now) {
   Detach(session, now);
   session.stage = Stage::Closing;
   host_.Disconnect(session.connection);
+}
+
+bool RoomService::MaySit(const Request& request, const net::Properties& roomProperties) const {
+  constexpr int32_t kFriendMatch = 2;
+  if (roomProperties.Get<int32_t>("C0") != kFriendMatch) return true;
+  const std::optional<int32_t> creator = roomProperties.Get<int32_t>("C1");
+  const std::optional<int32_t> joiner = roomProperties.Get<int32_t>("C2");
+  if (!creator || !joiner) return false;
+  return net::VerifyTicket(request.body["pass"].String(), request.now, settings_.ticketKey) ==
+         net::FriendMatchSeat(request.session.userId, *creator, *joiner);
 }
 
 bool RoomService::MayCreateRoom(const std::string& userId) const {

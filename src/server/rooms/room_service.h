@@ -71,6 +71,8 @@ class RoomService : public Service {
   void Detach(Session& session, net::Time now);
   void End(Session& session, net::Time now);
   bool MayCreateRoom(const std::string& userId) const;
+  // A friend match's room seats only the two players that the backend's pass names.
+  bool MaySit(const Request& request, const net::Properties& roomProperties) const;
 
   ServiceHost& host_;
   const Settings& settings_;

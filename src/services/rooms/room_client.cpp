@@ -74,15 +74,19 @@ bool RoomClient::JoinLobby(std::string name) {
   return true;
 }
 
-bool RoomClient::JoinRandomRoom(std::string_view filter, int maxPlayers) {
-  return RequestJoin(op::kJoinRandom, {{"lobby", lobby_}, {"maxPlayers", maxPlayers}, {"filter", filter}});
+bool RoomClient::JoinRandomRoom(std::string_view filter, int maxPlayers, std::string_view pass) {
+  JsonObject request{{"lobby", lobby_}, {"maxPlayers", maxPlayers}, {"filter", filter}};
+  if (!pass.empty()) request["pass"] = pass;
+  return RequestJoin(op::kJoinRandom, std::move(request));
 }
 
 bool RoomClient::CreateRoom(const RoomOptions& options) {
-  return RequestJoin(op::kCreate, {{"lobby", lobby_},
-                                   {"maxPlayers", options.maxPlayers},
-                                   {"settings", options.settings.ToJson()},
-                                   {"properties", options.properties.ToJson()}});
+  JsonObject request{{"lobby", lobby_},
+                     {"maxPlayers", options.maxPlayers},
+                     {"settings", options.settings.ToJson()},
+                     {"properties", options.properties.ToJson()}};
+  if (!options.pass.empty()) request["pass"] = options.pass;
+  return RequestJoin(op::kCreate, std::move(request));
 }
 
 bool RoomClient::RejoinRoom(std::string_view name) {

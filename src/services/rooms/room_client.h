@@ -20,6 +20,8 @@ struct RoomOptions {
   net::RoomSettings settings;
   // Lobby filters see the integers "C0", "C1" and "C2".
   net::Properties properties;
+  // The backend's word that the player may sit in a friend match's room.
+  std::string pass;
 };
 
 // The game's connection to the rooms. A request returns false, doing nothing, when the client is in no state
@@ -49,7 +51,8 @@ class RoomClient {
 
   bool JoinLobby(std::string name);
   // These two work in the lobby joined last. They may follow LeaveRoom at once.
-  bool JoinRandomRoom(std::string_view filter, int maxPlayers = 2);
+  // A friend match's room takes only a player with the backend's pass to it.
+  bool JoinRandomRoom(std::string_view filter, int maxPlayers = 2, std::string_view pass = {});
   // After a failed JoinRandomRoom it joins a room instead, if one that fits the filter has appeared since.
   bool CreateRoom(const RoomOptions& options);
   bool RejoinRoom(std::string_view name);

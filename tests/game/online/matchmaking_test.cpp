@@ -215,7 +215,8 @@ TEST(MatchmakingTest, AFriendSearchNeverOffersTheComputer) {
   ada.search().StartSearch(BattleMode::FriendMatch, DeckInfo{.champId = "champ_0"}, 1, 2);
   world.Run(70);
   EXPECT_FALSE(ada.search().isBotOffered());
-  EXPECT_TRUE(ada.rooms().isInRoom());
+  // Without the backend's pass to it, the pair's room takes nobody.
+  EXPECT_FALSE(ada.rooms().isInRoom());
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ TEST_F(ViewTest, OverlappingClosesRemoveTheStaticViewsThatWereDismissed) {
 
 TEST_F(ViewTest, AViewWithoutATemplateIsNotShownAndBlocksNothing) {
   Make("kit/view_layers");
-  world.ExpectErrors("Friends_View is not found");
-  EXPECT_FALSE(ViewController::ShowPopupView(Friends_View));
+  world.ExpectErrors("None is not found");
+  EXPECT_FALSE(ViewController::ShowPopupView(ViewIdentifier::None));
   world.Step();
   EXPECT_FALSE(IsBlocked());
 }

@@ -47,6 +47,7 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 }  // namespace
 
 void MainSceneMgr::RunDailyChecks() {
+  CheckPendingFriendRequestAndMatch();
   CheckFirstLoginInDay();
   CheckShopNewContent();
 }

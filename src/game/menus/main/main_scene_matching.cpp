@@ -46,7 +46,9 @@ bool MainSceneMgr::SearchMatch() {
     LogWarning("[MainSceneMgr] No search can run here");
     return false;
   }
-  MatchSearch::instance->StartSearch(battleMode, *selectedDeckInfo);
+  const bool isFriendMatch = battleMode == BattleMode::FriendMatch;
+  MatchSearch::instance->StartSearch(battleMode, *selectedDeckInfo, isFriendMatch ? _createRoomPlayerID : 0,
+                                     isFriendMatch ? _joinRoomPlayerID : 0);
   return true;
 }
 

@@ -131,7 +131,8 @@ void MainSceneMgr::Describe(Binder& binder) {
          dialogueCanvas, commonYesNoDialogue, settingMenu, rankInfoButton, championBanner, championBannerName,
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, bonusLoginBtn,
-                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker);
+                  newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker,
+                  fdPendingIcon);
   METHOD(GetBonusLoginData);
   METHOD(ShowRankInfo);
   OPTIONAL_FIELDS(shopNewIcon, silverCoinBoxController);
@@ -174,6 +175,7 @@ void MainSceneMgr::Awake() {
 void MainSceneMgr::OnDestroy() {
   Common::onCurrencyGained->Remove(currencyListener_);
   GameSparksManager::OnMultiLoginDetected->Remove(multiLoginListener_);
+  GameSparksManager::OnFriendMatchInvited->Remove(friendMatchListener_);
 }
 
 void MainSceneMgr::Start() {
@@ -191,6 +193,8 @@ void MainSceneMgr::Start() {
       this, [this](ItemType type, int total) { OnCurrencyGained(static_cast<int>(type), total); });
   multiLoginListener_ =
       GameSparksManager::OnMultiLoginDetected->Add(this, &MainSceneMgr::OnMultiLoginDetected);
+  friendMatchListener_ =
+      GameSparksManager::OnFriendMatchInvited->Add(this, [this] { ShowFriendBadge(true); });
   ConnectToRooms();
   StartRoutine(InitSceneCoroutine());
 }
@@ -284,14 +288,18 @@ Routine MainSceneMgr::LoadMenuSceneAsset() {
   isSceneAssetReady = true;
 }
 
-Routine MainSceneMgr::LoadBG() {
-  std::string name = kDefaultBackground;
+std::string MainSceneMgr::MainPageBackgroundName() {
   if (const auto& themes = BundleResourcesManager::instance->battleThemeData) {
     const auto theme = themes->battleThemeAssetDataDic.find(ConfigDataManager::instance->currentBattleTheme);
     if (theme != themes->battleThemeAssetDataDic.end() && !theme->second.mainPageBgTemplate.empty())
-      name = theme->second.mainPageBgTemplate;
+      return theme->second.mainPageBgTemplate;
   }
-  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, "bg_asset");
+  return kDefaultBackground;
+}
+
+Routine MainSceneMgr::LoadBG() {
+  const auto load =
+      AssetBundleManager::instance->LoadAssetFromBundle<Template>(MainPageBackgroundName(), "bg_asset");
   co_await load;
   if (const Template background = load.asset(); background && bgCanvasRT) {
     Node& made = Instantiate(background, bgCanvasRT);
@@ -335,7 +343,7 @@ void MainSceneMgr::InitPlayerInfo() {
   playerNameText->SetText(profile.playerName);
   playerCoinText->SetNumber(profile.playerCoin);
   playerCrystalText->SetNumber(profile.playerCrystal);
-  playerTitleText->SetText(profile.playerTitle);
+  playerTitleText->SetText(profile.GetPlayerTitle());
 
   profile.UpdatePlayerLv();
   playerLvText->SetNumber(profile.playerLv);
@@ -740,6 +748,20 @@ void MainSceneMgr::PlayAction() {
     const State state = selectedDeckInfo->IsDeckReadyToPlay();
     if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
   }
+  StartMatching();
+  isOpenedGate = true;
+}
+
+// A friend match asks after neither the season nor the card data.
+void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
+  if (isOpenedGate) return;
+  if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
+  if (!App::Get().options().develop) {
+    const State state = selectedDeckInfo->IsDeckReadyToPlay();
+    if (state != State::Ready) return ShowMessage(DeckMessage(state, *selectedDeckInfo));
+  }
+  SetFriendBattlePlayerID(creatorID, joinerID);
+  battleMode = BattleMode::FriendMatch;
   StartMatching();
   isOpenedGate = true;
 }

@@ -43,6 +43,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ChangePlayerName(const std::string& value);
   void PlayAsP2OnClick();
 
+  // The background of the menus in the current battle theme.
+  static std::string MainPageBackgroundName();
+
   // The header.
   void RankFlagUpdate();
   void InitPlayerInfo();
@@ -118,6 +121,17 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // The ends of a search: the room holds both players, or the player took the computer opponent.
   void LoadBattle();
   void StartSinglePlayMode(std::shared_ptr<SinglePlayRoomData> roomData);
+
+  // A friend match is searched for the pair of in-game ids that its invitation names, with the deck chosen
+  // in the friends screen.
+  void FriendPlayOnClick(int creatorID, int joinerID);
+  void SetFriendBattlePlayerID(int creatorID, int joinerID) {
+    _createRoomPlayerID = creatorID;
+    _joinRoomPlayerID = joinerID;
+  }
+  // The friends badge: a request or an invitation waits.
+  void ShowFriendBadge(bool shown);
+  void CheckPendingFriendRequestAndMatch();
 
   // What the views that open over the main canvas ask for when they show and when they are dismissed.
   void OpenGiftboxAnim() { MoveForSubmenu(true, "PlayerProfileFadeOut"); }
@@ -278,6 +292,11 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Ref<InputField> playerNameInput;
   Ref<Text> playAsP2Text;
   std::string bgmName;
+  // The friends badge: a request or an invitation waits.
+  Ref<Node> fdPendingIcon;
+  int _createRoomPlayerID = 0;
+  int _joinRoomPlayerID = 0;
+  int friendMatchListener_ = 0;
 
   std::shared_ptr<const ModesData> allModeData;
   std::shared_ptr<const StoryRegionData> allStoryData;

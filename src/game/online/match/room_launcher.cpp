@@ -82,7 +82,8 @@ void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, 
   joinerId_ = joinerId;
   isDismissDue_ = false;
   LogInfo("[RoomLauncher] JoinRandomRoom {}", rankRange);
-  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange)))
+  const std::string pass = mode == BattleMode::FriendMatch ? friendMatchPass_ : std::string();
+  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange), 2, pass))
     LogWarning("[RoomLauncher] No room can be joined now: not connected, or a join is under way");
 }
 
@@ -155,6 +156,7 @@ void RoomLauncher::OnJoinRandomFailed(net::RoomError error) {
       break;
     case BattleMode::FriendMatch:
       options.properties = {{"C0", 2}, {"C1", creatorId_}, {"C2", joinerId_}};
+      options.pass = friendMatchPass_;
       break;
     default: break;
   }

@@ -35,6 +35,8 @@ class RoomLauncher : public Component, public RoomListener {
   void JoinLobby(std::string name);
   // Creates a room for the mode when none fits.
   void JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange);
+  // The backend's pass to the room of the friend match that is searched next.
+  void SetFriendMatchPass(std::string pass) { friendMatchPass_ = std::move(pass); }
   // The room of a match that was left running. False when there is none to ask for.
   bool RejoinLastRoom();
   void LoadGame();
@@ -83,6 +85,7 @@ class RoomLauncher : public Component, public RoomListener {
   BattleMode battleMode_ = BattleMode::Casual;
   int creatorId_ = 0;
   int joinerId_ = 0;
+  std::string friendMatchPass_;
 };
 
 }  // namespace gemward

@@ -93,7 +93,11 @@ bool TitleManager::StoreAliasData(JsonView data) {
   for (const auto& [id, entry] : data["aliasData"].Entries()) {
     int number = 0;
     if (std::from_chars(id.data(), id.data() + id.size(), number).ec != std::errc()) continue;
-    aliases[number] = {entry.At(0).String(), entry.At(1).Int()};
+    // The group comes as text.
+    const std::string group = entry.At(1).String();
+    int groupNumber = entry.At(1).Int();
+    std::from_chars(group.data(), group.data() + group.size(), groupNumber);
+    aliases[number] = {entry.At(0).String(), groupNumber};
   }
   Save().aliasKeyDict = std::move(aliases);
   return true;

@@ -4,16 +4,13 @@
 
 #include "net/backend_protocol.h"
 #include "server/backend/events/events.h"
+#include "server/backend/events/profile.h"
 
 namespace gemward::server {
 namespace {
 
 constexpr int kLastTutorialState = 10;
 constexpr size_t kMaxLanguageCodeCharacters = 16;
-constexpr int kFirstIcon = 1;
-constexpr int kFirstHomeCharacter = 1;
-constexpr int kFirstCardBack = 0;
-constexpr std::string_view kNoAlias = "S_0";
 
 std::string DeviceDigest(const EventContext& event) {
   return net::backend::Digest(event.attributes.Text("deviceID"));
@@ -92,14 +89,14 @@ JsonObject GetPlayerInfo(EventContext& event) {
       {"nextRewardADRefilStaminaTime", account.nextAdvertRefillAt},
       {"tutorialState", account.tutorialState},
       {"lang", account.language},
-      {"icon", kFirstIcon},
-      {"homeSpine", kFirstHomeCharacter},
-      {"cardBackId", kFirstCardBack},
-      {"emojiSetting", ToJsonArray(event.rules.startEmotes)},
+      {"icon", account.icon},
+      {"homeSpine", account.homeSpine},
+      {"cardBackId", account.cardBack},
+      {"emojiSetting", ToJsonArray(EmotesOf(account, event.rules))},
       {"title", ""},
-      {"aliasID1", kNoAlias},
-      {"aliasID2", kNoAlias},
-      {"aliasID3", kNoAlias},
+      {"aliasID1", account.alias1},
+      {"aliasID2", account.alias2},
+      {"aliasID3", account.alias3},
       {"lastSeen", account.lastSeen},
       {"logoutTime", account.logoutTime},
       {"isOnline", true},

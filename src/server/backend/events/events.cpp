@@ -7,9 +7,9 @@ int64_t Seconds(net::Time time) {
 }
 
 const EventEntry* FindEvent(std::string_view key) {
-  for (const auto family :
-       {AccountEvents(), ContentEvents(), CraftEvents(), DeckEvents(), MatchEvents(), ShopEvents(),
-        StoryEvents(), GiftEvents(), CalendarEvents(), MissionEvents(), SeasonTrackEvents()})
+  for (const auto family : {AccountEvents(), ContentEvents(), CraftEvents(), DeckEvents(), FriendEvents(),
+                            MatchEvents(), ProfileEvents(), ShopEvents(), StoryEvents(), GiftEvents(),
+                            CalendarEvents(), MissionEvents(), SeasonTrackEvents()})
     for (const EventEntry& entry : family)
       if (entry.key == key) return &entry;
   return nullptr;

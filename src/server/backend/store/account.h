@@ -55,6 +55,16 @@ struct Account {
   int64_t lastSeen = 0;
   int64_t logoutTime = 0;
 
+  // What others see of the player: the chosen icon, home character and card back, the title's three words
+  // by key, and the emotes on the wheel as a JSON array (empty for those a new account starts with).
+  int icon = 1;
+  int homeSpine = 1;
+  int cardBack = 0;
+  std::string emotes;
+  std::string alias1 = "S_0";
+  std::string alias2 = "S_0";
+  std::string alias3 = "S_0";
+
   bool operator==(const Account&) const = default;
 };
 

@@ -50,6 +50,13 @@ constexpr Column kColumns[] = {
     {"entered_device", &Account::enteredDevice},
     {"last_seen", &Account::lastSeen},
     {"logout_time", &Account::logoutTime},
+    {"icon", &Account::icon},
+    {"home_spine", &Account::homeSpine},
+    {"card_back", &Account::cardBack},
+    {"emotes", &Account::emotes},
+    {"alias1", &Account::alias1},
+    {"alias2", &Account::alias2},
+    {"alias3", &Account::alias3},
 };
 
 std::string SaveStatement() {

@@ -100,6 +100,37 @@ constexpr const char* kMigrations[] = {R"(
   ) STRICT, WITHOUT ROWID;
 )",
                                        R"(
+  ALTER TABLE accounts ADD COLUMN icon INTEGER NOT NULL DEFAULT 1;
+  ALTER TABLE accounts ADD COLUMN home_spine INTEGER NOT NULL DEFAULT 1;
+  ALTER TABLE accounts ADD COLUMN card_back INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE accounts ADD COLUMN emotes TEXT NOT NULL DEFAULT '';
+  ALTER TABLE accounts ADD COLUMN alias1 TEXT NOT NULL DEFAULT 'S_0';
+  ALTER TABLE accounts ADD COLUMN alias2 TEXT NOT NULL DEFAULT 'S_0';
+  ALTER TABLE accounts ADD COLUMN alias3 TEXT NOT NULL DEFAULT 'S_0';
+
+  -- Each pair once, the lower id first.
+  CREATE TABLE friendships (
+    low_player INTEGER REFERENCES accounts ON DELETE CASCADE,
+    high_player INTEGER REFERENCES accounts ON DELETE CASCADE, since INTEGER NOT NULL,
+    PRIMARY KEY (low_player, high_player)
+  ) STRICT, WITHOUT ROWID;
+  CREATE INDEX friendships_by_high_player ON friendships (high_player);
+
+  CREATE TABLE friend_requests (
+    sender INTEGER REFERENCES accounts ON DELETE CASCADE,
+    receiver INTEGER REFERENCES accounts ON DELETE CASCADE, sent_at INTEGER NOT NULL,
+    PRIMARY KEY (sender, receiver)
+  ) STRICT, WITHOUT ROWID;
+  CREATE INDEX friend_requests_by_receiver ON friend_requests (receiver);
+
+  -- One open invitation for each inviter.
+  CREATE TABLE match_invitations (
+    inviter INTEGER PRIMARY KEY REFERENCES accounts ON DELETE CASCADE,
+    invitee INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE, sent_at INTEGER NOT NULL
+  ) STRICT;
+  CREATE INDEX match_invitations_by_invitee ON match_invitations (invitee);
+)",
+                                       R"(
   CREATE TABLE shop_records (
     account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
     PRIMARY KEY (account, key)

@@ -1,0 +1,117 @@
+#include "server/backend/store/friend_store.h"
+
+#include <algorithm>
+
+#include "server/backend/store/database.h"
+#include "server/backend/store/match_store.h"
+
+namespace gemward::server {
+namespace {
+
+std::vector<int> Numbers(SQLite::Statement query) {
+  std::vector<int> numbers;
+  while (query.executeStep()) numbers.push_back(query.getColumn(0).getInt());
+  return numbers;
+}
+
+std::vector<MatchInvitation> Invitations(SQLite::Statement query) {
+  std::vector<MatchInvitation> invitations;
+  while (query.executeStep())
+    invitations.push_back({query.getColumn("inviter").getInt(), query.getColumn("invitee").getInt(),
+                           query.getColumn("sent_at").getInt64()});
+  return invitations;
+}
+
+}  // namespace
+
+bool FriendStore::AreFriends(int one, int other) {
+  return database_
+      .Query("SELECT 1 FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
+             other)
+      .executeStep();
+}
+
+std::vector<int> FriendStore::FriendsOf(int account) {
+  return Numbers(database_.Query(
+      "SELECT CASE WHEN low_player = ?1 THEN high_player ELSE low_player END FROM friendships "
+      "WHERE low_player = ?1 OR high_player = ?1 ORDER BY since, low_player, high_player",
+      account));
+}
+
+int FriendStore::CountFriends(int account) {
+  SQLite::Statement query =
+      database_.Query("SELECT count(*) FROM friendships WHERE low_player = ?1 OR high_player = ?1", account);
+  query.executeStep();
+  return query.getColumn(0).getInt();
+}
+
+void FriendStore::Befriend(int one, int other, int64_t now) {
+  database_.Run("INSERT OR IGNORE INTO friendships VALUES (min(?1, ?2), max(?1, ?2), ?3)", one, other, now);
+  RemoveRequest(one, other);
+  RemoveRequest(other, one);
+}
+
+void FriendStore::Unfriend(int one, int other) {
+  database_.Run("DELETE FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
+                other);
+  database_.Run(
+      "DELETE FROM match_invitations WHERE (inviter = ?1 AND invitee = ?2) OR (inviter = ?2 AND invitee = "
+      "?1)",
+      one, other);
+}
+
+bool FriendStore::HasRequest(int sender, int receiver) {
+  return database_.Query("SELECT 1 FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver)
+      .executeStep();
+}
+
+void FriendStore::AddRequest(int sender, int receiver, int64_t now) {
+  database_.Run("INSERT OR IGNORE INTO friend_requests VALUES (?, ?, ?)", sender, receiver, now);
+}
+
+void FriendStore::RemoveRequest(int sender, int receiver) {
+  database_.Run("DELETE FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver);
+}
+
+std::vector<int> FriendStore::RequestsFrom(int sender) {
+  return Numbers(database_.Query(
+      "SELECT receiver FROM friend_requests WHERE sender = ? ORDER BY sent_at, receiver", sender));
+}
+
+std::vector<int> FriendStore::RequestsTo(int receiver) {
+  return Numbers(database_.Query(
+      "SELECT sender FROM friend_requests WHERE receiver = ? ORDER BY sent_at, sender", receiver));
+}
+
+void FriendStore::Invite(int inviter, int invitee, int64_t now) {
+  database_.Run("REPLACE INTO match_invitations VALUES (?, ?, ?)", inviter, invitee, now);
+}
+
+void FriendStore::Withdraw(int inviter) {
+  database_.Run("DELETE FROM match_invitations WHERE inviter = ?", inviter);
+}
+
+std::optional<MatchInvitation> FriendStore::InvitationOf(int inviter, int64_t since) {
+  std::vector<MatchInvitation> found = Invitations(
+      database_.Query("SELECT * FROM match_invitations WHERE inviter = ? AND sent_at > ?", inviter, since));
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::vector<MatchInvitation> FriendStore::InvitationsTo(int invitee, int64_t since) {
+  return Invitations(database_.Query(
+      "SELECT * FROM match_invitations WHERE invitee = ? AND sent_at > ? ORDER BY sent_at, inviter", invitee,
+      since));
+}
+
+std::vector<int> FriendStore::RecentOpponents(int account, int count) {
+  return Numbers(database_.Query(
+      "SELECT mine.enemy FROM matches AS mine JOIN matches AS theirs ON theirs.account = mine.enemy AND "
+      "theirs.game_id = mine.game_id AND theirs.enemy = mine.account "
+      "WHERE mine.account = ?1 AND mine.enemy <> ?1 AND mine.mode IN (?2, ?3, ?4) "
+      "GROUP BY mine.enemy ORDER BY max(mine.serial) DESC LIMIT ?5",
+      account, static_cast<int>(BattleMode::Casual), static_cast<int>(BattleMode::Ranking),
+      static_cast<int>(BattleMode::FriendMatch), count));
+}
+
+}  // namespace gemward::server

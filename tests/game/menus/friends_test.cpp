@@ -1,0 +1,185 @@
+#include <SQLiteCpp/Database.h>
+#include <gmock/gmock.h>
+
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
+#include "game/menus/friends/friends_view.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/game_room_manager.h"
+#include "game/online/match/room_launcher.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+int IdOf(Client& client) {
+  client.Use();
+  return GameSaveManager::instance->playerProfile.playerInGameID;
+}
+
+void OpenFriends(Client& client) {
+  client.Tap("FriendsButton");
+  client.WaitFor("Friends_View/Content/Tabs");
+  client.world().Run(1);
+}
+
+// Answers Yes to the question that an action asks.
+void Confirm(Client& client) {
+  client.Tap(client.WaitFor("@Menu/Yes_Text"));
+  client.world().Run(.5);
+}
+
+class FriendsTest : public testing::Test {
+ protected:
+  World world{{.lastingAccounts = true}};
+  Client& ann = world.AddClient({.launch = false});
+  Client& bram = world.AddClient({.launch = false});
+
+  void SetUp() override {
+    EnterMainMenu(ann, "Ann");
+    EnterMainMenu(bram, "Bram");
+  }
+
+  // Ann finds Bram by his id and asks him; he accepts on his tab of requests received.
+  void BecomeFriends() {
+    OpenFriends(ann);
+    ann.Tap("Content/Search");
+    ann.Tap(ann.WaitFor("SearchFriendPopup/IdField"));
+    ann.Type(std::to_string(IdOf(bram)));
+    ann.Tap("SearchFriendPopup/SearchGroup/Search");
+    ann.WaitFor("PlayerDetailPopup/Left");
+    ann.world().Run(.5);
+    EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Bram");
+    ann.Tap("PlayerDetailPopup/Left");
+    Confirm(ann);
+    ann.Back();
+    ann.WaitUntilGone("PlayerDetailPopup/Left");
+    ann.world().Run(.3);
+    ann.Back();
+    ann.WaitUntilGone("SearchFriendPopup/IdField");
+    ann.world().Run(1);
+
+    OpenFriends(bram);
+    bram.Tap("Tabs/PendingTab");
+    bram.Tap(bram.WaitFor("Pending/Viewport/Content/friend_cell/Confirm"));
+    Confirm(bram);
+    bram.Tap("Tabs/FriendsTab");
+    bram.WaitFor("Friends/Viewport/Content/friend_cell");
+    EXPECT_EQ(bram.TextOf("Friends/Viewport/Content/friend_cell/Name"), "Ann");
+  }
+};
+
+TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
+  BecomeFriends();
+
+  // Ann invites from her list, loaded again as she comes back to it, and Bram accepts from his invitations;
+  // both choose a deck and press Battle.
+  ann.Tap("Tabs/RequestsTab");
+  ann.world().Run(.5);
+  ann.Tap("Tabs/FriendsTab");
+  ann.world().Run(1);
+  ann.Tap(ann.WaitFor("Friends/Viewport/Content/friend_cell/Confirm"));
+  ann.WaitFor("SelectDeckPanel/Battle");
+  bram.Tap("Tabs/InvitationsTab");
+  bram.Tap(bram.WaitFor("Invitations/Viewport/Content/friend_cell/Confirm"));
+  bram.WaitFor("SelectDeckPanel/Battle");
+  for (Client* client : {&ann, &bram}) {
+    client->world().Run(1);
+    client->Tap("SelectDeckPanel/Deck1");
+    client->Tap("SelectDeckPanel/Battle");
+  }
+  for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
+  std::string room;
+  for (Client* client : {&ann, &bram}) {
+    client->Use();
+    EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::FriendMatch);
+    room = Services::Get().rooms().room()->name;
+  }
+
+  // A third player who knows both ids searches for their room, and is refused it.
+  Client& eve = world.AddClient({.launch = false});
+  EnterMainMenu(eve, "Eve");
+  const int annId = IdOf(ann);
+  const int bramId = IdOf(bram);
+  eve.Use();
+  world.RunUntil([] { return RoomLauncher::instance->isConnectedToMaster; }, "Eve's rooms");
+  RoomLauncher::instance->JoinRandomRoom(BattleMode::FriendMatch, annId, bramId, 0);
+  world.Run(2);
+  eve.Use();
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+  ann.Use();
+  EXPECT_EQ(Services::Get().rooms().room()->playerCount(), 2);
+
+  // The match is played to its result, and the server holds it once for each of them.
+  world.RunUntil([] { return GameSceneMgr::instance && GameSceneMgr::instance->IsIdle(); }, "the match");
+  GameSceneMgr::instance->ApplyConceal(true);
+  for (Client* client : {&ann, &bram})
+    world.RunUntil(
+        [client] {
+          client->Use();
+          return GameSceneMgr::instance->finalResult.has_value();
+        },
+        "the result");
+  world.Run(5);
+  SQLite::Database database((world.folder() / "server" / "accounts.db").string(), SQLite::OPEN_READONLY);
+  for (Client* client : {&ann, &bram}) {
+    SQLite::Statement query(database,
+                            "SELECT count(*), count(NULLIF(reply, '')), min(mode), min(game_id) FROM matches "
+                            "WHERE account = ?");
+    query.bind(1, IdOf(*client));
+    ASSERT_TRUE(query.executeStep());
+    EXPECT_EQ(query.getColumn(0).getInt(), 1);
+    EXPECT_EQ(query.getColumn(1).getInt(), 1);
+    EXPECT_EQ(query.getColumn(2).getInt(), 3);
+    EXPECT_EQ(query.getColumn(3).getString(), room);
+  }
+}
+
+// The own id opens the own card and asks the server nothing; an unknown id is answered so; a request that its
+// sender has withdrawn cannot be accepted, and its row goes.
+TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServerSays) {
+  OpenFriends(ann);
+  ann.Tap("Content/Search");
+  const auto search = [&](int id) {
+    ann.Tap(ann.WaitFor("SearchFriendPopup/IdField"));
+    ann.Type(std::to_string(id));
+    ann.Tap("SearchFriendPopup/SearchGroup/Search");
+    ann.world().Run(1);
+  };
+  search(987654321);
+  ann.WaitFor("@Friend/NoSuchPlayer_text");
+  ann.Tap("@Menu/OK_Text");
+  ann.world().Run(.5);
+  ann.Tap("SearchFriendPopup/IdField");
+  ann.Type(std::string(9, '\b'));
+  search(IdOf(ann));
+  EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Ann");
+  EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Left"));
+  EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Right"));
+
+  const int bramId = IdOf(bram);
+  ann.Use();
+  std::optional<bool> sent;
+  GameSparksManager::instance->SendFriendRequest(
+      bramId, {GameSparksManager::instance.get(), [&](bool success, JsonView) { sent = success; }});
+  world.RunUntil([&] { return sent.has_value(); }, "the request");
+  EXPECT_TRUE(*sent);
+  OpenFriends(bram);
+  bram.Tap("Tabs/PendingTab");
+  bram.WaitFor("Pending/Viewport/Content/friend_cell/Confirm");
+  ann.Use();
+  GameSparksManager::instance->CancelFriendRequest(bramId, {});
+  world.Run(1);
+  bram.Tap("Pending/Viewport/Content/friend_cell/Confirm");
+  Confirm(bram);
+  bram.WaitFor("@Friend/RequestWithdrawn_text");
+  bram.Tap("@Menu/OK_Text");
+  bram.WaitUntilGone("Pending/Viewport/Content/friend_cell");
+}
+
+}  // namespace
+}  // namespace gemward

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/assets.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
+#include "game/data/bundles/bundle_resources_manager.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/menus/profile/player_detail_popup.h"
+#include "game/menus/profile/player_tier_badge.h"
+#include "services/backend/backend_client.h"
+#include "services/services.h"
+#include "support/sign_in.h"
+#include "support/world.h"
+
+namespace gemward {
+namespace {
+
+// The row of a list of the title editor that shows this word.
+Node& Word(Client& client, const std::string& list, const std::string& word) {
+  for (const Ref<Node>& row : client.WaitFor(list + "/Viewport/Content").children())
+    if (row->GetInChildren<Text>()->text() == word) return *row;
+  throw HarnessError("no such word");
+}
+
+class ProfileViewTest : public testing::Test {
+ protected:
+  World world;
+  Client& player = world.AddClient({.launch = false});
+
+  void SetUp() override { EnterMainMenu(player, "Ann"); }
+};
+
+TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
+  player.Tap("ProfileButton");
+  player.Tap(player.WaitFor("Left/Title"));
+  player.WaitFor("AliasListPopup/Confirm");
+  player.world().Run(1);
+  player.Tap(Word(player, "First", "Wanderer"));
+  player.world().Run(1);
+  player.Tap(Word(player, "Middle", "of the"));
+  player.world().Run(1);
+  player.Tap(Word(player, "Last", "Ember"));
+  player.world().Run(1);
+  player.Tap("AliasListPopup/Confirm");
+  player.WaitUntilGone("AliasListPopup/Confirm");
+  EXPECT_EQ(player.TextOf("Left/Title/Label"), "Wanderer of the Ember");
+  player.Use();
+  EXPECT_EQ(player.TextOf("TopBar/Content/Profile/Title"), "Wanderer of the Ember");
+  const server::Account stored = world.backend().AccountOf(Services::Get().backend().userId());
+  EXPECT_EQ(stored.alias1, "S_Wanderer");
+  EXPECT_EQ(stored.alias2, "of_the");
+  EXPECT_EQ(stored.alias3, "S_Ember");
+
+  // The back key closes the editor alone, and then the view.
+  player.Tap("Left/Title");
+  player.WaitFor("AliasListPopup/Confirm");
+  player.world().Run(1);
+  player.Back();
+  player.WaitUntilGone("AliasListPopup/Confirm");
+  EXPECT_TRUE(player.Shows("PlayerProfile_View/Left"));
+  player.Back();
+  player.WaitUntilGone("PlayerProfile_View/Left");
+}
+
+// The card is reused from one player to the next: nothing of the last one stays behind.
+TEST_F(ProfileViewTest, AReusedPlayerCardShowsTheDivisionAndAPictureOfEachPlayer) {
+  player.Use();
+  Node& parent = Instantiate(Assets::Get().builtIn().LoadTemplate("social/portrait"));
+  const Ref<PlayerDetailPopup> card = PlayerDetailPopup::Create(parent);
+  ASSERT_TRUE(card);
+  PlayerProfile unranked;
+  unranked.playerInGameID = 7;
+  unranked.currentIconID = 2;
+  unranked.playerDivision = 0;
+  PlayerProfile ranked;
+  ranked.playerInGameID = 8;
+  ranked.currentIconID = 999;
+  ranked.playerDivision = 3;
+  card->Setup("", {}, "", {}, {});
+  card->PlayerSetup(&unranked);
+  const Ref<Image> division = card->node().Find("Tier/Division")->Get<Image>();
+  const Ref<Image> picture = card->node().Find("Portrait/Clip/Picture")->Get<Image>();
+  EXPECT_FALSE(division->enabled());
+  EXPECT_EQ(picture->sprite, BundleResourcesManager::instance->profileIconData->IconOf(2));
+  card->PlayerSetup(&ranked);
+  EXPECT_TRUE(division->enabled());
+  EXPECT_EQ(picture->sprite, BundleResourcesManager::instance->profileIconData->IconOf(1));
+}
+
+}  // namespace
+}  // namespace gemward
