@@ -25,6 +25,22 @@ std::string ReadLine(int file) {
 
 }  // namespace
 
+Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes) {
+  const Path packed = ProgramFolder() / "bundles";
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(packed)) {
+    const Path link = folder / entry.path().filename();
+    if (entry.path().filename() != "server.json" && !std::filesystem::exists(link))
+      std::filesystem::create_symlink(entry.path(), link);
+  }
+  std::optional<Json> content = ParseJson(ReadFile(packed / "server.json").value_or(""));
+  if (!content) throw std::runtime_error("the server's content is not packed");
+  for (const auto& [pointer, value] : changes) content->at_pointer(pointer) = value;
+  if (!WriteFile(folder / "server.json", ToText(*content)))
+    throw std::runtime_error("cannot write the server's content");
+  return folder;
+}
+
 ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processor,
                              std::vector<std::string> options) {
   std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataFolder.string()};

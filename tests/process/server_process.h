@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/files.h"
+#include "base/json.h"
 
 namespace gemward {
 
@@ -35,5 +37,9 @@ class ServerProcess {
   pid_t id_ = 0;
   std::string url_;
 };
+
+// A folder of the packed content beside the programs, in which the server's own content is changed at JSON
+// pointers, such as {"/accounts/newAccount/tutorialState", 10}. Returns the folder.
+Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes);
 
 }  // namespace gemward

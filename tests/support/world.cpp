@@ -43,6 +43,8 @@ std::unique_ptr<server::Service> World::MakeBackend(server::ServiceHost& host,
                              .passwordCost = server::PasswordCost::Cheapest(),
                              .idSeed = options_.seed,
                              .verifier = options_.verifier});
+  if (options_.tutorialState)
+    backend->Configure("/accounts/newAccount/tutorialState", *options_.tutorialState);
   backend_ = backend.get();
   return backend;
 }

@@ -36,6 +36,9 @@ class World {
     // Keeps the accounts on disk, so that they outlast a restart of the server.
     bool lastingAccounts = false;
     server::SignInVerifier verifier;
+    // Where new accounts start on the first-run road: past it, for the tests of everything else; none takes
+    // the server's content as it stands.
+    std::optional<int> tutorialState = 10;
   };
 
   // How long, in the game's seconds, a wait may take before it counts as a stall.

@@ -95,7 +95,7 @@ TEST_F(RoadsTest, ANewGuestReachesTheMenuPlaysATrainingMatchToTheEndAndComesBack
   phone.Tap("NameDialog/OK");
   phone.Tap("ConfirmDownload/Yes");
   WaitForMenu(phone);
-  EXPECT_EQ(Profile().tutorialState, 10) << "the tutorial's first-run road is not open to new accounts";
+  EXPECT_EQ(Profile().tutorialState, 10) << "this world's new accounts start past the first-run road";
   PassDailyGreeting(phone);
 
   TapMode(phone, "Training");

@@ -18,9 +18,17 @@
 #include "game/match/player_info.h"
 #include "game/match/tutorial/tutor_hand_controller.h"
 #include "game/match/tutorial/tutorial_game_manager.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/rewards/gifts/gift_box_view.h"
+#include "game/menus/shop/pack_canvas.h"
+#include "game/menus/shop/shop_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/tutorial/tutorial_step_manager.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "game/ui/controls/button_ex.h"
 #include "game/ui/popups/back_button_manager.h"
+#include "game/ui/views/view_controller.h"
+#include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -174,7 +182,8 @@ class TutorialTest : public testing::Test {
     EXPECT_EQ(StateOfPlay(), before) << "at step " << TutorialGameManager::instance->GetCurrStepIndex();
   }
 
-  World world_;
+  // New accounts start where the server's content says.
+  World world_{World::Options{.tutorialState = std::nullopt}};
 };
 
 TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextState) {
@@ -314,11 +323,13 @@ TEST_F(TutorialTest, AMenuOverlayShowsOneAtATimeAndGoesWhenTheNextStateIsSaved) 
   world_.RunUntil([&] { return isSaved; }, "the save");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 5);
 
-  // One that went with its screen counts as none.
+  // One that went with its screen counts as none, and gives the back key back.
   steps.ShowTutorialOverlay(8, menu, giftBox);
+  EXPECT_TRUE(*BackButtonManager::isBlocked);
   menu.Destroy();
   world_.Run(0.1);
   EXPECT_FALSE(steps.isShowingOverlay());
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(, TutorialMenuTest,
@@ -368,6 +379,327 @@ TEST_F(TutorialTest, WhenTheAnswerToTheSaveIsLostTheNextLaunchGoesOnFromTheBacke
   client.Relaunch();
   SignInDirectly(client, "Ada");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+}
+
+// The first-run road as a new player walks it on the real menus, by pointer input alone.
+class FirstRunTest : public TutorialTest {
+ protected:
+  static constexpr char kReceiveAll[] = "GiftBox_View/Content/Panel/ReceiveAll";
+
+  server::Account Saved() { return world_.backend().AccountOf(GameSparksManager::instance->userId()); }
+  static int State() { return GameSaveManager::instance->playerProfile.tutorialState; }
+  static int Tickets() { return GameSaveManager::instance->playerProfile.ownedItemDict[ItemType::Ticket][1]; }
+
+  void WaitForMenu(Client& client) {
+    client.WaitForScene(kMainScene);
+    world_.RunUntil(
+        [] { return MainSceneMgr::instance->isSceneAssetReady && !SceneLoader::instance->isLoading(); },
+        "the main menu");
+  }
+  Client& FirstLaunch() {
+    Client& client = world_.AddClient({.emptyCache = true});
+    client.Tap("TouchButton");
+    client.Tap("LoginPanel/Guest");
+    client.Tap("NameField");
+    client.Type("Ada");
+    client.Tap("NameDialog/OK");
+    client.Tap("ConfirmDownload/Yes");
+    WaitForMenu(client);
+    return client;
+  }
+  void Return(Client& client) {
+    client.Relaunch();
+    client.Tap("TouchButton");
+    world_.RunUntil([&] { return client.Shows("BindReminder/No") || Scenes::Get().IsLoaded(kMainScene); },
+                    "the way in");
+    if (client.Shows("BindReminder/No")) client.Tap("BindReminder/No");
+    WaitForMenu(client);
+  }
+  // The hole of the one overlay shown stands over the control, and the back key is held.
+  void ExpectLeadTo(Client& client, const std::string& control) {
+    Node& hole = client.WaitFor("tutorial_overlay/Unmask");
+    EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << control;
+    EXPECT_TRUE(*BackButtonManager::isBlocked) << control;
+  }
+  void PlayTutorialFrom(Client& client, const char* term) {
+    client.WaitFor(std::string("@") + term);
+    client.Tap("ConfirmPopup/OK");
+    world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
+    PlayAsAsked(client);
+    WaitForMenu(client);
+  }
+  void OpenGiftBox(Client& client) {
+    ExpectLeadTo(client, "GiftButton");
+    client.Tap("GiftButton");
+    client.WaitFor("GiftBox_View");
+    EXPECT_EQ(State(), 4);
+  }
+  // From the gift box's step to the shop's, however full the box is.
+  void ReceiveAllAndLeave(Client& client) {
+    ExpectLeadTo(client, kReceiveAll);
+    client.Tap(kReceiveAll);
+    world_.RunUntil([&] { return State() == 5; }, "the shop's step");
+    EXPECT_EQ(Saved().tutorialState, 5);
+    EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+    world_.Run(1);
+    if (client.Shows("GiftReceivePopup")) CollectRewards(client);
+    client.Tap("GiftBox_View/BackRoot/Back");
+    client.WaitUntilGone("GiftBox_View");
+  }
+  void OpenShop(Client& client) {
+    ExpectLeadTo(client, "ShopButton");
+    client.Tap("ShopButton");
+    EXPECT_EQ(State(), 6);
+    EXPECT_EQ(SceneLoader::instance->GetLoadSceneData()["index"].Int(), 0) << "the first pack";
+    client.WaitForScene(kShopScene);
+    world_.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                    "the packs");
+    EXPECT_EQ(ShopManager::instance->packCanvas()->Get<PackCanvas>()->currentIndex, 0) << "the first pack";
+  }
+  // The overlay's hole stands over the control, which is then tapped.
+  void TapTheHole(Client& client, const std::string& control) {
+    world_.RunUntil([] { return TutorialStepManager::instance->isShowingOverlay(); }, control);
+    // The hole follows its control after the frame's layout.
+    world_.Run(0.5);
+    const Ref<Node> target = client.WaitFor("tutorial_overlay/Unmask").Get<HoleOverlay>()->target;
+    ASSERT_TRUE(target) << control;
+    EXPECT_EQ(target, client.Find(control)) << control;
+    client.Tap(target);
+  }
+  // From the shop's pack page, with the gifted ticket, to the main menu again.
+  void BuyTheFirstPackWithTheTicket(Client& client) {
+    const int tickets = Tickets();
+    TapTheHole(client, "TicketPrice1");
+    EXPECT_EQ(State(), 7);
+    TapTheHole(client, "PackDetailPopup/Confirm");
+    if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
+    world_.RunUntil([] { return State() == 8; }, "the second match's step");
+    EXPECT_EQ(Saved().tutorialState, 8);
+    EXPECT_EQ(Tickets(), tickets - 1);
+    client.WaitFor("GachaSkip");
+    world_.Run(1);
+    client.Tap("GachaSkip");
+    client.Tap("GachaResult/OK");
+    client.WaitUntilGone("GachaResult");
+    ExpectLeadTo(client, "TopBar/Back");
+    client.Tap("TopBar/Back");
+    WaitForMenu(client);
+    EXPECT_FALSE(*BackButtonManager::isBlocked) << "the shop's overlay went with the shop";
+  }
+  void FinishTheRoad(Client& client) {
+    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+    EXPECT_EQ(Saved().tutorialState, 9);
+    client.WaitFor("@MainScene/TutorialState3_text");
+    EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+    client.Tap("ConfirmPopup/OK");
+    client.WaitFor("Calendar_View");
+    EXPECT_EQ(Saved().tutorialState, 10);
+    EXPECT_FALSE(*BackButtonManager::isBlocked);
+  }
+};
+
+TEST_F(FirstRunTest, AFreshAccountIsLedFromItsFirstLaunchAlongTheWholeRoadToTheDailyChecks) {
+  Client& client = FirstLaunch();
+  EXPECT_EQ(Saved().tutorialState, 0);
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+
+  PlayTutorialFrom(client, "MainScene/TutorialEnter_text");
+  EXPECT_EQ(Saved().tutorialState, 1);
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  world_.RunUntil([] { return State() == 3; }, "the gift box's step");
+  EXPECT_EQ(Saved().tutorialState, 3);
+
+  OpenGiftBox(client);
+  EXPECT_EQ(Saved().tutorialState, 3) << "opening the box is known only here";
+  const int ticketsBefore = Tickets();
+  ReceiveAllAndLeave(client);
+  EXPECT_EQ(Tickets(), ticketsBefore + 1) << "the welcome gift holds a ticket of the first pack";
+  OpenShop(client);
+  BuyTheFirstPackWithTheTicket(client);
+  FinishTheRoad(client);
+}
+
+// The answer to the gift step's save is lost, or the save itself: either way the next launch goes on, and
+// the gifts, paid once, are not asked for again.
+TEST_F(FirstRunTest, AGiftStepWhoseSaveIsLostStillLeadsToTheShop) {
+  for (const bool isRequestLost : {true, false}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [](server::Account& account) { account.tutorialState = 3; });
+    Return(client);
+    OpenGiftBox(client);
+    Node& receiveAll = client.WaitFor(kReceiveAll);
+    world_.RunUntil([&] { return receiveAll.Get<ButtonEx>()->interactable; }, "the gifts");
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      const bool isSave = direction == net::Direction::ToServer &&
+                          ToText(message.body).find("SetTutorialState") != std::string::npos;
+      isSaveSent = isSaveSent || isSave;
+      return isRequestLost ? isSave : direction == net::Direction::ToClient && isSaveSent;
+    });
+    client.Tap(kReceiveAll);
+    world_.RunUntil([&] { return isSaveSent; }, "the save");
+    world_.Run(5);
+    client.connection().Lose({});
+    const server::Account paid = Saved();
+    EXPECT_EQ(paid.tutorialState, isRequestLost ? 3 : 5) << isRequestLost;
+
+    Return(client);
+    if (isRequestLost) {
+      OpenGiftBox(client);
+      world_.Run(2);
+      const auto view = ViewController::GetPopupView<GiftBox_View>(ViewIdentifier::GiftBox_View);
+      EXPECT_TRUE(view->dataList().empty()) << "received before";
+      EXPECT_TRUE(client.WaitFor(kReceiveAll).Get<ButtonEx>()->interactable) << "an empty box still leads on";
+      ReceiveAllAndLeave(client);
+    }
+    OpenShop(client);
+    EXPECT_EQ(Saved().coins, paid.coins) << "paid once";
+    EXPECT_EQ(Saved().crystals, paid.crystals) << "paid once";
+  }
+}
+
+// The draw itself records the second match's step, so a lost save, or a lost answer to it, leaves the ticket
+// spent once and the road open.
+TEST_F(FirstRunTest, AShopStepWhoseSaveIsLostStillLeadsToTheSecondMatch) {
+  for (const bool isRequestLost : {true, false}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [](server::Account& account) { account.tutorialState = 3; });
+    Return(client);
+    OpenGiftBox(client);
+    ReceiveAllAndLeave(client);
+    OpenShop(client);
+    TapTheHole(client, "TicketPrice1");
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      const bool isSave = direction == net::Direction::ToServer &&
+                          ToText(message.body).find("SetTutorialState") != std::string::npos;
+      isSaveSent = isSaveSent || isSave;
+      return isRequestLost ? isSave : direction == net::Direction::ToClient && isSaveSent;
+    });
+    TapTheHole(client, "PackDetailPopup/Confirm");
+    if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
+    world_.RunUntil([&] { return isSaveSent; }, "the save");
+    world_.Run(12);
+    client.connection().Lose({});
+    EXPECT_EQ(Saved().tutorialState, 8) << isRequestLost;
+
+    Return(client);
+    EXPECT_EQ(Tickets(), 0) << "spent once";
+    FinishTheRoad(client);
+  }
+}
+
+// The answers to the saves after the tutorial matches are lost: the game goes back to the title, and the next
+// launch leads on from what the server kept.
+TEST_F(FirstRunTest, ASaveAfterATutorialMatchWhoseAnswerIsLostLeadsOnAtTheNextLaunch) {
+  for (const auto& [state, term, saved] : {std::tuple(1, "MainScene/TutorialState1_text", 3),
+                                           std::tuple(9, "MainScene/TutorialState3_text", 10)}) {
+    Client& client = FirstLaunch();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [state](server::Account& account) { account.tutorialState = state; });
+    Return(client);
+    client.WaitFor(std::string("@") + term);
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      isSaveSent = isSaveSent || (direction == net::Direction::ToServer &&
+                                  ToText(message.body).find("SetTutorialState") != std::string::npos);
+      return direction == net::Direction::ToClient && isSaveSent;
+    });
+    client.Tap("ConfirmPopup/OK");
+    client.WaitFor("BackTitlePopup");
+    client.connection().Lose({});
+    EXPECT_EQ(Saved().tutorialState, saved) << state;
+    EXPECT_EQ(State(), state) << "the answer was lost";
+
+    Return(client);
+    if (saved == 3) {
+      OpenGiftBox(client);
+    } else {
+      client.WaitFor("Calendar_View");
+    }
+  }
+}
+
+// Killed and started again at each step, the player finds the same step, or the last one that the server
+// keeps, and goes on from there; nothing is paid twice.
+TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServerKeeps) {
+  Client& client = FirstLaunch();
+  client.WaitFor("@MainScene/TutorialEnter_text");
+  Return(client);
+  PlayTutorialFrom(client, "MainScene/TutorialEnter_text");
+  client.WaitFor("@MainScene/TutorialState1_text");
+  Return(client);
+  client.WaitFor("@MainScene/TutorialState1_text");
+  client.Tap("ConfirmPopup/OK");
+  world_.RunUntil([] { return State() == 3; }, "the gift box's step");
+  Return(client);
+
+  OpenGiftBox(client);
+  Return(client);
+  EXPECT_EQ(State(), 3) << "the open box was known only here";
+  OpenGiftBox(client);
+  ReceiveAllAndLeave(client);
+  const server::Account paid = Saved();
+  Return(client);
+  ExpectLeadTo(client, "ShopButton");
+  EXPECT_EQ(Saved().coins, paid.coins);
+
+  // The shop's steps are known only here, until the draw.
+  OpenShop(client);
+  Return(client);
+  EXPECT_EQ(State(), 5);
+  OpenShop(client);
+  BuyTheFirstPackWithTheTicket(client);
+  const server::Account drawn = Saved();
+  Return(client);
+  EXPECT_EQ(Saved().coins, drawn.coins);
+  client.WaitFor("@MainScene/TutorialEnter2_text");
+  Return(client);
+  PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+  EXPECT_EQ(Saved().tutorialState, 9);
+  client.WaitFor("@MainScene/TutorialState3_text");
+  Return(client);
+  client.WaitFor("@MainScene/TutorialState3_text");
+  EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
+  client.Tap("ConfirmPopup/OK");
+  client.WaitFor("Calendar_View");
+  EXPECT_EQ(Saved().tutorialState, 10);
+  EXPECT_FALSE(*BackButtonManager::isBlocked);
+  Return(client);
+  EXPECT_FALSE(client.Shows("tutorial_overlay"));
+  world_.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the daily checks");
+}
+
+// A gift box that cannot be loaded on the gift step asks to try again; leaving it leads back to its button.
+TEST_F(FirstRunTest, AGiftBoxThatFailsToLoadOnItsStepCanBeTriedAgainOrLeft) {
+  Client& client = FirstLaunch();
+  world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                               [](server::Account& account) { account.tutorialState = 3; });
+  Return(client);
+  const auto loseTheList = [&client](bool isLost) {
+    client.connection().Lose([isLost](net::Direction direction, net::Endpoint, const net::Message& message) {
+      return isLost && direction == net::Direction::ToServer &&
+             ToText(message.body).find("GET_GIFT") != std::string::npos;
+    });
+  };
+  loseTheList(true);
+  ExpectLeadTo(client, "GiftButton");
+  client.Tap("GiftButton");
+  client.WaitFor("@MainScene/Gift_LoadFailed_Text");
+  EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
+  client.Tap("@Menu/No_Text");
+  client.WaitUntilGone("GiftBox_View");
+  EXPECT_EQ(State(), 3);
+
+  OpenGiftBox(client);
+  client.WaitFor("@MainScene/Gift_LoadFailed_Text");
+  loseTheList(false);
+  client.Tap("@Menu/Yes_Text");
+  ReceiveAllAndLeave(client);
+  EXPECT_EQ(Saved().tutorialState, 5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/match/tutorial/tutorial_game_manager.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
+#include "game/menus/tutorial/tutorial_step_manager.h"
 #include "lab/tour.h"
 #include "support/sign_in.h"
 
@@ -109,6 +110,62 @@ void PlayTutorial(Tour& tour, const std::string& tutorial, int tutorialState) {
 TOUR(tutorial) { PlayTutorial(tour, "Tutorial1", 0); }
 
 TOUR(tutorial2) { PlayTutorial(tour, "Tutorial2", 8); }
+
+// The main menu at each step of the first-run road: the popups before and after the matches, and the overlays
+// that lead to the gift box, its receive-all button and the shop.
+TOUR(first_run) {
+  World& world = tour.world();
+  const auto enter = [&](int tutorialState) -> Client& {
+    world.backend().Configure("/accounts/newAccount/tutorialState", tutorialState);
+    Client& player = world.AddClient({.launch = false});
+    EnterMainMenu(player, "Ada", false);
+    return player;
+  };
+  for (const auto& [state, term] :
+       {std::pair(0, "MainScene/TutorialEnter_text"), std::pair(1, "MainScene/TutorialState1_text"),
+        std::pair(8, "MainScene/TutorialEnter2_text"), std::pair(9, "MainScene/TutorialState3_text")}) {
+    Client& player = enter(state);
+    player.WaitFor(std::string("@") + term);
+    tour.Shot(player, fmt::format("state_{}", state), 1);
+  }
+  Client& player = enter(3);
+  player.WaitFor("tutorial_overlay/Unmask");
+  tour.Shot(player, "state_3", 1);
+  player.Tap("GiftButton");
+  player.WaitFor("GiftBox_View");
+  world.RunUntil([] { return TutorialStepManager::instance->isShowingOverlay(); }, "the gift step's overlay");
+  tour.Shot(player, "state_4", 1);
+  player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
+  world.RunUntil([] { return GameSaveManager::instance->playerProfile.tutorialState == 5; },
+                 "the shop's step");
+  world.Run(1);
+  if (player.Shows("GiftReceivePopup/Display/Collect")) player.Tap("GiftReceivePopup/Display/Collect");
+  player.Tap("GiftBox_View/BackRoot/Back");
+  player.WaitUntilGone("GiftBox_View");
+  player.WaitFor("tutorial_overlay/Unmask");
+  tour.Shot(player, "state_5", 1);
+
+  const auto overlayShows = [] { return TutorialStepManager::instance->isShowingOverlay(); };
+  player.Tap("ShopButton");
+  player.WaitForScene(kShopScene);
+  world.RunUntil(overlayShows, "the ticket step's overlay");
+  tour.Shot(player, "state_6", 1);
+  player.Tap("TicketPrice1");
+  player.WaitFor("PackDetailPopup/Confirm");
+  world.RunUntil(overlayShows, "the purchase step's overlay");
+  tour.Shot(player, "state_7", 1);
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup/Yes");
+  tour.Shot(player, "state_7_question", 1);
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("GachaSkip");
+  world.Run(1);
+  player.Tap("GachaSkip");
+  player.Tap("GachaResult/OK");
+  player.WaitUntilGone("GachaResult");
+  world.RunUntil(overlayShows, "the shop's way out");
+  tour.Shot(player, "state_8_shop", 1);
+}
 
 }  // namespace
 }  // namespace gemward

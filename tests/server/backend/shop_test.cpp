@@ -456,5 +456,59 @@ TEST(ShopDurabilityTest, ARefreshAndARewardClaimAreWholeOrAbsentAfterACrash) {
             4);
 }
 
+// On the first-run road's shop step the ticket draw also records the next step; elsewhere on the road, and
+// past it, a draw leaves the step as it stands.
+TEST_F(ShopTest, ATicketDrawOnTheShopStepOfTheFirstRunRoadRecordsTheNextStepWithIt) {
+  for (const auto& [state, after] : {std::pair(5, 8), std::pair(3, 3), std::pair(10, 10)}) {
+    ann = Guest();
+    EXPECT_EQ(ErrorOf(Buy(Shop("bundle"), 5, false, 2, "sale")), "");
+    Give([state](Account& account) { account.tutorialState = state; });
+    EXPECT_EQ(ErrorOf(Draw(2, 1, "1", 2)), "");
+    EXPECT_EQ(Record(ann).at("tutorialState"), after) << state;
+  }
+  // A refused draw leaves it too.
+  ann = Guest();
+  Give([](Account& account) { account.tutorialState = 5; });
+  EXPECT_NE(ErrorOf(Draw(2, 1, "1", 2)), "");
+  EXPECT_EQ(Record(ann).at("tutorialState"), 5);
+}
+
+// The first-run road's step goes with the ticket that its draw spends, or stays with it.
+TEST(ShopDurabilityTest, TheFirstRunRoadsTicketDrawAndItsStepAreWholeOrAbsentAfterACrash) {
+  const std::string deviceId = protocol::NewSecret();
+  const auto ticketDraw = [](BackendBench& bench, const BackendBench::Player& ann) {
+    return bench.Event(
+        ann, "Gacha",
+        {{"purchaseType", 2}, {"drawCount", 1}, {"amount", 5}, {"paidCurrency", "1"}, {"id", 2}});
+  };
+  EXPECT_GE(
+      CrashAtEachWrite({.prepare =
+                            [&](BackendBench& bench) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              const Json bundle =
+                                  bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("bundle")}}})
+                                      .at("shopList")
+                                      .at(0);
+                              EXPECT_EQ(ErrorOf(bench.Event(ann, "SHOP_PRODUCT_PURCHASE",
+                                                            {{"shopID", "bundle"},
+                                                             {"recordID", bundle.at("recordID")},
+                                                             {"productID", 5},
+                                                             {"isFree", 0},
+                                                             {"currencyType", 2},
+                                                             {"discountCode", "sale"}})),
+                                        "");
+                              bench.backend.EditAccount(ann.userId,
+                                                        [](Account& account) { account.tutorialState = 5; });
+                            },
+                        .request =
+                            [&](BackendBench& bench, const std::function<void()>& arm) {
+                              const BackendBench::Player ann = bench.Guest(deviceId);
+                              arm();
+                              EXPECT_EQ(ErrorOf(ticketDraw(bench, ann)), "");
+                            },
+                        .options = ShopOptions}),
+      3);
+}
+
 }  // namespace
 }  // namespace gemward::server

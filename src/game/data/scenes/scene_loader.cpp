@@ -45,11 +45,12 @@ void SceneLoader::WaitForSceneAssets(Ref<Object> owner, std::function<bool()> is
 void SceneLoader::LoadScene(const std::string& sceneName, SceneChange change) {
   LogDebug("[SceneLoader] LoadScene {} {} {}", Scenes::Get().activeName(), sceneName, isLoading_);
   if (std::exchange(isLoading_, true)) return;
+  // The name may be lastSceneName itself, as when a scene goes back to the one it came from.
+  target_ = sceneName;
   lastSceneName = Scenes::Get().activeName();
   backToLastScene = change.canBack;
   myUserPrefs_ = std::move(change.userPrefs);
   loadSceneData_ = std::move(change.loadSceneData);
-  target_ = sceneName;
   change_ = std::move(change);
 
   constexpr Routine (SceneLoader::*kModes[])() = {&SceneLoader::JustLoadScene, &SceneLoader::ChargingLoading,

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kRaisedHeaderOrder = 20;
 constexpr int kHeaderOrder = 1;
+constexpr int kGiftBoxStep = 3;
 constexpr int kReceiveAllStep = 4;
 
 void SetHeaderOrder(const Ref<CanvasGroup>& topCanvas, int order) {
@@ -196,6 +197,12 @@ void MainSceneMgr::ShowTopCanvasBlocker(bool isShown) {
 }
 
 void MainSceneMgr::ShowTutorialStep(int step, Ref<Node> target) {
+  if (step == kGiftBoxStep) {
+    TutorialStepManager::instance->ShowTutorialOverlay(step,
+                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
+                                                       giftBoxBtn ? Ref<Node>(giftBoxBtn->node()) : nullptr);
+    return;
+  }
   if (step == kReceiveAllStep) {
     TutorialStepManager::instance->ShowTutorialOverlay(
         step, topCanvas ? Ref<Node>(topCanvas->node()) : nullptr, std::move(target));

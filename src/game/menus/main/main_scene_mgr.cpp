@@ -66,6 +66,8 @@ constexpr float kCounterSeconds = 0.5f;
 constexpr float kDustSeconds = 1;
 constexpr float kTopRightFadeSeconds = 0.5f;
 constexpr float kTopCanvasFadeSeconds = 0.35f;
+constexpr int kShopTutorialStep = 5;
+constexpr int kPackTutorialStep = 6;
 constexpr float kTrainingStartSeconds = 3.5f;
 constexpr int kPowerSavingFrameRate = 30;
 constexpr int kFrameRate = 60;
@@ -615,11 +617,7 @@ void MainSceneMgr::BeginTutorialGame() { TutorialStepManager::StartTutorialMatch
 // The tutorial's next step, when one is pending; else the daily checks.
 void MainSceneMgr::DispatchFirstStep() {
   const auto showShopStep = [this] { ShowTutorialStep(5, nullptr); };
-  const auto showGiftBoxStep = [this] {
-    TutorialStepManager::instance->ShowTutorialOverlay(3,
-                                                       mainCanvas ? Ref<Node>(mainCanvas->node()) : nullptr,
-                                                       giftBoxBtn ? Ref<Node>(giftBoxBtn->node()) : nullptr);
-  };
+  const auto showGiftBoxStep = [this] { ShowTutorialStep(3, nullptr); };
   TutorialStepManager::instance->DispatchOnMainMenu(
       {.dialogueCanvas = dialogueCanvas,
        .runDailyChecks = WhileAlive(this, [this] { RunDailyChecks(); }),
@@ -818,9 +816,14 @@ void MainSceneMgr::InventoryOnClick() {
   LoadSceneFromMenu(kInventoryScene, LoadingMode::Charging);
 }
 
+// On the tutorial's shop step the shop opens at its first pack, which the gifted ticket opens.
 void MainSceneMgr::ShopOnClick() {
   SoundManager::instance->PlaySFX("shopBtn");
-  LoadSceneFromMenu(kShopScene, LoadingMode::Short);
+  if (playerProfile->tutorialState != kShopTutorialStep)
+    return LoadSceneFromMenu(kShopScene, LoadingMode::Short);
+  LoadSceneFromMenu(kShopScene, LoadingMode::Short, {}, {{"index", 0}});
+  TutorialStepManager::instance->LocalSaveTutorialState(kPackTutorialStep);
+  ShowTopCanvasBlocker(false);
 }
 
 void MainSceneMgr::OnFBClicked() {

@@ -79,7 +79,7 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // The announcement view with a page's address, or a list of two pages, over the raised header.
   void OpenNews(std::any page, Action afterDismiss);
   void ShowTopCanvasBlocker(bool isShown);
-  // The tutorial's overlay of the gift box's receive-all button (4), or of the shop (5).
+  // The tutorial's overlay of the gift box's button (3), its receive-all button (4), or of the shop (5).
   void ShowTutorialStep(int step, Ref<Node> target);
 
   // The season of ranked play, and the carousel that follows it.

@@ -7,6 +7,7 @@
 #include "engine/assets/localization.h"
 #include "engine/motion/animator.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr float kMusicVolume = 0.45f;
 constexpr int kConfirmTutorialState = 7;
+// Above the tutorial overlays of the menus.
+constexpr int kOverTutorialOverlayOrder = 21;
 constexpr char kDiscountFormat[] = "<color=good>{}</color>";
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
@@ -176,6 +179,11 @@ void GachaManager::ShowConfirmPurchasePackPopup(PackPurchaseType purchaseType, f
                                                 int buyAmount, PackDataPtr pack) {
   const Ref<ConfirmPurchasePackPopup> popup =
       Instantiate<ConfirmPurchasePackPopup>(confirmPurchasePackPopupPrefab_, node());
+  // On the tutorial's purchase step the question rises over the overlay that led to it, or its answers
+  // could not be reached.
+  if (Profile().tutorialState == kConfirmTutorialState && TutorialStepManager::instance->isShowingOverlay()) {
+    if (const Ref<Canvas> canvas = popup->node().Get<Canvas>()) canvas->order = kOverTutorialOverlayOrder;
+  }
   popup->SetContent(purchaseType, paidCurrency, buyAmount, std::move(pack));
 }
 

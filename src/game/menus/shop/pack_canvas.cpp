@@ -224,9 +224,14 @@ void PackCanvas::SetUpPacksUI(const std::vector<PackDataPtr>& packs) {
   currentIndex = std::clamp(currentIndex, 0, static_cast<int>(packsData.size()) - 1);
   scrollView->SelectCell(currentIndex);
   HandleSelectedIndexChanged(currentIndex);
-  if (Profile().tutorialState == kTicketTutorialState && !ticketBtns_.empty())
+  if (Profile().tutorialState != kTicketTutorialState) return;
+  // The first ticket button that shows: a pack's ticket is often its sub pool's, whose button is not the
+  // first.
+  const auto shown = std::ranges::find_if(
+      ticketBtns_, [](const Ref<Button>& button) { return button && button->node().activeSelf(); });
+  if (shown != ticketBtns_.end())
     TutorialStepManager::instance->ShowTutorialOverlay(kTicketTutorialState, ShopManager::instance->topcanvas,
-                                                       ticketBtns_.front()->node());
+                                                       (*shown)->node());
 }
 
 void PackCanvas::HidePrices() {

@@ -38,6 +38,7 @@ void TutorialStepManager::ShowTutorialOverlay(int step, Ref<Node> parent, Ref<No
   const auto overlay = tutorialStepData_->tutorialOverlayData.find(step);
   if (overlay == tutorialStepData_->tutorialOverlayData.end() || lastOverlayObj_) return;
   *BackButtonManager::isBlocked = true;
+  isBlockingBack_ = true;
   lastOverlayObj_ = Instantiate(overlay->second, std::move(parent));
   if (const Ref<Node> unmask = lastOverlayObj_->Find("Unmask"); unmask && fitTarget) {
     unmask->Get<HoleOverlay>()->target = std::move(fitTarget);
@@ -48,6 +49,13 @@ void TutorialStepManager::RemovePreviousOverlay(int step) {
   if (!tutorialStepData_->tutorialOverlayData.contains(step - 1) || !lastOverlayObj_) return;
   std::exchange(lastOverlayObj_, nullptr)->Destroy();
   *BackButtonManager::isBlocked = false;
+  isBlockingBack_ = false;
+}
+
+void TutorialStepManager::Update() {
+  if (!isBlockingBack_ || lastOverlayObj_) return;
+  *BackButtonManager::isBlocked = false;
+  isBlockingBack_ = false;
 }
 
 void TutorialStepManager::StartTutorialMatch(const std::string& storyId) {

@@ -53,11 +53,14 @@ class TutorialStepManager : public Component {
 
  private:
   void Awake() override { instance.ClaimPersistent(this); }
+  // Gives the back key back once the overlay that blocked it has gone, by a save or with its screen.
+  void Update() override;
   void RemovePreviousOverlay(int step);
 
   std::shared_ptr<TutorialStepData> tutorialStepData_;
   // Counts as none once it has gone with its scene.
   Ref<Node> lastOverlayObj_;
+  bool isBlockingBack_ = false;
 };
 
 }  // namespace gemward

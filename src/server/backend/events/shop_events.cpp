@@ -19,6 +19,9 @@ constexpr size_t kMaxListedIds = 256;
 constexpr std::string_view kCountedShops[] = {"emote", "icon", "cardBack"};
 constexpr char kBundleShop[] = "bundle";
 constexpr char kPurchaseFailed[] = "Shop/PurchaseFail_text";
+// The first-run road's step in which the player buys a pack with the gifted ticket, and the one after it.
+constexpr int kShopTutorialState = 5;
+constexpr int kSecondMatchTutorialState = 8;
 
 template <class Range, class Value>
 bool Contains(const Range& range, const Value& value) {
@@ -278,6 +281,10 @@ JsonObject Draw(EventContext& event) {
   } else {
     reply["updatedCurrency"] = ChargeDraw(event, draw, today);
   }
+  // The first-run road moves on with its ticket draw, in the same transaction, so that a lost save cannot
+  // bring the player back to buy once more with the ticket already spent.
+  if (draw.kind == PackPurchase::Ticket && event.account.tutorialState == kShopTutorialState)
+    event.account.tutorialState = kSecondMatchTutorialState;
 
   std::mt19937_64 random = NextGenerator(event, "draw");
   JsonArray cards;

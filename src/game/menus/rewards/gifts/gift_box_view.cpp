@@ -26,6 +26,7 @@ namespace {
 constexpr float kFadeSeconds = .25f;
 constexpr float kBackgroundSeconds = .5f;
 constexpr float kContentDelay = .15f;
+constexpr int kGiftBoxStep = 3;
 constexpr int kReceiveAllStep = 4;
 constexpr int kShopStep = 5;
 
@@ -75,7 +76,14 @@ void GiftBox_View::PreSetup(Action onComplete) {
     return;
   }
   PopupManager::instance->ShowLoading();
+  LoadGifts(std::move(onComplete));
+}
+
+void GiftBox_View::LoadGifts(Action onComplete) {
   GameSparksManager::instance->GetGiftList({this, [this, onComplete](bool success, JsonView data) {
+                                              isLoadFailed_ = !success;
+                                              dataList_.clear();
+                                              dataList_received_.clear();
                                               if (success) {
                                                 const auto read = [](JsonView list, int type,
                                                                      GiftList& into) {
@@ -146,7 +154,9 @@ void GiftBox_View::SwitchPage(bool toLiveGiftPage) {
       fmt::format("{} ({})", Translate("MainScene/Giftbox_title_text"), Translate(PageTerm(toLiveGiftPage))));
 }
 
+// On the tutorial's gift step the button always leads on, even from a box that an earlier visit emptied.
 void GiftBox_View::RefreshReceiveAllButton(bool toEnable) {
+  toEnable = toEnable || (isLiveGiftPage && IsReceiveAllStep());
   receiveAllButton->interactable = toEnable;
   receiveAllLabel->color = toEnable ? enabledLabelColor : disabledLabelColor;
 }
@@ -200,6 +210,16 @@ void GiftBox_View::OnReceived(int id, int giftType) {
 }
 
 void GiftBox_View::ReceiveAll() {
+  if (dataList_.empty()) {
+    if (IsReceiveAllStep()) {
+      isReceiveAllClicked = true;
+      TutorialStepManager::instance->SaveTutorialStateToGS(kShopStep, WhileAlive(this, [this] {
+                                                             isReceiveAllClicked = false;
+                                                             RefreshReceiveAllButton(false);
+                                                           }));
+    }
+    return;
+  }
   std::vector<int> gifts;
   std::vector<int> userGifts;
   for (const GiftRewardData& gift : dataList_) {
@@ -210,7 +230,7 @@ void GiftBox_View::ReceiveAll() {
   API_ClaimGift(
       gifts, userGifts, this,
       [this] {
-        if (GameSaveManager::instance->playerProfile.tutorialState == kReceiveAllStep) {
+        if (IsReceiveAllStep()) {
           TutorialStepManager::instance->SaveTutorialStateToGS(
               kShopStep, WhileAlive(this, [this] { FinishReceiveAll(); }));
         } else {
@@ -284,8 +304,27 @@ void GiftBox_View::Show(Action onComplete) {
 }
 
 void GiftBox_View::AfterShow() {
-  if (GameSaveManager::instance->playerProfile.tutorialState == kReceiveAllStep && MainSceneMgr::instance)
-    MainSceneMgr::instance->ShowTutorialStep(kReceiveAllStep, receiveAllButtonObj);
+  if (!IsReceiveAllStep() || !MainSceneMgr::instance) return;
+  if (isLoadFailed_) return AskToRetryLoad();
+  MainSceneMgr::instance->ShowTutorialStep(kReceiveAllStep, receiveAllButtonObj);
+}
+
+// Without its gifts the tutorial's step cannot go on: the player tries again, or leaves the box and is led
+// back to its button.
+void GiftBox_View::AskToRetryLoad() {
+  *BackButtonManager::isBlocked = false;
+  PopupManager::instance->Ask(Translate("MainScene/Gift_LoadFailed_Text"),
+                              WhileAlive(this,
+                                         [this] {
+                                           PopupManager::instance->ShowLoading();
+                                           LoadGifts(WhileAlive(this, [this] {
+                                             PopupManager::instance->DismissLoading();
+                                             RefreshLiveGiftList(dataList_);
+                                             SetupReceivedGiftList();
+                                             AfterShow();
+                                           }));
+                                         }),
+                              WhileAlive(this, [this] { ViewController::ClosePopupView(viewIdentifier); }));
 }
 
 void GiftBox_View::Dismiss(Action onComplete, ViewIdentifier next) {
@@ -301,8 +340,18 @@ void GiftBox_View::Dismiss(Action onComplete, ViewIdentifier next) {
 
 void GiftBox_View::AfterDismiss() {
   View::AfterDismiss();
-  if (GameSaveManager::instance->playerProfile.tutorialState == kShopStep && MainSceneMgr::instance)
-    MainSceneMgr::instance->ShowTutorialStep(kShopStep, nullptr);
+  if (!MainSceneMgr::instance) return;
+  PlayerProfile& profile = GameSaveManager::instance->playerProfile;
+  if (profile.tutorialState == kShopStep) MainSceneMgr::instance->ShowTutorialStep(kShopStep, nullptr);
+  // Left before its gifts were received: the step before, which only this device knew, is taken back.
+  if (profile.tutorialState == kReceiveAllStep) {
+    profile.tutorialState = kGiftBoxStep;
+    MainSceneMgr::instance->ShowTutorialStep(kGiftBoxStep, nullptr);
+  }
+}
+
+bool GiftBox_View::IsReceiveAllStep() {
+  return GameSaveManager::instance->playerProfile.tutorialState == kReceiveAllStep;
 }
 
 void GiftBox_View::OnBackButtonClick() {

@@ -52,6 +52,9 @@ class GiftBox_View : public View, public IBackButtonFunction {
 
  private:
   void Update() override;
+  void LoadGifts(Action onComplete);
+  void AskToRetryLoad();
+  static bool IsReceiveAllStep();
   void FinishReceiveAll();
   void ShowFailure(JsonView reply);
   void MakeReadOnly(Ref<GiftItem> item);
@@ -81,6 +84,7 @@ class GiftBox_View : public View, public IBackButtonFunction {
   GiftList dataList_received_;
   std::vector<Ref<GiftItem>> itemList_received;
   bool isLiveGiftPage = true;
+  bool isLoadFailed_ = false;
 };
 
 }  // namespace gemward
