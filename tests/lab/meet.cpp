@@ -656,7 +656,8 @@ void RunMeet(const MeetFlags& flags) {
   const Path data = flags.folder / "server";
   std::filesystem::create_directories(data);
   // They meet in the menu, so their accounts start past the first-run road.
-  const Path bundles = ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}});
+  const Path bundles =
+      ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}});
   ServerProcess server(data, std::nullopt, {"--bundles", bundles.string()});
   Performance performance(flags, std::move(aims), server.url(), data);
   script(performance);
