@@ -48,8 +48,10 @@ void Readiness::OnReady() {
   epoll_event events[kMostAtOnce];
   const int count = epoll_wait(set_.native_handle(), events, kMostAtOnce, 0);
   for (int index = 0; index < count; ++index) {
+    // The kernel packs its events, so the key is copied out rather than bound where it lies.
+    const uint64_t key = events[index].data.u64;
     // A reader may have ended another's watch, or its own, meanwhile.
-    const auto found = readers_.find(events[index].data.u64);
+    const auto found = readers_.find(key);
     if (found == readers_.end()) continue;
     if (const std::shared_ptr<Readable> reader = found->second.lock()) reader->OnReadable();
   }
