@@ -20,6 +20,9 @@
 namespace gemward {
 namespace {
 
+// How many times further along the hand than up a finger must have moved for the hand to slide under it.
+constexpr float kSlideSlope = 2;
+
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
 bool IsSpell(const Card& card) { return card.myCardData->cardType == CardData::Type::Magic; }
@@ -76,9 +79,10 @@ void PlayerController::DragCard(const InputEventData& input) {
 }
 
 void PlayerController::SlideAlongHand(const InputEventData& input) {
-  // A finger that heads up more than along the hand is taking the card out of it, over whatever lies beside.
+  // A finger slides along the hand; one that heads up as much as half its way along is taking the card out,
+  // over whatever lies beside it. A slantwise drag stays clear of the line between the two.
   const Vec2 moved = input.deltaPosFromBegin();
-  if (moved.y > std::abs(moved.x)) return;
+  if (moved.y * kSlideSlope > std::abs(moved.x)) return;
   const Ref<Card> under = input.rayHitObj ? input.rayHitObj->Get<Card>() : nullptr;
   if (under == selectedCard_ || !Match().hand(Side::Mine).IsContainCard(under)) return;
   ExtendedInputModule::instance->ForceUpdateBeganTargetToRayCastTarget();
