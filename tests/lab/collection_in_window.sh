@@ -21,6 +21,12 @@ if [[ -z ${INSIDE_DISPLAY:-} ]]; then
 fi
 
 read -r -a flags <<<"${COLLECTION_FLAGS:-}"
+# Moves the pointer to a point of the window and waits until it is there. A synchronous move to where the
+# pointer already is waits for a motion that never comes, and gives up only after many seconds; so the pointer
+# first steps a point aside.
+move_to() {
+  xdotool mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
+}
 # Long enough between two positions of a drag for the game to see each in a frame of its own.
 pause=0.05
 for size in "${sizes[@]}"; do
@@ -35,10 +41,12 @@ for size in "${sizes[@]}"; do
     window=$(xdotool search --name '^Gemward$' | head -1)
     point='\[([0-9-]+),([0-9-]+)\]'
     if [[ $line =~ \"click\":$point ]]; then
-      xdotool mousemove --window "$window" --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
+      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      xdotool click 1
     elif [[ $line =~ \"drag\":$point,\"to\":$point ]]; then
       m=("${BASH_REMATCH[@]}")
-      xdotool mousemove --window "$window" --sync "${m[1]}" "${m[2]}" mousedown 1 sleep "$pause"
+      move_to "${m[1]}" "${m[2]}"
+      xdotool mousedown 1 sleep "$pause"
       for step in 1 2 3 4 5 6 7 8; do
         xdotool mousemove --window "$window" --sync $((m[1] + (m[3] - m[1]) * step / 8)) \
           $((m[2] + (m[4] - m[2]) * step / 8)) sleep "$pause"
@@ -50,8 +58,8 @@ for size in "${sizes[@]}"; do
       # Button 4 turns the wheel away from the user, 5 towards.
       button=4
       [[ $notches -gt 0 ]] || button=5
-      xdotool mousemove --window "$window" --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" \
-        click --repeat "${notches#-}" --delay 30 "$button"
+      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      xdotool click --repeat "${notches#-}" --delay 30 "$button"
     elif [[ $line =~ \"key\":\"([A-Za-z]+)\",\"times\":([0-9]+) ]]; then
       xdotool windowfocus --sync "$window"
       for _ in $(seq "${BASH_REMATCH[2]}"); do xdotool key "${BASH_REMATCH[1]}"; done

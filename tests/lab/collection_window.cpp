@@ -32,6 +32,7 @@
 #include "game/menus/tutorial/tutorial_panel.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "lab/commands.h"
+#include "lab/measures.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -429,7 +430,7 @@ std::vector<Step> Steps() {
   return steps;
 }
 
-JsonArray Rounded(Vec2 point) { return JsonArray{std::lround(point.x), std::lround(point.y)}; }
+JsonArray Whole(Vec2 point) { return JsonArray{std::lround(point.x), std::lround(point.y)}; }
 
 void RunCollectionWindow(const CollectionWindowFlags& flags) {
   World world(flags.world);
@@ -477,7 +478,11 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
         if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
         shots.push_back(shot.filename().string());
       }
-      std::cout << ToText(JsonObject{{"done", step.name}}) << std::endl;
+      std::cout << ToText(JsonObject{
+                       {"done", step.name},
+                       {"seconds",
+                        Rounded(std::chrono::duration<double>(SteadyClock::now() - stepStarted).count())}})
+                << std::endl;
       ++next;
       stepStarted = SteadyClock::now();
       asked = prepared = false;
@@ -499,13 +504,13 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
     if (stillFrames < kStillFrames) return;
     JsonObject ask{{"step", step.name}};
     switch (step.kind) {
-      case Step::Kind::Click: ask["click"] = Rounded(window.WindowPoint(*from)); break;
+      case Step::Kind::Click: ask["click"] = Whole(window.WindowPoint(*from)); break;
       case Step::Kind::Drag:
-        ask["drag"] = Rounded(window.WindowPoint(*from));
-        ask["to"] = Rounded(window.WindowPoint(*to));
+        ask["drag"] = Whole(window.WindowPoint(*from));
+        ask["to"] = Whole(window.WindowPoint(*to));
         break;
       case Step::Kind::Wheel:
-        ask["wheel"] = Rounded(window.WindowPoint(*from));
+        ask["wheel"] = Whole(window.WindowPoint(*from));
         ask["notches"] = step.notches;
         break;
       case Step::Kind::Key:
