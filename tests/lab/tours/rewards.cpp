@@ -26,6 +26,9 @@ TOUR(rewards) {
   player.WaitFor("bonus_login_panel/Box/Redeem");
   tour.Shot(player, "bonus_panel", 1);
   player.Tap("bonus_login_panel/Box/Redeem");
+  world.RunUntil([&] { return player.Shows("bonus_login_panel/Box/Day1/Tick/vfx_receiveBonus"); },
+                 "the tick");
+  tour.Shot(player, "bonus_redeeming", 0.15);
   world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the day's box");
   tour.Shot(player, "bonus_redeemed", 1);
   CollectRewards(player);
