@@ -80,7 +80,7 @@ REGISTER_TYPE(ExpRewardBar);
 
 void ExpRewardContentCell::Describe(Binder& binder) {
   FIELDS(icon, nameLabel);
-  OPTIONAL_FIELDS(button);
+  OPTIONAL_FIELDS(button, cardInfoPopupTemplate);
 }
 
 void ExpRewardContentCell::Setup(const RewardData& reward) {
@@ -94,14 +94,15 @@ void ExpRewardContentCell::Setup(const RewardData& reward) {
 // A card's details, over the popup that lists it: under the shop's popup canvas in the shop, and on the popup
 // layer elsewhere.
 void ExpRewardContentCell::OnPressed() {
-  if (reward_.itemType != ItemType::Card) return;
+  if (reward_.itemType != ItemType::Card || !cardInfoPopupTemplate) return;
   const CardDataPtr card = CardDataManager::instance->GetCardDataById(reward_.itemInfo);
   if (!card) return;
   SoundManager::instance->PlaySFX("confirm");
   const Ref<Node> parent = ShopManager::instance && ShopManager::instance->popupCanvas
                                ? ShopManager::instance->popupCanvas
                                : PopupLayer(node());
-  const Ref<CardInfoPopup> details = CardInfoPopup::Open(parent, card);
+  const Ref<CardInfoPopup> details = Instantiate<CardInfoPopup>(cardInfoPopupTemplate, parent);
+  details->Show(card, true);
   const Ref<Canvas> own = details->GetComponent<Canvas>();
   const Ref<Canvas> under = node().GetInParents<Canvas>();
   if (own && under) own->order = std::max(own->order, under->order + 1);
