@@ -378,6 +378,21 @@ TEST_F(RewardsMenuTest, TheBonusPanelComesBeforeTheCalendarsRewardsAndBothAreCou
   EXPECT_EQ(Account().coins, 500);
 }
 
+// On an event's last day the big box is the one to redeem, with a light of its own.
+TEST_F(RewardsMenuTest, TheLastDaysBoxGlowsWithItsOwnLight) {
+  Enter(true);
+  const Json coins(JsonObject{{"reward", JsonArray{JsonObject{{"itemtype", 2}, {"quantity", 10}}}}});
+  std::vector<RewardBoxData> boxes(7);
+  for (RewardBoxData& box : boxes) box.Setup(coins);
+  player.Use();
+  MainSceneMgr::instance->ShowBonusLoginPanel("MainScene/BonusLogin_Winter_Title", boxes, boxes.back(), 6,
+                                              "20260612", "20260618", {});
+  player.WaitFor("bonus_login_panel/Box/Redeem");
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Last/vfx_bonusLastItemLight"));
+  EXPECT_FALSE(player.Find("bonus_login_panel/Box/Last/vfx_bonusItemLight"));
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day6/Tick"));
+}
+
 // Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.
 TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesIt) {
   for (const bool isDeveloper : {false, true}) {
