@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "engine/core/app.h"
 #include "engine/core/device.h"
-#include "engine/widgets/control.h"
 #include "engine/widgets/stage.h"
 
 namespace gemward {
@@ -96,17 +95,7 @@ void Pointer::Release() {
   std::erase_if(clicked,
                 [this](const Ref<Component>& handler) { return std::ranges::count(pressed_, handler) == 0; });
   EndPress();
-  if (!clicked.empty()) {
-    // A control that cannot be used now, such as one whose group is still fading in, lets the click pass
-    // unanswered: the log says so, so that nobody who reads it takes the click for one that was answered.
-    const auto* control = dynamic_cast<const Control*>(clicked.front().get());
-    const std::string path = clicked.front()->node().path();
-    if (control && !control->IsUsable()) {
-      LogDebug("[Pointer] {} takes no click now", path);
-    } else {
-      LogDebug("[Pointer] Click on {}", path);
-    }
-  }
+  if (!clicked.empty()) LogDebug("[Pointer] Click on {}", clicked.front()->node().path());
   Tell(clicked, &PressHandler::OnPointerClick, event_);
 }
 

@@ -1,4 +1,3 @@
-#include "base/log.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/carousel.h"
@@ -80,17 +79,7 @@ TEST_F(PointerTest, CanvasGroupsDecideWhatIsUsableAndWhatIsInTheWay) {
   CanvasGroup& group = panel.Add<CanvasGroup>();
   Node& button = CountingButton(Box(panel)).node();
   group.interactable = false;
-  // Whoever reads the log learns that the click went unanswered.
-  std::vector<std::string> lines;
-  {
-    const bool wasLogged = IsLogged(LogLevel::Debug);
-    SetLogLevel(LogLevel::Debug);
-    const LogCapture capture([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    EXPECT_FALSE(ClickCounts());
-    SetLogLevel(wasLogged ? LogLevel::Debug : LogLevel::Info);
-  }
-  EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("takes no click now")));
-  EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("Click on"))));
+  EXPECT_FALSE(ClickCounts());
   EXPECT_TRUE(Pointer::IsOverUi());
   group.blocksRaycasts = false;
   EXPECT_FALSE(Pointer::IsOverUi());
