@@ -24,6 +24,8 @@ constexpr size_t kMaxWaitingForAnAccount = 64;
 constexpr size_t kMaxWaiting = 8192;
 // Committed together: one wait for the disk, in place of one for each.
 constexpr size_t kMostAnsweredTogether = 32;
+// How soon a ban that was written into the database from outside ends the player's room access.
+constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
@@ -212,6 +214,22 @@ void Backend::Tick(net::Time now) {
   attemptsByName_.Prune(now);
   attemptsByPeer_.Prune(now);
   signUpsByPeer_.Prune(now);
+  if (now < nextBanLook_) return;
+  nextBanLook_ = now + kBanLookInterval;
+  EndAccessOfTheBanned();
+}
+
+void Backend::EndAccessOfTheBanned() {
+  try {
+    std::set<std::string> banned;
+    for (std::string& userId : accounts_.BannedUserIds()) {
+      if (!banned_.contains(userId)) host_.EndRoomAccess(userId);
+      banned.insert(std::move(userId));
+    }
+    banned_ = std::move(banned);
+  } catch (const SQLite::Exception& failure) {
+    LogWarning("The banned accounts cannot be read: {}", failure.what());
+  }
 }
 
 Account Backend::AccountOf(const std::string& userId) {
@@ -224,7 +242,10 @@ void Backend::EditAccount(const std::string& userId, const std::function<void(Ac
   edit(account);
   accounts_.BeginRequest("operator", 0);
   accounts_.Save(account);
-  if (account.isBanned && !wasBanned) host_.EndRoomAccess(account.userId);
+  if (account.isBanned && !wasBanned) {
+    host_.EndRoomAccess(account.userId);
+    banned_.insert(account.userId);
+  }
 }
 
 void Backend::Configure(std::string_view pointer, Json value) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "server/backend/password.h"
@@ -119,6 +120,9 @@ class Backend final : public Service {
   Account SignedIn(const Request& request, bool admitBanned = false);
   void Push(int account, const JsonObject& data);
   bool IsOnline(int account) const;
+  // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
+  // database.
+  void EndAccessOfTheBanned();
 
   JsonObject ReadProperty(const Request& request, const Attributes& fields);
   JsonObject RegisterPush(const Request& request, const Attributes& fields);
@@ -159,6 +163,9 @@ class Backend final : public Service {
   std::deque<std::string> turns_;
   size_t waiting_ = 0;
   bool isAnswerDue_ = false;
+  // Those that were banned at the last look; none before the first, which is at the start.
+  std::set<std::string> banned_;
+  net::Time nextBanLook_;
 };
 
 // The ServiceFactory of a real server.

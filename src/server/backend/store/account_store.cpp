@@ -112,6 +112,13 @@ std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
       database_.Query("SELECT id FROM accounts WHERE user_name = ? AND user_name <> ''", userName));
 }
 
+std::vector<std::string> AccountStore::BannedUserIds() {
+  SQLite::Statement query = database_.Query("SELECT user_id FROM accounts WHERE is_banned = 1");
+  std::vector<std::string> userIds;
+  while (query.executeStep()) userIds.push_back(query.getColumn(0).getString());
+  return userIds;
+}
+
 void AccountStore::Save(const Account& account) {
   BookCurrencies(account);
   static const std::string kSql = SaveStatement();

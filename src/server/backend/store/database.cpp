@@ -135,6 +135,10 @@ constexpr const char* kMigrations[] = {R"(
     account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
     PRIMARY KEY (account, key)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  -- So that the server finds the accounts that an operator bans while it runs.
+  CREATE INDEX banned_accounts ON accounts (user_id) WHERE is_banned = 1;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.
