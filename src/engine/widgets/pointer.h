@@ -55,8 +55,6 @@ class Pointer : public Object {
 
   // While it is set no press begins and the wheel does nothing.
   bool blocked = false;
-  // How many holders keep `blocked` set: it clears when the last lets go.
-  int blockHolders = 0;
 
  private:
   void Route();
