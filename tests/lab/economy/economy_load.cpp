@@ -205,8 +205,9 @@ Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int cr
 
 bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
   server::RaiseOpenFileLimit();
+  KeepToPlayers(options.processors);
   const TemporaryFolder data;
-  ServerProcess server(data.path());
+  ServerProcess server(data.path(), options.processors.server);
 
   Phases phases;
   std::vector<std::future<Tally>> crowds;

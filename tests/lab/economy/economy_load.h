@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lab/measures.h"
+
 namespace gemward {
 
 struct EconomyLoadOptions {
@@ -7,6 +9,7 @@ struct EconomyLoadOptions {
   // Requests that each account sends in a second at most; the server takes 20 from one connection.
   int rate = 10;
   int seconds = 20;
+  Processors processors;
 };
 
 // Players on real sockets against a real server process on loopback, each signing up and then buying,
