@@ -142,11 +142,11 @@ void Backend::AnswerWaiting(net::Time now) {
           .cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op,
           .session = session->second};
       // Each request is whole or absent within the transaction of all.
-      database_->connection().exec("SAVEPOINT request");
+      database_->Run("SAVEPOINT request");
       try {
         accounts_.BeginRequest(request.cause, Seconds(request.now));
         const Outcome outcome = Dispatch(request, message);
-        database_->connection().exec("RELEASE request");
+        database_->Run("RELEASE request");
         if (!outcome) continue;
         // Later requests of the connection see what this one did to it.
         before.try_emplace(pending->connection, session->second);
