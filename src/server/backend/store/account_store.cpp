@@ -62,10 +62,20 @@ constexpr Column kColumns[] = {
 
 static_assert(std::string_view(kColumns[0].name) == "id");
 
-// An update leaves the id alone, so that SQLite need not look for the rows of other tables that name it.
-std::string SaveStatement() {
+std::vector<std::string_view> ColumnNames() {
   std::vector<std::string_view> names;
   for (const Column& column : kColumns) names.push_back(column.name);
+  return names;
+}
+
+// The columns in the order of kColumns, so that they are read by their places.
+std::string FindStatement() {
+  return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(ColumnNames(), ", "));
+}
+
+// An update leaves the id alone, so that SQLite need not look for the rows of other tables that name it.
+std::string SaveStatement() {
+  const std::vector<std::string_view> names = ColumnNames();
   const std::span<const std::string_view> changed = std::span(names).subspan(1);
   return fmt::format("INSERT INTO accounts ({}) VALUES (:{}) ON CONFLICT (id) DO UPDATE SET ({}) = (:{})",
                      fmt::join(names, ", "), fmt::join(names, ", :"), fmt::join(changed, ", "),
@@ -101,11 +111,13 @@ std::optional<int> FirstNumber(Database::Statement query) {
 }  // namespace
 
 std::optional<Account> AccountStore::Find(int id) {
-  Database::Statement query = database_.Query("SELECT * FROM accounts WHERE id = ?", id);
+  static const std::string kSql = FindStatement();
+  Database::Statement query = database_.Query(kSql, id);
   if (!query->executeStep()) return std::nullopt;
   Account account;
+  int index = 0;
   for (const Column& column : kColumns)
-    std::visit([&](auto field) { Read(query->getColumn(column.name), account.*field); }, column.field);
+    std::visit([&](auto field) { Read(query->getColumn(index++), account.*field); }, column.field);
   return account;
 }
 
@@ -166,8 +178,8 @@ std::vector<Holding> AccountStore::HoldingsOf(int account) {
       database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
   std::vector<Holding> holdings;
   while (query->executeStep())
-    holdings.push_back({static_cast<ItemType>(query->getColumn("item_type").getInt()),
-                        query->getColumn("item").getString(), query->getColumn("quantity").getInt()});
+    holdings.push_back({static_cast<ItemType>(query->getColumn(0).getInt()), query->getColumn(1).getString(),
+                        query->getColumn(2).getInt()});
   return holdings;
 }
 
