@@ -159,6 +159,10 @@ void Backend::AnswerWaiting(net::Time now) {
                       .session = session->second};
       // Each request is whole or absent within the transaction of all.
       database_->Run("SAVEPOINT request");
+      const auto undo = [this] {
+        database_->Run("ROLLBACK TO request");
+        database_->Run("RELEASE request");
+      };
       try {
         accounts_.BeginRequest(request.cause, Seconds(request.now));
         const Outcome outcome = turn->step(request);
@@ -173,11 +177,11 @@ void Backend::AnswerWaiting(net::Time now) {
                             std::move(request.push),
                             std::move(request.pushesToOthers)});
       } catch (const Refusal& refusal) {
-        database_->connection().exec("ROLLBACK TO request; RELEASE request");
+        undo();
         answered.push_back({turn->connection, {std::string(protocol::kRefusal), turn->id, refusal.record}});
       } catch (const std::exception& failure) {
         LogError("A request failed: {}", failure.what());
-        database_->connection().exec("ROLLBACK TO request; RELEASE request");
+        undo();
         answered.push_back(
             {turn->connection, {std::string(protocol::kRefusal), turn->id, Refusal("server fault").record}});
       }
