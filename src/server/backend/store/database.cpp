@@ -179,8 +179,10 @@ Database::Statement Database::Prepared(const std::string& sql) {
 
 Database::Statement::~Statement() {
   if (!statement_) return;
-  // A failed step is reported where it happened; its error comes back again here.
+  // A failed step is reported where it happened; its error comes back again here. Each use binds its own
+  // values, and finds none of the last.
   statement_->tryReset();
+  statement_->clearBindings();
   database_->idle_[statement_->getQuery()].push_back(std::move(statement_));
 }
 
