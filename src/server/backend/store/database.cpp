@@ -154,8 +154,9 @@ std::string PrepareFile(const Path& folder) {
 
 }  // namespace
 
+// One thread at a time uses the connection, so SQLite need not lock it for each call.
 Database::Database(const Path& folder)
-    : connection_(PrepareFile(folder), SQLite::OPEN_READWRITE, kBusyMilliseconds) {
+    : connection_(PrepareFile(folder), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX, kBusyMilliseconds) {
   connection_.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
   Migrate();
 }
@@ -170,6 +171,23 @@ void Database::Migrate() {
     connection_.exec(fmt::format("PRAGMA user_version = {}", step + 1));
   }
   transaction.commit();
+}
+
+Database::Statement Database::Prepared(const std::string& sql) {
+  std::vector<std::unique_ptr<SQLite::Statement>>& idle = idle_[sql];
+  if (idle.empty()) return {*this, std::make_unique<SQLite::Statement>(connection_, sql)};
+  std::unique_ptr<SQLite::Statement> statement = std::move(idle.back());
+  idle.pop_back();
+  return {*this, std::move(statement)};
+}
+
+Database::Statement::~Statement() {
+  if (!statement_) return;
+  // A failed step is reported where it happened; its error comes back again here. Each use binds its own
+  // values, and finds none of the last.
+  statement_->tryReset();
+  statement_->clearBindings();
+  database_->idle_[statement_->getQuery()].push_back(std::move(statement_));
 }
 
 }  // namespace gemward::server
