@@ -48,6 +48,7 @@ struct BenchFlags {
   int frames = 3000;
   int collectionFrames = 1500;
   int launches = 5;
+  int shopVisits = 50;
   Path shot;
   World::Options world;
 };
@@ -201,6 +202,40 @@ FrameTimer::Times MeasureOpenings(const BenchFlags& flags) {
   return std::move(timer.times());
 }
 
+// The memory of the game after the 2nd and after the last of many visits to the shop from the main menu, each
+// of which opens the pack page, the day's shop and the bundles, and is painted as a window would paint it.
+struct Visits {
+  double secondMib = 0;
+  double lastMib = 0;
+};
+
+Visits MeasureShopVisits(const BenchFlags& flags) {
+  const TemporaryFolder folder;
+  World world(flags.world);
+  Photographer photographer(flags.world.screenSize);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  Visits visits;
+  for (int visit = 1; visit <= flags.shopVisits; ++visit) {
+    player.Tap("ShopButton");
+    player.WaitForScene(kShopScene);
+    world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                   "the shop");
+    player.WaitFor("Shop_daily");
+    player.Tap("PackTab");
+    player.WaitFor("CoinPrice");
+    player.Tap("BundleTab");
+    player.WaitFor("Bundle_50");
+    photographer.Shoot(player, folder.path() / "shop.png");
+    player.Tap("TopBar/Back");
+    player.WaitForScene("MainScene");
+    world.Run(0.5);
+    if (visit == 2) visits.secondMib = ResidentMib();
+  }
+  visits.lastMib = ResidentMib();
+  return visits;
+}
+
 // The collection with every collectable card in its grid: page after page to the last and back again, while
 // the deck list scrolls, so that slots turn over each time.
 FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
@@ -315,6 +350,7 @@ void RunBench(const BenchFlags& flags) {
   FrameTimer::Times& times = result.times;
   FrameTimer::Times collection = MeasureCollection(flags);
   FrameTimer::Times openings = MeasureOpenings(flags);
+  const Visits visits = MeasureShopVisits(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(
                    JsonObject{{"frames", times.frame.size()},
@@ -333,6 +369,13 @@ void RunBench(const BenchFlags& flags) {
                               {"opening_frames", openings.frame.size()},
                               {"opening_ms_p50", Rounded(Percentile(openings.frame, 50))},
                               {"opening_ms_p99", Rounded(Percentile(openings.frame, 99))},
+                              {"opening_update_ms_p99", Rounded(Percentile(openings.update, 99))},
+                              {"opening_draw_list_ms_p99", Rounded(Percentile(openings.drawList, 99))},
+                              {"shop_visits", flags.shopVisits},
+                              {"shop_rss_mib_visit_2", Rounded(visits.secondMib)},
+                              {"shop_rss_mib_last_visit", Rounded(visits.lastMib)},
+                              {"shop_rss_growth_pct",
+                               Rounded(100 * (visits.lastMib - visits.secondMib) / visits.secondMib)},
                               {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
                               {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
@@ -342,15 +385,20 @@ void RunBench(const BenchFlags& flags) {
 
 void AddBenchCommand(CLI::App& lab) {
   const auto flags = std::make_shared<BenchFlags>();
-  CLI::App& command = *lab.add_subcommand(
-      "bench",
-      "Times the frames of the busiest battle, of pack openings, and the start of the game on the display");
+  CLI::App& command = *lab.add_subcommand("bench",
+                                          "Times the frames of the busiest battle, of pack openings, and the "
+                                          "start of the game on the display, and "
+                                          "measures the memory over visits to the shop");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
       ->check(CLI::PositiveNumber);
   command
       .add_option("--collection-frames", flags->collectionFrames,
                   "How many frames of the collection's grid to time")
       ->check(CLI::PositiveNumber);
+  command
+      .add_option("--shop-visits", flags->shopVisits,
+                  "How many visits to the shop to measure the memory over")
+      ->check(CLI::Bound(3, 1000));
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--shot", flags->shot, "Keeps a picture of the battle halfway through, as a PNG");
