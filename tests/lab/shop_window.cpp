@@ -1,9 +1,9 @@
 // The shop in a real window, driven by the desktop's own pointer from outside (see shop_in_window.sh). A
 // player with some of every currency draws from the main menu's silver-coin box, and in the shop buys a
 // product of the day with coins and a cosmetic with silver, refreshes the day's shop for crystals and for an
-// advert, claims and buys bundles, and opens a pack bought with coins. For each step it prints where to click
-// and waits until the step has taken effect; then it checks that the counters on the screen, the profile and
-// the server's records agree, and keeps a picture.
+// advert, claims and buys bundles, and opens packs bought with coins and with dust. For each step it prints
+// where to click and waits until the step has taken effect; then it checks that the counters on the screen,
+// the profile and the server's records agree, and keeps a picture.
 
 #include <fmt/ranges.h>
 
@@ -141,6 +141,9 @@ std::vector<Step> Steps() {
         {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), ""},
         {At("PackTab"), Shows("CoinPrice"), "packs"}});
   then(Draw("CoinPrice", "coin_pack"));
+  // The next pack sells five at a time for dust.
+  then({{At("Container/Next"), Shows("DustPrice"), "dust_packs"}});
+  then(Draw("DustPrice", "dust_pack"));
   then({{At("TopBar/Back"), [](Client&) { return MainSceneMgr::instance && !ShopManager::instance; },
          "main_menu"}});
   return steps;
