@@ -123,8 +123,8 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
       currencyImages_[slot]->sprite = currencySprites_.at(currencies[slot]);
     priceLabels_[slot]->SetNumber(product->GetPrice(currencies[slot], *shop));
   }
-  button_->onClick.Set(this, [this, onClick = std::move(onClick)] {
-    if (onClick) onClick(this, overrideCurrencyType);
+  button_->onClick.Set(this, [this, onClick = std::move(onClick), currency = overrideCurrencyType] {
+    if (onClick) onClick(this, currency);
   });
 }
 
