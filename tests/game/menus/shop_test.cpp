@@ -22,8 +22,6 @@
 namespace gemward {
 namespace {
 
-using testing::SizeIs;
-
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
 int OwnedCopies() {
