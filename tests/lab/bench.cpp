@@ -51,6 +51,7 @@ struct BenchFlags {
   int collectionFrames = 1500;
   int collectionVisits = 50;
   int launches = 5;
+  int shopVisits = 50;
   Path shot;
   World::Options world;
 };
@@ -204,6 +205,43 @@ FrameTimer::Times MeasureOpenings(const BenchFlags& flags) {
   return std::move(timer.times());
 }
 
+// The memory of the game at the 2nd and at the last of many visits to a screen from the main menu.
+struct Visits {
+  double secondMib = 0;
+  double lastMib = 0;
+
+  double GrowthPercent() const { return Rounded(100 * (lastMib - secondMib) / secondMib); }
+};
+
+// Each visit to the shop opens the pack page, the day's shop and the bundles, and is painted as a window
+// would paint it; the memory is read back on the main menu.
+Visits MeasureShopVisits(const BenchFlags& flags) {
+  const TemporaryFolder folder;
+  World world(flags.world);
+  Photographer photographer(flags.world.screenSize);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  Visits visits;
+  for (int visit = 1; visit <= flags.shopVisits; ++visit) {
+    player.Tap("ShopButton");
+    player.WaitForScene(kShopScene);
+    world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                   "the shop");
+    player.WaitFor("Shop_daily");
+    player.Tap("PackTab");
+    player.WaitFor("CoinPrice");
+    player.Tap("BundleTab");
+    player.WaitFor("Bundle_50");
+    photographer.Shoot(player, folder.path() / "shop.png");
+    player.Tap("TopBar/Back");
+    player.WaitForScene("MainScene");
+    world.Run(0.5);
+    if (visit == 2) visits.secondMib = ResidentMib();
+  }
+  visits.lastMib = ResidentMib();
+  return visits;
+}
+
 // The collection with every collectable card in its grid: page after page to the last and back again, while
 // the deck list scrolls, so that slots turn over each time.
 FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
@@ -232,13 +270,8 @@ FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
   return std::move(timer.times());
 }
 
-// The game's memory while it shows the collection, at its 2nd visit and at its last, each from the main menu
-// and back, with a page turned each time so that art is loaded. Each frame is also drawn, as the window
-// would.
-struct Visits {
-  double secondMib = 0;
-  double lastMib = 0;
-};
+// The memory is read while the collection shows, with a page turned each visit so that art is loaded. Each
+// frame is also drawn, as the window would.
 
 Visits MeasureCollectionVisits(const BenchFlags& flags) {
   World world(flags.world);
@@ -350,7 +383,8 @@ void RunBench(const BenchFlags& flags) {
   FrameTimer::Times& times = result.times;
   FrameTimer::Times collection = MeasureCollection(flags);
   FrameTimer::Times openings = MeasureOpenings(flags);
-  const Visits visits = MeasureCollectionVisits(flags);
+  const Visits collectionVisits = MeasureCollectionVisits(flags);
+  const Visits shopVisits = MeasureShopVisits(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(
                    JsonObject{{"frames", times.frame.size()},
@@ -367,13 +401,18 @@ void RunBench(const BenchFlags& flags) {
                               {"collection_update_ms_p99", Rounded(Percentile(collection.update, 99))},
                               {"collection_draw_list_ms_p99", Rounded(Percentile(collection.drawList, 99))},
                               {"collection_visits", flags.collectionVisits},
-                              {"collection_visit_2_rss_mib", Rounded(visits.secondMib)},
-                              {"collection_visit_last_rss_mib", Rounded(visits.lastMib)},
-                              {"collection_visit_growth_pct",
-                               Rounded((visits.lastMib - visits.secondMib) / visits.secondMib * 100)},
+                              {"collection_visit_2_rss_mib", Rounded(collectionVisits.secondMib)},
+                              {"collection_visit_last_rss_mib", Rounded(collectionVisits.lastMib)},
+                              {"collection_visit_growth_pct", collectionVisits.GrowthPercent()},
                               {"opening_frames", openings.frame.size()},
                               {"opening_ms_p50", Rounded(Percentile(openings.frame, 50))},
                               {"opening_ms_p99", Rounded(Percentile(openings.frame, 99))},
+                              {"opening_update_ms_p99", Rounded(Percentile(openings.update, 99))},
+                              {"opening_draw_list_ms_p99", Rounded(Percentile(openings.drawList, 99))},
+                              {"shop_visits", flags.shopVisits},
+                              {"shop_visit_2_rss_mib", Rounded(shopVisits.secondMib)},
+                              {"shop_visit_last_rss_mib", Rounded(shopVisits.lastMib)},
+                              {"shop_visit_growth_pct", shopVisits.GrowthPercent()},
                               {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
                               {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
@@ -383,11 +422,11 @@ void RunBench(const BenchFlags& flags) {
 
 void AddBenchCommand(CLI::App& lab) {
   const auto flags = std::make_shared<BenchFlags>();
-  CLI::App& command =
-      *lab.add_subcommand("bench",
-                          "Times the frames of the busiest battle, of the collection and of pack openings, "
-                          "the start of the game on "
-                          "the display, and the memory that visits of the collection leave behind");
+  CLI::App& command = *lab.add_subcommand(
+      "bench",
+      "Times the frames of the busiest battle, of the collection and of pack openings, and the start of the "
+      "game "
+      "on the display, and measures the memory over visits to the collection and to the shop");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
       ->check(CLI::PositiveNumber);
   command
@@ -399,6 +438,10 @@ void AddBenchCommand(CLI::App& lab) {
           "--collection-visits", flags->collectionVisits,
           "How many visits of the collection to make, for the growth of memory from the 2nd to the last")
       ->check(CLI::Range(2, 1000));
+  command
+      .add_option("--shop-visits", flags->shopVisits,
+                  "How many visits to the shop to measure the memory over")
+      ->check(CLI::Bound(3, 1000));
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--shot", flags->shot, "Keeps a picture of the battle halfway through, as a PNG");

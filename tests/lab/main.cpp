@@ -41,6 +41,7 @@ int main(int argc, char** argv) try {
   AddAbuseCommand(lab);
   AddToolWindowCommand(lab);
   AddCollectionWindowCommand(lab);
+  AddShopWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {
