@@ -131,9 +131,9 @@ std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
 }
 
 std::vector<std::string> AccountStore::BannedUserIds() {
-  SQLite::Statement query = database_.Query("SELECT user_id FROM accounts WHERE is_banned = 1");
+  Database::Statement query = database_.Query("SELECT user_id FROM accounts WHERE is_banned = 1");
   std::vector<std::string> userIds;
-  while (query.executeStep()) userIds.push_back(query.getColumn(0).getString());
+  while (query->executeStep()) userIds.push_back(query->getColumn(0).getString());
   return userIds;
 }
 
