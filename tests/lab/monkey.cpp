@@ -40,7 +40,8 @@ constexpr int kTutorialFinished = 10;
 constexpr int kProbeTaps = 24;
 constexpr int kProbeDrags = 8;
 
-// The screens that a long run should reach, each by what shows on it: a scene, or a node of it.
+// The screens that a long run should reach, each by what shows on it: a scene, a node of a scene, or a node
+// of any scene.
 struct Landmark {
   const char* name;
   const char* scene;
@@ -57,7 +58,7 @@ constexpr Landmark kLandmarks[] = {
     {"shop products", kShopScene, "ShopPage"},
     {"shop bundles", kShopScene, "BundlePage"},
     {"pack details", kShopScene, "PackDetailPopup"},
-    {"pack opening", kShopScene, "GachaResult"},
+    {"pack opening", nullptr, "GachaPlay"},
     {"calendar", kMainScene, "Calendar_View"},
     {"gift box", kMainScene, "GiftBox_View"},
     {"profile", kMainScene, "PlayerProfile_View"},
@@ -252,7 +253,7 @@ class Monkey {
     lastScene_ = scene;
     scenes_.insert(scene);
     for (const Landmark& screen : kLandmarks) {
-      if (scene == screen.scene && !reached_.contains(screen.name) &&
+      if ((!screen.scene || scene == screen.scene) && !reached_.contains(screen.name) &&
           (!screen.node || player_.Shows(screen.node)))
         reached_.insert(screen.name);
     }
