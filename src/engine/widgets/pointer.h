@@ -21,6 +21,8 @@ class PressHandler {
   virtual void OnPointerUp(const PointerEvent& event) {}
   // Let go over the node that was pressed, with no drag between.
   virtual void OnPointerClick(const PointerEvent& event) {}
+  // Whether a click now would do something; only such a click is logged.
+  virtual bool TakesClicks() const { return true; }
 };
 
 class DragHandler {

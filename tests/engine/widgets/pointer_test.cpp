@@ -87,6 +87,23 @@ TEST_F(PointerTest, CanvasGroupsDecideWhatIsUsableAndWhatIsInTheWay) {
   EXPECT_TRUE(ClickCounts());
 }
 
+TEST_F(PointerTest, OnlyAClickThatIsTakenIsLogged) {
+  SetLogLevel(LogLevel::Debug);
+  std::vector<std::string> logged;
+  const LogTap tap([&logged](LogLevel, std::string_view line) {
+    if (line.starts_with("[Pointer] Click on")) logged.emplace_back(line);
+  });
+  CanvasGroup& group = Box(canvas).Add<CanvasGroup>();
+  CountingButton(Box(group.node()));
+  group.interactable = false;
+  EXPECT_FALSE(ClickCounts());
+  EXPECT_THAT(logged, testing::IsEmpty()) << "what waits for the line would take the click for done";
+  group.interactable = true;
+  EXPECT_TRUE(ClickCounts());
+  EXPECT_EQ(logged.size(), 1);
+  SetLogLevel(LogLevel::Info);
+}
+
 TEST_F(PointerTest, MasksHolesAndClearPixelsShapeWhatIsHit) {
   Node& window = Box(canvas, {400, 400});
   window.Add<Mask>().radius = 200;
