@@ -20,6 +20,8 @@
 #include "engine/widgets/button.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/menus/collection/card_panel.h"
+#include "game/menus/collection/collection_scene_mgr.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/menus/shop/gacha_result.h"
@@ -47,6 +49,7 @@ constexpr char kStorm[] = "r_2";
 struct BenchFlags {
   int frames = 3000;
   int collectionFrames = 1500;
+  int collectionVisits = 50;
   int launches = 5;
   Path shot;
   World::Options world;
@@ -229,6 +232,38 @@ FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
   return std::move(timer.times());
 }
 
+// The game's memory while it shows the collection, at its 2nd visit and at its last, each from the main menu
+// and back, with a page turned each time so that art is loaded. Each frame is also drawn, as the window
+// would.
+struct Visits {
+  double secondMib = 0;
+  double lastMib = 0;
+};
+
+Visits MeasureCollectionVisits(const BenchFlags& flags) {
+  World world(flags.world);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  FrameTimer drawer(world, player);
+  Visits visits;
+  for (int visit = 1; visit <= flags.collectionVisits; ++visit) {
+    player.Tap("CollectionButton");
+    player.WaitForScene(kCollectionScene);
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the collection");
+    if (player.Shows("Help/Skip")) player.Tap("Help/Skip");
+    player.WaitUntilGone("Help/Skip");
+    player.Tap("Grid/NextPage");
+    world.RunUntil([] { return !CollectionSceneMgr::instance->cardPanel()->isFilling(); }, "the grid's fill");
+    world.Run(0.5);
+    if (visit == 2) visits.secondMib = ResidentMib();
+    if (visit == flags.collectionVisits) visits.lastMib = ResidentMib();
+    player.Tap("BackButton");
+    player.WaitForScene(kMainScene);
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+  }
+  return visits;
+}
+
 // One start of the game, to the first frame of its title screen as the game logs it: the time on the wall,
 // and the CPU time that all of the game's threads spent until then.
 struct Launch {
@@ -315,6 +350,7 @@ void RunBench(const BenchFlags& flags) {
   FrameTimer::Times& times = result.times;
   FrameTimer::Times collection = MeasureCollection(flags);
   FrameTimer::Times openings = MeasureOpenings(flags);
+  const Visits visits = MeasureCollectionVisits(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(
                    JsonObject{{"frames", times.frame.size()},
@@ -330,6 +366,11 @@ void RunBench(const BenchFlags& flags) {
                               {"collection_frame_ms_p99", Rounded(Percentile(collection.frame, 99))},
                               {"collection_update_ms_p99", Rounded(Percentile(collection.update, 99))},
                               {"collection_draw_list_ms_p99", Rounded(Percentile(collection.drawList, 99))},
+                              {"collection_visits", flags.collectionVisits},
+                              {"collection_visit_2_rss_mib", Rounded(visits.secondMib)},
+                              {"collection_visit_last_rss_mib", Rounded(visits.lastMib)},
+                              {"collection_visit_growth_pct",
+                               Rounded((visits.lastMib - visits.secondMib) / visits.secondMib * 100)},
                               {"opening_frames", openings.frame.size()},
                               {"opening_ms_p50", Rounded(Percentile(openings.frame, 50))},
                               {"opening_ms_p99", Rounded(Percentile(openings.frame, 99))},
@@ -342,15 +383,22 @@ void RunBench(const BenchFlags& flags) {
 
 void AddBenchCommand(CLI::App& lab) {
   const auto flags = std::make_shared<BenchFlags>();
-  CLI::App& command = *lab.add_subcommand(
-      "bench",
-      "Times the frames of the busiest battle, of pack openings, and the start of the game on the display");
+  CLI::App& command =
+      *lab.add_subcommand("bench",
+                          "Times the frames of the busiest battle, of the collection and of pack openings, "
+                          "the start of the game on "
+                          "the display, and the memory that visits of the collection leave behind");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
       ->check(CLI::PositiveNumber);
   command
       .add_option("--collection-frames", flags->collectionFrames,
                   "How many frames of the collection's grid to time")
       ->check(CLI::PositiveNumber);
+  command
+      .add_option(
+          "--collection-visits", flags->collectionVisits,
+          "How many visits of the collection to make, for the growth of memory from the 2nd to the last")
+      ->check(CLI::Range(2, 1000));
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--shot", flags->shot, "Keeps a picture of the battle halfway through, as a PNG");

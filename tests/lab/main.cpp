@@ -40,6 +40,7 @@ int main(int argc, char** argv) try {
   AddHandDragsCommand(lab);
   AddAbuseCommand(lab);
   AddToolWindowCommand(lab);
+  AddCollectionWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -1,7 +1,5 @@
 #include "engine/widgets/pointer.h"
 
-#include <algorithm>
-
 #include "base/log.h"
 #include "engine/core/app.h"
 #include "engine/core/device.h"
@@ -97,12 +95,14 @@ void Pointer::Release() {
   std::erase_if(clicked,
                 [this](const Ref<Component>& handler) { return std::ranges::count(pressed_, handler) == 0; });
   EndPress();
-  // What reads the log, such as a script that clicks until a button has been clicked, learns of the
-  // clicks that were taken, not of those on a button that is not usable yet.
-  const auto taken = std::ranges::find_if(clicked, [](const Ref<Component>& handler) {
-    return dynamic_cast<const PressHandler&>(*handler).TakesClicks();
-  });
-  if (taken != clicked.end()) LogDebug("[Pointer] Click on {}", (*taken)->node().path());
+  if (!clicked.empty()) {
+    const Ref<Component>& first = clicked.front();
+    if (dynamic_cast<const PressHandler&>(*first).TakesClick()) {
+      LogDebug("[Pointer] Click on {}", first->node().path());
+    } else {
+      LogDebug("[Pointer] Not usable now, so the click does nothing: {}", first->node().path());
+    }
+  }
   Tell(clicked, &PressHandler::OnPointerClick, event_);
 }
 

@@ -21,8 +21,8 @@ class PressHandler {
   virtual void OnPointerUp(const PointerEvent& event) {}
   // Let go over the node that was pressed, with no drag between.
   virtual void OnPointerClick(const PointerEvent& event) {}
-  // Whether a click now would do something; only such a click is logged.
-  virtual bool TakesClicks() const { return true; }
+  // Whether a click now would do anything; one that would not is logged apart from those taken.
+  virtual bool TakesClick() const { return true; }
 };
 
 class DragHandler {
@@ -55,6 +55,8 @@ class Pointer : public Object {
 
   // While it is set no press begins and the wheel does nothing.
   bool blocked = false;
+  // How many holders keep `blocked` set: it clears when the last lets go.
+  int blockHolders = 0;
 
  private:
   void Route();

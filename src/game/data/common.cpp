@@ -1,5 +1,7 @@
 #include "game/data/common.h"
 
+#include <algorithm>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
@@ -101,8 +103,23 @@ std::string Common::GetItemName(ItemType type, int itemId, const std::string& it
   return name;
 }
 
-void Common::BlockInput() { Pointer::Get().blocked = true; }
-void Common::UnblockInput() { Pointer::Get().blocked = false; }
+void Common::BlockInput() {
+  Pointer& pointer = Pointer::Get();
+  ++pointer.blockHolders;
+  pointer.blocked = true;
+}
+
+void Common::UnblockInput() {
+  Pointer& pointer = Pointer::Get();
+  pointer.blockHolders = std::max(pointer.blockHolders - 1, 0);
+  pointer.blocked = pointer.blockHolders > 0;
+}
+
+void Common::ReleaseInput() {
+  Pointer& pointer = Pointer::Get();
+  pointer.blockHolders = 0;
+  pointer.blocked = false;
+}
 
 Sprite Common::GetTranslatedImage(std::string_view term) { return Assets::Get().FindSprite(Translate(term)); }
 

@@ -33,9 +33,12 @@ class Common {
   static std::string GetItemName(ItemType type, int itemId, const std::string& itemInfo,
                                  bool isUpperCase = false);
 
-  // Keeps the pointer from every control, until it is unblocked or another scene is loaded.
+  // Keeps the pointer from every control, until each block is unblocked or another scene is loaded: input
+  // that two holders block stays blocked until both have let go.
   static void BlockInput();
   static void UnblockInput();
+  // Lets go of every block, for a scene change and for the way back to the title.
+  static void ReleaseInput();
 
   // The sprite whose id is the term's translation.
   static Sprite GetTranslatedImage(std::string_view term);

@@ -6,6 +6,7 @@
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/pointer.h"
+#include "game/data/common.h"
 #include "game/data/config/battle_mode.h"
 #include "game/online/platform/cloud_message_manager.h"
 #include "game/online/platform/facebook_manager.h"
@@ -106,6 +107,31 @@ TEST_F(GameSparksManagerTest, ALostReplyReleasesInputEvenWhenItsScreenIsGone) {
   EXPECT_TRUE(Pointer::Get().blocked);
   world.Run(6);
   EXPECT_FALSE(Pointer::Get().blocked);
+}
+
+// The menu blocks input for its season's refresh while a blocking check of its own is still out: the check's
+// reply must not free input that the season still holds, nor the season's end free the check's.
+TEST_F(GameSparksManagerTest, InputThatTwoHoldersBlockComesFreeOnlyWhenBothHaveLetGo) {
+  const auto blocked = [] { return Pointer::Get().blocked; };
+  bool answered = false;
+  Backend().CheckFrinedRequestAndMatch({this, [&](bool, JsonView) { answered = true; }});
+  Common::BlockInput();
+  world.RunUntil([&] { return answered; });
+  EXPECT_TRUE(blocked());
+  Common::UnblockInput();
+  EXPECT_FALSE(blocked());
+
+  answered = false;
+  phone.connection().SetStalled(true);
+  Backend().CheckFrinedRequestAndMatch({this, [&](bool, JsonView) { answered = true; }});
+  Common::BlockInput();
+  Common::UnblockInput();
+  world.Run(1);
+  EXPECT_FALSE(answered);
+  EXPECT_TRUE(blocked());
+  // A scene change lets every holder go.
+  Common::ReleaseInput();
+  EXPECT_FALSE(blocked());
 }
 
 TEST_F(GameSparksManagerTest, ALoginOnAnotherDeviceIsAnnouncedOnlyInsideTheGame) {

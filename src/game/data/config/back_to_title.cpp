@@ -62,7 +62,7 @@ void ConfigDataManager::CheckHaveMultipleLogin(std::function<void(bool)> callbac
 void ConfigDataManager::ShowBackTitlePopup(BackTitleReason reason) {
   if (backTitlePopup_) return;
   *BackButtonManager::isBlocked = true;
-  Common::UnblockInput();
+  Common::ReleaseInput();
   // A scene change that is under way must not take the only way on with it.
   backTitlePopup_ = Instantiate(confirmUpdatePopup_, node());
   ConfirmPopupMenu& popup = *backTitlePopup_->GetInChildren<ConfirmPopupMenu>();

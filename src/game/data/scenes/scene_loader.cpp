@@ -62,7 +62,7 @@ void SceneLoader::GiveUp() {
   running_.Stop();
   isLoading_ = false;
   Clock::Get().timeScale = 1;
-  Common::UnblockInput();
+  Common::ReleaseInput();
 }
 
 void SceneLoader::ReturnToTitle() {
@@ -85,7 +85,7 @@ Routine SceneLoader::JustLoadScene() {
   co_await ReadyResources();
   Clock::Get().timeScale = timeScale;
   Scenes::Get().Load(target_);
-  Common::UnblockInput();
+  Common::ReleaseInput();
   isLoading_ = false;
   CheckMultipleLogin();
 }
@@ -143,7 +143,7 @@ Routine SceneLoader::ShowLoadingScreen() {
 Routine SceneLoader::LeaveCurrentScene() {
   Scenes::Get().Unload(lastSceneName);
   co_await NextFrame();
-  Common::UnblockInput();
+  Common::ReleaseInput();
   co_await CheckBackToTitle();
 }
 

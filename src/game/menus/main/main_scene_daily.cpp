@@ -47,9 +47,9 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 }  // namespace
 
 void MainSceneMgr::RunDailyChecks() {
-  CheckPendingFriendRequestAndMatch();
   CheckFirstLoginInDay();
   CheckShopNewContent();
+  CheckPendingFriendRequestAndMatch();
 }
 
 void MainSceneMgr::CheckFirstLoginInDay() {

@@ -71,29 +71,31 @@ int RewardStore::LoginDayCount(int account) {
   return query.getColumn(0).getInt();
 }
 
-void RewardStore::Count(int account, int64_t day, int type, const std::string& subject, int amount) {
+void RewardStore::Count(int account, int64_t day, net::MissionType type, const std::string& subject,
+                        int amount) {
   database_.Run(
       "INSERT INTO mission_counts (account, day, type, subject, count) VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT DO UPDATE SET count = count + excluded.count",
-      account, day, type, subject, amount);
+      account, day, static_cast<int>(type), subject, amount);
 }
 
-int RewardStore::CountOf(int account, int64_t first, int64_t last, int type, const std::string& subject) {
+int RewardStore::CountOf(int account, int64_t first, int64_t last, net::MissionType type,
+                         const std::string& subject) {
   SQLite::Statement query = database_.Query(
       "SELECT coalesce(sum(count), 0) FROM mission_counts WHERE account = ? AND day BETWEEN ? AND ? AND type "
       "= ? "
       "AND (subject = ? OR ? = '')",
-      account, first, last, type, subject, subject);
+      account, first, last, static_cast<int>(type), subject, subject);
   query.executeStep();
   return query.getColumn(0).getInt();
 }
 
 std::vector<std::pair<std::string, int>> RewardStore::SubjectsOf(int account, int64_t first, int64_t last,
-                                                                 int type) {
+                                                                 net::MissionType type) {
   SQLite::Statement query = database_.Query(
       "SELECT subject, sum(count) FROM mission_counts WHERE account = ? AND day BETWEEN ? AND ? AND type = ? "
       "GROUP BY subject ORDER BY subject",
-      account, first, last, type);
+      account, first, last, static_cast<int>(type));
   std::vector<std::pair<std::string, int>> subjects;
   while (query.executeStep())
     subjects.emplace_back(query.getColumn(0).getString(), query.getColumn(1).getInt());
