@@ -1,10 +1,12 @@
 // Feeds frames to a whole server and stops at a crash, a sanitizer's finding or a logged error.
 //
-// An input is lines. A line's first character picks a connection or an action, and the rest is a frame.
-// docs/hosting.md says how to run it.
+// An input is lines. A line's first character picks a connection or an action, and the rest is a frame, in
+// which "$N" stands for the player id of the account signed in on connection N, so that requests about
+// another player can name one. docs/hosting.md says how to run it.
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
@@ -57,7 +59,7 @@ class Run {
       const std::optional<Path> file = server_.FileAt(text);
       if (file && file->lexically_normal().parent_path() != settings_.bundleFolder) std::abort();
     } else {
-      server_.Receive(connections_[SeatOf(action)], text, now_);
+      server_.Receive(connections_[SeatOf(action)], WithPlayerIds(text), now_);
     }
     workers_.Run(now_);
     server_.TakeOutput();
@@ -65,6 +67,18 @@ class Run {
 
  private:
   static size_t SeatOf(char c) { return static_cast<unsigned char>(c) % kSeats.size(); }
+
+  std::string WithPlayerIds(std::string_view text) const {
+    std::string frame;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '$' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
+        frame += std::to_string(playerIds_[SeatOf(text[++i])]);
+      } else {
+        frame += text[i];
+      }
+    }
+    return frame;
+  }
 
   void Connect(size_t seat) {
     connections_[seat] = server_.Open(kSeats[seat].endpoint, "127.0.0.1", now_);
@@ -77,6 +91,23 @@ class Run {
                               JsonObject{{"deviceId", net::backend::Digest(name)}, {"displayName", name}}};
     server_.Receive(connections_[seat],
                     net::Encode(kSeats[seat].endpoint == Endpoint::Rooms ? hello : signIn), now_);
+    if (kSeats[seat].endpoint == Endpoint::Backend) playerIds_[seat] = AskPlayerId(seat);
+  }
+
+  // The account's player id, from its record; the same for each input, since the ids are seeded.
+  int AskPlayerId(size_t seat) {
+    const net::Message ask{"event", 2, JsonObject{{"key", "GetPlayerInfo"}, {"attributes", JsonObject()}}};
+    server_.Receive(connections_[seat], net::Encode(ask), now_);
+    workers_.Run(now_);
+    std::optional<int> id;
+    for (const net::Outgoing& out : server_.TakeOutput()) {
+      if (out.connection != connections_[seat] || !out.frame) continue;
+      const std::optional<net::Message> reply = net::Decode(*out.frame);
+      if (reply && reply->id == ask.id) id = JsonView(reply->body)["player_Info"]["ingameID"].AsInt();
+    }
+    // Without it, no request about another player could reach one.
+    if (!id) std::abort();
+    return *id;
   }
 
   Settings settings_;
@@ -84,6 +115,7 @@ class Run {
   Server server_{settings_, MakeQuickBackend, workers_};
   net::Time now_ = std::chrono::sys_days(2026y / 1 / 1);
   std::array<ConnectionId, kSeats.size()> connections_{};
+  std::array<int, kSeats.size()> playerIds_{};
 };
 
 }  // namespace

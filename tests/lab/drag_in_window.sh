@@ -5,32 +5,51 @@
 #
 #   tests/lab/drag_in_window.sh LAB_PROGRAM [SIZE...]
 #
-# DRAG_FLAGS passes more flags to the lab, such as "--shots DIR" for a picture of each drag that goes wrong.
+# The hands are shared among a few games at each size, each game in a window on a virtual display of its own,
+# all at once. DRAG_HANDS sets how: "1-5 6-7 8-9" (the default) is three games, of one to five cards, six and
+# seven, and eight and nine. DRAG_FLAGS passes more flags to the lab, such as "--shots DIR" for a picture of
+# each drag that goes wrong.
 set -euo pipefail
 
 lab=$1
 shift
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(1600x900 1024x768)
-
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  # A display of its own, whatever number is free, and gone when this ends.
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$lab" "${sizes[@]}"
-fi
-
+read -r -a hands <<<"${DRAG_HANDS:-1-5 6-7 8-9}"
 # Long enough between two positions for the game to see each in a frame of its own.
 pause=${DRAG_PAUSE:-0.02}
 read -r -a flags <<<"${DRAG_FLAGS:-}"
-passed=0
-failed=0
-for size in "${sizes[@]}"; do
-  counted=""
-  coproc lab_process { "$lab" hand-drags --size "$size" "${flags[@]}" 2>&1; }
+counts=$(mktemp -d)
+trap 'rm -rf "$counts"' EXIT
+
+# Drags the hands of FEWEST to MOST cards in a window of SIZE, and leaves "PASSED FAILED" in the file COUNT.
+drag() {
+  local size=$1 fewest=$2 most=$3 count=$4 name="$1, $2 to $3 cards"
+  # A display whose number no other can take, and gone when this ends. It says the number once it is ready.
+  local said=$count.display display_pid display=""
+  mkfifo "$said"
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$said" 2>/dev/null &
+  display_pid=$!
+  trap 'kill "$display_pid" 2>/dev/null || true' EXIT
+  read -r -t 30 display <"$said" || true
+  if [[ -z $display ]]; then
+    echo "$name: Xvfb did not start" >&2
+    echo "0 1" >"$count"
+    return
+  fi
+  export DISPLAY=:$display
+
+  local counted="" line window points moves point status=0
+  coproc lab_process { "$lab" hand-drags --size "$size" --fewest "$fewest" --most "$most" "${flags[@]}" 2>&1; }
   # shellcheck disable=SC2154 # coproc sets it
-  lab_pid=$lab_process_PID
+  local lab_pid=$lab_process_PID output
   exec {output}<&"${lab_process[0]}"
-  while read -r -t 120 line <&"$output"; do
+  while true; do
+    read -r -t 120 line <&"$output" || {
+      # At the end of the output, or after two minutes of silence, which a stuck game would keep.
+      kill "$lab_pid" 2>/dev/null || true
+      break
+    }
     if [[ $line =~ ^\{\"drag\":\[(.*)\]\}$ ]]; then
       # The points are the window's own, wherever the window lies on the display.
       window=$(xdotool search --name '^Gemward$' | head -1)
@@ -42,23 +61,48 @@ for size in "${sizes[@]}"; do
       xdotool mousemove --window "$window" --sync "${points[0]%,*}" "${points[0]#*,}" sleep "$pause" \
         mousedown 1 "${moves[@]}" sleep "$pause" mouseup 1
     elif [[ $line =~ \"right\":false ]]; then
-      echo "$size: $line"
+      echo "$name: $line"
     elif [[ $line =~ ^\{\"passed\":([0-9]+),\"failed\":([0-9]+)\}$ ]]; then
-      echo "$size: $line"
-      passed=$((passed + BASH_REMATCH[1]))
-      failed=$((failed + BASH_REMATCH[2]))
+      echo "$name: $line"
+      echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >"$count"
       counted=1
     elif [[ $line != \{\"case\"* ]]; then
-      echo "$line"
+      echo "$name: $line"
     fi
   done
-  status=0
   wait "$lab_pid" || status=$?
   exec {output}<&-
   if [[ -z $counted ]]; then
-    echo "$size: the lab ended ($status) before it counted the drags" >&2
-    failed=$((failed + 1))
+    echo "$name: the lab ended ($status) before it counted the drags" >&2
+    echo "0 1" >"$count"
   fi
+}
+
+games=()
+for size in "${sizes[@]}"; do
+  for range in "${hands[@]}"; do
+    fewest=${range%-*}
+    most=${range#*-}
+    drag "$size" "$fewest" "$most" "$counts/$size-$range" &
+    games+=($!)
+  done
+done
+for game in "${games[@]}"; do wait "$game" || true; done
+
+passed=0
+failed=0
+for size in "${sizes[@]}"; do
+  for range in "${hands[@]}"; do
+    count=$counts/$size-$range
+    if [[ -s $count ]]; then
+      read -r p f <"$count"
+    else
+      echo "$size, $range cards: the game left no count" >&2
+      p=0 f=1
+    fi
+    passed=$((passed + p))
+    failed=$((failed + f))
+  done
 done
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 && $passed -gt 0 ]]

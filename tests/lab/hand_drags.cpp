@@ -59,6 +59,7 @@ struct Case {
 struct DragFlags {
   double patience = 600;
   int fewestCards = 1;
+  int mostCards = kMostCards;
   // Where the picture of each drag that went wrong goes, when given.
   Path shots;
   World::Options world;
@@ -72,9 +73,9 @@ Position HandOf(int cards) {
   return position;
 }
 
-std::vector<Case> AllCases(int fewestCards) {
+std::vector<Case> AllCases(int fewestCards, int mostCards) {
   std::vector<Case> cases;
-  for (int cards = fewestCards; cards <= kMostCards; ++cards) {
+  for (int cards = fewestCards; cards <= mostCards; ++cards) {
     for (int index = 0; index < cards; ++index) {
       for (const Goal goal : {Goal::Vortex, Goal::Board}) {
         for (const Way way : {Way::Straight, Way::Slantwise}) cases.push_back({cards, index, goal, way});
@@ -114,7 +115,7 @@ class HandDrags {
         duel_(DuelForm::AgainstBot, HandOf(kMostCards), flags.world),
         client_(duel_.mine().client()),
         window_("Gemward", flags.world.screenSize, Window::Kind::Visible),
-        cases_(AllCases(flags.fewestCards)) {
+        cases_(AllCases(flags.fewestCards, flags.mostCards)) {
     window_.Connect(client_.app());
   }
 
@@ -277,9 +278,14 @@ void AddHandDragsCommand(CLI::App& lab) {
   command.add_option("--patience", flags->patience, "Seconds that all the drags may take");
   command.add_option("--fewest", flags->fewestCards, "The smallest hand to drag from")
       ->check(CLI::Range(1, kMostCards));
+  command.add_option("--most", flags->mostCards, "The largest hand to drag from")
+      ->check(CLI::Range(1, kMostCards));
   command.add_option("--shots", flags->shots, "A folder for the picture of each drag that goes wrong");
   AddWorldFlags(command, flags->world);
-  command.callback([flags] { HandDrags(*flags).Run(); });
+  command.callback([flags] {
+    if (flags->fewestCards > flags->mostCards) throw HarnessError("--fewest is above --most");
+    HandDrags(*flags).Run();
+  });
 }
 
 }  // namespace gemward

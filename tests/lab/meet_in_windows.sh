@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Two real games and a real server, each game on a virtual display of its own: they meet, one is killed and
-# rejoins from the menu, and the server's records are checked; then two new players become friends and play a
-# friend match (see the lab's meet command).
+# rejoins from the menu, and the server's records are checked; or, with --friends, two new players become
+# friends and play a friend match (see the lab's meet command).
 #
-#   tests/lab/meet_in_windows.sh LAB_PROGRAM DIR
+#   tests/lab/meet_in_windows.sh LAB_PROGRAM DIR [--friends]
 set -euo pipefail
 
 lab=$1
 folder=$2
+shift 2
 
 # Each run starts with new players and a new server.
 rm -rf "$folder"
-mkdir -p "$folder/ranked" "$folder/friends"
-"$lab" meet "$folder/ranked" --patience 90
-"$lab" meet "$folder/friends" --patience 90 --friends
-echo "2 passed, 0 failed"
+mkdir -p "$folder"
+"$lab" meet "$folder" --patience 90 "$@"
+echo "1 passed, 0 failed"

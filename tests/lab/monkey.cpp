@@ -40,6 +40,34 @@ constexpr int kTutorialFinished = 10;
 constexpr int kProbeTaps = 24;
 constexpr int kProbeDrags = 8;
 
+// The screens that a long run should reach, each by what shows on it: a scene, a node of a scene, or a node
+// of any scene.
+struct Landmark {
+  const char* name;
+  const char* scene;
+  const char* node = nullptr;
+};
+constexpr Landmark kLandmarks[] = {
+    {"main menu", kMainScene},
+    {"story map", kStoryScene},
+    {"battle", kGameScene},
+    {"collection", "CollectionScene"},
+    {"card details", "CollectionScene", "CardInfoPopup"},
+    {"deck editor", "CollectionScene", "DeckEditor"},
+    {"shop packs", kShopScene, "PackPage"},
+    {"shop products", kShopScene, "ShopPage"},
+    {"shop bundles", kShopScene, "BundlePage"},
+    {"pack details", kShopScene, "PackDetailPopup"},
+    {"pack opening", nullptr, "GachaPlay"},
+    {"calendar", kMainScene, "Calendar_View"},
+    {"gift box", kMainScene, "GiftBox_View"},
+    {"profile", kMainScene, "PlayerProfile_View"},
+    {"missions", kMainScene, "PlayerProfile_View/Right/Challenges"},
+    {"milestones", kMainScene, "PlayerProfile_View/Right/Milestones"},
+    {"friends", kMainScene, "Friends_View"},
+    {"inventory", "InventoryScene"},
+};
+
 // What the player can see: the scene and the showing nodes with their texts, less the digits, which
 // clocks and counters change by themselves.
 std::string Sight(Client& client) {
@@ -84,11 +112,16 @@ class Monkey {
       throw;
     }
     std::vector<std::string> scenes(scenes_.begin(), scenes_.end());
+    std::vector<std::string> reached, unreached;
+    for (const Landmark& screen : kLandmarks)
+      (reached_.contains(screen.name) ? reached : unreached).push_back(screen.name);
     std::cout << ToText(JsonObject{{"bursts", bursts_},
                                    {"inputs", inputs_},
                                    {"battles", battles_},
                                    {"relaunches", relaunches_},
                                    {"scenes", ToJsonArray(scenes)},
+                                   {"reached", ToJsonArray(reached)},
+                                   {"unreached", ToJsonArray(unreached)},
                                    {"game_seconds", std::lround(world_.seconds())},
                                    {"seconds", std::lround(elapsed())}})
               << std::endl;
@@ -219,6 +252,11 @@ class Monkey {
     if (scene == kGameScene && lastScene_ != kGameScene) ++battles_;
     lastScene_ = scene;
     scenes_.insert(scene);
+    for (const Landmark& screen : kLandmarks) {
+      if ((!screen.scene || scene == screen.scene) && !reached_.contains(screen.name) &&
+          (!screen.node || player_.Shows(screen.node)))
+        reached_.insert(screen.name);
+    }
   }
 
   // Some input must change what shows: a tap on something, or the back key. The game may be busy for a
@@ -258,6 +296,7 @@ class Monkey {
   Client& player_;
   std::deque<std::string> recent_;
   std::set<std::string> scenes_;
+  std::set<std::string> reached_;
   std::string lastScene_;
   int bursts_ = 0;
   int inputs_ = 0;
