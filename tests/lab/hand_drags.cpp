@@ -1,6 +1,6 @@
 // Hands of one to nine cards in a real window. Each card in turn is dragged with the desktop's own pointer,
-// which a script moves from outside (see drag_in_window.sh), straight up and slantwise, into the mana vortex
-// and onto the board; the card that leaves the hand must be the one that was pressed.
+// which a script moves from outside (see drag_in_window.sh), straight up, slantwise and directly, into the
+// mana vortex and onto the board; the card that leaves the hand must be the one that was pressed.
 //
 // For each drag it prints {"drag": [[x, y], ...]} in window points, the first being the press and the last
 // the release, and once the match has answered {"case": ..., "spent": ...}. It ends with one JSON line of
@@ -41,7 +41,9 @@ constexpr int kStillFrames = 3;
 constexpr double kDragSeconds = 20;
 
 enum class Goal { Vortex, Board };
-enum class Way { Straight, Slantwise };
+// Straight up and then to the goal; up and toward the goal, as steeply as leaving the hand asks; or in one
+// straight line from the card to the goal, as a mouse goes.
+enum class Way { Straight, Slantwise, Direct };
 
 struct Case {
   int cards;
@@ -51,7 +53,9 @@ struct Case {
 
   std::string Name() const {
     return fmt::format("{} cards, card {}, {} to the {}", cards, index + 1,
-                       way == Way::Straight ? "straight up" : "slantwise",
+                       way == Way::Straight    ? "straight up"
+                       : way == Way::Slantwise ? "slantwise"
+                                               : "directly",
                        goal == Goal::Vortex ? "vortex" : "board");
   }
 };
@@ -78,7 +82,8 @@ std::vector<Case> AllCases(int fewestCards, int mostCards) {
   for (int cards = fewestCards; cards <= mostCards; ++cards) {
     for (int index = 0; index < cards; ++index) {
       for (const Goal goal : {Goal::Vortex, Goal::Board}) {
-        for (const Way way : {Way::Straight, Way::Slantwise}) cases.push_back({cards, index, goal, way});
+        for (const Way way : {Way::Straight, Way::Slantwise, Way::Direct})
+          cases.push_back({cards, index, goal, way});
       }
     }
   }
@@ -94,6 +99,10 @@ void AddLeg(std::vector<Vec2>& path, Vec2 to) {
 // Screen points, y up. The first leg leaves the hand; the second goes on to the goal.
 std::vector<Vec2> PathOf(const Case& drag, Vec2 press, Vec2 goal, float followHeight) {
   std::vector<Vec2> path{press};
+  if (drag.way == Way::Direct) {
+    AddLeg(path, goal);
+    return path;
+  }
   const float rise = followHeight + kAboveFollow - press.y;
   float run = 0;
   if (drag.way == Way::Slantwise) {

@@ -8,6 +8,7 @@
 #include "game/match/hud/swap_card_panel.h"
 #include "game/match/input/dim_selecting_panel.h"
 #include "game/match/input/player_controller.h"
+#include "game/match/mana/mana_zone.h"
 #include "game/skills/skill_texts.h"
 #include "support/match/duel.h"
 
@@ -78,6 +79,35 @@ TEST(BattleInputTest, TimeThatRunsOutDuringASwapConfirmsTheHandOnceTheSwapIsOver
   EXPECT_EQ(table.SeatToAct(), Side::Mine);
   EXPECT_EQ(GameSceneMgr::instance->hand(Side::Mine).totalCard(), 6);
   EXPECT_EQ(GameSceneMgr::instance->deck(Side::Mine).GetRemainingCardCount(), 12);
+}
+
+// A finger that slides along the hand takes the card under it; one that heads for the vortex, however
+// slantwise, keeps the card it pressed.
+TEST(BattleInputTest, ASlideAlongTheHandTakesTheCardUnderTheFingerAndADragToTheVortexKeepsItsCard) {
+  Position position;
+  for (const char* id : {"left", "middle", "right"}) position.mine.hand.push_back(Minion(1, 1).Named(id));
+  Duel duel(DuelForm::AgainstBot, position);
+  Client& player = duel.mine().client();
+  const auto pointOf = [&](int index) {
+    return player.ReachablePoint(duel.mine().card(index)->node()).value();
+  };
+  const Vec2 vortex = player.ReachablePoint(GameSceneMgr::instance->manazone->node()).value();
+
+  const Vec2 left = pointOf(0);
+  player.Press(left);
+  player.MoveTo(Vec2(glm::mix(left.x, pointOf(1).x, 0.5f), left.y));
+  player.MoveTo(Vec2(pointOf(1).x, left.y));
+  player.MoveTo(vortex);
+  player.Release();
+  duel.Settle();
+  EXPECT_EQ(duel.mine().hand(), (std::vector<std::string>{"left", "right"}));
+
+  const Vec2 right = pointOf(1);
+  player.Press(right);
+  for (int step = 1; step <= 8; ++step) player.MoveTo(glm::mix(right, vortex, step / 8.f));
+  player.Release();
+  duel.Settle();
+  EXPECT_EQ(duel.mine().hand(), std::vector<std::string>{"left"});
 }
 
 TEST(BattleInputTest, AComputerWhoseTurnHasTimedOutCannotActInThePlayersTurn) {

@@ -20,8 +20,10 @@
 namespace gemward {
 namespace {
 
-// How many times further along the hand than up a finger must have moved for the hand to slide under it.
-constexpr float kSlideSlope = 2;
+// How many times further along the hand than up a finger must have moved for the hand to slide under it. A
+// mouse that goes straight from a card at one end of a full hand to the mana vortex rises about a quarter of
+// the way it goes sideways; a finger sliding along the hand hardly rises at all.
+constexpr float kSlideSlope = 5;
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -79,8 +81,8 @@ void PlayerController::DragCard(const InputEventData& input) {
 }
 
 void PlayerController::SlideAlongHand(const InputEventData& input) {
-  // A finger slides along the hand; one that heads up as much as half its way along is taking the card out,
-  // over whatever lies beside it. A slantwise drag stays clear of the line between the two.
+  // A finger slides along the hand; one that heads up by a fifth of its way along is taking the card out,
+  // over whatever lies beside it, as a drag from the card to the vortex does.
   const Vec2 moved = input.deltaPosFromBegin();
   if (moved.y * kSlideSlope > std::abs(moved.x)) return;
   const Ref<Card> under = input.rayHitObj ? input.rayHitObj->Get<Card>() : nullptr;
