@@ -210,6 +210,7 @@ bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
 
   Phases phases;
   std::vector<std::future<Tally>> crowds;
+  crowds.reserve(kCrowds);
   for (int crowd = 0; crowd < kCrowds; ++crowd)
     crowds.push_back(std::async(std::launch::async,
                                 [&, crowd] { return RunCrowd(options, server.url(), crowd, phases); }));
