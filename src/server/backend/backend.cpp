@@ -145,7 +145,7 @@ void Backend::AnswerWaiting(net::Time now) {
       database_->connection().exec("SAVEPOINT request");
       try {
         accounts_.BeginRequest(request.cause, Seconds(request.now));
-        const Outcome outcome = Dispatch(request, message);
+        Outcome outcome = Dispatch(request, message);
         database_->connection().exec("RELEASE request");
         if (!outcome) continue;
         // Later requests of the connection see what this one did to it.
@@ -192,7 +192,10 @@ void Backend::Close(ConnectionId connection, net::Time now) {
     const size_t dropped = line.mapped().requests.size();
     waiting_ -= dropped;
     const auto owner = owners_.find(line.mapped().owner);
-    if (owner != owners_.end() && (owner->second.waiting -= dropped) == 0) owners_.erase(owner);
+    if (owner != owners_.end()) {
+      owner->second.waiting -= dropped;
+      if (owner->second.waiting == 0) owners_.erase(owner);
+    }
     LogWarning("[Backend] Dropped {} requests of a connection that has gone", dropped);
   }
   const auto session = sessions_.extract(connection);
