@@ -142,6 +142,7 @@ void ShopManager::OnGetCardPackDetailsFinished(bool success, JsonView data) {
     const std::string stored = Preferences::Get().GetString("packList");
     const std::vector<std::string> seen = stored.empty() ? std::vector<std::string>() : Split(stored, ',');
     std::vector<std::string> ids;
+    ids.reserve(mainPools.size());
     for (const PackDataPtr& pack : mainPools) ids.push_back(std::to_string(pack->packId));
     const bool isNew = stored.empty() || std::ranges::any_of(ids, [&](const std::string& id) {
                          return std::ranges::find(seen, id) == seen.end();
