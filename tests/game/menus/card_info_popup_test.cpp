@@ -31,7 +31,7 @@ class CardInfoPopupTest : public testing::Test {
  protected:
   void SetUp() override { EnterMainMenu(player, "Reader"); }
   Ref<CardInfoPopup> Open(const std::string& cardId) {
-    const Ref<CardInfoPopup> popup =
+    Ref<CardInfoPopup> popup =
         CardInfoPopup::Open(Scenes::Get().activeRoot(), CardDataManager::instance->GetCardDataById(cardId));
     world.Run(0.5);
     return popup;

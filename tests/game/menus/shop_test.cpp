@@ -21,8 +21,6 @@
 namespace gemward {
 namespace {
 
-using testing::SizeIs;
-
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
 int OwnedCopies() {

@@ -355,7 +355,7 @@ TEST_F(ShopTest, ManyDrawsKeepNoCardBeyondTheCopyLimit) {
 TEST(ShopDurabilityTest, ADrawAndAPurchaseAreWholeOrAbsentAfterACrash) {
   const std::string deviceId = protocol::NewSecret();
   const auto signIn = [&](BackendBench& bench) {
-    const BackendBench::Player ann = bench.Guest(deviceId);
+    BackendBench::Player ann = bench.Guest(deviceId);
     bench.backend.EditAccount(ann.userId, [](Account& account) { account.coins = 100; });
     return ann;
   };

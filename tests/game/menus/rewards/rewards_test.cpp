@@ -183,8 +183,8 @@ class RewardListsTest : public RewardsMenuTest {
   Ref<Tab> Place(std::string_view name) {
     player.Use();
     RuntimeData& cache = RuntimeData::GetInstance();
-    const Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
-                                          ViewController::instance->popupViewLayer_T);
+    Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
+                                    ViewController::instance->popupViewLayer_T);
     tab->showRewardDetailPopup = [this](const std::vector<RewardData>& rewards) { shownRewards = rewards; };
     tab->Setup(cache);
     world.Run(1);
