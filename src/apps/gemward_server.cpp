@@ -45,7 +45,12 @@ int main(int argc, char** argv) try {
                  "Accounts that one address may make an hour");
   app.add_flag("--count-loopback", bounds.countsLoopback,
                "Hold loopback to the budgets of an address, as a test does");
+  int64_t minutesAhead = 0;
+  app.add_option("--clock-ahead", minutesAhead,
+                 "Run the server's clock this many minutes ahead, to try later days (development only)")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
+  options.clockAhead = std::chrono::minutes(minutesAhead);
 
   const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
   if (!address) throw std::invalid_argument("--listen takes HOST:PORT");

@@ -17,6 +17,7 @@
 #include "process/server_process.h"
 #include "server/process.h"
 #include "server/settings.h"
+#include "services/backend/backend_client.h"
 #include "services/rooms/room_client.h"
 
 namespace gemward {
@@ -37,13 +38,24 @@ struct AbuseOptions {
 
 net::Time WallNow() { return std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()); }
 
-// One honest player: meets its opponent through matchmaking, sends its moves and counts the other's.
+// One honest player: signs in, as a new player or again, meets its opponent through matchmaking, sends its
+// moves and counts the other's.
 class Player : public RoomListener {
  public:
-  Player(net::Connector& connector, std::string ticket, int table, bool isFirst)
-      : client_(connector, [ticket] { return ticket; }), table_(table), isFirst_(isFirst) {
+  Player(net::Connector& connector, const Path& loginFile, int table, bool isFirst)
+      : backend_(connector, loginFile),
+        client_(connector, [this] { return backend_.roomTicket(); }),
+        table_(table),
+        isFirst_(isFirst) {
     client_.AddListener(*this);
-    client_.Connect("1");
+    backend_.Send(net::backend::kDeviceSignIn, {{"deviceId", backend_.deviceId()}},
+                  [this](const BackendReply& reply) {
+                    if (!reply.success) {
+                      failure_ = "its sign-in was refused: " + ToText(reply.data);
+                      return;
+                    }
+                    client_.Connect("1");
+                  });
   }
 
   void Step() {
@@ -51,16 +63,26 @@ class Player : public RoomListener {
       client_.RaiseEvent(kMoveCode, fmt::format("{}", sent_++));
     if (IsDone() && client_.isInRoom() && !hasLeft_) {
       hasLeft_ = true;
+      // As the game leaves a match that is over: the room is closed, and kept for nobody.
+      client_.ConfigureRoom({.isOpen = false,
+                             .isVisible = false,
+                             .playerTtl = net::Duration::zero(),
+                             .emptyRoomTtl = net::Duration::zero()});
       client_.LeaveRoom();
     }
+    backend_.Poll(WallNow());
     client_.Poll(WallNow());
   }
 
   bool IsDone() const { return sent_ == kMovesEach && received_ == kMovesEach; }
+  // Done, and out of the room, which the player's next match does not find in its way.
+  bool IsOut() const { return IsDone() && isOutOfRoom_; }
   const std::string& failure() const { return failure_; }
 
  private:
+  // Also once the player has left its match's room, when it plays no other.
   void OnConnectedToMaster() override {
+    if (hasLeft_) return;
     if (isFirst_) {
       client_.CreateRoom({.properties = {{"C0", 0}, {"C1", table_}}});
     } else {
@@ -71,6 +93,7 @@ class Player : public RoomListener {
   void OnCreateRoomFailed(net::RoomError error) override {
     failure_ = fmt::format("its room was refused with code {}", static_cast<int>(error));
   }
+  void OnLeftRoom() override { isOutOfRoom_ = true; }
   void OnRoomEvent(const RoomEvent& event) override {
     if (event.content == fmt::format("{}", received_)) ++received_;
   }
@@ -85,12 +108,14 @@ class Player : public RoomListener {
   }
 
  private:
+  BackendClient backend_;
   RoomClient client_;
   int table_;
   bool isFirst_;
   int sent_ = 0;
   int received_ = 0;
   bool hasLeft_ = false;
+  bool isOutOfRoom_ = false;
   std::optional<Clock::time_point> retryAt_;
   std::string failure_;
 };
@@ -103,6 +128,7 @@ struct Attacks {
   std::atomic<int> floodersCut = 0;
   std::atomic<int> listsPulled = 0;
   std::atomic<int> signUpsRefused = 0;
+  std::atomic<int> busyRefusals = 0;
 };
 
 // Makes accounts, as many as it is let, and rooms with each, asking for them to be kept long once empty.
@@ -155,6 +181,34 @@ void Flood(const std::string& url, Attacks& attacks) {
   }
 }
 
+// One account on many connections, each of which writes as often as a connection may.
+void KeepBusy(const std::string& url, Attacks& attacks) {
+  constexpr int kConnections = 40;
+  std::vector<std::unique_ptr<RawClient>> busy;
+  for (int index = 0; index < kConnections; ++index) {
+    auto& client = *busy.emplace_back(std::make_unique<RawClient>(url, net::Endpoint::Backend, "127.0.0.12"));
+    client.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", std::string(40, 'b')}}, 1);
+    client.Next();
+  }
+  for (int64_t round = 2; !attacks.isOver; ++round) {
+    const auto start = Clock::now();
+    // Within the rate of each connection: a burst of 19, once a second.
+    for (int count = 0; count < 19; ++count) {
+      for (auto& client : busy)
+        client->Send(net::backend::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", count)}},
+                     round * 100 + count);
+    }
+    for (auto& client : busy) {
+      for (int count = 0; count < 19; ++count) {
+        const std::optional<net::Message> answer = client->Next();
+        if (!answer) return;
+        attacks.busyRefusals += answer->op == net::backend::kRefusal;
+      }
+    }
+    std::this_thread::sleep_until(start + 1s);
+  }
+}
+
 void PullLists(const std::string& url, const std::string& key, int index, Attacks& attacks) {
   RawClient watcher(url, net::Endpoint::Rooms, "127.0.0.11");
   watcher.Send(net::room_op::kHello,
@@ -179,12 +233,15 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
   const TemporaryFolder data;
   const std::string key = server::LoadTicketKey(data.path());
   // The attackers come from addresses of their own, and are held to their budgets; the honest players all
-  // come from one, which stands for many.
-  ServerProcess server(data.path(), std::nullopt, {"--count-loopback", "--rooms-per-address", "1000000"});
+  // come from one, which stands for many, and which has the sign-ups of a round's players.
+  ServerProcess server(data.path(), std::nullopt,
+                       {"--count-loopback", "--rooms-per-address", "1000000", "--sign-ups-per-address",
+                        std::to_string(2 * options.tables)});
   Attacks attacks;
   std::vector<std::thread> attackers;
   attackers.emplace_back([&] { FillRooms(server.url(), attacks); });
   attackers.emplace_back([&] { Flood(server.url(), attacks); });
+  attackers.emplace_back([&] { KeepBusy(server.url(), attacks); });
   for (int index = 0; index < 10; ++index)
     attackers.emplace_back([&, index] { PullLists(server.url(), key, index, attacks); });
   std::this_thread::sleep_for(2s);
@@ -193,21 +250,21 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
   int played = 0;
   std::vector<std::string> failures;
   Clock::duration longest{};
-  const auto expiry = WallNow() + 2h;
+  const TemporaryFolder logins;
   for (int first = 0; first < options.matches; first += options.tables) {
     std::deque<Player> players;
     const int tables = std::min(options.tables, options.matches - first);
     for (int table = first; table < first + tables; ++table) {
       for (const bool isFirst : {true, false}) {
-        players.emplace_back(
-            connector, net::SignTicket(fmt::format("honest{}{}", table, isFirst ? 'a' : 'b'), expiry, key),
-            table, isFirst);
+        // The players of the first round come back for the others, on devices that have their accounts.
+        const std::string seat = fmt::format("{}{}", table - first, isFirst ? 'a' : 'b');
+        players.emplace_back(connector, logins.path() / seat, table, isFirst);
       }
     }
     const auto start = Clock::now();
     const auto isOver = [&] {
       return std::ranges::all_of(
-          players, [](const Player& player) { return player.IsDone() || !player.failure().empty(); });
+          players, [](const Player& player) { return player.IsOut() || !player.failure().empty(); });
     };
     while (!isOver() && Clock::now() - start < kMatchPatience) {
       for (Player& player : players) {
@@ -223,7 +280,8 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
       if (a.IsDone() && b.IsDone()) {
         ++played;
       } else {
-        failures.push_back(!a.failure().empty() ? a.failure() : "it did not finish in time");
+        const std::string& failure = !a.failure().empty() ? a.failure() : b.failure();
+        failures.push_back(!failure.empty() ? failure : "it did not finish in time");
       }
     }
   }
@@ -232,11 +290,11 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
   const bool stoppedCleanly = server.Stop(SIGTERM);
 
   fmt::print(R"({{"played":{},"failed":{},"longest_round_s":{:.1f},"rooms_refused":{},"flooders_cut":{},)"
-             R"("sign_ups_refused":{},"lists_pulled":{}}})"
+             R"("sign_ups_refused":{},"lists_pulled":{},"busy_refusals":{}}})"
              "\n",
              played, failures.size(), std::chrono::duration<double>(longest).count(),
              attacks.roomsRefused.load(), attacks.floodersCut.load(), attacks.signUpsRefused.load(),
-             attacks.listsPulled.load());
+             attacks.listsPulled.load(), attacks.busyRefusals.load());
   for (const std::string& failure : failures) fmt::print("A match failed: {}\n", failure);
   return failures.empty() && stoppedCleanly;
 }

@@ -20,6 +20,8 @@
 #include "engine/widgets/button.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/menus/collection/card_panel.h"
+#include "game/menus/collection/collection_scene_mgr.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/menus/shop/gacha_result.h"
@@ -47,7 +49,9 @@ constexpr char kStorm[] = "r_2";
 struct BenchFlags {
   int frames = 3000;
   int collectionFrames = 1500;
+  int collectionVisits = 50;
   int launches = 5;
+  int shopVisits = 50;
   Path shot;
   World::Options world;
 };
@@ -201,6 +205,43 @@ FrameTimer::Times MeasureOpenings(const BenchFlags& flags) {
   return std::move(timer.times());
 }
 
+// The memory of the game at the 2nd and at the last of many visits to a screen from the main menu.
+struct Visits {
+  double secondMib = 0;
+  double lastMib = 0;
+
+  double GrowthPercent() const { return Rounded(100 * (lastMib - secondMib) / secondMib); }
+};
+
+// Each visit to the shop opens the pack page, the day's shop and the bundles, and is painted as a window
+// would paint it; the memory is read back on the main menu.
+Visits MeasureShopVisits(const BenchFlags& flags) {
+  const TemporaryFolder folder;
+  World world(flags.world);
+  Photographer photographer(flags.world.screenSize);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  Visits visits;
+  for (int visit = 1; visit <= flags.shopVisits; ++visit) {
+    player.Tap("ShopButton");
+    player.WaitForScene(kShopScene);
+    world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                   "the shop");
+    player.WaitFor("Shop_daily");
+    player.Tap("PackTab");
+    player.WaitFor("CoinPrice");
+    player.Tap("BundleTab");
+    player.WaitFor("Bundle_50");
+    photographer.Shoot(player, folder.path() / "shop.png");
+    player.Tap("TopBar/Back");
+    player.WaitForScene("MainScene");
+    world.Run(0.5);
+    if (visit == 2) visits.secondMib = ResidentMib();
+  }
+  visits.lastMib = ResidentMib();
+  return visits;
+}
+
 // The collection with every collectable card in its grid: page after page to the last and back again, while
 // the deck list scrolls, so that slots turn over each time.
 FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
@@ -227,6 +268,33 @@ FrameTimer::Times MeasureCollection(const BenchFlags& flags) {
     world.Run(0.15);
   }
   return std::move(timer.times());
+}
+
+// The memory is read while the collection shows, with a page turned each visit so that art is loaded. Each
+// frame is also drawn, as the window would.
+
+Visits MeasureCollectionVisits(const BenchFlags& flags) {
+  World world(flags.world);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Bench");
+  FrameTimer drawer(world, player);
+  Visits visits;
+  for (int visit = 1; visit <= flags.collectionVisits; ++visit) {
+    player.Tap("CollectionButton");
+    player.WaitForScene(kCollectionScene);
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the collection");
+    if (player.Shows("Help/Skip")) player.Tap("Help/Skip");
+    player.WaitUntilGone("Help/Skip");
+    player.Tap("Grid/NextPage");
+    world.RunUntil([] { return !CollectionSceneMgr::instance->cardPanel()->isFilling(); }, "the grid's fill");
+    world.Run(0.5);
+    if (visit == 2) visits.secondMib = ResidentMib();
+    if (visit == flags.collectionVisits) visits.lastMib = ResidentMib();
+    player.Tap("BackButton");
+    player.WaitForScene(kMainScene);
+    world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
+  }
+  return visits;
 }
 
 // One start of the game, to the first frame of its title screen as the game logs it: the time on the wall,
@@ -315,6 +383,8 @@ void RunBench(const BenchFlags& flags) {
   FrameTimer::Times& times = result.times;
   FrameTimer::Times collection = MeasureCollection(flags);
   FrameTimer::Times openings = MeasureOpenings(flags);
+  const Visits collectionVisits = MeasureCollectionVisits(flags);
+  const Visits shopVisits = MeasureShopVisits(flags);
   const std::optional<Launch> title = flags.launches > 0 ? TimeLaunches(flags.launches) : std::nullopt;
   std::cout << ToText(
                    JsonObject{{"frames", times.frame.size()},
@@ -330,9 +400,19 @@ void RunBench(const BenchFlags& flags) {
                               {"collection_frame_ms_p99", Rounded(Percentile(collection.frame, 99))},
                               {"collection_update_ms_p99", Rounded(Percentile(collection.update, 99))},
                               {"collection_draw_list_ms_p99", Rounded(Percentile(collection.drawList, 99))},
+                              {"collection_visits", flags.collectionVisits},
+                              {"collection_visit_2_rss_mib", Rounded(collectionVisits.secondMib)},
+                              {"collection_visit_last_rss_mib", Rounded(collectionVisits.lastMib)},
+                              {"collection_visit_growth_pct", collectionVisits.GrowthPercent()},
                               {"opening_frames", openings.frame.size()},
                               {"opening_ms_p50", Rounded(Percentile(openings.frame, 50))},
                               {"opening_ms_p99", Rounded(Percentile(openings.frame, 99))},
+                              {"opening_update_ms_p99", Rounded(Percentile(openings.update, 99))},
+                              {"opening_draw_list_ms_p99", Rounded(Percentile(openings.drawList, 99))},
+                              {"shop_visits", flags.shopVisits},
+                              {"shop_visit_2_rss_mib", Rounded(shopVisits.secondMib)},
+                              {"shop_visit_last_rss_mib", Rounded(shopVisits.lastMib)},
+                              {"shop_visit_growth_pct", shopVisits.GrowthPercent()},
                               {"title_ms", title ? Json(Rounded(title->millis)) : Json(nullptr)},
                               {"title_cpu_ms", title ? Json(Rounded(title->cpuMillis)) : Json(nullptr)}})
             << std::endl;
@@ -344,13 +424,24 @@ void AddBenchCommand(CLI::App& lab) {
   const auto flags = std::make_shared<BenchFlags>();
   CLI::App& command = *lab.add_subcommand(
       "bench",
-      "Times the frames of the busiest battle, of pack openings, and the start of the game on the display");
+      "Times the frames of the busiest battle, of the collection and of pack openings, and the start of the "
+      "game "
+      "on the display, and measures the memory over visits to the collection and to the shop");
   command.add_option("--frames", flags->frames, "How many frames of the battle to time")
       ->check(CLI::PositiveNumber);
   command
       .add_option("--collection-frames", flags->collectionFrames,
                   "How many frames of the collection's grid to time")
       ->check(CLI::PositiveNumber);
+  command
+      .add_option(
+          "--collection-visits", flags->collectionVisits,
+          "How many visits of the collection to make, for the growth of memory from the 2nd to the last")
+      ->check(CLI::Range(2, 1000));
+  command
+      .add_option("--shop-visits", flags->shopVisits,
+                  "How many visits to the shop to measure the memory over")
+      ->check(CLI::Bound(3, 1000));
   command.add_option("--launches", flags->launches, "How many starts of the game to time; 0 for none")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--shot", flags->shot, "Keeps a picture of the battle halfway through, as a PNG");

@@ -40,8 +40,15 @@ fi
 # A developer's tool opens only with --develop, and only by a name that is a tool's.
 check "gemward --scene without --develop" 1 1 "$build/gemward" --profile "$profile" --scene CardEditor
 check "gemward --scene of no tool" 1 1 "$build/gemward" --profile "$profile" --develop --scene MainScene
+# The profile holds the player's sign-in: the game makes it its owner's alone before it looks for a display.
+chmod 755 "$profile"
 check "gemward without a display" 1 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/gemward" \
   --profile "$profile"
+((checks++))
+if [[ $(stat -c %a "$profile") != 700 ]]; then
+  echo "gemward leaves its profile folder open to others: $(stat -c %a "$profile")" >&2
+  ((failures++))
+fi
 
 echo "$((checks - failures)) passed, $failures failed"
 ((failures == 0))

@@ -19,6 +19,8 @@ void AddMeetCommand(CLI::App& lab);
 void AddHandDragsCommand(CLI::App& lab);
 void AddAbuseCommand(CLI::App& lab);
 void AddToolWindowCommand(CLI::App& lab);
+void AddCollectionWindowCommand(CLI::App& lab);
+void AddShopWindowCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

@@ -1,7 +1,6 @@
 #include "lab/load.h"
 
 #include <fmt/format.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -117,17 +116,10 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
 
 bool MeasureLoad(const LoadOptions& options) {
   server::RaiseOpenFileLimit();
-  if (!options.playerProcessors.empty()) {
-    // Before the players' threads start, which inherit it.
-    cpu_set_t players;
-    CPU_ZERO(&players);
-    for (const int processor : options.playerProcessors) CPU_SET(processor, &players);
-    if (sched_setaffinity(0, sizeof(players), &players) != 0)
-      throw std::runtime_error("Cannot keep the players to those processors");
-  }
+  KeepToPlayers(options.processors);
   const TemporaryFolder data;
   const std::string key = server::LoadTicketKey(data.path());
-  ServerProcess server(data.path(), options.serverProcessor);
+  ServerProcess server(data.path(), options.processors.server);
 
   std::latch joined(kCrowds + 1);
   std::vector<std::future<std::vector<float>>> crowds;

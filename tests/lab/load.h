@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <vector>
+#include "lab/measures.h"
 
 namespace gemward {
 
@@ -10,9 +9,7 @@ struct LoadOptions {
   // Events that each of a room's two players raises in a second.
   int rate = 60;
   int seconds = 20;
-  // So that the server's cost is measured on a processor of its own, and the players' on others.
-  std::optional<int> serverProcessor;
-  std::vector<int> playerProcessors;
+  Processors processors;
 };
 
 // Plays that many rooms against a real server process on loopback, prints the figures as one line of JSON

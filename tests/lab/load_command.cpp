@@ -19,10 +19,10 @@ void AddLoadCommand(CLI::App& lab) {
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
-  command->add_option("--server-cpu", options->serverProcessor, "The one processor that the server runs on")
+  command->add_option("--server-cpu", options->processors.server, "The one processor that the server runs on")
       ->check(CLI::NonNegativeNumber);
   command
-      ->add_option("--player-cpus", options->playerProcessors,
+      ->add_option("--player-cpus", options->processors.players,
                    "The processors that the players run on, such as 2,3,4,5")
       ->delimiter(',')
       ->check(CLI::NonNegativeNumber);
@@ -32,6 +32,7 @@ void AddLoadCommand(CLI::App& lab) {
       return;
     }
     economy->seconds = options->seconds;
+    economy->processors = options->processors;
     if (command->count("--rate") > 0) economy->rate = options->rate;
     if (!MeasureEconomyLoad(*economy)) throw std::runtime_error("The server did not bear the load");
   });

@@ -40,6 +40,8 @@ int main(int argc, char** argv) try {
   AddHandDragsCommand(lab);
   AddAbuseCommand(lab);
   AddToolWindowCommand(lab);
+  AddCollectionWindowCommand(lab);
+  AddShopWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

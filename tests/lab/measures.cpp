@@ -1,5 +1,7 @@
 #include "lab/measures.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -38,5 +40,14 @@ double MachineLoad() {
 }
 
 double Rounded(double value) { return std::round(value * 100) / 100; }
+
+void KeepToPlayers(const Processors& processors) {
+  if (processors.players.empty()) return;
+  cpu_set_t players;
+  CPU_ZERO(&players);
+  for (const int processor : processors.players) CPU_SET(processor, &players);
+  if (sched_setaffinity(0, sizeof(players), &players) != 0)
+    throw std::runtime_error("Cannot keep the players to those processors");
+}
 
 }  // namespace gemward

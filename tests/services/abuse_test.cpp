@@ -1,6 +1,8 @@
 // Clients that try to take what the other players need, over real sockets to a server in this process, while
 // honest players go on being served.
 
+#include <SQLiteCpp/Database.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +21,10 @@ namespace gemward {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A line break, text turned around, and names of nothing visible.
+constexpr const char* kHidingNames[] = {"next\u0085line", "\u202Enna", "\u200B\u200B\u200B", "\u0301\u0301",
+                                        "ann\u2028bob"};
 
 net::Time WallNow() { return std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()); }
 
@@ -245,27 +251,113 @@ TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
   }
 }
 
-TEST_F(AbuseTest, SigningOutEndsTheRoomAccessOfItsTicket) {
+// However the player's access ends, from its own client or by an operator's hand in the database, the
+// rooms close its connections and refuse its ticket, while the others play on.
+TEST_F(AbuseTest, SigningOutOrABanEndsTheRoomAccessOfItsTicket) {
   Start();
   connector.emplace(host->url());
-  BackendClient backend(*connector, folder.path() / "login");
-  backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
-               [](const BackendReply&) {});
-  ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
-  std::string ticket = backend.roomTicket();
-  RoomClient rooms(*connector, [&] { return ticket; });
-  rooms.Connect("1");
-  ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));
+  const Clock::duration usual = HonestMatch("before");
+  const std::function<void(BackendClient&)> ends[] = {
+      [&](BackendClient& backend) {
+        bool isSignedOut = false;
+        backend.Send(net::backend::kSignOut, {}, [&](const BackendReply&) { isSignedOut = true; });
+        EXPECT_TRUE(Await([&] { return isSignedOut; }, backend));
+      },
+      [&](BackendClient& backend) {
+        SQLite::Database(folder.path() / "data" / "accounts.db", SQLite::OPEN_READWRITE, 5000)
+            .exec(fmt::format("UPDATE accounts SET is_banned = 1 WHERE user_id = '{}'", backend.userId()));
+      },
+  };
+  for (size_t way = 0; way < std::size(ends); ++way) {
+    BackendClient backend(*connector, folder.path() / fmt::format("ended{}", way));
+    backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
+                 [](const BackendReply&) {});
+    ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
+    std::string ticket = backend.roomTicket();
+    RoomClient rooms(*connector, [&] { return ticket; });
+    rooms.Connect("1");
+    ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));
 
-  bool isSignedOut = false;
-  backend.Send(net::backend::kSignOut, {}, [&](const BackendReply&) { isSignedOut = true; });
-  EXPECT_TRUE(Await([&] { return isSignedOut && !rooms.isConnected(); }, backend, rooms));
-  RawClient again(host->url(), net::Endpoint::Rooms, "127.0.0.1");
-  again.Send(net::room_op::kHello, JsonObject{{"ticket", ticket}, {"version", "1"}});
-  const std::optional<net::Message> answer = again.Next();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->op, net::room_op::kFailed);
-  EXPECT_EQ(answer->body.at("code"), static_cast<int>(net::RoomError::BadTicket));
+    const auto start = Clock::now();
+    ends[way](backend);
+    EXPECT_TRUE(Await([&] { return !rooms.isConnected(); }, backend, rooms)) << way;
+    EXPECT_LT(Clock::now() - start, 4s) << way;
+    RawClient again(host->url(), net::Endpoint::Rooms, "127.0.0.1");
+    again.Send(net::room_op::kHello, JsonObject{{"ticket", ticket}, {"version", "1"}});
+    const std::optional<net::Message> answer = again.Next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->op, net::room_op::kFailed) << way;
+    EXPECT_EQ(answer->body.at("code"), static_cast<int>(net::RoomError::BadTicket)) << way;
+  }
+  EXPECT_LT(HonestMatch("after"), usual + 1s);
+}
+
+// Names that would turn or break the line that others read them on, or show nothing, are refused wherever a
+// player gives one, and what was kept stays.
+TEST_F(AbuseTest, NamesThatHideOrBreakTheirLineAreRefusedOnTheWire) {
+  Start();
+  connector.emplace(host->url());
+  RawClient client(host->url(), net::Endpoint::Backend, "127.0.0.9");
+  const auto ask = [&](std::string_view op, JsonObject body) {
+    client.Send(op, std::move(body), 1);
+    std::optional<net::Message> answer = client.Next();
+    EXPECT_TRUE(answer);
+    return answer.value_or(net::Message{});
+  };
+  const auto isRefused = [](const net::Message& answer, std::string_view field) {
+    const JsonView body(answer.body);
+    return answer.op == net::backend::kRefusal && body["error"].String() == "bad request" &&
+           body["field"].String() == field;
+  };
+  const auto saveDeck = [&](std::string_view name) {
+    const JsonObject deck{
+        {"deckId", "d"}, {"deckName", name}, {"champId", "champ_0"}, {"deckCardsId", JsonArray{}}};
+    return ask(
+        net::backend::kEvent,
+        {{"key", "SaveDeckList"}, {"attributes", JsonObject{{"deckList", JsonArray{Json(ToText(deck))}}}}});
+  };
+  const std::string deviceId(40, 'n');
+  for (const char* bad : kHidingNames) {
+    EXPECT_TRUE(isRefused(ask(net::backend::kDeviceSignIn, {{"deviceId", deviceId}, {"displayName", bad}}),
+                          "displayName"))
+        << bad;
+  }
+  ASSERT_EQ(ask(net::backend::kDeviceSignIn, {{"deviceId", deviceId}, {"displayName", "Zoë"}}).op,
+            net::backend::kReply);
+  for (const char* bad : kHidingNames) {
+    EXPECT_TRUE(isRefused(ask(net::backend::kChangeDetails, {{"displayName", bad}}), "displayName")) << bad;
+    EXPECT_TRUE(isRefused(saveDeck(bad), "deckName")) << bad;
+  }
+  EXPECT_EQ(saveDeck("Zoë's").op, net::backend::kReply);
+
+  RawClient later(host->url(), net::Endpoint::Backend, "127.0.0.9");
+  later.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", deviceId}}, 1);
+  EXPECT_EQ(later.Next().value().body.at("displayName"), "Zoë");
+}
+
+// Accounts cost nothing, so that an address that makes them without end would have rooms without end.
+TEST_F(AbuseTest, OneAddressCanMakeOnlySoManyAccounts) {
+  Start();
+  connector.emplace(host->url());
+  const Clock::duration usual = HonestSignIn();
+  RawClient maker(host->url(), net::Endpoint::Backend, "127.0.0.9");
+  int made = 0;
+  for (int device = 0; device < 30; ++device) {
+    maker.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", fmt::format("{:040}", device)}},
+               1 + device);
+    const std::optional<net::Message> answer = maker.Next();
+    ASSERT_TRUE(answer);
+    if (answer->op == net::backend::kReply) {
+      ++made;
+    } else {
+      EXPECT_EQ(answer->body.at("error"), "too many attempts");
+    }
+  }
+  EXPECT_EQ(made, settings.bounds.signUpsPerAddress);
+  // A device that has its account signs in again, and another address is served as usual.
+  maker.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", fmt::format("{:040}", 0)}}, 99);
+  EXPECT_EQ(maker.Next().value().op, net::backend::kReply);
+  EXPECT_LT(HonestSignIn(), usual + 1s);
 }
 
 }  // namespace

@@ -234,5 +234,28 @@ TEST_F(SocketsTest, TheProgramKeepsAnAnsweredSignInThroughAKillAndStopsCleanlyOn
   }
 }
 
+// A developer steps the days with --clock-ahead: the login claim of a server a day ahead pays tomorrow's day.
+TEST_F(SocketsTest, TheProgramsClockCanRunADayAhead) {
+  const Path bundles = ChangedBundles(folder.path() / "bundles", {{"/days/offsetMinutes", 0}});
+  ServerProcess server(folder.path() / "data", std::nullopt, {"--bundles", bundles, "--clock-ahead", "1440"});
+  net::SocketConnector connector(server.url());
+  BackendClient backend(connector, folder.path() / "login");
+  backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
+               [](const BackendReply&) {});
+  ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
+  const auto dayOfMonth = [](std::chrono::system_clock::time_point moment) {
+    return static_cast<int>(
+        unsigned(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(moment)).day()));
+  };
+  const int before = dayOfMonth(std::chrono::system_clock::now() + std::chrono::days(1));
+  std::optional<BackendReply> claim;
+  backend.Send(net::backend::kEvent, {{"key", "CLAIM_LOGIN"}, {"attributes", JsonObject()}},
+               [&](const BackendReply& reply) { claim = reply; });
+  ASSERT_TRUE(Await([&] { return claim.has_value(); }, backend));
+  const int after = dayOfMonth(std::chrono::system_clock::now() + std::chrono::days(1));
+  ASSERT_TRUE(claim->success);
+  EXPECT_THAT(JsonView(claim->data)["today"].Int(), testing::AnyOf(before, after));
+}
+
 }  // namespace
 }  // namespace gemward

@@ -17,6 +17,7 @@ class Control : public Widget, public PressHandler {
 
   void OnPointerDown(const PointerEvent& event) override { pressed_ = IsUsable(); }
   void OnPointerUp(const PointerEvent& event) override { pressed_ = false; }
+  bool TakesClick() const override { return IsUsable(); }
 
   bool interactable = true;
   Color pressedColor{0.8f, 0.8f, 0.8f, 1};

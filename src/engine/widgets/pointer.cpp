@@ -95,7 +95,14 @@ void Pointer::Release() {
   std::erase_if(clicked,
                 [this](const Ref<Component>& handler) { return std::ranges::count(pressed_, handler) == 0; });
   EndPress();
-  if (!clicked.empty()) LogDebug("[Pointer] Click on {}", clicked.front()->node().path());
+  if (!clicked.empty()) {
+    const Ref<Component>& first = clicked.front();
+    if (dynamic_cast<const PressHandler&>(*first).TakesClick()) {
+      LogDebug("[Pointer] Click on {}", first->node().path());
+    } else {
+      LogDebug("[Pointer] Not usable now, so the click does nothing: {}", first->node().path());
+    }
+  }
   Tell(clicked, &PressHandler::OnPointerClick, event_);
 }
 

@@ -21,6 +21,8 @@ class PressHandler {
   virtual void OnPointerUp(const PointerEvent& event) {}
   // Let go over the node that was pressed, with no drag between.
   virtual void OnPointerClick(const PointerEvent& event) {}
+  // Whether a click now would do anything; one that would not is logged apart from those taken.
+  virtual bool TakesClick() const { return true; }
 };
 
 class DragHandler {

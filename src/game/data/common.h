@@ -33,7 +33,8 @@ class Common {
   static std::string GetItemName(ItemType type, int itemId, const std::string& itemInfo,
                                  bool isUpperCase = false);
 
-  // Keeps the pointer from every control, until it is unblocked or another scene is loaded.
+  // Keeps the pointer from every control, until it is unblocked or another scene is loaded. One switch, not a
+  // count: whoever unblocks frees input that others blocked too.
   static void BlockInput();
   static void UnblockInput();
 

@@ -66,7 +66,7 @@ class FileReader {
 
 class SocketListener::Loop {
  public:
-  explicit Loop(const ListenOptions& options) : address(options.address) {
+  explicit Loop(const ListenOptions& options) : address(options.address), clockAhead_(options.clockAhead) {
     address.isSecure = !options.certificateFile.empty();
     if (!address.isSecure && !address.IsLoopback() && !options.isInsecure) {
       throw std::invalid_argument("Listening beyond loopback needs a certificate and its key, or --insecure");
@@ -104,7 +104,7 @@ class SocketListener::Loop {
     Duration known = clockOffset_;
     while (known < offset && !clockOffset_.compare_exchange_weak(known, offset)) {
     }
-    return Time(steady + std::max(known, offset));
+    return Time(steady + std::max(known, offset) + clockAhead_);
   }
 
   void Flush() {
@@ -242,6 +242,7 @@ class SocketListener::Loop {
   Writer writer_{context};
   Readiness readiness_{context};
   std::atomic<Duration> clockOffset_ = Duration::min();
+  const Duration clockAhead_;
   Responder* responder_ = nullptr;
   std::list<Visitor> visitors_;
   std::unordered_multiset<std::string> peers_;

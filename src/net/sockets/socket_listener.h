@@ -17,6 +17,9 @@ struct ListenOptions {
   Path keyFile;
   // Allows listening beyond loopback without TLS.
   bool isInsecure = false;
+  // How far ahead of the system's clock the time runs that the responder is given: a developer's way to see
+  // the next day, or the end of a month, come.
+  Duration clockAhead{0};
 };
 
 // Puts a responder on one port: WebSocket for the endpoints and HTTP for its files.

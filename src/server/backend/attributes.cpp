@@ -92,14 +92,14 @@ std::string Attributes::Text(std::string_view key, size_t maxBytes) const {
   return std::move(*text);
 }
 
-std::string Attributes::Name(std::string_view key, size_t maxCharacters) const {
-  std::string name = Text(key);
-  const std::optional<std::u32string> codes = Decode(name);
+std::string Attributes::Name(std::string_view key, size_t maxCharacters, std::string_view term) const {
+  std::optional<std::string> name = fields_[key].AsString();
+  const std::optional<std::u32string> codes = name ? Decode(*name) : std::nullopt;
   if (!codes || codes->size() > maxCharacters || std::ranges::any_of(*codes, IsForbidden) ||
       std::ranges::all_of(*codes, ShowsNothing)) {
-    Refuse(key);
+    Refuse(key, term);
   }
-  return name;
+  return std::move(*name);
 }
 
 std::vector<std::string> Attributes::Texts(std::string_view key, size_t maxCount) const {
@@ -121,8 +121,8 @@ std::vector<int> Attributes::Ints(std::string_view key, size_t maxCount) const {
   return ints;
 }
 
-void Attributes::Refuse(std::string_view key) {
-  Refusal refusal("bad request");
+void Attributes::Refuse(std::string_view key, std::string_view term) {
+  Refusal refusal("bad request", term);
   refusal.record["field"] = key;
   throw refusal;
 }

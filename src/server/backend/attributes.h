@@ -19,12 +19,13 @@ class Attributes {
           int most = std::numeric_limits<int>::max()) const;
   std::string Text(std::string_view key, size_t maxBytes = kMaxTextBytes) const;
   // One line for other players to read, with something to see: no controls, no formatting characters and
-  // no separator but the plain space.
-  std::string Name(std::string_view key, size_t maxCharacters) const;
+  // no separator but the plain space. `term`, when given, names the text that tells the player why a name
+  // was turned down.
+  std::string Name(std::string_view key, size_t maxCharacters, std::string_view term = {}) const;
   std::vector<std::string> Texts(std::string_view key, size_t maxCount) const;
   std::vector<int> Ints(std::string_view key, size_t maxCount) const;
 
-  [[noreturn]] static void Refuse(std::string_view key);
+  [[noreturn]] static void Refuse(std::string_view key, std::string_view term = {});
 
  private:
   JsonView fields_;

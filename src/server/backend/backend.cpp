@@ -24,6 +24,8 @@ constexpr size_t kMaxWaitingForAnAccount = 64;
 constexpr size_t kMaxWaiting = 8192;
 // Committed together: one wait for the disk, in place of one for each.
 constexpr size_t kMostAnsweredTogether = 32;
+// How soon a ban that was written into the database from outside ends the player's room access.
+constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
@@ -80,8 +82,26 @@ void Backend::Receive(ConnectionId connection, net::Message message, net::Time n
   if (owner.waiting++ == 0) turns_.push_back(line.owner);
   ++waiting_;
   line.requests.push_back({connection, std::move(message), now});
+  ScheduleAnswer();
+}
+
+void Backend::ScheduleAnswer() {
   if (std::exchange(isAnswerDue_, true)) return;
   host_.Later([this](net::Time then) { AnswerWaiting(then); });
+}
+
+std::optional<Backend::Turn> Backend::TakeTurn() {
+  if (!continued_.empty()) {
+    Turn turn = std::move(continued_.front());
+    continued_.pop_front();
+    return turn;
+  }
+  std::optional<Pending> pending = TakeNext();
+  if (!pending) return std::nullopt;
+  net::Message& message = pending->message;
+  std::string cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op;
+  return Turn{pending->connection, message.id, pending->now, std::move(cause),
+              [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
 }
 
 std::optional<Backend::Pending> Backend::TakeNext() {
@@ -130,41 +150,42 @@ void Backend::AnswerWaiting(net::Time now) {
   try {
     SQLite::Transaction transaction(database_->connection());
     for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
-      std::optional<Pending> pending = TakeNext();
-      if (!pending) break;
-      const auto session = sessions_.find(pending->connection);
+      std::optional<Turn> turn = TakeTurn();
+      if (!turn) break;
+      const auto session = sessions_.find(turn->connection);
       if (session == sessions_.end()) continue;
-      const net::Message& message = pending->message;
-      Request request{
-          .connection = pending->connection,
-          .id = message.id,
-          .now = pending->now,
-          .cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op,
-          .session = session->second};
+      Request request{.connection = turn->connection,
+                      .id = turn->id,
+                      .now = turn->now,
+                      .cause = std::move(turn->cause),
+                      .session = session->second};
       // Each request is whole or absent within the transaction of all.
-      database_->connection().exec("SAVEPOINT request");
+      database_->Run("SAVEPOINT request");
+      const auto undo = [this] {
+        database_->Run("ROLLBACK TO request");
+        database_->Run("RELEASE request");
+      };
       try {
         accounts_.BeginRequest(request.cause, Seconds(request.now));
-        Outcome outcome = Dispatch(request, message);
-        database_->connection().exec("RELEASE request");
+        Outcome outcome = turn->step(request);
+        database_->Run("RELEASE request");
         if (!outcome) continue;
         // Later requests of the connection see what this one did to it.
-        before.try_emplace(pending->connection, session->second);
+        before.try_emplace(turn->connection, session->second);
         session->second = request.session;
-        answered.push_back({pending->connection,
-                            {std::string(protocol::kReply), message.id, std::move(*outcome)},
+        answered.push_back({turn->connection,
+                            {std::string(protocol::kReply), turn->id, std::move(*outcome)},
                             request.session.account,
                             std::move(request.push),
                             std::move(request.pushesToOthers)});
       } catch (const Refusal& refusal) {
-        database_->connection().exec("ROLLBACK TO request; RELEASE request");
-        answered.push_back(
-            {pending->connection, {std::string(protocol::kRefusal), message.id, refusal.record}});
+        undo();
+        answered.push_back({turn->connection, {std::string(protocol::kRefusal), turn->id, refusal.record}});
       } catch (const std::exception& failure) {
         LogError("A request failed: {}", failure.what());
-        database_->connection().exec("ROLLBACK TO request; RELEASE request");
-        answered.push_back({pending->connection,
-                            {std::string(protocol::kRefusal), message.id, Refusal("server fault").record}});
+        undo();
+        answered.push_back(
+            {turn->connection, {std::string(protocol::kRefusal), turn->id, Refusal("server fault").record}});
       }
     }
     transaction.commit();
@@ -183,8 +204,7 @@ void Backend::AnswerWaiting(net::Time now) {
     if (answer.push && answer.pushTo) Push(*answer.pushTo, *answer.push);
     for (const auto& [account, data] : answer.pushesToOthers) Push(account, data);
   }
-  if (waiting_ > 0 && !std::exchange(isAnswerDue_, true))
-    host_.Later([this](net::Time then) { AnswerWaiting(then); });
+  if (waiting_ > 0 || !continued_.empty()) ScheduleAnswer();
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
@@ -215,6 +235,22 @@ void Backend::Tick(net::Time now) {
   attemptsByName_.Prune(now);
   attemptsByPeer_.Prune(now);
   signUpsByPeer_.Prune(now);
+  if (now < nextBanLook_) return;
+  nextBanLook_ = now + kBanLookInterval;
+  EndAccessOfTheBanned();
+}
+
+void Backend::EndAccessOfTheBanned() {
+  try {
+    std::set<std::string> banned;
+    for (std::string& userId : accounts_.BannedUserIds()) {
+      if (!banned_.contains(userId)) host_.EndRoomAccess(userId);
+      banned.insert(std::move(userId));
+    }
+    banned_ = std::move(banned);
+  } catch (const SQLite::Exception& failure) {
+    LogWarning("The banned accounts cannot be read: {}", failure.what());
+  }
 }
 
 Account Backend::AccountOf(const std::string& userId) {
@@ -227,7 +263,10 @@ void Backend::EditAccount(const std::string& userId, const std::function<void(Ac
   edit(account);
   accounts_.BeginRequest("operator", 0);
   accounts_.Save(account);
-  if (account.isBanned && !wasBanned) host_.EndRoomAccess(account.userId);
+  if (account.isBanned && !wasBanned) {
+    host_.EndRoomAccess(account.userId);
+    banned_.insert(account.userId);
+  }
 }
 
 void Backend::Configure(std::string_view pointer, Json value) {
@@ -240,34 +279,12 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
   if (account.wantsFriendMatchNotices) Push(account.id, {{"type", "FriendMatch"}});
 }
 
-void Backend::Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause,
-                     const Step& step) {
-  if (!sessions_.contains(connection)) return;
-  Request request{
-      .connection = connection, .id = id, .now = now, .cause = cause, .session = sessions_[connection]};
-  Outcome outcome;
-  try {
-    SQLite::Transaction transaction(database_->connection());
-    accounts_.BeginRequest(cause, Seconds(now));
-    outcome = step(request);
-    transaction.commit();
-  } catch (const Refusal& refusal) {
-    return host_.Send(connection, {std::string(protocol::kRefusal), id, refusal.record});
-  } catch (const SQLite::Exception& failure) {
-    LogError("The database failed a request: {}", failure.what());
-    return host_.Send(connection, {std::string(protocol::kRefusal), id, Refusal("server fault").record});
-  }
-  if (!outcome) return;
-  sessions_[connection] = request.session;
-  host_.Send(connection, {std::string(protocol::kReply), id, std::move(*outcome)});
-  if (request.push) Push(*request.session.account, *request.push);
-  for (const auto& [account, data] : request.pushesToOthers) Push(account, data);
-}
-
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
-  host_.RunSlow(std::move(work),
-                [this, connection = request.connection, id = request.id, cause = request.cause,
-                 step = std::move(step)](net::Time now) { Answer(connection, id, now, cause, step); });
+  host_.RunSlow(std::move(work), [this, connection = request.connection, id = request.id,
+                                  cause = request.cause, step = std::move(step)](net::Time now) mutable {
+    continued_.push_back({connection, id, now, std::move(cause), std::move(step)});
+    ScheduleAnswer();
+  });
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "server/backend/password.h"
@@ -108,17 +109,31 @@ class Backend final : public Service {
     size_t waiting = 0;
   };
 
-  // Answers several waiting requests, one from each owner in turn, and commits them together.
+  // A request's next step, from its message or after its slow work.
+  struct Turn {
+    ConnectionId connection = 0;
+    int64_t id = 0;
+    net::Time now;
+    std::string cause;
+    Step step;
+  };
+
+  // Answers several waiting requests, those whose slow work is done and then one from each owner in turn,
+  // and commits them together.
   void AnswerWaiting(net::Time now);
+  void ScheduleAnswer();
+  std::optional<Turn> TakeTurn();
   std::optional<Pending> TakeNext();
-  void Answer(ConnectionId connection, int64_t id, net::Time now, const std::string& cause, const Step& step);
-  // Runs `work` off the backend's thread, and then answers with `step`, in a transaction of its own.
+  // Runs `work` off the backend's thread, and then answers with `step` among the waiting requests.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);
   Outcome RunEvent(Request& request, JsonView body);
   Account SignedIn(const Request& request, bool admitBanned = false);
   void Push(int account, const JsonObject& data);
   bool IsOnline(int account) const;
+  // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
+  // database.
+  void EndAccessOfTheBanned();
 
   JsonObject ReadProperty(const Request& request, const Attributes& fields);
   JsonObject RegisterPush(const Request& request, const Attributes& fields);
@@ -157,8 +172,13 @@ class Backend final : public Service {
   std::map<ConnectionId, Line> lines_;
   std::map<std::string, Owner> owners_;
   std::deque<std::string> turns_;
+  // Requests whose slow work is done, in the order in which it was.
+  std::deque<Turn> continued_;
   size_t waiting_ = 0;
   bool isAnswerDue_ = false;
+  // Those that were banned at the last look; none before the first, which is at the start.
+  std::set<std::string> banned_;
+  net::Time nextBanLook_;
 };
 
 // The ServiceFactory of a real server.

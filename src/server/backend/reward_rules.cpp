@@ -13,20 +13,6 @@ namespace {
 
 constexpr int kBoxIcon = 99;
 
-constexpr std::string_view kMissionTypeNames[] = {"",
-                                                  "LoginCount",
-                                                  "BattleCount",
-                                                  "WinCount",
-                                                  "ChampBattleCount",
-                                                  "ChampWinCount",
-                                                  "WinStreak",
-                                                  "CurrencyAmount",
-                                                  "CompleteStory",
-                                                  "CausalWinCount",
-                                                  "RankWinCount",
-                                                  "RankWinStreak",
-                                                  "AnyWinStreak"};
-
 [[noreturn]] void Fail(std::string_view what, std::string_view name) {
   throw std::runtime_error(fmt::format("The server's content has {} '{}'", what, name));
 }
@@ -64,11 +50,11 @@ std::vector<MissionRule> ReadMissions(const Rules& rules, JsonView list, std::st
   std::vector<MissionRule> missions;
   for (const JsonView record : list.Items()) {
     const std::string typeName = record["missionType"].String();
-    const auto* type = std::ranges::find(kMissionTypeNames, typeName);
-    if (typeName.empty() || type == std::end(kMissionTypeNames)) Fail("the unknown mission type", typeName);
+    const std::optional<net::MissionType> type = net::MissionTypeNamed(typeName);
+    if (!type) Fail("the unknown mission type", typeName);
     MissionRule& mission =
         missions.emplace_back(MissionRule{.id = Positive(record, "id"),
-                                          .type = static_cast<int>(type - kMissionTypeNames),
+                                          .type = *type,
                                           .info = record["info"].String(),
                                           .count = Positive(record, "count"),
                                           .desc = record["desc"].String(),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "net/missions.h"
 
 namespace gemward::server {
 
@@ -51,7 +52,7 @@ struct BonusEvent {
 
 struct MissionRule {
   int id = 0;
-  int type = 0;
+  net::MissionType type = net::MissionType::None;
   std::string info;
   int count = 0;
   std::string desc;

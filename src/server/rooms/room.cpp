@@ -1,6 +1,6 @@
 #include "server/rooms/room.h"
 
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 #include <algorithm>
 
@@ -88,8 +88,10 @@ void Room::Configure(const net::RoomSettings& settings) {
 }
 
 void Room::PassEvents(int senderActor, ConnectionId sender, std::string_view events) {
-  // As net::Encode writes the message, without building it first.
-  std::string frame = fmt::format(R"(["{}",0,{{"actor":{},"events":{}}}])", op::kEvents, senderActor, events);
+  // As net::Encode writes the message, without building it first, and with the format taken apart once, as
+  // the program is compiled, rather than for each frame.
+  std::string frame =
+      fmt::format(FMT_COMPILE(R"(["{}",0,{{"actor":{},"events":{}}}])"), op::kEvents, senderActor, events);
   SendToAll(std::move(frame), sender);
 }
 

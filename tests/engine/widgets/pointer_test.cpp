@@ -62,6 +62,22 @@ TEST_F(PointerTest, AClickIsAPressAndAReleaseOnTheSameButton) {
   EXPECT_FALSE(ClickCounts());
 }
 
+// Scripts that drive a real window read the log to know that a click was taken, and click again if not.
+TEST_F(PointerTest, TheLogTellsAClickTakenFromOneThatDidNothing) {
+  Button& button = CountingButton(Box(canvas));
+  std::vector<std::string> lines;
+  const LogCapture capture([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  SetLogLevel(LogLevel::Debug);
+  button.interactable = false;
+  ClickCounts();
+  button.interactable = true;
+  ClickCounts();
+  SetLogLevel(LogLevel::Info);
+  const std::string path = button.node().path();
+  EXPECT_THAT(lines, ElementsAre("[Pointer] Not usable now, so the click does nothing: " + path,
+                                 "[Pointer] Click on " + path));
+}
+
 TEST_F(PointerTest, OnlyTheFrontmostRaycastTargetIsReached) {
   Node& button = CountingButton(Box(canvas)).node();
   Image& cover = Picture(Box(canvas));

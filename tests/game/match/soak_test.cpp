@@ -20,9 +20,10 @@ TEST_P(SoakTest, ARandomMatchIsPlayedToItsResult) {
 // Delay, dropped connections, lost backend replies and killed clients strike at random moments. Besides the
 // first few seeds: 82032, where both clients drop and one's request for a snapshot arrives after the other
 // has rebuilt; 501303, where the back-to-title dialog comes up over a choice of cards; 503785, where a bolt
-// that a replayed move began is still on its way when the match is rebuilt.
+// that a replayed move began is still on its way when the match is rebuilt; 4203325, where a client killed
+// in its own turn comes back to what is left of that turn's time, and must not begin an attack as it ends.
 using FaultSoakTest = testing::TestWithParam<int>;
-INSTANTIATE_TEST_SUITE_P(, FaultSoakTest, testing::Values(1, 2, 3, 4, 5, 6, 82032, 501303, 503785));
+INSTANTIATE_TEST_SUITE_P(, FaultSoakTest, testing::Values(1, 2, 3, 4, 5, 6, 82032, 501303, 503785, 4203325));
 
 TEST_P(FaultSoakTest, AMatchWithFaultsEndsWellOnEveryLivingClient) {
   std::string problem;

@@ -311,6 +311,19 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   player.Tap("DeckEditor/Header/Menu");
   player.Tap("DeckSettings/NameField");
   for (int i = 0; i < 20; ++i) player.Type("\b");
+  // A name cleared away is turned down by the server, which says why; the deck stays open as it was.
+  player.Tap("DeckSettings/Close");
+  world.Run(0.5);
+  player.Tap("DeckEditor/Confirm");
+  player.WaitFor("Warning/OK");
+  EXPECT_EQ(player.TextOf("Warning/Body"), "A deck's name needs 1 to 40 characters on one line.");
+  EXPECT_FALSE(player.Shows("ConnectionFail"));
+  player.Tap("Warning/OK");
+  world.Run(0.5);
+  EXPECT_EQ(editor.GetCurrentCardsInDeck(), 40);
+  EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.back()->deckName, saved->deckName);
+  player.Tap("DeckEditor/Header/Menu");
+  player.Tap("DeckSettings/NameField");
   player.Type("<b>Mine</b>");
   player.Tap("DeckSettings/Close");
   world.Run(0.5);

@@ -69,6 +69,22 @@ TEST_F(InventoryTest, TheChoiceIsSavedOnceOnLeavingAndTheServerKeepsIt) {
   EXPECT_EQ(stored.emotes, "[1,2,3,4,1,-1]");
 }
 
+TEST_F(InventoryTest, AnItemThatIsAllSpentIsNotListed) {
+  player.Tap("TopBar/Back");
+  player.WaitForScene(kMainScene);
+  Profile().ownedItemDict[ItemType::Ticket] = {{1, 0}};
+  player.Tap("InventoryButton");
+  player.WaitForScene("InventoryScene");
+  player.WaitFor("Tabs/Items");
+  player.world().Run(1);
+  player.Use();
+  std::vector<int> shown;
+  for (const Ref<InventoryPieceCell>& cell : player.Find("Grid")->Get<InventoryPieceCanvas>()->cells())
+    if (cell) shown.push_back(cell->data().itemID);
+  EXPECT_THAT(shown, testing::IsEmpty());
+  EXPECT_TRUE(player.Shows("Grid/Empty"));
+}
+
 // What a tampered client asks for is refused, and the screen keeps the player with the choice.
 TEST_F(InventoryTest, ARequestForWhatTheAccountDoesNotOwnIsRefused) {
   std::optional<std::string> refusal;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/assets.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/bundle_resources_manager.h"
@@ -22,6 +23,12 @@ Node& Word(Client& client, const std::string& list, const std::string& word) {
   throw HarnessError("no such word");
 }
 
+// How far a word lies from the middle of the editor's lens, up or down, on the screen.
+float FromLens(Client& client, const Node& word) {
+  const auto middle = [](const Node& node) { return Canvas::LocalToScreen(node, node.rect().center()).y; };
+  return std::abs(middle(word) - middle(client.WaitFor("AliasListPopup/Box/Lens")));
+}
+
 class ProfileViewTest : public testing::Test {
  protected:
   World world;
@@ -35,12 +42,13 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   player.Tap(player.WaitFor("Left/Title"));
   player.WaitFor("AliasListPopup/Confirm");
   player.world().Run(1);
-  player.Tap(Word(player, "First", "Wanderer"));
-  player.world().Run(1);
-  player.Tap(Word(player, "Middle", "of the"));
-  player.world().Run(1);
-  player.Tap(Word(player, "Last", "Ember"));
-  player.world().Run(1);
+  EXPECT_LT(FromLens(player, Word(player, "First", "None")), 1);
+  // Each word tapped comes to the lens, the last of a list and one between the first and the last alike.
+  for (const auto& [list, word] : {std::pair{"First", "Wanderer"}, {"Middle", "of the"}, {"Last", "Ember"}}) {
+    player.Tap(Word(player, list, word));
+    player.world().Run(1);
+    EXPECT_LT(FromLens(player, Word(player, list, word)), 1) << word;
+  }
   player.Tap("AliasListPopup/Confirm");
   player.WaitUntilGone("AliasListPopup/Confirm");
   EXPECT_EQ(player.TextOf("Left/Title/Label"), "Wanderer of the Ember");

@@ -3,6 +3,7 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/image.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -368,6 +369,34 @@ TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
   EXPECT_TRUE(player.Find("FadeCanvas/Blocking")->activeSelf()) << "shown behind the fade";
   world.Run(1);
   EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
+}
+
+// A cosmetic's shop shows its banner above the grid; what it sells is held once, and the day's shop shows no
+// banner.
+TEST_F(ShopTest, ACosmeticBoughtInItsShopIsHeldAndItsCellShowsItOwned) {
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  player.Tap("Shop_icon");
+  world.Run(1);
+  ASSERT_EQ(shop.currentShop->id, "icon");
+  ASSERT_TRUE(player.Shows("Products/Banner"));
+  EXPECT_EQ(player.Find("Products/Banner")->Get<Image>()->sprite->name(), "banner_icon");
+  EXPECT_LT(player.Find("Products/Viewport")->size().y, player.Find("Products")->size().y - 160);
+
+  const int coins = Server().coins;
+  player.Tap("Product_70");
+  player.Tap("ConfirmPurchaseProductPopup/Confirm");
+  player.WaitFor("GiftReceivePopup/Collect");
+  EXPECT_EQ(Profile().GetItemQuantity(ItemType::Icon, 5), 1);
+  EXPECT_EQ(Server().coins, coins - 200);
+  player.Tap("GiftReceivePopup/Collect");
+  EXPECT_EQ(player.TextOf("Product_70/Block/Reason"), Translate("Shop/owned_Text"));
+  ExpectBalancesAgree();
+
+  player.Tap("Shop_daily");
+  world.Run(1);
+  EXPECT_FALSE(player.Shows("Products/Banner"));
+  EXPECT_EQ(player.Find("Products/Viewport")->size().y, player.Find("Products")->size().y);
 }
 
 TEST_F(ShopTest, WithNoPackOnSaleThePageSelectsNothingAndOffersNoPrice) {

@@ -70,33 +70,33 @@ struct Booking {
 
 // What one request booked for one account, for a report: "item type 'item' change" in order.
 std::string RowsOf(server::Database& database, int account, int64_t request) {
-  SQLite::Statement rows = database.Query(
+  server::Database::Statement rows = database.Query(
       "SELECT item_type, item, change FROM ledger WHERE account = ? AND request = ? ORDER BY serial", account,
       request);
   std::string text;
-  while (rows.executeStep())
-    text += fmt::format("{}{} '{}' {:+}", text.empty() ? "" : ", ", rows.getColumn(0).getInt(),
-                        rows.getColumn(1).getString(), rows.getColumn(2).getInt());
+  while (rows->executeStep())
+    text += fmt::format("{}{} '{}' {:+}", text.empty() ? "" : ", ", rows->getColumn(0).getInt(),
+                        rows->getColumn(1).getString(), rows->getColumn(2).getInt());
   return text;
 }
 
 std::vector<Booking> Bookings(server::Database& database) {
-  SQLite::Statement query = database.Query(
+  server::Database::Statement query = database.Query(
       "SELECT account, request, cause, at, MAX(change), "
       "COALESCE(MIN(CASE WHEN item_type <> 11 THEN change END), 0) FROM ledger WHERE request > 0 "
       "GROUP BY account, request");
   std::vector<Booking> bookings;
-  while (query.executeStep())
-    bookings.push_back({query.getColumn(0).getInt(), query.getColumn(1).getInt64(),
-                        query.getColumn(2).getString(), query.getColumn(3).getInt64(),
-                        query.getColumn(4).getInt(), query.getColumn(5).getInt()});
+  while (query->executeStep())
+    bookings.push_back({query->getColumn(0).getInt(), query->getColumn(1).getInt64(),
+                        query->getColumn(2).getString(), query->getColumn(3).getInt64(),
+                        query->getColumn(4).getInt(), query->getColumn(5).getInt()});
   return bookings;
 }
 
 // A craft takes the card's price in dust and gives the card, or at the copy limit less dust back in its
 // place.
 void CheckCrafts(server::Database& database, const server::Rules& rules, std::vector<std::string>& found) {
-  SQLite::Statement rows = database.Query(
+  server::Database::Statement rows = database.Query(
       "SELECT account, request, item_type, item, change FROM ledger WHERE cause = ? ORDER BY request",
       std::string(kCraft));
   struct Craft {
@@ -105,13 +105,13 @@ void CheckCrafts(server::Database& database, const server::Rules& rules, std::ve
     int copies = 0;
   };
   std::map<std::pair<int, int64_t>, Craft> crafts;
-  while (rows.executeStep()) {
-    Craft& craft = crafts[{rows.getColumn(0).getInt(), rows.getColumn(1).getInt64()}];
-    if (rows.getColumn(2).getInt() == static_cast<int>(server::ItemType::Dust)) {
-      craft.dust += rows.getColumn(4).getInt();
+  while (rows->executeStep()) {
+    Craft& craft = crafts[{rows->getColumn(0).getInt(), rows->getColumn(1).getInt64()}];
+    if (rows->getColumn(2).getInt() == static_cast<int>(server::ItemType::Dust)) {
+      craft.dust += rows->getColumn(4).getInt();
     } else {
-      craft.card = rows.getColumn(3).getString();
-      craft.copies += rows.getColumn(4).getInt();
+      craft.card = rows->getColumn(3).getString();
+      craft.copies += rows->getColumn(4).getInt();
     }
   }
   int dearest = 0;
@@ -131,45 +131,45 @@ void CheckBalances(server::Database& database, const server::Rules& rules, std::
   for (const std::string& line : server::AuditLedger(database))
     found.push_back("the ledger disagrees: " + line);
 
-  SQLite::Statement cards =
+  server::Database::Statement cards =
       database.Query("SELECT account, item, quantity FROM holdings WHERE item_type = ? AND quantity > ?",
                      kCardType, rules.maxCopies);
-  while (cards.executeStep())
+  while (cards->executeStep())
     found.push_back(fmt::format("account {} holds {} copies of {}, beyond the limit of {}",
-                                cards.getColumn(0).getInt(), cards.getColumn(2).getInt(),
-                                cards.getColumn(1).getString(), rules.maxCopies));
-  SQLite::Statement negative =
+                                cards->getColumn(0).getInt(), cards->getColumn(2).getInt(),
+                                cards->getColumn(1).getString(), rules.maxCopies));
+  server::Database::Statement negative =
       database.Query("SELECT account, item_type, item, quantity FROM holdings WHERE quantity < 0");
-  while (negative.executeStep())
-    found.push_back(fmt::format("account {} holds {} of item type {} '{}'", negative.getColumn(0).getInt(),
-                                negative.getColumn(3).getInt(), negative.getColumn(1).getInt(),
-                                negative.getColumn(2).getString()));
-  SQLite::Statement currencies = database.Query(
+  while (negative->executeStep())
+    found.push_back(fmt::format("account {} holds {} of item type {} '{}'", negative->getColumn(0).getInt(),
+                                negative->getColumn(3).getInt(), negative->getColumn(1).getInt(),
+                                negative->getColumn(2).getString()));
+  server::Database::Statement currencies = database.Query(
       "SELECT id, coins, crystals, silver_coins, dust FROM accounts "
       "WHERE coins < 0 OR crystals < 0 OR silver_coins < 0 OR dust < 0 OR dust > ?",
       rules.dustLimit);
-  while (currencies.executeStep())
+  while (currencies->executeStep())
     found.push_back(fmt::format("account {} holds {} coins, {} crystals, {} silver coins and {} dust",
-                                currencies.getColumn(0).getInt(), currencies.getColumn(1).getInt(),
-                                currencies.getColumn(2).getInt(), currencies.getColumn(3).getInt(),
-                                currencies.getColumn(4).getInt()));
+                                currencies->getColumn(0).getInt(), currencies->getColumn(1).getInt(),
+                                currencies->getColumn(2).getInt(), currencies->getColumn(3).getInt(),
+                                currencies->getColumn(4).getInt()));
 }
 
 // Claims by account, kind and the server day on which they were made.
 std::map<std::tuple<int, ClaimKind, int64_t>, int> ClaimsByDay(server::Database& database) {
-  SQLite::Statement query =
+  server::Database::Statement query =
       database.Query("SELECT account, kind, day, COUNT(*) FROM reward_claims GROUP BY account, kind, day");
   std::map<std::tuple<int, ClaimKind, int64_t>, int> claims;
-  while (query.executeStep())
-    claims[{query.getColumn(0).getInt(), static_cast<ClaimKind>(query.getColumn(1).getInt()),
-            query.getColumn(2).getInt64()}] = query.getColumn(3).getInt();
+  while (query->executeStep())
+    claims[{query->getColumn(0).getInt(), static_cast<ClaimKind>(query->getColumn(1).getInt()),
+            query->getColumn(2).getInt64()}] = query->getColumn(3).getInt();
   return claims;
 }
 
 std::map<int, std::string> UserIds(server::Database& database) {
-  SQLite::Statement query = database.Query("SELECT id, user_id FROM accounts");
+  server::Database::Statement query = database.Query("SELECT id, user_id FROM accounts");
   std::map<int, std::string> users;
-  while (query.executeStep()) users[query.getColumn(0).getInt()] = query.getColumn(1).getString();
+  while (query->executeStep()) users[query->getColumn(0).getInt()] = query->getColumn(1).getString();
   return users;
 }
 
@@ -246,11 +246,11 @@ void CheckPayments(server::Database& database, const server::Rules& rules, const
 
 // Lines of the query's rows, each column in turn in the place of a {}.
 void AddRows(server::Database& database, const char* sql, const char* line, std::vector<std::string>& found) {
-  SQLite::Statement query = database.Query(sql);
-  while (query.executeStep()) {
+  server::Database::Statement query = database.Query(sql);
+  while (query->executeStep()) {
     fmt::dynamic_format_arg_store<fmt::format_context> columns;
-    for (int column = 0; column < query.getColumnCount(); ++column)
-      columns.push_back(query.getColumn(column).getString());
+    for (int column = 0; column < query->getColumnCount(); ++column)
+      columns.push_back(query->getColumn(column).getString());
     found.push_back(fmt::vformat(line, columns));
   }
 }
@@ -299,19 +299,20 @@ void CheckAnswered(server::Database& database, const Asked& asked, std::vector<s
   constexpr const char* kAccount = "(SELECT id FROM accounts WHERE user_id = ?)";
   for (const auto& [user, gifts] : asked.gifts) {
     for (const int gift : gifts) {
-      SQLite::Statement claim = database.Query(
+      server::Database::Statement claim = database.Query(
           fmt::format(
               "SELECT COUNT(*) FROM reward_claims WHERE account = {} AND kind = ? AND period = 0 AND id = ?",
               kAccount),
           user, static_cast<int>(ClaimKind::Gift), gift);
-      if (claim.executeStep() && claim.getColumn(0).getInt() == 0)
+      if (claim->executeStep() && claim->getColumn(0).getInt() == 0)
         found.push_back(
             fmt::format("user {} was answered for gift {}, which the server no longer holds", user, gift));
     }
   }
   for (const auto& [user, most] : asked.battleCounts) {
-    SQLite::Statement count = database.Query("SELECT battle_count FROM accounts WHERE user_id = ?", user);
-    const int kept = count.executeStep() ? count.getColumn(0).getInt() : 0;
+    server::Database::Statement count =
+        database.Query("SELECT battle_count FROM accounts WHERE user_id = ?", user);
+    const int kept = count->executeStep() ? count->getColumn(0).getInt() : 0;
     if (kept < most)
       found.push_back(
           fmt::format("user {} was answered with {} matches, and the server holds {}", user, most, kept));

@@ -121,6 +121,9 @@ class LoadAccount {
   }
 
   bool isSignedUp() const { return isSignedUp_; }
+  // The first request after the sign-up goes at `start`, and each later one `spacing` after the one before
+  // it at the earliest.
+  void StartAt(Clock::time_point start, Clock::duration spacing) { lastSentAt_ = start - spacing; }
   bool isWaiting() const { return sentAt_.has_value(); }
   bool isClosed() const { return channel_.state() == net::LinkState::Closed; }
 
@@ -191,6 +194,12 @@ Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int cr
     poll(false, false);
   phases.signedUp.arrive_and_wait();
   phases.started.arrive_and_wait();
+  // Real players do not tap in step: the accounts start spread over one spacing, as one after another.
+  const auto start = Clock::now();
+  for (size_t index = 0; index < accounts.size(); ++index) {
+    const int account = crowd + static_cast<int>(index) * kCrowds;
+    accounts[index].StartAt(start + spacing * account / options.accounts, spacing);
+  }
   while (phases.isSending) poll(phases.isMeasuring, true);
   // What was sent while measuring is waited for, and counted.
   for (const auto deadline = Clock::now() + kDrainTime;
@@ -205,8 +214,9 @@ Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int cr
 
 bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
   server::RaiseOpenFileLimit();
+  KeepToPlayers(options.processors);
   const TemporaryFolder data;
-  ServerProcess server(data.path());
+  ServerProcess server(data.path(), options.processors.server);
 
   Phases phases;
   std::vector<std::future<Tally>> crowds;

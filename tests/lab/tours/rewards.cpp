@@ -1,4 +1,5 @@
 #include "engine/assets/assets.h"
+#include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/missions/challenge_tab.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
@@ -26,6 +27,9 @@ TOUR(rewards) {
   player.WaitFor("bonus_login_panel/Box/Redeem");
   tour.Shot(player, "bonus_panel", 1);
   player.Tap("bonus_login_panel/Box/Redeem");
+  world.RunUntil([&] { return player.Shows("bonus_login_panel/Box/Day1/Tick/vfx_receiveBonus"); },
+                 "the tick");
+  tour.Shot(player, "bonus_redeeming", 0.15);
   world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display/Collect"); }, "the day's box");
   tour.Shot(player, "bonus_redeemed", 1);
   CollectRewards(player);
@@ -54,6 +58,19 @@ TOUR(rewards) {
   tour.Shot(player, "gift_box_received", 0.5);
   player.Tap("GiftBox_View/BackRoot/Back");
   player.WaitUntilGone("GiftBox_View");
+
+  // An event's last day, whose big box waits.
+  const Json coins(JsonObject{{"reward", JsonArray{JsonObject{{"itemtype", 2}, {"quantity", 100}}}}});
+  const Json chest(JsonObject{{"icon", JsonObject{{"iconType", 99}, {"iconID", "3"}}},
+                              {"reward", JsonArray{JsonObject{{"itemtype", 1}, {"quantity", 200}}}}});
+  std::vector<RewardBoxData> boxes(7);
+  for (RewardBoxData& box : boxes) box.Setup(coins);
+  boxes.back().Setup(chest);
+  player.Use();
+  MainSceneMgr::instance->ShowBonusLoginPanel("MainScene/BonusLogin_Winter_Title", boxes, boxes.back(), 6,
+                                              "20260612", "20260618", {});
+  player.WaitFor("bonus_login_panel/Box/Redeem");
+  tour.Shot(player, "bonus_last_day", 1);
 }
 
 // The season's track: a box's contents, ranked wins that fill it, a claimed step, an opened box and a reset.

@@ -80,6 +80,17 @@ TOUR(shop) {
   tour.Shot(player, "refresh_question", 1);
   player.Tap("YesNoPopup/Yes");
   tour.Shot(player, "card_shop_refreshed", 1.5);
+  // The cosmetics, each shop under its banner; an icon bought shows as owned.
+  player.Tap("Shop_emote");
+  tour.Shot(player, "emote_shop", 1.5);
+  player.Tap("Shop_cardBack");
+  tour.Shot(player, "card_back_shop", 1.5);
+  player.Tap("Shop_icon");
+  tour.world().Run(1.5);
+  player.Tap("Product_70");
+  player.Tap("ConfirmPurchaseProductPopup/Confirm");
+  player.Tap("GiftReceivePopup/Collect");
+  tour.Shot(player, "icon_shop_owned", 1);
 
   player.Tap("BundleTab");
   tour.Shot(player, "bundles", 1.5);

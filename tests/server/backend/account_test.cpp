@@ -36,21 +36,31 @@ TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
   EXPECT_EQ(Event(Guest(), "GetPlayerDecks"), JsonObject());
 }
 
-// Each deck needs an id of its own, not a sample's, and a short name on one line; counts are not kept.
+// Each deck needs an id of its own, not a sample's, and a short name on one line; counts are not kept. A
+// name that will not do tells the player why.
 TEST_F(BackendTest, ADeckSaveIsRefusedForAnIdOrANameThatWillNotDo) {
-  const auto save = [&](std::vector<std::pair<std::string, std::string>> decks) {
+  const auto reply = [&](std::vector<std::pair<std::string, std::string>> decks) {
     JsonArray list;
     for (const auto& [id, name] : decks)
       list.emplace_back(fmt::format(R"({{"deckId": "{}", "deckName": "{}", "champId": "champ_0",
                                         "deckCardsId": ["r_1"], "redCardCount": 9, "dataVersion": 1}})",
                                     id, name));
-    return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", list}}));
+    return Event(ann, "SaveDeckList", {{"deckList", list}});
+  };
+  const auto save = [&](std::vector<std::pair<std::string, std::string>> decks) {
+    return ErrorOf(reply(std::move(decks)));
   };
   EXPECT_EQ(save({{"", "Mine"}}), "bad request");
   EXPECT_EQ(save({{"a", "Mine"}}), "bad request") << "a sample deck's id";
+  const Json badId = reply({{"", "Mine"}});
+  EXPECT_FALSE(JsonView(badId).Has("message"));
   EXPECT_EQ(save({{"d", "One"}, {"d", "Two"}}), "deck id used twice");
-  EXPECT_EQ(save({{"d", "Tab\\there"}}), "bad request");
-  EXPECT_EQ(save({{"d", std::string(41, 'x')}}), "bad request");
+  for (const std::string& name : {std::string(), std::string("  "), std::string("Tab\\there"),
+                                  std::string("Two\\nlines"), std::string(41, 'x')}) {
+    const Json refused = reply({{"d", name}});
+    EXPECT_EQ(ErrorOf(refused), "bad request") << name;
+    EXPECT_EQ(JsonView(refused)["message"].String(), "Collection/DeckName_Invalid_Text") << name;
+  }
   ASSERT_EQ(save({{"d", std::string(40, 'x')}, {"e", "<b>Bold</b>"}}), "");
 
   const Json decks = Event(ann, "GetPlayerDecks");

@@ -19,20 +19,20 @@ namespace {
 // from run to run.
 std::string Dump(Database& database) {
   std::string dump;
-  SQLite::Statement tables = database.Query(
+  Database::Statement tables = database.Query(
       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('tokens') ORDER BY name");
-  while (tables.executeStep()) {
-    const std::string table = tables.getColumn(0).getString();
-    SQLite::Statement rows = database.Query("SELECT * FROM " + table);
+  while (tables->executeStep()) {
+    const std::string table = tables->getColumn(0).getString();
+    Database::Statement rows = database.Query("SELECT * FROM " + table);
     std::vector<std::string> lines;
-    while (rows.executeStep()) {
+    while (rows->executeStep()) {
       std::string line;
-      for (int column = 0; column < rows.getColumnCount(); ++column) {
-        const std::string name = rows.getColumnName(column);
+      for (int column = 0; column < rows->getColumnCount(); ++column) {
+        const std::string name = rows->getColumnName(column);
         if (table == "accounts" && (name == "entered_token" || name == "entered_device" ||
                                     name == "last_seen" || name == "logout_time"))
           continue;
-        line += name + "=" + rows.getColumn(column).getString() + " ";
+        line += name + "=" + rows->getColumn(column).getString() + " ";
       }
       lines.push_back(std::move(line));
     }

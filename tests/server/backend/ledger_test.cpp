@@ -24,14 +24,14 @@ struct Booked {
 };
 
 std::vector<Booked> Book(Database& database, int account) {
-  SQLite::Statement query = database.Query(
+  Database::Statement query = database.Query(
       "SELECT request, cause, item_type, item, change, balance FROM ledger WHERE account = ? ORDER BY serial",
       account);
   std::vector<Booked> rows;
-  while (query.executeStep())
-    rows.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getString(),
-                    query.getColumn(2).getInt(), query.getColumn(3).getString(), query.getColumn(4).getInt(),
-                    query.getColumn(5).getInt()});
+  while (query->executeStep())
+    rows.push_back({query->getColumn(0).getInt64(), query->getColumn(1).getString(),
+                    query->getColumn(2).getInt(), query->getColumn(3).getString(),
+                    query->getColumn(4).getInt(), query->getColumn(5).getInt()});
   return rows;
 }
 

@@ -116,7 +116,10 @@ TEST_F(RewardsTest, ABonusBoxIsGrantedOnceADayAndReportedOnlyWhenGranted) {
                     R"({"icon": {"iconType": 99, "iconID": "2"}})"));
 
   EXPECT_TRUE(Holds(Event(ann, "CHECK_NEW_DATE_LOGIN"), R"({"HaveBonusGet": false})"));
-  EXPECT_FALSE(HasKey(Event(ann, "GetBonusLoginData"), "todayClaimBonusData"));
+  // Asked again that day, the box counts as received, and is not given again.
+  const Json again = Event(ann, "GetBonusLoginData");
+  EXPECT_FALSE(HasKey(again, "todayClaimBonusData"));
+  EXPECT_TRUE(Holds(again, R"({"receivedBonusData": ["1"]})"));
   EXPECT_FALSE(HasKey(Event(ann, "CLAIM_LOGIN"), "todayClaimBonusData"));
 
   // A later day asks the panel for its box; the event has no third.

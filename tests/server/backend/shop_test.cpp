@@ -30,14 +30,18 @@ constexpr std::string_view kSmallShop = R"({
     {"id": "daily", "rotationDays": 1, "free": 1, "normal": 2, "freeProducts": [1], "normalProducts": [2, 3, 4],
      "payRefreshLimit": 1, "refreshPrice": 5, "refreshCurrency": "Diamond", "rewardADRefresh": true,
      "advertPauseSeconds": 100},
-    {"id": "bundle", "rotationDays": 0, "normalProducts": [5], "discountCode": "sale"}],
+    {"id": "bundle", "rotationDays": 0, "normalProducts": [5], "discountCode": "sale"},
+    {"id": "icon", "normalProducts": [6, 7]}],
   "products": [
     {"id": 1, "items": [{"itemType": "Gold", "quantity": 5}], "buyLimit": 1},
     {"id": 2, "price": {"3": 4}, "buyLimit": 2, "items": [{"itemType": "SilverCoin", "quantity": 10}]},
     {"id": 3, "price": {"2": 3, "3": 9}, "items": [{"itemType": "Dust", "quantity": 1}]},
     {"id": 4, "price": {"4": 1}, "items": [{"itemType": "Card", "itemInfo": "r_3", "quantity": 1}]},
     {"id": 5, "price": {"2": 20}, "discount": {"2": 10}, "buyLimit": 1,
-     "items": [{"itemType": "Ticket", "itemID": 7, "quantity": 2}]}]
+     "items": [{"itemType": "Ticket", "itemID": 7, "quantity": 2}]},
+    {"id": 6, "price": {"3": 4}, "items": [{"itemType": "Icon", "itemID": 9, "quantity": 1}]},
+    {"id": 7, "price": {"3": 4}, "items": [{"itemType": "Icon", "itemID": 9, "quantity": 1},
+                                           {"itemType": "Gold", "quantity": 1}]}]
 })";
 
 BackendOptions ShopOptions() {
@@ -291,10 +295,10 @@ TEST_F(ShopTest, ABundleSellsAtItsDiscountWhileTheCodeStands) {
 }
 
 TEST_F(ShopTest, TheNewContentCheckComparesWithWhatTheDeviceHasSeen) {
-  const auto check = [&](JsonArray packs, JsonArray bundles) {
+  const auto check = [&](JsonArray packs, JsonArray bundles, int icons = 2) {
     return Event(ann, "SHOP_NEW_CONTENT_CHECK",
                  {{"emoteCount", 0},
-                  {"iconCount", 0},
+                  {"iconCount", icons},
                   {"cardBackCount", 0},
                   {"packList", std::move(packs)},
                   {"crystalList", JsonArray()},
@@ -305,6 +309,23 @@ TEST_F(ShopTest, TheNewContentCheckComparesWithWhatTheDeviceHasSeen) {
   EXPECT_EQ(check({1, 2}, {"5"}).at("recordList").at("daily"), daily.at("recordID"));
   EXPECT_TRUE(Holds(check({1}, {"5"}), R"({"new": 1})"));
   EXPECT_TRUE(Holds(check({1, 2}, {}), R"({"new": 1})"));
+  // A counted shop is new while it lists more than the device last saw.
+  EXPECT_TRUE(Holds(check({1, 2}, {"5"}, 1), R"({"new": 1})"));
+}
+
+TEST_F(ShopTest, ACosmeticIsSoldOnceAndThenHeld) {
+  Give([](Account& account) { account.coins = 20; });
+  const Json bought = Buy(Shop("icon"), 6, false, 3);
+  EXPECT_TRUE(Holds(
+      bought,
+      R"({"updatedCurrency": 16, "items": [{"id": 0, "itemtype": 9, "itemID": 9, "itemInfo": "", "quantity": 1}]})"));
+  EXPECT_EQ(Record(ann).at("ownedItem").at("9"), ParseJson(R"({"9": 1})").value());
+
+  // Without a limit of its own it is still not sold again, but a product that gives more than it is.
+  const Json before = State();
+  EXPECT_EQ(ErrorOf(Buy(Shop("icon"), 6, false, 3)), "owned");
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(Holds(Buy(Shop("icon"), 7, false, 3), R"({"updatedCurrency": 12})"));
 }
 
 // Many packs of a pool of six rarities: each rarity comes as often as its weight says, and nobody keeps more

@@ -6,7 +6,6 @@
 #include "game/cards/hand/hands_controller.h"
 #include "game/cards/panels/card_row.h"
 #include "game/cards/panels/select_card_panel.h"
-#include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/input/dim_selecting_panel.h"
 #include "game/match/input/player_controller.h"
@@ -22,8 +21,6 @@ namespace {
 
 constexpr float kEarlyEndChance = 0.03f;
 constexpr float kAddManaChance = 0.8f;
-// What a move may take, so that the timer never ends a turn in the middle of a gesture.
-constexpr float kSecondsForAMove = 25;
 constexpr Vec2 kBareCorner{5, 5};
 constexpr double kPauseAfterTap = 0.5;
 
@@ -66,17 +63,15 @@ bool RandomPlayer::CanMove() {
 void RandomPlayer::Move() {
   client_.Use();
   const GameSceneMgr& match = *GameSceneMgr::instance;
-  const double now = client_.world().seconds();
   if (std::exchange(turn_, match.GetRoundNum()) != match.GetRoundNum()) {
-    turnStart_ = now;
     const auto& hand = match.hand(Side::Mine).cards();
     if (CanAddMana(Side::Mine) && !hand.empty() && random_.Value() < kAddManaChance) {
       return person_->AddMana(*random_.Pick(hand));
     }
   }
   const std::vector<Action> moves = LegalMoves();
-  const bool isLate = now - turnStart_ > GameConfigData::Get().totalTime - kSecondsForAMove;
-  if (moves.empty() || isLate || random_.Value() < kEarlyEndChance) return person_->EndTurn();
+  if (moves.empty() || IsTurnRunningOut(client_) || random_.Value() < kEarlyEndChance)
+    return person_->EndTurn();
   random_.Pick(moves)();
 }
 

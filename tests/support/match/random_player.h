@@ -26,7 +26,6 @@ class RandomPlayer {
   std::unique_ptr<Player> person_;
   Random random_;
   int turn_ = 0;
-  double turnStart_ = 0;
 };
 
 }  // namespace gemward

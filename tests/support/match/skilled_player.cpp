@@ -9,17 +9,15 @@
 #include "game/board/creature.h"
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
-#include "game/data/config/game_config_data.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/skills/champions/champ_skill.h"
 #include "game/skills/champions/champ_skill_manager.h"
+#include "support/match/table.h"
 #include "support/world.h"
 
 namespace gemward {
 namespace {
 
-// What a move may take, so that the timer never ends a turn in the middle of a gesture.
-constexpr float kSecondsForAMove = 25;
 // More moves than any turn can hold: the logic has chosen a move that the game does not take.
 constexpr int kMostMovesInATurn = 40;
 // The longest while to think, which also varies what the turn's start time shuffles.
@@ -47,11 +45,9 @@ void SkilledPlayer::Move() {
   client_.Use();
   const GameSceneMgr& match = *GameSceneMgr::instance;
   if (turn_ != match.GetRoundNum()) {
-    turnStart_ = client_.world().seconds();
     client_.world().Run(random_.Range(0, kMostSecondsToThink + 1));
     client_.Use();
   }
-  const double now = client_.world().seconds();
   bot::ActionBase* action = nullptr;
   {
     const bot::SeatedOn seat(Side::Mine);
@@ -62,8 +58,7 @@ void SkilledPlayer::Move() {
     } else if (lastMoveMade_) {
       profile_->OnActionEnd(std::exchange(lastMoveMade_, nullptr)());
     }
-    const bool isLate = now - turnStart_ > GameConfigData::Get().totalTime - kSecondsForAMove;
-    if (!isLate && movesThisTurn_ < kMostMovesInATurn) action = profile_->NextAction();
+    if (!IsTurnRunningOut(client_) && movesThisTurn_ < kMostMovesInATurn) action = profile_->NextAction();
   }
   if (!action) return person_->EndTurn();
   ++movesThisTurn_;

@@ -44,7 +44,6 @@ class SkilledPlayer {
   RandomPlayer chooser_;
   Random random_;
   int turn_ = 0;
-  double turnStart_ = 0;
   int movesThisTurn_ = 0;
   std::function<bool()> lastMoveMade_;
 };

@@ -4,6 +4,7 @@
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/hud/timer_bar.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/loaders/story_game_loader.h"
 #include "game/online/match/room_properties.h"
@@ -15,6 +16,9 @@
 
 namespace gemward {
 namespace {
+
+// What a move may take, so that the timer never ends a turn in the middle of a gesture.
+constexpr float kSecondsForAMove = 25;
 
 using GameMode = GameRoomManager::GameMode;
 using WhoPlayFirst = GameRoomManager::WhoPlayFirstMode;
@@ -41,6 +45,11 @@ bool CanActOn(Client& client, Side side) {
   const GameSceneMgr* match = MatchOn(client);
   if (!match || !match->CanAct(side)) return false;
   return !IsMine(side) || match->playerController->inputLayer() != PlayerController::InputLayer::Other;
+}
+
+bool IsTurnRunningOut(Client& client) {
+  const GameSceneMgr* match = MatchOn(client);
+  return match && match->timebar->GetTimeLeft() < kSecondsForAMove;
 }
 
 Table::Match Table::Plain() {

@@ -19,6 +19,10 @@ enum class DuelForm {
 // Whether the side can act on the client. The client's own player must also have the board's input: behind a
 // popup that shuts it, as while the other player recovers, a person can do nothing.
 bool CanActOn(Client& client, Side side);
+// Whether so little is left of the turn, by the client's own timer, that a move begun now might not end in
+// it. The timer counts from the turn's start in the room, which a client that has just come back saw only
+// now.
+bool IsTurnRunningOut(Client& client);
 
 struct ClientsDiffer : HarnessError {
   using HarnessError::HarnessError;

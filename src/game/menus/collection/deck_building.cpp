@@ -270,10 +270,17 @@ void DeckBuilding::ConfirmDeckOnClick() {
   GameSparksManager::instance->SaveDeckList(list, {this, &DeckBuilding::OnSaveDeckFinish});
 }
 
+// A refusal that says why, such as a name that will not do, is shown as a warning the player can act on;
+// anything else is a failed connection.
+void DeckBuilding::ShowSaveFailure(JsonView data) {
+  if (data.Has("message")) return Scene().OnConfirmWithFailed(GameSparksManager::GetResultMessage(data));
+  Scene().ShowConnectionFailDialogue();
+}
+
 // The own list takes the new record only now, so a refused save leaves it as it was.
 void DeckBuilding::OnSaveDeckFinish(bool success, JsonView data) {
   Scene().ToggleLoadingLayer(false);
-  if (!success) return Scene().ShowConnectionFailDialogue();
+  if (!success) return ShowSaveFailure(data);
   GameSaveManager& save = *GameSaveManager::instance;
   isConfirmNewDeck_ ? save.SaveToDeckInfoList(myDeckInfo_) : save.OverrideDeckInfoList(myDeckInfo_);
   if (!isLoadedDeck_) deckId_ = myDeckInfo_->deckId;
@@ -306,7 +313,7 @@ void DeckBuilding::DeleteDeck() {
 void DeckBuilding::OnDeleteDeckFinish(bool success, JsonView data) {
   Scene().ToggleLoadingLayer(false);
   deckSettingMenu->CloseMenu();
-  if (!success) return Scene().ShowConnectionFailDialogue();
+  if (!success) return ShowSaveFailure(data);
   Scene().DeckBuildCompleted(false);
   if (isLoadedDeck_) Scene().RemoveDeck(deckId_);
 }

@@ -75,6 +75,7 @@ class DeckBuilding : public Component {
   void UpdateDeckList();
   void OnSaveDeckFinish(bool success, JsonView data);
   void OnDeleteDeckFinish(bool success, JsonView data);
+  void ShowSaveFailure(JsonView data);
 
   Ref<CardPanel> cardPanel;
   Ref<ScrollView> cardInDeckScrollView;

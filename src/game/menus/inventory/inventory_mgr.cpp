@@ -108,8 +108,9 @@ void InventoryMgr::GetDataFromProfile() {
   itemDict.clear();
   for (const auto& [type, items] : Profile().ownedItemDict) {
     std::vector<RewardData>& list = itemDict[type];
+    // An item that is all spent, such as the last ticket, is owned no more.
     for (const auto& [id, count] : items)
-      list.push_back(RewardData{.itemType = type, .itemID = id, .quantity = count});
+      if (count > 0) list.push_back(RewardData{.itemType = type, .itemID = id, .quantity = count});
   }
   if (!Profile().emoteList.empty()) emotoSideBarController->SetupPreset(Profile().emoteList);
   TabButtonOnClick(kItemsTab);

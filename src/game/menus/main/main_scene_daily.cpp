@@ -46,6 +46,9 @@ bool Claimable(const std::vector<MissionData>& missions, const std::vector<int>&
 
 }  // namespace
 
+// The friends check goes first: the server answers one player's requests in the order sent, so its reply,
+// which frees input, comes before the first-login reply can start the season's refresh, which blocks input
+// until its own reply has been handled. Sent last, it could free input in the middle of that refresh.
 void MainSceneMgr::RunDailyChecks() {
   CheckPendingFriendRequestAndMatch();
   CheckFirstLoginInDay();

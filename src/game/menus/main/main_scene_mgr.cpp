@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/log.h"
-#include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/core/app.h"
@@ -669,9 +668,8 @@ void MainSceneMgr::ShowChampionBanner() {
   if (championBannerName) championBannerName->SetTerm(champion->TermOf("ShortName"));
 }
 
+// Decks are built in the collection.
 void MainSceneMgr::ConfirmEmptyDeckCellClick() {
-  // Decks are built in the collection; while the game has none, an empty cell leads nowhere.
-  if (!Assets::Get().FindScene(kCollectionScene)) return;
   commonYesNoDialogue->SetHeader("");
   commonYesNoDialogue->SetContent(Translate("MainScene/ConfirmEmptyDeckClicked_text"));
   commonYesNoDialogue->closeButton->SetActive(true);

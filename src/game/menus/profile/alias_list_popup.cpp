@@ -1,6 +1,7 @@
 #include "game/menus/profile/alias_list_popup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -109,22 +110,31 @@ std::string AliasListPopup::CenteredKey(const List& list) const {
   return {};
 }
 
-void AliasListPopup::Show() {
+void AliasListPopup::HoldInput() {
+  if (std::exchange(holdsInput_, true)) return;
   Common::BlockInput();
+}
+
+void AliasListPopup::LetInputGo() {
+  if (std::exchange(holdsInput_, false)) Common::UnblockInput();
+}
+
+void AliasListPopup::Show() {
+  HoldInput();
   node().SetActive(true);
   isShow_ = true;
   fade_ = mainGroup->FadeTo(1, kFadeSeconds).OnComplete(this, [this] {
     mainGroup->alpha = 1;
-    Common::UnblockInput();
+    LetInputGo();
   });
 }
 
 void AliasListPopup::FadeOut(bool shouldDestroy) {
-  Common::BlockInput();
+  HoldInput();
   fade_.Kill();
   fade_ = FadeAway(*this, *mainGroup, kFadeSeconds, shouldDestroy, [this] {
     isShow_ = false;
-    Common::UnblockInput();
+    LetInputGo();
   });
 }
 

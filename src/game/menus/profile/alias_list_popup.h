@@ -42,6 +42,10 @@ class AliasListPopup : public Component {
   };
 
   void Awake() override { AnimationPrepare(); }
+  void OnDestroy() override { LetInputGo(); }
+  // A fade holds input once, however it was interrupted, until it ends or the popup goes.
+  void HoldInput();
+  void LetInputGo();
   void AnimationPrepare();
   void DictionaryCreate();
   void AddRow(List& list, const std::string& key);
@@ -64,6 +68,7 @@ class AliasListPopup : public Component {
   List conjunction_;
   List subject2_;
   bool isShow_ = false;
+  bool holdsInput_ = false;
   bool isBreakLineSet = false;
   Action callback_;
   Tween fade_;

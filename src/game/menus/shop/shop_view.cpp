@@ -29,6 +29,8 @@ namespace gemward {
 namespace {
 
 constexpr std::string_view kCountedShops[] = {"emote", "icon", "cardBack"};
+// How far the grid's top moves down under a banner.
+constexpr float kBannerOffset = 169;
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
@@ -121,8 +123,8 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
       currencyImages_[slot]->sprite = currencySprites_.at(currencies[slot]);
     priceLabels_[slot]->SetNumber(product->GetPrice(currencies[slot], *shop));
   }
-  button_->onClick.Set(this, [this, onClick = std::move(onClick)] {
-    if (onClick) onClick(this, overrideCurrencyType);
+  button_->onClick.Set(this, [this, onClick = std::move(onClick), currency = overrideCurrencyType] {
+    if (onClick) onClick(this, currency);
   });
 }
 
@@ -131,9 +133,9 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
 REGISTER_TYPE(ShopView);
 
 void ShopView::Describe(Binder& binder) {
-  FIELDS(grid_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_, expireIcon_, buttonRoot_,
-         refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_, refreshCurrencyIcon_,
-         shopBtnPrefab_, cellPrefab_, confirmPurchaseProductPopupPrefab_);
+  FIELDS(grid_, viewport_, banner_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_, expireIcon_,
+         buttonRoot_, refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_,
+         refreshCurrencyIcon_, shopBtnPrefab_, cellPrefab_, confirmPurchaseProductPopupPrefab_);
   METHOD(PayRefresh);
   METHOD(RewardADRefresh);
 }
@@ -259,6 +261,24 @@ void ShopView::FillGrid() {
   }
   SortProductCell();
   RefreshButtonUpdate(*currentShop);
+  StartRoutine(LoadBanner(currentShop->bannerName));
+}
+
+Routine ShopView::LoadBanner(std::string assetName) {
+  wantedBanner_ = assetName;
+  if (banner_->sprite && banner_->sprite->name() == assetName && banner_->node().activeSelf()) co_return;
+  Sprite loaded;
+  if (!assetName.empty()) {
+    const auto load =
+        AssetBundleManager::instance->LoadAssetFromBundle<Sprite>(assetName, "shop_scene_asset");
+    co_await load;
+    if (wantedBanner_ != assetName) co_return;
+    loaded = load.asset();
+  }
+  // A name whose picture is missing shows the strip empty, as the shop's content asked for one.
+  banner_->node().SetActive(!assetName.empty());
+  viewport_->Stretch({.top = assetName.empty() ? 0 : kBannerOffset});
+  banner_->sprite = loaded;
 }
 
 void ShopView::SortProductCell() {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <set>
 
 #include "engine/assets/asset_types.h"
 #include "engine/scene/component.h"
@@ -68,6 +67,8 @@ class ShopView : public Component {
   void RewardADRefresh();
   void PayRefreshCallback(bool success, JsonView data);
   void TimeLabelUpdate();
+  // Shows the picture of that name above the grid, or none for an empty name.
+  Routine LoadBanner(std::string assetName);
 
   std::shared_ptr<ShopData> currentShop;
   std::map<std::string, std::shared_ptr<ShopData>> shopDict;
@@ -86,6 +87,8 @@ class ShopView : public Component {
   void ShowReplyMessage(JsonView data, bool animate);
 
   Ref<Node> grid_;
+  Ref<Node> viewport_;
+  Ref<Image> banner_;
   Ref<Text> titleLabel_;
   Ref<Text> refreshTimeLabel_;
   Ref<Text> expireLabel_;
@@ -107,6 +110,8 @@ class ShopView : public Component {
   // The shops that a switch has asked for again, so that a reply that still looks due is shown, not asked
   // for.
   std::set<std::string> askedOnSwitch_;
+  // The banner that the last switch asked for, so that an older load that ends later does not cover it.
+  std::string wantedBanner_;
   float updateTime_ = 1;
 };
 

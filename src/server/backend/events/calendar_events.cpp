@@ -61,9 +61,10 @@ void AddBonus(EventContext& event, const ServerDay& today, JsonObject& reply) {
                                        {"startDate", std::to_string(bonus->startDate)},
                                        {"endDate", std::to_string(bonus->endDate)},
                                        {"rewards", std::move(boxes)}};
+  // The days received before this reply: a box given earlier today is one of them.
   JsonArray before;
-  for (const auto& [id, day] : event.rewards.Claims(event.account.id, ClaimKind::BonusDay, bonus->id))
-    if (day != today.number) before.push_back(Json(std::to_string(id)));
+  for (const auto& claim : event.rewards.Claims(event.account.id, ClaimKind::BonusDay, bonus->id))
+    before.push_back(Json(std::to_string(claim.first)));
 
   if (IsBonusDue(event, *bonus, today)) {
     const int id = static_cast<int>(before.size()) + 1;

@@ -11,6 +11,8 @@ namespace gemward::server {
 namespace {
 
 constexpr size_t kMaxDeckNameCharacters = 40;
+// What the player reads when the name will not do.
+constexpr std::string_view kBadDeckName = "Collection/DeckName_Invalid_Text";
 constexpr size_t kMaxDeckDepth = 2;
 // What a client sends of its counts by nature is not kept: marked as not counted, each client counts them
 // again from the cards when it shows the deck.
@@ -48,7 +50,7 @@ JsonObject CheckedDeck(const EventContext& event, const std::string& text) {
 
   JsonObject deck{{"deckId", id},
                   {"champId", champion},
-                  {"deckName", fields.Name("deckName", kMaxDeckNameCharacters)},
+                  {"deckName", fields.Name("deckName", kMaxDeckNameCharacters, kBadDeckName)},
                   {"deckCardsId", ToJsonArray(cards)},
                   {"isSampleDeck", false}};
   for (const std::string_view key : kCountKeys) deck[key] = kUncounted;

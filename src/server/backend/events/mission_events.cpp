@@ -9,21 +9,7 @@
 namespace gemward::server {
 namespace {
 
-// The numbers of the wire.
-enum Type {
-  LoginCount = 1,
-  BattleCount = 2,
-  WinCount = 3,
-  ChampBattleCount = 4,
-  ChampWinCount = 5,
-  WinStreak = 6,
-  CurrencyAmount = 7,
-  CompleteStory = 8,
-  CausalWinCount = 9,
-  RankWinCount = 10,
-  RankWinStreak = 11,
-  AnyWinStreak = 12,
-};
+using enum net::MissionType;
 
 constexpr int64_t kAllTime = 0;
 constexpr std::string_view kNotReached = "MainScene/Mission_NotReached_Text";
@@ -120,7 +106,7 @@ int Progress(EventContext& event, const Listing& listing, List list, const Missi
 JsonObject MissionRecord(const MissionRule& mission) {
   JsonObject record{{"id", mission.id},
                     {"info", mission.info},
-                    {"missionType", mission.type},
+                    {"missionType", static_cast<int>(mission.type)},
                     {"count", mission.count},
                     {"desc", mission.desc},
                     {"index", mission.index},
@@ -146,7 +132,8 @@ JsonObject Describe(EventContext& event, List list, std::string_view recordsKey,
     if (list == List::Runtime) {
       record["progress"] = value;
     } else {
-      Json& entries = progress.emplace(std::to_string(mission.type), JsonArray()).first->value();
+      Json& entries =
+          progress.emplace(std::to_string(static_cast<int>(mission.type)), JsonArray()).first->value();
       JsonArray& entryList = entries.get_array();
       const bool isKnown = std::ranges::any_of(
           entryList, [&](const Json& entry) { return JsonView(entry)["info"].String() == mission.info; });
@@ -277,7 +264,7 @@ void CountMatch(EventContext& event, BattleMode mode, bool isWin, const std::str
   const int64_t today = event.rules.DayAt(Seconds(event.now)).number;
   const std::string champion = event.rules.championIds.contains(championId) ? championId : "";
   for (const int64_t day : {kAllTime, today}) {
-    const auto count = [&](int type, const std::string& subject = "") {
+    const auto count = [&](net::MissionType type, const std::string& subject = "") {
       event.rewards.Count(account, day, type, subject, 1);
     };
     count(BattleCount);

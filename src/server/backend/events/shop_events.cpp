@@ -550,6 +550,19 @@ JsonArray GrantItems(EventContext& event, const ShopProduct& product) {
   return items;
 }
 
+// Cosmetics are held once, so a product of nothing but cosmetics that the player has is not sold again.
+bool IsCosmetic(ItemType type) {
+  return type == ItemType::CardBack || type == ItemType::Emoji || type == ItemType::Icon ||
+         type == ItemType::HomeSpine || type == ItemType::Alias;
+}
+
+bool OwnsAll(EventContext& event, const ShopProduct& product) {
+  return std::ranges::all_of(product.items, [&](const Reward& item) {
+    return IsCosmetic(item.type) &&
+           event.accounts.QuantityOf(event.account.id, item.type, std::to_string(item.itemId)) > 0;
+  });
+}
+
 JsonObject PurchaseProduct(EventContext& event) {
   const ShopDefinition& shop = NamedShop(event);
   Rotation rotation = NamedRotation(event, shop);
@@ -563,6 +576,7 @@ JsonObject PurchaseProduct(EventContext& event) {
   if (!product.IsOnSale(Seconds(event.now))) throw Refusal("not on sale", kPurchaseFailed);
   if (product.buyLimit != 0 && BoughtCount(rotation, id, isFree) >= product.buyLimit)
     throw Refusal("sold out", "Shop/soldOut_Text");
+  if (OwnsAll(event, product)) throw Refusal("owned", "Shop/owned_Text");
 
   JsonObject reply;
   if (isFree) {

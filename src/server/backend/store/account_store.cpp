@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <span>
 #include <variant>
 
 #include "server/backend/store/database.h"
@@ -59,11 +60,26 @@ constexpr Column kColumns[] = {
     {"alias3", &Account::alias3},
 };
 
-std::string SaveStatement() {
+static_assert(std::string_view(kColumns[0].name) == "id");
+
+std::vector<std::string_view> ColumnNames() {
   std::vector<std::string_view> names;
   for (const Column& column : kColumns) names.push_back(column.name);
-  return fmt::format("INSERT INTO accounts ({0}) VALUES (:{1}) ON CONFLICT (id) DO UPDATE SET ({0}) = (:{1})",
-                     fmt::format("{}", fmt::join(names, ", ")), fmt::format("{}", fmt::join(names, ", :")));
+  return names;
+}
+
+// The columns in the order of kColumns, so that they are read by their places.
+std::string FindStatement() {
+  return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(ColumnNames(), ", "));
+}
+
+// An update leaves the id alone, so that SQLite need not look for the rows of other tables that name it.
+std::string SaveStatement() {
+  const std::vector<std::string_view> names = ColumnNames();
+  const std::span<const std::string_view> changed = std::span(names).subspan(1);
+  return fmt::format("INSERT INTO accounts ({}) VALUES (:{}) ON CONFLICT (id) DO UPDATE SET ({}) = (:{})",
+                     fmt::join(names, ", "), fmt::join(names, ", :"), fmt::join(changed, ", "),
+                     fmt::join(changed, ", :"));
 }
 
 void Read(const SQLite::Column& column, std::string& value) { value = column.getString(); }
@@ -87,19 +103,21 @@ constexpr Currency kCurrencies[] = {
     {ItemType::SilverCoin, "silver_coins", &Account::silverCoins},
 };
 
-std::optional<int> FirstNumber(SQLite::Statement query) {
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getInt();
+std::optional<int> FirstNumber(Database::Statement query) {
+  if (!query->executeStep()) return std::nullopt;
+  return query->getColumn(0).getInt();
 }
 
 }  // namespace
 
 std::optional<Account> AccountStore::Find(int id) {
-  SQLite::Statement query = database_.Query("SELECT * FROM accounts WHERE id = ?", id);
-  if (!query.executeStep()) return std::nullopt;
+  static const std::string kSql = FindStatement();
+  Database::Statement query = database_.Query(kSql, id);
+  if (!query->executeStep()) return std::nullopt;
   Account account;
+  int index = 0;
   for (const Column& column : kColumns)
-    std::visit([&](auto field) { Read(query.getColumn(column.name), account.*field); }, column.field);
+    std::visit([&](auto field) { Read(query->getColumn(index++), account.*field); }, column.field);
   return account;
 }
 
@@ -112,14 +130,21 @@ std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
       database_.Query("SELECT id FROM accounts WHERE user_name = ? AND user_name <> ''", userName));
 }
 
+std::vector<std::string> AccountStore::BannedUserIds() {
+  Database::Statement query = database_.Query("SELECT user_id FROM accounts WHERE is_banned = 1");
+  std::vector<std::string> userIds;
+  while (query->executeStep()) userIds.push_back(query->getColumn(0).getString());
+  return userIds;
+}
+
 void AccountStore::Save(const Account& account) {
   BookCurrencies(account);
   static const std::string kSql = SaveStatement();
-  SQLite::Statement statement = database_.Query(kSql);
+  Database::Statement statement = database_.Query(kSql);
   int index = 0;
   for (const Column& column : kColumns)
-    std::visit([&](auto field) { statement.bind(++index, account.*field); }, column.field);
-  statement.exec();
+    std::visit([&](auto field) { statement->bind(++index, account.*field); }, column.field);
+  statement->exec();
 }
 
 std::optional<int> AccountStore::FindByIdentity(const std::string& provider, const std::string& digest) {
@@ -132,10 +157,10 @@ void AccountStore::AddIdentity(int account, const std::string& provider, const s
 }
 
 std::vector<std::string> AccountStore::ProvidersOf(int account) {
-  SQLite::Statement query = database_.Query(
+  Database::Statement query = database_.Query(
       "SELECT provider FROM identities WHERE account = ? AND provider <> ? ORDER BY rowid", account, kDevice);
   std::vector<std::string> providers;
-  while (query.executeStep()) providers.push_back(query.getColumn(0).getString());
+  while (query->executeStep()) providers.push_back(query->getColumn(0).getString());
   return providers;
 }
 
@@ -156,12 +181,12 @@ void AccountStore::RemoveToken(const std::string& digest) {
 }
 
 std::vector<Holding> AccountStore::HoldingsOf(int account) {
-  SQLite::Statement query =
+  Database::Statement query =
       database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
   std::vector<Holding> holdings;
-  while (query.executeStep())
-    holdings.push_back({static_cast<ItemType>(query.getColumn("item_type").getInt()),
-                        query.getColumn("item").getString(), query.getColumn("quantity").getInt()});
+  while (query->executeStep())
+    holdings.push_back({static_cast<ItemType>(query->getColumn(0).getInt()), query->getColumn(1).getString(),
+                        query->getColumn(2).getInt()});
   return holdings;
 }
 
@@ -173,11 +198,11 @@ int AccountStore::QuantityOf(int account, ItemType type, const std::string& item
 }
 
 void AccountStore::BookCurrencies(const Account& account) {
-  SQLite::Statement query =
+  Database::Statement query =
       database_.Query("SELECT crystals, coins, dust, silver_coins FROM accounts WHERE id = ?", account.id);
-  const bool isStored = query.executeStep();
+  const bool isStored = query->executeStep();
   for (const Currency& currency : kCurrencies) {
-    const int before = isStored ? query.getColumn(currency.column).getInt() : 0;
+    const int before = isStored ? query->getColumn(currency.column).getInt() : 0;
     const int after = account.*currency.field;
     ledger_.Book({account.id, currency.type, "", after - before, after});
   }
@@ -191,11 +216,11 @@ void AccountStore::SetHolding(int account, const Holding& holding) {
 }
 
 std::vector<StoryRecord> AccountStore::StoryRecordsOf(int account) {
-  SQLite::Statement query = database_.Query("SELECT * FROM story_records WHERE account = ?", account);
+  Database::Statement query = database_.Query("SELECT * FROM story_records WHERE account = ?", account);
   std::vector<StoryRecord> records;
-  while (query.executeStep())
-    records.push_back({query.getColumn("story_id").getString(), query.getColumn("level").getInt(),
-                       query.getColumn("plays").getInt(), query.getColumn("wins").getInt()});
+  while (query->executeStep())
+    records.push_back({query->getColumn("story_id").getString(), query->getColumn("level").getInt(),
+                       query->getColumn("plays").getInt(), query->getColumn("wins").getInt()});
   return records;
 }
 
@@ -203,7 +228,7 @@ bool AccountStore::HasWon(int account, const std::string& storyId, int level) {
   return database_
       .Query("SELECT 1 FROM story_records WHERE account = ? AND story_id = ? AND level = ? AND wins > 0",
              account, storyId, level)
-      .executeStep();
+      ->executeStep();
 }
 
 void AccountStore::AddToStoryRecord(int account, const StoryRecord& record) {

@@ -41,6 +41,8 @@ class AccountStore {
   std::optional<Account> Find(int id);
   std::optional<int> FindByUserId(const std::string& userId);
   std::optional<int> FindByUserName(const std::string& userName);
+  // Of the accounts that are banned, by whatever means.
+  std::vector<std::string> BannedUserIds();
   // Adds the account when its id is new.
   void Save(const Account& account);
 

@@ -135,6 +135,10 @@ constexpr const char* kMigrations[] = {R"(
     account INTEGER REFERENCES accounts ON DELETE CASCADE, key TEXT, value TEXT NOT NULL,
     PRIMARY KEY (account, key)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  -- So that the server finds the accounts that an operator bans while it runs.
+  CREATE INDEX banned_accounts ON accounts (user_id) WHERE is_banned = 1;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.
@@ -150,8 +154,9 @@ std::string PrepareFile(const Path& folder) {
 
 }  // namespace
 
+// One thread at a time uses the connection, so SQLite need not lock it for each call.
 Database::Database(const Path& folder)
-    : connection_(PrepareFile(folder), SQLite::OPEN_READWRITE, kBusyMilliseconds) {
+    : connection_(PrepareFile(folder), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX, kBusyMilliseconds) {
   connection_.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
   Migrate();
 }
@@ -166,6 +171,23 @@ void Database::Migrate() {
     connection_.exec(fmt::format("PRAGMA user_version = {}", step + 1));
   }
   transaction.commit();
+}
+
+Database::Statement Database::Prepared(const std::string& sql) {
+  std::vector<std::unique_ptr<SQLite::Statement>>& idle = idle_[sql];
+  if (idle.empty()) return {*this, std::make_unique<SQLite::Statement>(connection_, sql)};
+  std::unique_ptr<SQLite::Statement> statement = std::move(idle.back());
+  idle.pop_back();
+  return {*this, std::move(statement)};
+}
+
+Database::Statement::~Statement() {
+  if (!statement_) return;
+  // A failed step is reported where it happened; its error comes back again here. Each use binds its own
+  // values, and finds none of the last.
+  statement_->tryReset();
+  statement_->clearBindings();
+  database_->idle_[statement_->getQuery()].push_back(std::move(statement_));
 }
 
 }  // namespace gemward::server

@@ -8,17 +8,17 @@
 namespace gemward::server {
 namespace {
 
-std::vector<int> Numbers(SQLite::Statement query) {
+std::vector<int> Numbers(Database::Statement query) {
   std::vector<int> numbers;
-  while (query.executeStep()) numbers.push_back(query.getColumn(0).getInt());
+  while (query->executeStep()) numbers.push_back(query->getColumn(0).getInt());
   return numbers;
 }
 
-std::vector<MatchInvitation> Invitations(SQLite::Statement query) {
+std::vector<MatchInvitation> Invitations(Database::Statement query) {
   std::vector<MatchInvitation> invitations;
-  while (query.executeStep())
-    invitations.push_back({query.getColumn("inviter").getInt(), query.getColumn("invitee").getInt(),
-                           query.getColumn("sent_at").getInt64()});
+  while (query->executeStep())
+    invitations.push_back({query->getColumn("inviter").getInt(), query->getColumn("invitee").getInt(),
+                           query->getColumn("sent_at").getInt64()});
   return invitations;
 }
 
@@ -28,7 +28,7 @@ bool FriendStore::AreFriends(int one, int other) {
   return database_
       .Query("SELECT 1 FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
              other)
-      .executeStep();
+      ->executeStep();
 }
 
 std::vector<int> FriendStore::FriendsOf(int account) {
@@ -39,10 +39,10 @@ std::vector<int> FriendStore::FriendsOf(int account) {
 }
 
 int FriendStore::CountFriends(int account) {
-  SQLite::Statement query =
+  Database::Statement query =
       database_.Query("SELECT count(*) FROM friendships WHERE low_player = ?1 OR high_player = ?1", account);
-  query.executeStep();
-  return query.getColumn(0).getInt();
+  query->executeStep();
+  return query->getColumn(0).getInt();
 }
 
 void FriendStore::Befriend(int one, int other, int64_t now) {
@@ -62,7 +62,7 @@ void FriendStore::Unfriend(int one, int other) {
 
 bool FriendStore::HasRequest(int sender, int receiver) {
   return database_.Query("SELECT 1 FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver)
-      .executeStep();
+      ->executeStep();
 }
 
 void FriendStore::AddRequest(int sender, int receiver, int64_t now) {

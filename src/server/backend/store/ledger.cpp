@@ -18,9 +18,9 @@ constexpr const char* kBalances = R"(
 }  // namespace
 
 Ledger::Ledger(Database& database) : database_(database) {
-  SQLite::Statement query = database_.Query("SELECT COALESCE(MAX(request), 0) FROM ledger");
-  query.executeStep();
-  request_ = query.getColumn(0).getInt64();
+  Database::Statement query = database_.Query("SELECT COALESCE(MAX(request), 0) FROM ledger");
+  query->executeStep();
+  request_ = query->getColumn(0).getInt64();
 }
 
 void Ledger::Begin(std::string cause, int64_t at) {
@@ -38,7 +38,7 @@ void Ledger::Book(const Row& row) {
 }
 
 std::vector<std::string> AuditLedger(Database& database) {
-  SQLite::Statement query = database.Query(fmt::format(R"(
+  Database::Statement query = database.Query(fmt::format(R"(
     WITH balances AS ({0}),
          books AS (SELECT account, item_type, item, SUM(change) AS total FROM ledger
                    GROUP BY account, item_type, item)
@@ -49,13 +49,13 @@ std::vector<std::string> AuditLedger(Database& database) {
     SELECT books.account, books.item_type, books.item, 0, books.total
       FROM books LEFT JOIN balances USING (account, item_type, item)
       WHERE balances.account IS NULL AND books.total <> 0)",
-                                                       kBalances));
+                                                         kBalances));
   std::vector<std::string> disagreements;
-  while (query.executeStep())
+  while (query->executeStep())
     disagreements.push_back(fmt::format("account {} holds {} of item type {} '{}', and its book says {}",
-                                        query.getColumn(0).getInt(), query.getColumn(3).getInt(),
-                                        query.getColumn(1).getInt(), query.getColumn(2).getString(),
-                                        query.getColumn(4).getInt64()));
+                                        query->getColumn(0).getInt(), query->getColumn(3).getInt(),
+                                        query->getColumn(1).getInt(), query->getColumn(2).getString(),
+                                        query->getColumn(4).getInt64()));
   return disagreements;
 }
 

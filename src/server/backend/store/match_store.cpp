@@ -7,11 +7,11 @@ namespace {
 
 constexpr int kMatchesKept = 20;
 
-std::optional<Match> FirstMatch(SQLite::Statement query) {
-  if (!query.executeStep()) return std::nullopt;
-  return Match{query.getColumn("account").getInt(), query.getColumn("game_id").getString(),
-               static_cast<BattleMode>(query.getColumn("mode").getInt()), query.getColumn("enemy").getInt(),
-               query.getColumn("reply").getString()};
+std::optional<Match> FirstMatch(Database::Statement query) {
+  if (!query->executeStep()) return std::nullopt;
+  return Match{query->getColumn("account").getInt(), query->getColumn("game_id").getString(),
+               static_cast<BattleMode>(query->getColumn("mode").getInt()), query->getColumn("enemy").getInt(),
+               query->getColumn("reply").getString()};
 }
 
 }  // namespace
@@ -48,12 +48,12 @@ void MatchStore::SaveSnapshot(const Match& match, const std::string& snapshot) {
 }
 
 std::optional<std::string> MatchStore::FindSnapshot(const Match& match) {
-  SQLite::Statement query = database_.Query(
+  Database::Statement query = database_.Query(
       "SELECT snapshot FROM snapshots WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2) AND "
       "game_id = ?3",
       match.account, match.enemy, match.gameId);
-  if (!query.executeStep()) return std::nullopt;
-  return query.getColumn(0).getString();
+  if (!query->executeStep()) return std::nullopt;
+  return query->getColumn(0).getString();
 }
 
 }  // namespace gemward::server

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/missions.h"
+
 namespace gemward::server {
 
 class Database;
@@ -48,10 +50,11 @@ class RewardStore {
   int LoginDayCount(int account);
 
   // Day 0 holds the counts of all time.
-  void Count(int account, int64_t day, int type, const std::string& subject, int amount);
+  void Count(int account, int64_t day, net::MissionType type, const std::string& subject, int amount);
   // The sum over [first, last] for one subject, or for every subject of the type.
-  int CountOf(int account, int64_t first, int64_t last, int type, const std::string& subject);
-  std::vector<std::pair<std::string, int>> SubjectsOf(int account, int64_t first, int64_t last, int type);
+  int CountOf(int account, int64_t first, int64_t last, net::MissionType type, const std::string& subject);
+  std::vector<std::pair<std::string, int>> SubjectsOf(int account, int64_t first, int64_t last,
+                                                      net::MissionType type);
 
   int TrackExp(int account, int season);
   void SetTrackExp(int account, int season, int exp);

@@ -5,10 +5,10 @@
 namespace gemward::server {
 
 Json ShopStore::Get(int account, std::string_view key) {
-  SQLite::Statement query = database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?",
-                                            account, std::string(key));
-  if (!query.executeStep()) return nullptr;
-  return ParseJson(query.getColumn(0).getString()).value_or(nullptr);
+  Database::Statement query = database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?",
+                                              account, std::string(key));
+  if (!query->executeStep()) return nullptr;
+  return ParseJson(query->getColumn(0).getString()).value_or(nullptr);
 }
 
 void ShopStore::Put(int account, std::string_view key, const Json& value) {

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/menus/collection/card_info_popup.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/gifts/gift_box_view.h"
 #include "game/menus/rewards/missions/challenge_tab.h"
@@ -282,6 +286,37 @@ TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
   EXPECT_TRUE(bar()->steps().at(0)->claimed());
 }
 
+// A box's contents list its card with a button to the card's details, above the list.
+TEST_F(RewardsMenuTest, ACardInABoxsContentsOpensItsDetailsOverThem) {
+  Enter(true);
+  const auto bar = [&] {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  };
+  world.RunUntil([&] { return bar()->steps().size() > 5; }, "the track");
+  // The step lies beyond the track's window.
+  bar()->steps().at(5)->ShowRewardPopup();
+  player.WaitFor("exp_reward_content_popup/Box/Confirm");
+  world.Run(1);
+  std::vector<Ref<Node>> rows =
+      player.Find("exp_reward_content_popup/Box/Rewards/Viewport/Content")->children();
+  ASSERT_EQ(rows.size(), 2u);
+  // Crystals show nothing more.
+  player.Tap(*rows[0]);
+  world.Run(0.5);
+  EXPECT_FALSE(player.Shows("CardInfoPopup"));
+  player.Tap(*rows[1]);
+  player.WaitFor("CardInfoPopup");
+  player.Use();
+  const Ref<CardInfoPopup> details = player.Find("CardInfoPopup")->Get<CardInfoPopup>();
+  EXPECT_EQ(details->cardData()->cardId, "r_5");
+  EXPECT_GT(details->GetComponent<Canvas>()->order,
+            player.Find("exp_reward_content_popup")->Get<Canvas>()->order);
+  EXPECT_FALSE(player.Shows("CardInfoPopup/Confirm"));
+  details->OnBackButtonClick();
+  player.WaitUntilGone("CardInfoPopup");
+}
+
 // Two pages whose ratios give no share used to be laid out 0/0 wide.
 TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClosesThem) {
   Enter(true);
@@ -306,6 +341,16 @@ TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstTo
   };
   world.RunUntil([&] { return strip()->count() == 3; }, "the banners");
   world.Run(1);
+  // Each shows its picture and its caption, in either language.
+  for (const Language language : {Language::English, Language::TraditionalChinese}) {
+    Localization::Get().SetLanguage(language);
+    for (const Ref<Node>& item : player.Find("NewsBanners/Window/Content")->children()) {
+      EXPECT_TRUE(item->Find("Picture")->Get<Image>()->sprite);
+      EXPECT_THAT(item->Find("Caption")->Get<Text>()->text(), testing::Not(testing::HasSubstr("MainScene/")));
+      EXPECT_FALSE(item->Find("Caption")->Get<Text>()->text().empty());
+    }
+  }
+  Localization::Get().SetLanguage(Language::English);
   EXPECT_EQ(strip()->currentIndex(), 0);
   world.Run(5);
   EXPECT_EQ(strip()->currentIndex(), 1);
@@ -325,7 +370,15 @@ TEST_F(RewardsMenuTest, TheBonusPanelComesBeforeTheCalendarsRewardsAndBothAreCou
   player.WaitFor("bonus_login_panel/Box/Redeem");
   EXPECT_FALSE(player.Shows("GiftReceivePopup"));
   EXPECT_EQ(player.TextOf("bonus_login_panel/Box/Duration"), "12/06/2026 - 30/06/2026");
+  // The day to redeem glows, and only that day.
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day1/vfx_bonusItemLight"));
+  EXPECT_FALSE(player.Find("bonus_login_panel/Box/Day2/vfx_bonusItemLight"));
+  EXPECT_FALSE(player.Find("bonus_login_panel/Box/Last/vfx_bonusLastItemLight"));
   player.Tap("bonus_login_panel/Box/Redeem");
+  // Its tick lands with a burst, which puts the glow out.
+  world.RunUntil([&] { return player.Shows("bonus_login_panel/Box/Day1/Tick/vfx_receiveBonus"); },
+                 "the burst");
+  EXPECT_FALSE(player.Find("bonus_login_panel/Box/Day1/vfx_bonusItemLight"));
   CollectRewards(player);
   EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day1/Tick"));
   player.Tap("bonus_login_panel/Box/Confirm/Button");
@@ -344,6 +397,21 @@ TEST_F(RewardsMenuTest, TheBonusPanelComesBeforeTheCalendarsRewardsAndBothAreCou
   EXPECT_TRUE(player.Shows("BonusLoginButton"));
   EXPECT_FALSE(player.Shows("bonus_login_panel"));
   EXPECT_EQ(Account().coins, 500);
+}
+
+// On an event's last day the big box is the one to redeem, with a light of its own.
+TEST_F(RewardsMenuTest, TheLastDaysBoxGlowsWithItsOwnLight) {
+  Enter(true);
+  const Json coins(JsonObject{{"reward", JsonArray{JsonObject{{"itemtype", 2}, {"quantity", 10}}}}});
+  std::vector<RewardBoxData> boxes(7);
+  for (RewardBoxData& box : boxes) box.Setup(coins);
+  player.Use();
+  MainSceneMgr::instance->ShowBonusLoginPanel("MainScene/BonusLogin_Winter_Title", boxes, boxes.back(), 6,
+                                              "20260612", "20260618", {});
+  player.WaitFor("bonus_login_panel/Box/Redeem");
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Last/vfx_bonusLastItemLight"));
+  EXPECT_FALSE(player.Find("bonus_login_panel/Box/Last/vfx_bonusItemLight"));
+  EXPECT_TRUE(player.Shows("bonus_login_panel/Box/Day6/Tick"));
 }
 
 // Backspace in the gift box forgets the gifts received, for a developer's client on a server that allows it.

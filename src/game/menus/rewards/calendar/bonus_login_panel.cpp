@@ -12,6 +12,7 @@
 #include "game/data/common.h"
 #include "game/menus/rewards/gift_receive_popup.h"
 #include "game/menus/rewards/gifts/gift_item.h"
+#include "game/ui/effects/vfx_manager.h"
 #include "game/ui/items/item_icon.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -32,6 +33,10 @@ constexpr float kCloseSeconds = .2f;
 constexpr Color kDimmed{.5f, .5f, .5f, 1};
 constexpr float kCardDim = .4f;
 
+Template Effect(std::string_view name) {
+  return VFXManager::instance ? VFXManager::instance->GetVFXTemplate(name) : Template();
+}
+
 void Appear(Ref<CanvasGroup> group) {
   group->node().SetActive(true);
   group->alpha = 0;
@@ -45,7 +50,7 @@ REGISTER_TYPE(BonusLoginPanel);
 
 void BonusLoginItem::Describe(Binder& binder) {
   FIELDS(onSprite, offSprite, dayText, itemImg, cardObj, descText, receiveText, tickImg);
-  OPTIONAL_FIELDS(bgImg, waitEffect, lastDayWaitEffect, receiveEffect);
+  OPTIONAL_FIELDS(bgImg);
 }
 
 bool BonusLoginItem::isReceived() const { return tickImg->activeSelf(); }
@@ -107,7 +112,7 @@ void BonusLoginItem::SetReceive() {
 
 void BonusLoginItem::WaitForRedeem() {
   SoundManager::instance->PlaySFX("SFX_showBonus");
-  const Template& glow = isLastDay ? lastDayWaitEffect : waitEffect;
+  const Template glow = Effect(isLastDay ? "vfx_bonusLastItemLight" : "vfx_bonusItemLight");
   if (glow) waitRedeemVFX = Instantiate(glow, node());
 }
 
@@ -120,7 +125,7 @@ void BonusLoginItem::ReceiveAnim(Action callback) {
       .AppendCallback([this] {
         SetReceive();
         SoundManager::instance->PlaySFX("pawn_buff");
-        if (receiveEffect) Instantiate(receiveEffect, tickImg);
+        if (const Template burst = Effect("vfx_receiveBonus")) Instantiate(burst, tickImg);
         if (waitRedeemVFX) waitRedeemVFX->Destroy();
       })
       .AppendInterval(kReceivedPause)

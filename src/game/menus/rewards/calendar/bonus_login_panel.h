@@ -42,9 +42,6 @@ class BonusLoginItem : public Component {
   Ref<Text> descText;
   Ref<Node> receiveText;
   Ref<Node> tickImg;
-  Template waitEffect;
-  Template lastDayWaitEffect;
-  Template receiveEffect;
   RewardBoxData data_;
   bool isLastDay = false;
   Ref<Node> waitRedeemVFX;

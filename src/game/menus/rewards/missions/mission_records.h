@@ -8,25 +8,11 @@
 
 #include "base/json.h"
 #include "game/data/items/reward_data.h"
+#include "net/missions.h"
 
 namespace gemward {
 
-// What a mission counts. The backend counts them all; the champion and story kinds are held per subject.
-enum class MissionType {
-  None = 0,
-  LoginCount = 1,
-  BattleCount = 2,
-  WinCount = 3,
-  ChampBattleCount = 4,
-  ChampWinCount = 5,
-  WinStreak = 6,
-  CurrencyAmount = 7,
-  CompleteStory = 8,
-  CausalWinCount = 9,
-  RankWinCount = 10,
-  RankWinStreak = 11,
-  AnyWinStreak = 12,
-};
+using net::MissionType;
 
 // Whose progress is held per champion or per list of stories, and matched by the mission's `info`.
 constexpr bool IsPerSubject(MissionType type) {

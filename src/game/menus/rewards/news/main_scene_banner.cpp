@@ -2,11 +2,14 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
 #include "engine/core/clock.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/common.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "services/services.h"
 
@@ -39,16 +42,25 @@ std::optional<std::string> MainSceneBannerData::GetRedirectString(const std::str
   return banner->redirect;
 }
 
-void MainSceneBannerItem::Describe(Binder& binder) { FIELDS(localize); }
+void MainSceneBannerItem::Describe(Binder& binder) {
+  FIELDS(localize);
+  OPTIONAL_FIELDS(caption);
+}
 
 void MainSceneBannerItem::Awake() {
   if (const Ref<Button> button = GetComponent<Button>())
     button->onClick.Add(this, &MainSceneBannerItem::OnClicked);
+  Localization::Get().onLanguageChanged.Add(this, [this] { ShowPicture(); });
 }
 
 void MainSceneBannerItem::SetContent(const MainSceneBannerData::BannerData& data) {
   _data = data;
-  localize->SetTerm(data.localizeTerm);
+  ShowPicture();
+  if (caption) caption->SetTerm(data.localizeTerm.empty() ? "" : data.localizeTerm + "_Text");
+}
+
+void MainSceneBannerItem::ShowPicture() {
+  localize->sprite = _data.localizeTerm.empty() ? nullptr : Common::GetTranslatedImage(_data.localizeTerm);
 }
 
 void MainSceneBannerItem::OnClicked() {

@@ -13,6 +13,7 @@ namespace gemward {
 
 class Button;
 class CanvasGroup;
+class Image;
 class Text;
 
 // The news banners of the main menu, in their order.
@@ -21,6 +22,8 @@ class MainSceneBannerData : public DataAsset {
   struct BannerData {
     void Describe(Binder& binder);
 
+    // Its translation is the id of the banner's picture in that language; the term followed by "_Text" is its
+    // caption.
     std::string localizeTerm;
     // Empty, "scene:Shop", or a web address for the system's browser.
     std::string redirect;
@@ -48,8 +51,11 @@ class MainSceneBannerItem : public Component {
 
  private:
   void Awake() override;
+  void ShowPicture();
 
-  Ref<Text> localize;
+  // The picture, in the current language also after that has changed.
+  Ref<Image> localize;
+  Ref<Text> caption;
   MainSceneBannerData::BannerData _data;
 };
 

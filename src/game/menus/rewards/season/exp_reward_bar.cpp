@@ -7,14 +7,18 @@
 #include "engine/core/clock.h"
 #include "engine/motion/particle_system.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/menus/collection/card_info_popup.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/gift_receive_popup.h"
 #include "game/menus/rewards/season/reward_box.h"
+#include "game/menus/shop/shop_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/items/item_icon.h"
@@ -76,7 +80,7 @@ REGISTER_TYPE(ExpRewardBar);
 
 void ExpRewardContentCell::Describe(Binder& binder) {
   FIELDS(icon, nameLabel);
-  OPTIONAL_FIELDS(button);
+  OPTIONAL_FIELDS(button, cardInfoPopupTemplate);
 }
 
 void ExpRewardContentCell::Setup(const RewardData& reward) {
@@ -87,8 +91,22 @@ void ExpRewardContentCell::Setup(const RewardData& reward) {
   if (button) button->onClick.Add(this, &ExpRewardContentCell::OnPressed);
 }
 
-// The card's details belong to the collection; a row shows none of its own.
-void ExpRewardContentCell::OnPressed() {}
+// A card's details, over the popup that lists it: under the shop's popup canvas in the shop, and on the popup
+// layer elsewhere.
+void ExpRewardContentCell::OnPressed() {
+  if (reward_.itemType != ItemType::Card || !cardInfoPopupTemplate) return;
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById(reward_.itemInfo);
+  if (!card) return;
+  SoundManager::instance->PlaySFX("confirm");
+  const Ref<Node> parent = ShopManager::instance && ShopManager::instance->popupCanvas
+                               ? ShopManager::instance->popupCanvas
+                               : PopupLayer(node());
+  const Ref<CardInfoPopup> details = Instantiate<CardInfoPopup>(cardInfoPopupTemplate, parent);
+  details->Show(card, true);
+  const Ref<Canvas> own = details->GetComponent<Canvas>();
+  const Ref<Canvas> under = node().GetInParents<Canvas>();
+  if (own && under) own->order = std::max(own->order, under->order + 1);
+}
 
 void ExpRewardContentPopup::Describe(Binder& binder) {
   PopUpMenu::Describe(binder);

@@ -51,6 +51,8 @@ class ExpRewardContentCell : public Component {
   Ref<ItemIcon> icon;
   Ref<Text> nameLabel;
   Ref<Button> button;
+  // A card's row opens its details only with this.
+  Template cardInfoPopupTemplate;
   RewardData reward_;
 };
 

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Goes through the collection in a real window on a virtual display with the desktop's own pointer, wheel and
+# keys, at each window size given (1600x900 and 1024x768 when none is): the lab says what each step wants and
+# waits until it has taken effect. The pictures of each size stay in DIR/SIZE.
+#
+#   tests/lab/collection_in_window.sh LAB_PROGRAM DIR [SIZE...]
+#
+# COLLECTION_FLAGS passes more flags to the lab, such as "--language zh".
+set -euo pipefail
+
+lab=$1
+folder=$2
+shift 2
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(1600x900 1024x768)
+
+if [[ -z ${INSIDE_DISPLAY:-} ]]; then
+  # A display of its own, whatever number is free, and gone when this ends.
+  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
+    "$0" "$lab" "$folder" "${sizes[@]}"
+fi
+
+read -r -a flags <<<"${COLLECTION_FLAGS:-}"
+# Moves the pointer to a point of the window and waits until it is there. A synchronous move to where the
+# pointer already is waits for a motion that never comes, and gives up only after many seconds; so the pointer
+# first steps a point aside.
+move_to() {
+  xdotool mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
+}
+# Long enough between two positions of a drag for the game to see each in a frame of its own.
+pause=0.05
+for size in "${sizes[@]}"; do
+  mkdir -p "$folder/$size"
+  coproc lab_process { "$lab" collection-window "$folder/$size" --size "$size" "${flags[@]}" 2>&1 | tee -a "$folder/$size/lab.log"; }
+  # shellcheck disable=SC2154 # coproc sets it
+  lab_pid=$lab_process_PID
+  exec {output}<&"${lab_process[0]}"
+  counted=""
+  while read -r -t 120 line <&"$output"; do
+    # The points are the window's own, wherever the window lies on the display.
+    window=$(xdotool search --name '^Gemward$' | head -1)
+    point='\[([0-9-]+),([0-9-]+)\]'
+    if [[ $line =~ \"click\":$point ]]; then
+      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      xdotool click 1
+    elif [[ $line =~ \"drag\":$point,\"to\":$point ]]; then
+      m=("${BASH_REMATCH[@]}")
+      move_to "${m[1]}" "${m[2]}"
+      xdotool mousedown 1 sleep "$pause"
+      for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --window "$window" --sync $((m[1] + (m[3] - m[1]) * step / 8)) \
+          $((m[2] + (m[4] - m[2]) * step / 8)) sleep "$pause"
+      done
+      # The card that follows the pointer catches up before it is let go.
+      xdotool sleep 0.4 mouseup 1
+    elif [[ $line =~ \"wheel\":$point,\"notches\":(-?[0-9]+) ]]; then
+      notches=${BASH_REMATCH[3]}
+      # Button 4 turns the wheel away from the user, 5 towards.
+      button=4
+      [[ $notches -gt 0 ]] || button=5
+      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      xdotool click --repeat "${notches#-}" --delay 30 "$button"
+    elif [[ $line =~ \"key\":\"([A-Za-z]+)\",\"times\":([0-9]+) ]]; then
+      xdotool windowfocus --sync "$window"
+      for _ in $(seq "${BASH_REMATCH[2]}"); do xdotool key "${BASH_REMATCH[1]}"; done
+    elif [[ $line =~ \"type\":\"([^\"]*)\" ]]; then
+      xdotool windowfocus --sync "$window"
+      xdotool type --delay 60 "${BASH_REMATCH[1]}"
+    elif [[ $line =~ ^\{\"steps\" ]]; then
+      echo "$size: $line"
+      counted=1
+    elif [[ $line != \{\"done\"* ]]; then
+      echo "$size: $line"
+    fi
+  done
+  status=0
+  wait "$lab_pid" || status=$?
+  exec {output}<&-
+  if [[ -z $counted || $status -ne 0 ]]; then
+    echo "$size: the lab ended ($status) before every step was taken; see $folder/$size/last.png" >&2
+    exit 1
+  fi
+done
+echo "${#sizes[@]} sizes driven through the collection"

@@ -1,0 +1,557 @@
+// The collection in a real window, driven by the desktop's own pointer, wheel and keys from outside (see
+// collection_in_window.sh), as a new player goes through it: the help, the grid and its pages, a card with
+// its links and keywords, a craft, the filters, the deck list's wheel, the champion picker, a new deck built
+// by dragging, a name that will not do, a save, an edit left unsaved, a delete, and the back key in each
+// state. For each step it prints what to do, waits until the step has taken effect, and keeps a picture of
+// the steps that show something new.
+
+#include <chrono>
+#include <iostream>
+
+#include "desktop/window.h"
+#include "engine/core/clock.h"
+#include "engine/core/device.h"
+#include "engine/scene/scenes.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/pointer.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
+#include "game/data/cards/card_data_manager.h"
+#include "game/data/config/game_config_data.h"
+#include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
+#include "game/menus/collection/card_info_popup.h"
+#include "game/menus/collection/card_panel.h"
+#include "game/menus/collection/champion_selection.h"
+#include "game/menus/collection/collection_scene_mgr.h"
+#include "game/menus/collection/deck_building.h"
+#include "game/menus/collection/filter_panel.h"
+#include "game/menus/collection/grid_card.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/tutorial/tutorial_panel.h"
+#include "game/online/backend/game_sparks_manager.h"
+#include "lab/commands.h"
+#include "lab/measures.h"
+#include "support/sign_in.h"
+
+namespace gemward {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kSettleSeconds = 0.5;
+// After a step has been taken, for what it opened to finish sliding and fading in before its picture.
+constexpr double kShotDelaySeconds = 0.6;
+// Frames that a target must stand still, uncovered, before it is aimed at: a popup that is still sliding in
+// is not clicked.
+constexpr int kStillFrames = 8;
+constexpr float kStillPixels = 1;
+// The card whose rule links another card and a keyword.
+constexpr char kLinkingCard[] = "r_17";
+constexpr char kDeckName[] = "Window Deck";
+constexpr int kDust = 5000;
+
+struct CollectionWindowFlags {
+  Path folder;
+  // Of each step.
+  double patience = 30;
+  World::Options world;
+};
+
+CollectionSceneMgr& Scene() { return *CollectionSceneMgr::instance; }
+CardPanel& Grid() { return *Scene().cardPanel(); }
+DeckBuilding& Editor() { return *Scene().deckBuilding(); }
+
+// Where to aim, in screen points; empty while there is nothing to aim at.
+using Aim = std::function<std::optional<Vec2>(Client&)>;
+
+// One thing the player does, and how to tell that it has been taken.
+struct Step {
+  enum class Kind { Click, Drag, Wheel, Key, Type };
+
+  std::string name;
+  Kind kind = Kind::Click;
+  Aim from;
+  Aim to;
+  int notches = 0;
+  std::string keys;
+  int times = 1;
+  std::function<bool(Client&)> done;
+  // A picture once it has been taken, named after the step.
+  bool shot = false;
+  // Set-up that no pointer does, run once before the step is asked for.
+  std::function<void(Client&)> prepare;
+};
+
+Aim At(std::string path) {
+  return [path](Client& client) -> std::optional<Vec2> {
+    const Ref<Node> node = client.Find(path);
+    if (!node) return std::nullopt;
+    return client.ReachablePoint(*node);
+  };
+}
+
+Aim AtNode(std::function<Ref<Node>(Client&)> find) {
+  return [find](Client& client) -> std::optional<Vec2> {
+    const Ref<Node> node = find(client);
+    return node ? client.ReachablePoint(*node) : std::nullopt;
+  };
+}
+
+// The middle of the letters of the card's rule that the link of that id covers, on its first line.
+Aim AtLink(std::string link) {
+  return [link](Client& client) -> std::optional<Vec2> {
+    const Ref<Node> rule = client.Find("CardInfoPopup/Rule");
+    if (!rule || !client.ReachablePoint(*rule)) return std::nullopt;
+    const Text& text = *rule->Get<Text>();
+    const Rect area = rule->rect();
+    std::optional<Rect> hit;
+    for (float y = area.max.y - 1; y > area.min.y && !(hit && y < hit->min.y - 2); --y) {
+      for (float x = area.min.x + 1; x < area.max.x; x += 2) {
+        if (text.LinkAt(Canvas::LocalToScreen(*rule, Vec2(x, y))) != link) continue;
+        hit = hit ? Rect{glm::min(hit->min, Vec2(x, y)), glm::max(hit->max, Vec2(x, y))}
+                  : Rect{Vec2(x, y), Vec2(x, y)};
+      }
+    }
+    if (!hit) return std::nullopt;
+    return Canvas::LocalToScreen(*rule, hit->center());
+  };
+}
+
+// The first child of the node that the pointer can reach, such as the top row in view of a list.
+Aim AtFirstChild(std::string path) {
+  return [path](Client& client) -> std::optional<Vec2> {
+    const Ref<Node> parent = client.Find(path);
+    if (!parent) return std::nullopt;
+    for (const Ref<Node>& child : parent->children())
+      if (const std::optional<Vec2> point =
+              child->activeSelf() ? client.ReachablePoint(*child) : std::nullopt)
+        return point;
+    return std::nullopt;
+  };
+}
+
+Ref<Node> DeckButtonNamed(Client& client, const std::string& name) {
+  const Ref<Node> content = client.Find("DeckList/Viewport/Content");
+  if (!content) return nullptr;
+  for (const Ref<Node>& child : content->children())
+    if (const Ref<Node> label = child->Find("Name"); label && label->Get<Text>()->text() == name)
+      return child;
+  return nullptr;
+}
+
+// The slot of the first card on the page that may go into the deck.
+Ref<Node> UnlockedSlot(Client&) {
+  for (const Ref<CardInCollection>& slot : Grid().allCardSlot())
+    if (slot->node().activeSelf() && !slot->IsEmpty() && !slot->GetIsLocked()) return slot->node();
+  return nullptr;
+}
+
+Ref<Node> SlotOf(const std::string& cardId) {
+  for (const Ref<CardInCollection>& slot : Grid().allCardSlot())
+    if (slot->node().activeSelf() && slot->myCardData() && slot->myCardData()->cardId == cardId)
+      return slot->node();
+  return nullptr;
+}
+
+float ScrollValue(Client& client, std::string_view path) {
+  const Ref<Node> list = client.Find(path);
+  return list ? list->Get<ScrollView>()->value() : -1;
+}
+
+bool InState(CollectionState state) {
+  return CollectionSceneMgr::instance && Scene().GetCollectionState() == state;
+}
+
+// The grid has stopped turning its cards over.
+bool Settled() { return CollectionSceneMgr::instance && !Grid().isFilling(); }
+
+bool PopupOpen() { return Scene().cardInfoPopup()->isShowing(); }
+
+bool PopupShows(const std::string& cardId) {
+  const CardDataPtr& card = Scene().cardInfoPopup()->cardData();
+  return Scene().cardInfoPopup()->isShowing() && card && card->cardId == cardId;
+}
+
+int HelpPage(Client& client) {
+  const TutorialPanel& help = *client.Find("Help")->Get<TutorialPanel>();
+  return help.currentChapter() * 100 + help.currentIndexInChapter();
+}
+
+size_t OwnDecks() { return GameSaveManager::instance->cachedDeckInfoList.size(); }
+
+// The cards of the champion's sample deck, which every new account owns: a deck that may be saved.
+void FillFromSample(Client&) {
+  DeckBuilding& editor = Editor();
+  const auto sample =
+      std::ranges::find(GameSaveManager::instance->sampleDeckInfoList, editor.myChampData()->id,
+                        [](const DeckInfoPtr& deck) { return deck->champId; });
+  if (sample == GameSaveManager::instance->sampleDeckInfoList.end())
+    throw HarnessError("the champion has no sample deck");
+  while (!editor.myDeckList().empty()) editor.RemoveCardFromDeck(editor.myDeckList().front());
+  for (const std::string& id : (*sample)->deckCardsId)
+    editor.AddCardToDeck(CardDataManager::instance->GetCardDataById(id), true);
+}
+
+std::vector<Step> Steps() {
+  using Kind = Step::Kind;
+  const auto shows = [](std::string path) { return [path](Client& c) { return c.Shows(path); }; };
+  const auto gone = [](std::string path) { return [path](Client& c) { return !c.Shows(path); }; };
+  const auto click = [](std::string name, Aim aim, std::function<bool(Client&)> done, bool shot = false) {
+    return Step{.name = std::move(name),
+                .kind = Kind::Click,
+                .from = std::move(aim),
+                .done = std::move(done),
+                .shot = shot};
+  };
+  const auto back = [](std::string name, std::function<bool(Client&)> done, bool shot = false) {
+    return Step{
+        .name = std::move(name), .kind = Kind::Key, .keys = "Escape", .done = std::move(done), .shot = shot};
+  };
+  const auto wheel = [](std::string name, std::string path, int notches, std::function<bool(Client&)> done,
+                        bool shot = false) {
+    return Step{.name = std::move(name),
+                .kind = Kind::Wheel,
+                .from = At(std::move(path)),
+                .notches = notches,
+                .done = std::move(done),
+                .shot = shot};
+  };
+  const auto drag = [](std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
+    return Step{.name = std::move(name),
+                .kind = Kind::Drag,
+                .from = std::move(from),
+                .to = std::move(to),
+                .done = std::move(done)};
+  };
+  // Counts taken when a step is asked for, for the step to compare with.
+  const auto page = std::make_shared<int>(0);
+  const auto decks = std::make_shared<size_t>(0);
+  const auto inDeck = std::make_shared<int>(0);
+
+  std::vector<Step> steps = {
+      click(
+          "help", At("CollectionButton"),
+          [](Client& c) { return InState(CollectionState::Collection) && c.Shows("Help/Right"); }, true),
+      click(
+          "help_next", At("Help/Right"), [page](Client& c) { return HelpPage(c) != *page; }, true),
+      click(
+          "grid", At("Help/Skip"), [](Client& c) { return !c.Shows("Help/Skip") && Settled(); }, true),
+      click("next_page", At("Grid/NextPage"), [page](Client&) { return Grid().currentPage() == *page + 1; }),
+      click(
+          "second_nature", At("NatureButtons/Nature2"),
+          [](Client&) { return Settled() && Grid().GetCurrentNature() == Grid().natureList().at(1); }, true),
+  };
+  steps[1].prepare = [page](Client& c) { *page = HelpPage(c); };
+  steps[3].prepare = [page](Client&) { *page = Grid().currentPage(); };
+
+  // Every card, owned or not; a card with links: to another card, and back with the back key; to a keyword,
+  // and its explanations.
+  steps.push_back(
+      click("library", At("LibraryButton"), [](Client&) { return Grid().GetLibraryState() && Settled(); }));
+  Step card = click(
+      "card_detail", AtNode([](Client&) { return SlotOf(kLinkingCard); }),
+      [](Client&) { return PopupShows(kLinkingCard); }, true);
+  card.prepare = [](Client&) { Grid().JumpToCard(kLinkingCard); };
+  steps.push_back(std::move(card));
+  steps.push_back(click(
+      "card_link", AtLink("Card|r_38"), [](Client&) { return PopupShows("r_38"); }, true));
+  steps.push_back(back("back_from_link", [](Client&) { return PopupShows(kLinkingCard); }));
+  steps.push_back(click("keyword_link", AtLink("Keyword|ShieldTrigger"), shows("KeywordPopup/OK"), true));
+  steps.push_back(back("back_from_keyword", gone("KeywordPopup/OK")));
+  steps.push_back(click(
+      "keywords", At("CardInfoPopup/Keywords"),
+      [](Client&) { return Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }, true));
+  steps.push_back(
+      back("back_from_keywords", [](Client&) { return !Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }));
+
+  // A craft, paid for with the dust that the account was given.
+  steps.push_back(click("craft_confirm", At("CardInfoPopup/Craft"), shows("YesNoPopup/Yes"), true));
+  steps.push_back(click("craft_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect"), true));
+  steps.push_back(click(
+      "crafted", At("GiftReceivePopup/Collect"),
+      [](Client&) { return !Scene().isCraftPending() && !PopupOpen() && Settled(); }, true));
+  steps.push_back(click("card_again", At("Grid/Slot1"), [](Client&) { return PopupOpen(); }));
+  steps.push_back(back("back_from_card", [](Client&) { return !PopupOpen(); }));
+
+  // The filters: each pair of toggles excludes the other; the back key closes the races, then the panel.
+  const auto toggled = [](std::string path) {
+    return [path](Client& c) { return c.Find(path) && c.Find(path)->Get<Toggle>()->isOn() && Settled(); };
+  };
+  steps.push_back(click("filters", At("FilterButton"), shows("FilterButton/Tick"), true));
+  steps.push_back(
+      click("followers", At("FilterPanel/Types/Follower"), toggled("FilterPanel/Types/Follower")));
+  steps.push_back(click(
+      "spells", At("FilterPanel/Types/Spell"),
+      [toggled](Client& c) {
+        return toggled("FilterPanel/Types/Spell")(c) &&
+               !c.Find("FilterPanel/Types/Follower")->Get<Toggle>()->isOn();
+      },
+      true));
+  steps.push_back(click(
+      "races", At("FilterPanel/RaceButton"),
+      [](Client&) { return Scene().filterPanel()->raceFilterPanelIsOn(); }, true));
+  steps.push_back(
+      back("back_from_races", [](Client&) { return !Scene().filterPanel()->raceFilterPanelIsOn(); }));
+  steps.push_back(back("back_from_filters", gone("FilterButton/Tick")));
+  steps.push_back(click("filters_reopened", At("FilterButton"), shows("FilterButton/Tick")));
+  steps.push_back(click("filters_reset", At("FilterPanel/Reset"),
+                        [](Client& c) { return !c.Find("FilterPanel/Types/Spell")->Get<Toggle>()->isOn(); }));
+  steps.push_back(back("filters_closed", gone("FilterButton/Tick")));
+
+  // The deck list scrolls under the wheel, down to the add button and back.
+  steps.push_back(wheel(
+      "deck_list_down", "DeckArea/DeckList", -2,
+      [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.99f; }, true));
+  steps.push_back(wheel("deck_list_up", "DeckArea/DeckList", 2,
+                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") > 0.999f; }));
+  steps.push_back(wheel("deck_list_bottom", "DeckArea/DeckList", -30,
+                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+
+  // The champion picker: a champion on, its story, and back to the collection.
+  steps.push_back(click(
+      "champions", At("AddDeck"),
+      [](Client&) {
+        return InState(CollectionState::SelectChampion) &&
+               !CollectionSceneMgr::instance->deckBuilding()->node().activeInHierarchy();
+      },
+      true));
+  steps.push_back(click("next_champion", At("ChampionPicker/Next"), [](Client& c) {
+    const Ref<Node> picker = c.Find("ChampionPicker");
+    const ChampionSelection& selection = *picker->Get<ChampionSelection>();
+    return selection.currentIndex() == 1 && !selection.GetScrollViewIsUpdating();
+  }));
+  steps.push_back(
+      click("champion_story", At("ChampionPicker/StoryButton"), shows("ChampionPicker/Story/Box"), true));
+  steps.push_back(back("back_from_story", gone("ChampionPicker/Story/Box")));
+  steps.push_back(back("back_from_picker", [](Client&) { return InState(CollectionState::Collection); }));
+
+  // A new deck around the first champion, dragged card by card.
+  steps.push_back(wheel("deck_list_bottom_again", "DeckArea/DeckList", -30,
+                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+  steps.push_back(click("champions_again", At("AddDeck"), [](Client& c) {
+    const Ref<Node> picker = c.Find("ChampionPicker");
+    return InState(CollectionState::SelectChampion) && picker &&
+           !picker->Get<ChampionSelection>()->GetScrollViewIsUpdating();
+  }));
+  steps.push_back(click(
+      "deck_editor", At("ChampionPicker/Confirm"),
+      [](Client& c) { return InState(CollectionState::DeckBuilding) && Settled(); }, true));
+  for (int i = 1; i <= 3; ++i) {
+    Step step =
+        drag(fmt::format("drag_card_{}", i), AtNode(UnlockedSlot), At("DeckEditor/Rows"),
+             [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck + 1 && Settled(); });
+    step.prepare = [inDeck](Client&) { *inDeck = Editor().GetCurrentCardsInDeck(); };
+    step.shot = i == 3;
+    steps.push_back(std::move(step));
+  }
+  Step out = drag("drag_row_out", AtFirstChild("DeckEditor/Rows/Viewport/Content"), At("Grid/Slots"),
+                  [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck - 1 && Settled(); });
+  out.prepare = [inDeck](Client& c) {
+    FillFromSample(c);
+    *inDeck = Editor().GetCurrentCardsInDeck();
+  };
+  steps.push_back(std::move(out));
+  Step in = drag("drag_card_back", AtNode(UnlockedSlot), At("DeckEditor/Rows"), [](Client&) {
+    return Editor().GetCurrentCardsInDeck() == GameConfigData::Get().maxCardInDeck;
+  });
+  steps.push_back(std::move(in));
+  steps.push_back(wheel(
+      "rows_down", "DeckEditor/Rows", -3, [](Client& c) { return ScrollValue(c, "DeckEditor/Rows") < 0.99f; },
+      true));
+
+  // A name cleared away is turned down, and says why; then a name of the player's own.
+  steps.push_back(
+      click("deck_settings", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField"), true));
+  steps.push_back(
+      click("name_field", At("DeckSettings/NameField"), [](Client&) { return Screen::Get().wantsText; }));
+  steps.push_back(
+      Step{.name = "name_cleared", .kind = Kind::Key, .keys = "BackSpace", .times = 20, .done = [](Client&) {
+             return Editor().deckName().empty();
+           }});
+  steps.push_back(click("settings_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
+  steps.push_back(click("name_refused", At("DeckEditor/Confirm"), shows("Warning/OK"), true));
+  steps.push_back(click("warning_closed", At("Warning/OK"), gone("Warning/OK")));
+  steps.push_back(
+      click("deck_settings_again", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField")));
+  steps.push_back(click("name_field_again", At("DeckSettings/NameField"),
+                        [](Client&) { return Screen::Get().wantsText; }));
+  steps.push_back(Step{.name = "named",
+                       .kind = Kind::Type,
+                       .keys = kDeckName,
+                       .done = [](Client&) { return Editor().deckName() == kDeckName; },
+                       .shot = true});
+  steps.push_back(click("named_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
+  Step save = click(
+      "saved", At("DeckEditor/Confirm"),
+      [decks](Client&) { return InState(CollectionState::Collection) && OwnDecks() == *decks + 1; }, true);
+  save.prepare = [decks](Client&) { *decks = OwnDecks(); };
+  steps.push_back(std::move(save));
+
+  // The saved deck opened again, changed, and left without saving after the question.
+  const auto ownDeck = [](Client& c) { return DeckButtonNamed(c, kDeckName); };
+  steps.push_back(wheel(
+      "saved_in_list", "DeckArea/DeckList", -30,
+      [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }, true));
+  steps.push_back(click("deck_opened", AtNode(ownDeck),
+                        [](Client&) { return InState(CollectionState::DeckBuilding) && Settled(); }));
+  steps.push_back(drag(
+      "edited", AtFirstChild("DeckEditor/Rows/Viewport/Content"), At("Grid/Slots"),
+      [](Client&) { return Editor().GetCurrentCardsInDeck() == GameConfigData::Get().maxCardInDeck - 1; }));
+  steps.push_back(back("confirm_back", shows("ConfirmBack/No"), true));
+  steps.push_back(click("kept_editing", At("ConfirmBack/No"), [](Client& c) {
+    return !c.Shows("ConfirmBack/No") && InState(CollectionState::DeckBuilding);
+  }));
+  steps.push_back(back("confirm_back_again", shows("ConfirmBack/Yes")));
+  steps.push_back(click("left_unsaved", At("ConfirmBack/Yes"), [](Client&) {
+    return InState(CollectionState::Collection) &&
+           GameSaveManager::instance->cachedDeckInfoList.back()->deckCardsId.size() ==
+               static_cast<size_t>(GameConfigData::Get().maxCardInDeck);
+  }));
+
+  // Deleted, after its question.
+  steps.push_back(wheel("list_bottom_for_delete", "DeckArea/DeckList", -30,
+                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+  Step reopen =
+      click("deck_reopened", AtNode(ownDeck), [](Client&) { return InState(CollectionState::DeckBuilding); });
+  reopen.prepare = [decks](Client&) { *decks = OwnDecks(); };
+  steps.push_back(std::move(reopen));
+  steps.push_back(click("settings_for_delete", At("DeckEditor/Header/Menu"), shows("DeckSettings/Delete")));
+  steps.push_back(click("delete_question", At("DeckSettings/Delete"), shows("DeleteDeck/Yes"), true));
+  steps.push_back(click("deleted", At("DeleteDeck/Yes"), [decks](Client& c) {
+    return InState(CollectionState::Collection) && OwnDecks() == *decks - 1 && !DeckButtonNamed(c, kDeckName);
+  }));
+
+  // Out of the collection.
+  steps.push_back(back("left", [](Client&) {
+    return Scenes::Get().activeName() == kMainScene && !SceneLoader::instance->isLoading();
+  }));
+  return steps;
+}
+
+JsonArray Whole(Vec2 point) { return JsonArray{std::lround(point.x), std::lround(point.y)}; }
+
+void RunCollectionWindow(const CollectionWindowFlags& flags) {
+  World world(flags.world);
+  Client& client = world.AddClient({.launch = false});
+  EnterMainMenu(client, "Wanderer");
+  world.backend().EditAccount(GameSparksManager::instance->userId(),
+                              [](server::Account& account) { account.dust = kDust; });
+  GameSaveManager::instance->playerProfile.SetPlayerDust(kDust);
+  world.Run(1);
+  Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
+  window.Connect(client.app());
+
+  const std::vector<Step> steps = Steps();
+  size_t next = 0;
+  bool asked = false;
+  bool prepared = false;
+  int stillFrames = 0;
+  std::optional<Vec2> lastAim;
+  std::optional<double> finishedAt, doneAt;
+  bool timedOut = false;
+  std::vector<std::string> shots;
+  auto stepStarted = SteadyClock::now();
+  App& app = client.app();
+  app.on(FramePhase::LateUpdate).Add(app, [&] {
+    const double now = Clock::Get().realTime();
+    // The server in memory answers the game while the window runs it.
+    world.network().Advance(net::Time(net::Duration(world.unixMillis())));
+    if (std::chrono::duration<double>(SteadyClock::now() - stepStarted).count() > flags.patience) {
+      timedOut = true;
+      return app.Quit();
+    }
+    if (next == steps.size()) {
+      if (!finishedAt) finishedAt = now;
+      if (now - *finishedAt >= kSettleSeconds) app.Quit();
+      return;
+    }
+    const Step& step = steps[next];
+    if (asked) {
+      if (!doneAt && !step.done(client)) return;
+      if (!doneAt) doneAt = now;
+      if (step.shot && now - *doneAt < kShotDelaySeconds) return;
+      doneAt.reset();
+      if (step.shot) {
+        const Path shot = flags.folder / fmt::format("{:02}_{}.png", next + 1, step.name);
+        if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
+        shots.push_back(shot.filename().string());
+      }
+      std::cout << ToText(JsonObject{
+                       {"done", step.name},
+                       {"seconds",
+                        Rounded(std::chrono::duration<double>(SteadyClock::now() - stepStarted).count())}})
+                << std::endl;
+      ++next;
+      stepStarted = SteadyClock::now();
+      asked = prepared = false;
+      stillFrames = 0;
+      lastAim.reset();
+      return;
+    }
+    if (SceneLoader::instance->isLoading() || Pointer::Get().blocked) return;
+    if (!prepared && step.prepare) step.prepare(client);
+    prepared = true;
+    std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
+    const std::optional<Vec2> to = step.to ? step.to(client) : from;
+    if (!from || !to) {
+      stillFrames = 0;
+      return;
+    }
+    stillFrames = lastAim && glm::distance(*lastAim, *from) <= kStillPixels ? stillFrames + 1 : 0;
+    lastAim = from;
+    if (stillFrames < kStillFrames) return;
+    JsonObject ask{{"step", step.name}};
+    switch (step.kind) {
+      case Step::Kind::Click: ask["click"] = Whole(window.WindowPoint(*from)); break;
+      case Step::Kind::Drag:
+        ask["drag"] = Whole(window.WindowPoint(*from));
+        ask["to"] = Whole(window.WindowPoint(*to));
+        break;
+      case Step::Kind::Wheel:
+        ask["wheel"] = Whole(window.WindowPoint(*from));
+        ask["notches"] = step.notches;
+        break;
+      case Step::Kind::Key:
+        ask["key"] = step.keys;
+        ask["times"] = step.times;
+        break;
+      case Step::Kind::Type: ask["type"] = step.keys; break;
+    }
+    std::cout << ToText(ask) << std::endl;
+    asked = true;
+  });
+
+  app.Step(0);
+  window.Run(app);
+  // Also when a step was not taken, to show why.
+  const Path last = flags.folder / "last.png";
+  if (!window.SaveScreenshot(last)) throw HarnessError("cannot write " + last.string());
+  if (timedOut)
+    throw HarnessError(fmt::format("stopped at step {} of {}, {}\n{}", next + 1, steps.size(),
+                                   steps[next].name, client.Describe()));
+  // Any error logged while the window ran fails here.
+  world.Step();
+  std::cout << ToText(JsonObject{{"steps", static_cast<int>(steps.size())}, {"shots", ToJsonArray(shots)}})
+            << std::endl;
+}
+
+}  // namespace
+
+void AddCollectionWindowCommand(CLI::App& lab) {
+  const auto flags = std::make_shared<CollectionWindowFlags>();
+  CLI::App& command = *lab.add_subcommand(
+      "collection-window",
+      "Opens the collection in a real window, prints each click, drag, wheel turn and key that it waits for, "
+      "and keeps a picture of the steps that show something new");
+  command.add_option("DIR", flags->folder, "Where the pictures go")->required();
+  command.add_option("--patience", flags->patience, "Seconds to wait for each step");
+  AddWorldFlags(command, flags->world);
+  command.callback([flags] {
+    std::filesystem::create_directories(flags->folder);
+    RunCollectionWindow(*flags);
+  });
+}
+
+}  // namespace gemward
