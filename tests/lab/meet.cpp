@@ -291,6 +291,7 @@ std::string RunProgram(const std::string& display, const std::vector<std::string
     close(output[0]);
     setenv("DISPLAY", display.c_str(), 1);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -313,7 +314,9 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     int output[2];
-    if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+    if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
+    id_ = fork();
+    if (id_ < 0) throw std::runtime_error("Cannot start a process");
     if (id_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(output[0]);
@@ -363,7 +366,9 @@ class GameProcess {
 
   void Start() {
     int output[2];
-    if (pipe(output) != 0 || (id_ = fork()) < 0) throw std::runtime_error("Cannot start a process");
+    if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
+    id_ = fork();
+    if (id_ < 0) throw std::runtime_error("Cannot start a process");
     if (id_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(output[1], STDOUT_FILENO);
@@ -528,9 +533,9 @@ class Performance : public Stage {
  public:
   Performance(const MeetFlags& flags, std::deque<Aim> aims, const std::string& url, Path data)
       : flags_(flags), aims_(std::move(aims)), data_(std::move(data)) {
-    for (int player = 0; player < 2; ++player) {
-      games_.push_back(std::make_unique<GameProcess>(url, flags.folder / kNames[player],
-                                                     flags.folder / fmt::format("{}.log", kNames[player])));
+    for (const char* name : kNames) {
+      games_.push_back(std::make_unique<GameProcess>(url, flags.folder / name,
+                                                     flags.folder / fmt::format("{}.log", name)));
       games_.back()->Start();
     }
   }

@@ -5,10 +5,11 @@
 
 namespace gemward {
 
-// Takes screenshots of clients, with no display.
+// Takes screenshots of clients: with no display, or through a real window on one.
 class Photographer {
  public:
-  explicit Photographer(Vec2 size) : window_("Gemward", size, Window::Kind::Offscreen) {}
+  explicit Photographer(Vec2 size, Window::Kind kind = Window::Kind::Offscreen)
+      : window_("Gemward", size, kind) {}
 
   void Shoot(Client& client, const Path& file);
 

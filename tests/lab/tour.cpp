@@ -10,6 +10,7 @@ namespace {
 struct TourFlags {
   Path folder;
   std::vector<std::string> only;
+  bool inWindow = false;
   World::Options world;
 };
 
@@ -19,7 +20,8 @@ std::map<std::string, Tour::Walk>& Walks() {
 }
 
 void RunTour(const TourFlags& flags) {
-  Photographer photographer(flags.world.screenSize);
+  Photographer photographer(flags.world.screenSize,
+                            flags.inWindow ? Window::Kind::Visible : Window::Kind::Offscreen);
   int shots = 0, flaws = 0;
   for (const auto& [name, walk] : Walks()) {
     if (!flags.only.empty() && std::ranges::count(flags.only, name) == 0) continue;
@@ -58,6 +60,7 @@ void AddTourCommand(CLI::App& lab) {
       *lab.add_subcommand("tour", "Walks every screen and dialog, and saves a picture of each");
   command.add_option("DIR", flags->folder)->required();
   command.add_option("--only", flags->only, "The walks to take")->delimiter(',');
+  command.add_flag("--window", flags->inWindow, "Draw each picture in a real window, on the display");
   AddWorldFlags(command, flags->world);
   command.callback([flags] { RunTour(*flags); });
 }

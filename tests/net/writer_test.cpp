@@ -68,7 +68,9 @@ TEST(WriterTest, AnAbortedStreamFailsItsWrite) {
   acceptor.accept(stream.socket());
   stream.WriteOn(writer);
 
-  const std::string sent(50'000'000, 'x');
+  // More than the buffers on the way hold, so that the write is still under way when the stream closes.
+  std::string sent;
+  sent.resize(50'000'000, 'x');
   std::optional<ErrorCode> result;
   asio::async_write(stream, asio::buffer(sent), [&](ErrorCode error, size_t) { result = error; });
   asio::steady_timer pause(context, 100ms);

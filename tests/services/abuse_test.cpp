@@ -273,7 +273,7 @@ TEST_F(AbuseTest, SigningOutOrABanEndsTheRoomAccessOfItsTicket) {
     backend.Send(net::backend::kDeviceSignIn, {{"deviceId", backend.deviceId()}, {"displayName", "Ann"}},
                  [](const BackendReply&) {});
     ASSERT_TRUE(Await([&] { return !backend.roomTicket().empty(); }, backend));
-    const std::string ticket = backend.roomTicket();
+    std::string ticket = backend.roomTicket();
     RoomClient rooms(*connector, [&] { return ticket; });
     rooms.Connect("1");
     ASSERT_TRUE(Await([&] { return rooms.isConnected(); }, rooms));

@@ -114,6 +114,7 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   asio::io_context context;
   std::vector<std::unique_ptr<websocket::stream<asio::ip::tcp::socket>>> clients;
   std::vector<std::string> frames;
+  frames.reserve(15);
   for (int index = 0; index < 15; ++index) {
     frames.push_back(
         net::Encode({"echo", index, Json(std::string(200'000, static_cast<char>('a' + index)))}));

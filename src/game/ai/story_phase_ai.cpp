@@ -24,6 +24,7 @@ using SelectHandCardType = OpponentActionData::ActionContent::SelectHandCardType
 template <class List>
 void ShuffleByKeys(List& list) {
   std::vector<std::pair<float, typename List::value_type>> keyed;
+  keyed.reserve(list.size());
   for (auto& entry : list) keyed.emplace_back(Random::Rules().Value(), std::move(entry));
   std::ranges::stable_sort(keyed, {}, &std::pair<float, typename List::value_type>::first);
   list.clear();

@@ -18,9 +18,12 @@ using testing::HasSubstr;
 // Where on the screen the text shows the link.
 std::optional<Vec2> PointOfLink(const Text& text, std::string_view link) {
   const Rect rect = text.node().rect();
-  for (float y = rect.min.y; y < rect.max.y; y += 4) {
-    for (float x = rect.min.x; x < rect.max.x; x += 4) {
-      const Vec2 point = Canvas::LocalToScreen(text.node(), Vec2(x, y));
+  constexpr float kStep = 4;
+  for (int row = 0; rect.min.y + kStep * static_cast<float>(row) < rect.max.y; ++row) {
+    for (int column = 0; rect.min.x + kStep * static_cast<float>(column) < rect.max.x; ++column) {
+      const Vec2 at(rect.min.x + kStep * static_cast<float>(column),
+                    rect.min.y + kStep * static_cast<float>(row));
+      const Vec2 point = Canvas::LocalToScreen(text.node(), at);
       if (text.LinkAt(point) == link) return point;
     }
   }
@@ -31,7 +34,7 @@ class CardInfoPopupTest : public testing::Test {
  protected:
   void SetUp() override { EnterMainMenu(player, "Reader"); }
   Ref<CardInfoPopup> Open(const std::string& cardId) {
-    const Ref<CardInfoPopup> popup =
+    Ref<CardInfoPopup> popup =
         CardInfoPopup::Open(Scenes::Get().activeRoot(), CardDataManager::instance->GetCardDataById(cardId));
     world.Run(0.5);
     return popup;

@@ -26,7 +26,6 @@
 namespace gemward {
 namespace {
 
-using testing::Each;
 using testing::HasSubstr;
 
 CollectionSceneMgr& Scene() { return *CollectionSceneMgr::instance; }

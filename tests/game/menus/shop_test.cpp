@@ -176,7 +176,7 @@ TEST_F(ShopTest, SkipLeadsToTheResultsAtEveryMomentOfTheOpening) {
 TEST_F(ShopTest, TheDetailPopupSellsOnlyWholeAffordableStepsWithinTheLimit) {
   EnterShop();
   OpenPacks();
-  player.Tap("Packs/Viewport/Content");
+  player.Tap("Packs/Viewport");
   ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
   world.Run(1);
   // Five packs a step at 150 dust each, 1,600 dust: two steps of five, and never a part of one.

@@ -40,7 +40,7 @@ struct Played {
 
 // The deck of the offered ones that the player's champion leads.
 std::shared_ptr<DeckInfo> SampleDeck(const std::string& deckId) {
-  const auto deck = std::make_shared<DeckInfo>();
+  auto deck = std::make_shared<DeckInfo>();
   for (const JsonView offered : JsonView(PackedServerContent())["sample_decks"]["decks"].Items()) {
     if (offered["deckId"].String() != deckId) continue;
     deck->deckId = deckId;
@@ -54,7 +54,7 @@ std::shared_ptr<DeckInfo> SampleDeck(const std::string& deckId) {
 
 // Two of each of the first twenty Red cards.
 std::shared_ptr<DeckInfo> RedDeck() {
-  const auto deck = std::make_shared<DeckInfo>();
+  auto deck = std::make_shared<DeckInfo>();
   deck->deckId = "deck_story";
   deck->champId = "champ_0";
   for (int copy = 0; copy < 2; ++copy) {

@@ -46,6 +46,7 @@ TEST_F(AnimationTestTest, ARowIsCentredOnItsMiddle) {
   manager().pawnCardId = kGuard;
   for (int i = 0; i < 3; ++i) manager().PlacePawn();
   std::vector<float> xs;
+  xs.reserve(3);
   for (int slot = 0; slot < 3; ++slot) xs.push_back(Pawn(true, slot).node().localPosition().x);
   EXPECT_EQ(xs, (std::vector<float>{-1.6f, 0, 1.6f}));
 }

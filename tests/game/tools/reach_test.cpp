@@ -18,7 +18,10 @@ namespace {
 // What names a tool: its scenes, the scene that opens them, and the templates of their bundle.
 std::vector<std::string> ToolMarks() {
   std::vector<std::string> marks = ToolNames();
-  for (std::string& name : marks) name = "\"" + name + "\"";
+  for (std::string& name : marks) {
+    name.insert(0, 1, '"');
+    name += '"';
+  }
   marks.insert(marks.end(), {"\"ToolStart\"", "\"tools/", "\"dev_tools\"", "ToolLauncher"});
   return marks;
 }

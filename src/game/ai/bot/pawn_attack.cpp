@@ -111,7 +111,7 @@ class AttackPlayerChamp : public PawnAttackDecision {
 
   Ref<Creature> GetAttackTarget(Ref<Pawn>& attacker) const override {
     Pawns attackers;
-    const Ref<Creature> target = PastBlockers(Board::instance->GetChampion(PlayerSide()), attackers);
+    Ref<Creature> target = PastBlockers(Board::instance->GetChampion(PlayerSide()), attackers);
     attacker = PawnAttack::GetBestAttackers(target, attackers);
     return target;
   }

@@ -24,7 +24,7 @@ bool IsAttackable(const Pawn& attacker, const Ref<Creature>& target) {
 
 Ref<Creature> FirstTargetOf(const std::vector<AttackTokenOptionData>& styles, const Ref<Pawn>& attacker) {
   for (const AttackTokenOptionData& style : styles) {
-    if (const Ref<Creature> target = style.GetAttackTarget(attacker)) return target;
+    if (Ref<Creature> target = style.GetAttackTarget(attacker)) return target;
   }
   return nullptr;
 }
@@ -180,7 +180,7 @@ Ref<Pawn> AllTokenAttack_v2::GetNextAttacker(Decision decision, const Pawns& pla
     Pawns able;
     std::ranges::copy_if(attackers, std::back_inserter(able),
                          [&](const Ref<Pawn>& pawn) { return IsAttackable(*pawn, candidate); });
-    if (const Ref<Pawn> attacker = able.empty() ? nullptr : GetBestAttackerFromList(able, *candidate)) {
+    if (Ref<Pawn> attacker = able.empty() ? nullptr : GetBestAttackerFromList(able, *candidate)) {
       target = candidate;
       return attacker;
     }

@@ -21,8 +21,7 @@ void BotRoomData::Describe(Binder& binder) {
 
 Ref<OpponentController> BotRoomData::CreateController(Node& host) const {
   if (!opponentAI) return nullptr;
-  const Ref<OpponentController> controller =
-      Instantiate(opponentAI, host).GetInChildren<OpponentController>();
+  Ref<OpponentController> controller = Instantiate(opponentAI, host).GetInChildren<OpponentController>();
   if (!controller) LogError("[BotRoomDataV1] The opponent's template has no controller");
   return controller;
 }

@@ -186,7 +186,9 @@ float BotAddManaAction::ProcessScore() {
     for (RuntimeBotCard* card : _allCards) {
       if (!card->isSummonable) card->manaResourceScore += 1;
       const int cost = card->card->GetCardManaBoundedVal();
-      if (cost > maxMana) card->manaResourceScore += static_cast<float>((cost - maxMana) / 2);
+      // Whole points: a 7-cost card at 4 mana gains 1.
+      const int excess = cost > maxMana ? (cost - maxMana) / 2 : 0;
+      card->manaResourceScore += static_cast<float>(excess);
     }
   }
   _actionScore = kNoManaCard;
@@ -374,6 +376,7 @@ std::vector<std::shared_ptr<BotBasicAction>> BotAIController::GetPossibleAction(
       Host().opponentTurnState() == SinglePlayModeManager::PlayerTurnState::PlayerAction &&
       Match().info(kBot).GetMaxManaCount() <= 9) {
     std::vector<RuntimeBotCard*> hand;
+    hand.reserve(_runtimeHandCardList.size());
     for (const auto& card : _runtimeHandCardList) hand.push_back(card.get());
     keep(std::make_shared<BotAddManaAction>(*this, std::move(hand)));
   }

@@ -65,7 +65,7 @@ class RuntimeBotPawn {
 class BotBasicAction : public Object {
  public:
   explicit BotBasicAction(BotAIController& controller);
-  virtual ~BotBasicAction() = default;
+  ~BotBasicAction() override = default;
 
   virtual int ActionPriority() const { return 0; }
   virtual bool CheckRequirement() = 0;

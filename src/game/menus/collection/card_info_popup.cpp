@@ -104,7 +104,7 @@ void CardInfoPopup::Describe(Binder& binder) {
 }
 
 Ref<CardInfoPopup> CardInfoPopup::Open(Ref<Node> parent, CardDataPtr card) {
-  const Ref<CardInfoPopup> popup =
+  Ref<CardInfoPopup> popup =
       Instantiate<CardInfoPopup>(Assets::Get().builtIn().LoadTemplate(kTemplate), std::move(parent));
   popup->Show(std::move(card), true);
   return popup;

@@ -383,7 +383,7 @@ Routine CardPanel::FillSlots(std::vector<CardDataPtr> cards, int start) {
   co_await NextFrame();
   for (int i = 0; i < std::ssize(allCardSlot_) && start + i < count; ++i) {
     const Ref<CardInCollection> slot = allCardSlot_[static_cast<size_t>(i)];
-    const CardDataPtr card = cards[static_cast<size_t>(start + i)];
+    const CardDataPtr card = cards[static_cast<size_t>(start) + static_cast<size_t>(i)];
     auto loaded = std::make_shared<std::array<bool, 2>>();
     CardDataManager::instance->LoadAndCacheInGameCardImage(*card, this,
                                                            [loaded](Sprite) { (*loaded)[0] = true; });
@@ -440,7 +440,7 @@ void CardPanel::PreviousPage() {
     for (int p = PositionInList(currentNature_) - 1; p >= 0; --p) {
       const Nature nature = natureList_[static_cast<size_t>(p)];
       if (!IsAllowed(nature)) continue;
-      currentPage_ = FirstPageOf(natureList_[static_cast<size_t>(p + 1)]) - 1;
+      currentPage_ = FirstPageOf(natureList_[static_cast<size_t>(p) + 1]) - 1;
       currentNatureIndex_ = p;
       currentNature_ = nature;
       natureButtons->HighlightSpecificButton(p);
@@ -482,7 +482,7 @@ void CardPanel::UpdatePageButtons() {
   bool next = false;
   if (position < 0 || position == std::ssize(natureList_) - 1) {
     next = currentPage_ < maxPage_ - 1;
-  } else if (currentPage_ + 1 != FirstPageOf(natureList_[static_cast<size_t>(position + 1)])) {
+  } else if (currentPage_ + 1 != FirstPageOf(natureList_[static_cast<size_t>(position) + 1])) {
     next = true;
   } else {
     for (int p = position + 1; p < std::ssize(natureList_) && !next; ++p)

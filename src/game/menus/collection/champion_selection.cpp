@@ -137,6 +137,7 @@ void ChampionSelection::Init() {
   scrollView->OnSelectionChanged([this](int index) { HandleSelectedIndexChanged(index); });
   currentIndex_ = 0;
   std::vector<ChampionScrollCellDto> cells;
+  cells.reserve(allChampsData_.size());
   for (const ChampionDataPtr& champion : allChampsData_)
     cells.push_back({champion->id, champion->selectionThumbnail});
   scrollView->UpdateData(std::move(cells));

@@ -127,7 +127,7 @@ void DeckBuilding::NewDeck(ChampionDataPtr champion) {
 DeckInfoPtr DeckBuilding::LoadDeck(const std::string& deckId) {
   loadingDeck_ = true;
   isLoadedDeck_ = true;
-  const DeckInfoPtr deck = GameSaveManager::instance->GetSpecificDeckInfo(deckId);
+  DeckInfoPtr deck = GameSaveManager::instance->GetSpecificDeckInfo(deckId);
   OnDeckNameChanged(deck->ShownName());
   deckId_ = deckId;
   completeDeckButton->SetActive(!deck->isSampleDeck);

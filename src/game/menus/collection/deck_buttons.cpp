@@ -97,6 +97,7 @@ void SampleDeckData::Describe(Binder& binder) { FIELDS(decks); }
 
 std::vector<DeckInfoPtr> SampleDeckData::listDeckInfo() const {
   std::vector<DeckInfoPtr> list;
+  list.reserve(decks.size());
   for (const Json& deck : decks) list.push_back(std::make_shared<DeckInfo>(DeckInfo::FromJson(deck)));
   return list;
 }

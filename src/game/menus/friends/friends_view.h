@@ -71,14 +71,12 @@ class Friends_View : public View, public IBackButtonFunction {
   void CancelRequest(PlayerProfile* profile);
   void Unfriend(PlayerProfile* profile);
 
-  // Friend matches.
+  // Friend matches. An invitation is accepted or left alone: there is no declining it.
   void GetFdMatch(std::function<void()> callback);
   void InviteFriendMatch(PlayerProfile* profile);
   void AccpetFriendMatch(PlayerProfile* profile);
   void ShowSelectDeckPanel(PlayerProfile* profile, int creatorId, int joinerId, std::string pass);
   void CancelFriendMatch();
-  // An invitation is accepted or left alone: there is no declining it.
-  void RejectFriendMatch(PlayerProfile*) {}
 
   // One row each, unless the list has one for the player already.
   void CreateFriendCell(PlayerProfile* profile) { CreateCell(Menu::Friend_List, profile); }

@@ -66,8 +66,6 @@ void GiftButton::GiftButtonOnClick() {
 
 void GiftSelection::Describe(Binder& binder) {
   FIELDS(giftsData, giftScrollContent, giftButtonTemplate, selectGiftText);
-  OPTIONAL_FIELDS(DeckBuildingPanel);
-  METHOD(ConfirmOnClick);
 }
 
 void GiftSelection::Start() {

@@ -74,13 +74,12 @@ class GiftButton : public Component {
   GiftData myGiftData;
 };
 
-// Lists every gift and highlights the one tapped. No screen opens it, and confirming does nothing.
+// Lists every gift and highlights the one tapped. No screen opens it yet, and nothing uses the choice.
 class GiftSelection : public Component {
  public:
   void Describe(Binder& binder) override;
 
   void SelectGift(int index);
-  void ConfirmOnClick() {}
 
   const GiftData* selectedGiftData() const { return selectedGiftData_; }
 
@@ -91,7 +90,6 @@ class GiftSelection : public Component {
   Ref<Node> giftScrollContent;
   Template giftButtonTemplate;
   Ref<Text> selectGiftText;
-  Ref<Node> DeckBuildingPanel;
   std::vector<GiftData> allGiftsData;
   std::vector<Ref<Node>> allGiftButton;
   Ref<Node> giftHighlight;

@@ -102,6 +102,7 @@ void InventoryEmoteController::SetItem(int id, Ref<InventoryPieceCell> cell) {
 
 std::vector<int> InventoryEmoteController::GetEmojiSettingList() const {
   std::vector<int> ids;
+  ids.reserve(buttonList.size());
   for (const Ref<EmojiPanelIcon>& icon : buttonList) ids.push_back(icon->itemID);
   return ids;
 }

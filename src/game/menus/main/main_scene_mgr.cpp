@@ -12,7 +12,6 @@
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/motion/animator.h"
-#include "engine/motion/tween.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
@@ -39,6 +38,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
+#include "game/ui/animation/balance_counters.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/tier_image_data.h"
 #include "game/ui/popups/popup_manager.h"
@@ -337,7 +337,7 @@ void MainSceneMgr::InitPlayerInfo() {
                                   ? 1.f
                                   : static_cast<float>(within) / static_cast<float>(next->second.expNeed));
 
-  WriteDust(static_cast<float>(profile.GetPlayerDust()));
+  ShowDust(*playerDustText, *palyerDustBar, static_cast<float>(profile.GetPlayerDust()), config.dustLimit);
   playerDivisionScoreText->SetNumber(profile.playerRankScore);
 
   profile.UpdatePlayerRank();
@@ -422,26 +422,12 @@ void MainSceneMgr::UpdateSilverCoin(int count) {
 }
 
 void MainSceneMgr::NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate) {
-  if (!animate) return label->SetNumber(toNumber);
-  Tween::Between(label, static_cast<float>(fromNumber), static_cast<float>(toNumber), kCounterSeconds,
-                 [label](float shown) { label->SetNumber(static_cast<int64_t>(shown)); })
-      .Ease(Ease::Linear);
+  ShowBalance(label, fromNumber, toNumber, animate, kCounterSeconds);
 }
 
 Routine MainSceneMgr::ChangeDustValue(int initNum, int desNum, float animationTime) {
-  float t = 0, shown = static_cast<float>(initNum);
-  while (shown != static_cast<float>(desNum)) {
-    t = animationTime > 0 ? std::min(t + DeltaTime() / animationTime, 1.f) : 1.f;
-    co_await EndOfFrame();
-    shown = Lerp(static_cast<float>(initNum), static_cast<float>(desNum), t);
-    WriteDust(shown);
-  }
-}
-
-void MainSceneMgr::WriteDust(float shown) {
-  const int limit = ConfigDataManager::instance->dustLimit;
-  playerDustText->SetText(fmt::format("{}/{}", static_cast<int>(std::floor(shown)), limit));
-  palyerDustBar->SetPrecentage(limit > 0 ? shown / static_cast<float>(limit) : 0);
+  return CountDust(playerDustText, palyerDustBar, initNum, desNum, ConfigDataManager::instance->dustLimit,
+                   animationTime);
 }
 
 // ---- Fades ----

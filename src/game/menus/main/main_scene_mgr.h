@@ -229,7 +229,6 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ShowChampionBanner();
   void NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate);
   Routine ChangeDustValue(int initNum, int desNum, float animationTime);
-  void WriteDust(float shown);
   void OnCurrencyGained(int type, int total);
 
   void Bind(LoginKind kind);

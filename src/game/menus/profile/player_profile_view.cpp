@@ -238,7 +238,7 @@ void PlayerProfile_View::SwitchMenu(Menu menu, bool skipAnimation) {
     }));
   }
   currentMenu = menu;
-  _MainTagSwitch(menu);
+  MainTagSwitch(menu);
   if (isChallenge) {
     challengeSubTagMenu->SwitchOn(2);
   } else {
@@ -247,7 +247,7 @@ void PlayerProfile_View::SwitchMenu(Menu menu, bool skipAnimation) {
   RefreshClaimAllButton();
 }
 
-void PlayerProfile_View::_MainTagSwitch(Menu toMenu) {
+void PlayerProfile_View::MainTagSwitch(Menu toMenu) {
   challengeRoot->SetActive(toMenu == Menu::Challenge);
   milestoneRoot->SetActive(toMenu == Menu::Milestone);
 }

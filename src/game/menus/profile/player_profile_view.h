@@ -47,7 +47,7 @@ class PlayerProfile_View : public View, public IBackButtonFunction {
  private:
   void Start() override;
   void FillPlayerPanel();
-  void _MainTagSwitch(Menu toMenu);
+  void MainTagSwitch(Menu toMenu);
 
   Ref<Button> backButton;
   Ref<CanvasGroup> backButtonCanvasGroup;

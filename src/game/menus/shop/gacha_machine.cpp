@@ -103,10 +103,11 @@ void GachaMachineController::Setup(PackPurchaseType boxType, std::vector<std::st
 
 void GachaMachineController::SetCard() {
   for (int slot = 0; slot < std::ssize(cardObjs_); ++slot) {
-    const size_t position = static_cast<size_t>(slot + SlotCount() * currentIndex_);
-    const CardDataPtr card = position < cardList_.size()
-                                 ? CardDataManager::instance->GetCardDataById(cardList_[position])
-                                 : nullptr;
+    const int position = slot + SlotCount() * currentIndex_;
+    const CardDataPtr card =
+        position < std::ssize(cardList_)
+            ? CardDataManager::instance->GetCardDataById(cardList_[static_cast<size_t>(position)])
+            : nullptr;
     cardObjs_[slot]->InitCard(card, slot + 1);
     if (isSingle() && card && static_cast<size_t>(card->rarity) < singleCardTextureList_.size())
       boxImage_->sprite = singleCardTextureList_[static_cast<size_t>(card->rarity)];

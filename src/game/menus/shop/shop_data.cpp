@@ -56,6 +56,7 @@ std::vector<CurrencyType> Product::OfferedCurrencies(const ShopData& shop,
   const auto& prices =
       !shop.discountCode.empty() && !discountPriceDict.empty() ? discountPriceDict : oriPriceDict;
   std::vector<CurrencyType> offered;
+  offered.reserve(prices.size());
   for (const auto& [currency, price] : prices) offered.push_back(currency);
   return offered;
 }

@@ -1,13 +1,11 @@
 #include "game/menus/shop/shop_manager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/clock.h"
 #include "engine/core/preferences.h"
-#include "engine/motion/tween.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
@@ -27,6 +25,7 @@
 #include "game/menus/tutorial/tutorial_step_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/platform/flurry_manager.h"
+#include "game/ui/animation/balance_counters.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/popups/pop_up_menu.h"
 #include "game/ui/popups/popup_manager.h"
@@ -76,9 +75,7 @@ void ShopManager::Start() {
   const PlayerProfile& profile = Profile();
   coinText_->SetNumber(profile.playerCoin);
   crystalText_->SetNumber(profile.playerCrystal);
-  playerDustText_->SetText(fmt::format("{}/{}", profile.GetPlayerDust(), DustLimit()));
-  palyerDustBar_->SetPrecentage(static_cast<float>(profile.GetPlayerDust()) /
-                                static_cast<float>(DustLimit()));
+  ShowDust(*playerDustText_, *palyerDustBar_, static_cast<float>(profile.GetPlayerDust()), DustLimit());
   silverCoinText_->SetNumber(profile.playerSilverCoin);
   currentCanvas_ = packCanvas_;
 }
@@ -145,6 +142,7 @@ void ShopManager::OnGetCardPackDetailsFinished(bool success, JsonView data) {
     const std::string stored = Preferences::Get().GetString("packList");
     const std::vector<std::string> seen = stored.empty() ? std::vector<std::string>() : Split(stored, ',');
     std::vector<std::string> ids;
+    ids.reserve(mainPools.size());
     for (const PackDataPtr& pack : mainPools) ids.push_back(std::to_string(pack->packId));
     const bool isNew = stored.empty() || std::ranges::any_of(ids, [&](const std::string& id) {
                          return std::ranges::find(seen, id) == seen.end();
@@ -264,22 +262,11 @@ void ShopManager::UpdateDust(int count, bool) {
 }
 
 void ShopManager::NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate) {
-  if (!animate) return label->SetNumber(toNumber);
-  Tween::Between(label, static_cast<float>(fromNumber), static_cast<float>(toNumber), kCounterSeconds,
-                 [label](float shown) { label->SetNumber(static_cast<int64_t>(shown)); })
-      .Ease(Ease::Linear);
+  ShowBalance(label, fromNumber, toNumber, animate, kCounterSeconds);
 }
 
 Routine ShopManager::ChangeDustValue(int initNum, int desNum, float animationTime) {
-  float value = static_cast<float>(initNum);
-  float progress = 0;
-  while (value != static_cast<float>(desNum)) {
-    co_await EndOfFrame();
-    progress = std::min(progress + DeltaTime() / animationTime, 1.0f);
-    value = static_cast<float>(initNum) + static_cast<float>(desNum - initNum) * progress;
-    playerDustText_->SetText(fmt::format("{}/{}", static_cast<int>(std::floor(value)), DustLimit()));
-    palyerDustBar_->SetPrecentage(value / static_cast<float>(DustLimit()));
-  }
+  return CountDust(playerDustText_, palyerDustBar_, initNum, desNum, DustLimit(), animationTime);
 }
 
 // ---- Draws ----

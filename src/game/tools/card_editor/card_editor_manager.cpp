@@ -188,6 +188,7 @@ void CardEditorManager::Choose(Ref<Text> shown, std::vector<std::pair<std::strin
 
 void CardEditorManager::ChooseRace(bool first) {
   std::vector<std::pair<std::string, int>> races;
+  races.reserve(static_cast<size_t>(CardData::Race::Count));
   for (int race = 0; race < static_cast<int>(CardData::Race::Count); ++race)
     races.emplace_back(CardData::RaceToString(static_cast<CardData::Race>(race)), race);
   const CardData::Race current =

@@ -289,7 +289,7 @@ void SkillListButton::UpdateSkillCount() {
 }
 
 Ref<SkillBlock> SkillListButton::AddBlock(int siblingIndex, int skillIndex) {
-  const Ref<SkillBlock> block = Instantiate<SkillBlock>(skillBlockTemplate_, scrollContentTransform_);
+  Ref<SkillBlock> block = Instantiate<SkillBlock>(skillBlockTemplate_, scrollContentTransform_);
   block->node().SetSiblingIndex(siblingIndex);
   block->UpdateUI(*this, *skillPanel_->GetTempCardData().skillList.at(skillIndex), skillIndex);
   return block;
@@ -435,7 +435,7 @@ ConditionBlock& ConditionsContainer::condition(int index) const {
 }
 
 Ref<ConditionBlock> ConditionsContainer::AddBlock(int siblingIndex) {
-  const Ref<ConditionBlock> block = Instantiate<ConditionBlock>(condTemplate_, container_);
+  Ref<ConditionBlock> block = Instantiate<ConditionBlock>(condTemplate_, container_);
   block->node().SetSiblingIndex(siblingIndex);
   block->Init();
   return block;

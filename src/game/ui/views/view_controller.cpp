@@ -42,7 +42,7 @@ void ViewController::Describe(Binder& binder) {
 Ref<View> ViewController::FromTemplate(ViewIdentifier id, Node& layer) {
   if (const Template source = Assets::Get().builtIn().LoadTemplate(TemplateNameOf(id))) {
     Node& made = Instantiate(source, layer);
-    if (const Ref<View> view = made.Get<View>()) return view;
+    if (Ref<View> view = made.Get<View>()) return view;
     made.DestroyImmediate();
   }
   LogError("{} is not found", TemplateNameOf(id));

@@ -19,12 +19,25 @@
 #include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/views/view_controller.h"
+#include "support/packed_content.h"
 #include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
 namespace gemward {
 namespace {
+
+JsonView ContentGiftList() { return JsonView(PackedServerContent())["gifts"]["gifts"]; }
+// Every account finds each of them in its gift box.
+size_t ContentGifts() { return ContentGiftList().Items().size(); }
+// What they give together of one currency.
+int ContentGiftsOf(std::string_view itemType) {
+  int total = 0;
+  for (const JsonView gift : ContentGiftList().Items())
+    for (const JsonView reward : gift["rewards"].Items())
+      if (reward["itemType"].String() == itemType) total += reward["quantity"].Int();
+  return total;
+}
 
 // The rewards around the menu, on the real server's content.
 class RewardsMenuTest : public testing::Test {
@@ -47,8 +60,15 @@ class RewardsMenuTest : public testing::Test {
     world.RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the main menu");
   }
   void ExpireGifts(int64_t expire) {
-    for (int gift = 0; gift < 3; ++gift)
+    for (size_t gift = 0; gift < ContentGifts(); ++gift)
       world.backend().Configure(fmt::format("/gifts/gifts/{}/expire", gift), expire);
+  }
+  // The first row's, which shows however many gifts there are.
+  Ref<Node> FirstReceiveButton() {
+    return player.WaitFor("GiftBox_View/Content/Panel/Available")
+        .Find("Viewport/Content")
+        ->child(0)
+        .Find("Receive");
   }
 
   World world;
@@ -119,15 +139,16 @@ TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
   player.WaitFor("GiftBox_View");
   world.Run(1);
   const auto view = ViewController::GetPopupView<GiftBox_View>(ViewIdentifier::GiftBox_View);
-  ASSERT_EQ(view->dataList().size(), 3u);
+  const size_t gifts = ContentGifts();
+  ASSERT_EQ(view->dataList().size(), gifts);
   EXPECT_FALSE(player.Shows("GiftButton/Badge"));
 
   // A gift that has gone from the server meanwhile is refused: the row stays, and takes a tap again.
   ExpireGifts(1);
-  player.Tap("GiftItem/Receive");
+  player.Tap(FirstReceiveButton());
   player.WaitFor("@MainScene/Gift_ClaimFailed_Text");
   player.Tap("ConfirmPopup/OK");
-  EXPECT_EQ(view->dataList().size(), 3u);
+  EXPECT_EQ(view->dataList().size(), gifts);
   EXPECT_TRUE(view->receivedList().empty());
 
   // So does receive-all, which is allowed again.
@@ -141,14 +162,14 @@ TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
   player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
   Collect();
   const server::Account after = Account();
-  EXPECT_EQ(after.coins, before.coins + 500);
-  EXPECT_EQ(after.crystals, before.crystals + 100);
+  EXPECT_EQ(after.coins, before.coins + ContentGiftsOf("Gold"));
+  EXPECT_EQ(after.crystals, before.crystals + ContentGiftsOf("Diamond"));
   // Copies of the card beyond the limit come as dust besides.
-  EXPECT_GE(after.dust, before.dust + 200);
+  EXPECT_GE(after.dust, before.dust + ContentGiftsOf("Dust"));
   EXPECT_EQ(Profile().playerCoin, after.coins);
   EXPECT_EQ(Profile().GetPlayerDust(), after.dust);
   EXPECT_TRUE(view->dataList().empty());
-  EXPECT_EQ(view->receivedList().size(), 3u);
+  EXPECT_EQ(view->receivedList().size(), gifts);
   EXPECT_TRUE(player.Shows("GiftBox_View/Content/Panel/Empty"));
   std::optional<bool> again;
   GameSparksManager::instance->ClaimGiftList({1}, {},
@@ -166,8 +187,8 @@ class RewardListsTest : public RewardsMenuTest {
   Ref<Tab> Place(std::string_view name) {
     player.Use();
     RuntimeData& cache = RuntimeData::GetInstance();
-    const Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
-                                          ViewController::instance->popupViewLayer_T);
+    Ref<Tab> tab = Instantiate<Tab>(Assets::Get().builtIn().LoadTemplate(name),
+                                    ViewController::instance->popupViewLayer_T);
     tab->showRewardDetailPopup = [this](const std::vector<RewardData>& rewards) { shownRewards = rewards; };
     tab->Setup(cache);
     world.Run(1);
@@ -413,7 +434,7 @@ TEST(GiftClearTest, OnlyADevelopersClientSendsItAndOnlyAServerThatAllowsItTakesI
     backend.GetGiftList(
         {&backend, [&waiting](bool, JsonView data) { waiting = data["data"].Items().size(); }});
     world.RunUntil([&] { return waiting.has_value(); }, "the gifts");
-    EXPECT_EQ(*waiting, isDeveloper ? 3u : 0u);
+    EXPECT_EQ(*waiting, isDeveloper ? ContentGifts() : 0u);
   }
 }
 

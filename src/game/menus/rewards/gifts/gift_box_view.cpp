@@ -1,5 +1,7 @@
 #include "game/menus/rewards/gifts/gift_box_view.h"
 
+#include <ranges>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -135,9 +137,9 @@ void GiftBox_View::SetupReceivedGiftList() {
   for (const Ref<GiftItem>& item : itemList_received)
     if (item) item->Kill();
   itemList_received.clear();
-  for (auto gift = dataList_received_.rbegin(); gift != dataList_received_.rend(); ++gift) {
+  for (const auto& gift : std::views::reverse(dataList_received_)) {
     Ref<GiftItem> item = GiftItem::Create(contentRoot_Received);
-    item->Setup(*gift, {});
+    item->Setup(gift, {});
     item->SetupReadOnly();
     itemList_received.push_back(item);
   }

@@ -37,9 +37,6 @@ class ChallengeCell : public Component {
   void UpdateRemainTimeText(int64_t endTime);
   void SetupClaimStatus(ClaimStatus status, ClaimAction claimAction, RewardsAction notClaimAction);
 
-  void Test() {}
-  void Test2() {}
-
   const MissionData& missionData() const { return missionData_; }
   ClaimStatus claimStatus() const { return claimStatus_; }
   Type type = Type::mission;

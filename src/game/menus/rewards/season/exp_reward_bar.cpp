@@ -384,9 +384,11 @@ Routine ExpRewardBar::AddExpAnimation(int value, float segmentSeconds) {
   for (size_t at = 0; value != 0 && at < steps.size(); ++at) {
     float time = 0;
     steps[at]->PlayChargeAnimation(value, segmentSeconds, time);
-    for (float waited = 0; waited < time; waited += DeltaTime()) {
+    float waited = 0;
+    while (waited < time) {
       Reposition();
       co_await NextFrame();
+      waited += DeltaTime();
     }
   }
   blocker->SetActive(false);
