@@ -9,11 +9,9 @@ set -euo pipefail
 lab=$1
 folder=$2
 
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  # A display of its own, whatever number is free, and gone when this ends.
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$@"
-fi
+# A display of its own, gone when this ends.
+source "$(dirname "$0")/own_display.sh"
+own_display
 
 for language in en zh; do
   mkdir -p "$folder/$language"

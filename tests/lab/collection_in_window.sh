@@ -14,11 +14,9 @@ shift 2
 sizes=("$@")
 [[ ${#sizes[@]} -gt 0 ]] || sizes=(1600x900 1024x768)
 
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  # A display of its own, whatever number is free, and gone when this ends.
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$lab" "$folder" "${sizes[@]}"
-fi
+# A display of its own, gone when this ends.
+source "$(dirname "$0")/own_display.sh"
+own_display
 
 read -r -a flags <<<"${COLLECTION_FLAGS:-}"
 # Moves the pointer to a point of the window and waits until it is there. A synchronous move to where the

@@ -19,25 +19,19 @@ read -r -a hands <<<"${DRAG_HANDS:-1-5 6-7 8-9}"
 # Long enough between two positions for the game to see each in a frame of its own.
 pause=${DRAG_PAUSE:-0.02}
 read -r -a flags <<<"${DRAG_FLAGS:-}"
+source "$(dirname "$0")/own_display.sh"
 counts=$(mktemp -d)
 trap 'rm -rf "$counts"' EXIT
 
 # Drags the hands of FEWEST to MOST cards in a window of SIZE, and leaves "PASSED FAILED" in the file COUNT.
 drag() {
   local size=$1 fewest=$2 most=$3 count=$4 name="$1, $2 to $3 cards"
-  # A display whose number no other can take, and gone when this ends. It says the number once it is ready.
-  local said=$count.display display_pid display=""
-  mkfifo "$said"
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$said" 2>/dev/null &
-  display_pid=$!
-  trap 'kill "$display_pid" 2>/dev/null || true' EXIT
-  read -r -t 30 display <"$said" || true
-  if [[ -z $display ]]; then
+  # A display of its own, gone when this game's drags end.
+  if ! own_display; then
     echo "$name: Xvfb did not start" >&2
     echo "0 1" >"$count"
     return
   fi
-  export DISPLAY=:$display
 
   local counted="" line window points moves point status=0
   coproc lab_process { "$lab" hand-drags --size "$size" --fewest "$fewest" --most "$most" "${flags[@]}" 2>&1; }

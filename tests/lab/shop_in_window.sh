@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Walks the silver-coin box and the shop in a real window on a virtual display, in English and in Traditional
-# Chinese, with the desktop's own pointer: the lab says where each click goes and waits until it has taken
+# Walks the silver-coin box and the shop in a real window on a virtual display, in each language given (English
+# and Traditional Chinese when none is), with the desktop's own pointer: the lab says where each click goes and waits until it has taken
 # effect, and checks the balances after each step. The pictures stay behind.
 #
-#   tests/lab/shop_in_window.sh LAB_PROGRAM DIR
+#   tests/lab/shop_in_window.sh LAB_PROGRAM DIR [LANGUAGE...]
 set -euo pipefail
 
 lab=$1
 folder=$2
+shift 2
+languages=("$@")
+[[ ${#languages[@]} -gt 0 ]] || languages=(en zh)
 
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$@"
-fi
+# A display of its own, gone when this ends.
+source "$(dirname "$0")/own_display.sh"
+own_display
 
-for language in en zh; do
+for language in "${languages[@]}"; do
   mkdir -p "$folder/$language"
   coproc lab_process { "$lab" shop-window "$folder/$language" --language "$language" --patience 300 2>&1; }
   lab_pid=$lab_process_PID
@@ -39,4 +41,4 @@ for language in en zh; do
   fi
   exec {output}<&-
 done
-echo "2 passed, 0 failed"
+echo "${#languages[@]} passed, 0 failed"

@@ -12,10 +12,9 @@ game=$2
 folder=$3
 tools=(${TOOLS:-CardEditor AnimationTest DrawRates TestBench OnScreenLog})
 
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$@"
-fi
+# A display of its own, gone when this ends.
+source "$(dirname "$0")/own_display.sh"
+own_display
 
 mkdir -p "$folder"
 # The first click of each tool, which the game itself is given below.

@@ -10,10 +10,9 @@ lab=$1
 folder=$2
 shift 2
 
-if [[ -z ${INSIDE_DISPLAY:-} ]]; then
-  exec env INSIDE_DISPLAY=1 xvfb-run --auto-servernum --server-args='-screen 0 1600x900x24 -nolisten tcp' \
-    "$0" "$lab" "$folder" "$@"
-fi
+# A display of its own, gone when this ends.
+source "$(dirname "$0")/own_display.sh"
+own_display
 
 mkdir -p "$folder"
 for room in "$@"; do

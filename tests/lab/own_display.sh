@@ -1,0 +1,19 @@
+# Sourced by the scripts that drive a real window. `own_display` starts a virtual display whose number no other
+# can take, even when several start at once, and points DISPLAY at it; the display ends when the shell that
+# asked for it ends, whatever traps that shell sets.
+own_display() {
+  local said display="" owner=$BASHPID
+  said=$(mktemp -u)
+  mkfifo "$said"
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  local server=$!
+  (while kill -0 "$owner" 2>/dev/null; do sleep 0.5; done; kill "$server" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+  # It says the number once it is ready for clients.
+  read -r -t 30 display <"$said" || true
+  rm -f "$said"
+  if [[ -z $display ]]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=:$display
+}
