@@ -36,7 +36,7 @@ for size in "${sizes[@]}"; do
   counted=""
   while read -r -t 120 line <&"$output"; do
     # The points are the window's own, wherever the window lies on the display.
-    window=$(xdotool search --name '^Gemward$' | head -1)
+    window=$(game_window)
     point='\[([0-9-]+),([0-9-]+)\]'
     if [[ $line =~ \"click\":$point ]]; then
       move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"

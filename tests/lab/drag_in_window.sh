@@ -46,7 +46,7 @@ drag() {
     }
     if [[ $line =~ ^\{\"drag\":\[(.*)\]\}$ ]]; then
       # The points are the window's own, wherever the window lies on the display.
-      window=$(xdotool search --name '^Gemward$' | head -1)
+      window=$(game_window)
       mapfile -t points < <(grep -o '\[[0-9-]*,[0-9-]*\]' <<<"${BASH_REMATCH[1]}" | tr -d '[]')
       moves=()
       for point in "${points[@]:1}"; do

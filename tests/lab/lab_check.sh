@@ -38,11 +38,11 @@ END
 [[ $tree =~ Card1.*Name\ \"(Common|Rare|Super\ Rare|Ultra\ Rare|Legendary)[0-9]+\" ]] ||
   { echo "the draw showed no card:"$'\n'"$tree" >&2; exit 1; }
 "$lab" tour "$folder/tour"
-report=$("$lab" bench --frames 90 --collection-frames 60 --collection-visits 3 --launches 0 --shot "$folder/bench.png" |
+report=$("$lab" bench --frames 90 --collection-frames 60 --collection-visits 3 --shop-visits 3 --launches 0 --shot "$folder/bench.png" |
   tail -n 1)
 for key in frame_ms_p50 frame_ms_p99 update_ms_p99 draw_list_ms_p99 rss_mib collection_frame_ms_p99 \
-  collection_visit_growth_pct; do
-  [[ $report =~ \"$key\":[0-9] ]] || { echo "the bench reported no $key: $report" >&2; exit 1; }
+  collection_visit_growth_pct opening_ms_p99 shop_visit_growth_pct; do
+  [[ $report =~ \"$key\":-?[0-9] ]] || { echo "the bench reported no $key: $report" >&2; exit 1; }
 done
 for shot in battle menu bench draw_rates; do
   [[ -s $folder/$shot.png ]] || { echo "no $shot.png" >&2; exit 1; }

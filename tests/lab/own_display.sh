@@ -17,3 +17,16 @@ own_display() {
   fi
   export DISPLAY=:$display
 }
+
+# Prints the id of the game's window on the display, waiting for it to show for up to a minute, and fails with
+# a word on standard error if it does not.
+game_window() {
+  local window="" tries
+  for ((tries = 0; tries < 600; ++tries)); do
+    window=$(xdotool search --name '^Gemward$' 2>/dev/null | head -1) || true
+    [[ -n $window ]] && { echo "$window"; return; }
+    sleep 0.1
+  done
+  echo "the game's window did not show" >&2
+  return 1
+}
