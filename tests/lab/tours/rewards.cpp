@@ -117,8 +117,11 @@ TOUR(missions) {
   player.Use();
   Node& layer = *ViewController::instance->popupViewLayer_T;
   Node& shade = Instantiate(Assets::Get().builtIn().LoadTemplate("kit/shade"), layer);
+  // The profile view's panel, which the tabs lie on.
+  Node& panel = Instantiate(Assets::Get().builtIn().LoadTemplate("kit/panel"), shade);
+  panel.SetSize({1240, 800});
   const auto challenges =
-      Instantiate<ChallengeTab>(Assets::Get().builtIn().LoadTemplate("rewards/challenge_tab"), layer);
+      Instantiate<ChallengeTab>(Assets::Get().builtIn().LoadTemplate("rewards/challenge_tab"), panel);
   challenges->Setup(RuntimeData::GetInstance());
   tour.Shot(player, "missions", 1);
   challenges->SwitchChallengeSubTag(ChallengeTab::ChallengeType::Achievement);
@@ -131,7 +134,7 @@ TOUR(missions) {
   tour.Shot(player, "completed", 0.5);
   challenges->node().Destroy();
   const auto milestones =
-      Instantiate<MilestoneTab>(Assets::Get().builtIn().LoadTemplate("rewards/milestone_tab"), layer);
+      Instantiate<MilestoneTab>(Assets::Get().builtIn().LoadTemplate("rewards/milestone_tab"), panel);
   milestones->Setup(RuntimeData::GetInstance());
   tour.Shot(player, "milestones", 1);
   milestones->SwtichMilestone(MilestoneTab::MilestoneType::Ranking);
