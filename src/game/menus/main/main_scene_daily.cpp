@@ -72,9 +72,12 @@ void MainSceneMgr::CheckFirstLoginInDay() {
            } else if (data.Has("link")) {
              page = data["link"].String();
            }
+           // The analyser reads the Ref made of the lambda's this as a test of it; that this is never null.
+           // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
            StartRoutine(SubmenuController::instance->ShowPopup(
                ViewIdentifier::Calendar_View, WhileAlive(this, [this, page] {
                  if (page.has_value()) {
+                   // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): as above
                    OpenNews(page, WhileAlive(this, [this] { AfterNews(); }));
                  } else {
                    InitNewIcon();
@@ -111,6 +114,9 @@ void MainSceneMgr::OpenNews(std::any page, Action afterDismiss) {
   SetHeaderOrder(topCanvas, kRaisedHeaderOrder);
   const Ref<View> view = ViewController::ShowPopupView(ViewIdentifier::Announcement_View, std::move(page));
   if (!view) return;
+  // The analyser takes the copy of std::function for a leak, as it cannot follow the library's handling of
+  // it; the view holds the callback for as long as it lives.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   view->SetAfterDissmissCallback(WhileAlive(this, [this, afterDismiss] {
     SetHeaderOrder(topCanvas, kHeaderOrder);
     if (afterDismiss) afterDismiss();

@@ -89,6 +89,8 @@ void BundleShopScrollViewCell::UpdateContent(const BundleShopScrollCellDto& entr
     priceLabels_[slot]->SetNumber(product->GetPrice(currency, *shop));
   }
   button_->onClick.Set(this, [this, onClick = entry.onClick] {
+    // The analyser reads the Ref made of the lambda's this as a test of it; that this is never null.
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference)
     if (onClick) onClick(this, overrideCurrencyType);
   });
 }

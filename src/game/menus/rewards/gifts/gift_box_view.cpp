@@ -319,6 +319,9 @@ void GiftBox_View::AskToRetryLoad() {
                               WhileAlive(this,
                                          [this] {
                                            PopupManager::instance->ShowLoading();
+                                           // The analyser reads the Ref made of the lambda's this as a
+                                           // test of it; that this is never null.
+                                           // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
                                            LoadGifts(WhileAlive(this, [this] {
                                              PopupManager::instance->DismissLoading();
                                              RefreshLiveGiftList(dataList_);
