@@ -33,6 +33,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "lab/commands.h"
 #include "lab/measures.h"
+#include "lab/window_walk.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -430,8 +431,6 @@ std::vector<Step> Steps() {
   return steps;
 }
 
-JsonArray Whole(Vec2 point) { return JsonArray{std::lround(point.x), std::lround(point.y)}; }
-
 void RunCollectionWindow(const CollectionWindowFlags& flags) {
   World world(flags.world);
   Client& client = world.AddClient({.launch = false});
@@ -449,86 +448,78 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
   bool prepared = false;
   int stillFrames = 0;
   std::optional<Vec2> lastAim;
-  std::optional<double> finishedAt, doneAt;
-  bool timedOut = false;
+  std::optional<double> doneAt;
   std::vector<std::string> shots;
   auto stepStarted = SteadyClock::now();
-  App& app = client.app();
-  app.on(FramePhase::LateUpdate).Add(app, [&] {
-    const double now = Clock::Get().realTime();
-    // The server in memory answers the game while the window runs it.
-    world.network().Advance(net::Time(net::Duration(world.unixMillis())));
-    if (std::chrono::duration<double>(SteadyClock::now() - stepStarted).count() > flags.patience) {
-      timedOut = true;
-      return app.Quit();
-    }
-    if (next == steps.size()) {
-      if (!finishedAt) finishedAt = now;
-      if (now - *finishedAt >= kSettleSeconds) app.Quit();
-      return;
-    }
-    const Step& step = steps[next];
-    if (asked) {
-      if (!doneAt && !step.done(client)) return;
-      if (!doneAt) doneAt = now;
-      if (step.shot && now - *doneAt < kShotDelaySeconds) return;
-      doneAt.reset();
-      if (step.shot) {
-        const Path shot = flags.folder / fmt::format("{:02}_{}.png", next + 1, step.name);
-        if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
-        shots.push_back(shot.filename().string());
-      }
-      std::cout << ToText(JsonObject{
-                       {"done", step.name},
-                       {"seconds",
-                        Rounded(std::chrono::duration<double>(SteadyClock::now() - stepStarted).count())}})
-                << std::endl;
-      ++next;
-      stepStarted = SteadyClock::now();
-      asked = prepared = false;
-      stillFrames = 0;
-      lastAim.reset();
-      return;
-    }
-    if (SceneLoader::instance->isLoading() || Pointer::Get().blocked) return;
-    if (!prepared && step.prepare) step.prepare(client);
-    prepared = true;
-    std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
-    const std::optional<Vec2> to = step.to ? step.to(client) : from;
-    if (!from || !to) {
-      stillFrames = 0;
-      return;
-    }
-    stillFrames = lastAim && glm::distance(*lastAim, *from) <= kStillPixels ? stillFrames + 1 : 0;
-    lastAim = from;
-    if (stillFrames < kStillFrames) return;
-    JsonObject ask{{"step", step.name}};
-    switch (step.kind) {
-      case Step::Kind::Click: ask["click"] = Whole(window.WindowPoint(*from)); break;
-      case Step::Kind::Drag:
-        ask["drag"] = Whole(window.WindowPoint(*from));
-        ask["to"] = Whole(window.WindowPoint(*to));
-        break;
-      case Step::Kind::Wheel:
-        ask["wheel"] = Whole(window.WindowPoint(*from));
-        ask["notches"] = step.notches;
-        break;
-      case Step::Kind::Key:
-        ask["key"] = step.keys;
-        ask["times"] = step.times;
-        break;
-      case Step::Kind::Type: ask["type"] = step.keys; break;
-    }
-    std::cout << ToText(ask) << std::endl;
-    asked = true;
-  });
+  WindowWalk walk(world, client, window, flags.patience);
+  const bool finished = walk.Run(
+      [&](double now) {
+        if (next == steps.size()) return true;
+        const Step& step = steps[next];
+        if (asked) {
+          if (!doneAt && !step.done(client)) return false;
+          if (!doneAt) doneAt = now;
+          if (step.shot && now - *doneAt < kShotDelaySeconds) return false;
+          doneAt.reset();
+          if (step.shot) {
+            const Path shot = flags.folder / fmt::format("{:02}_{}.png", next + 1, step.name);
+            if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
+            shots.push_back(shot.filename().string());
+          }
+          std::cout << ToText(JsonObject{
+                           {"done", step.name},
+                           {"seconds",
+                            Rounded(
+                                std::chrono::duration<double>(SteadyClock::now() - stepStarted).count())}})
+                    << std::endl;
+          ++next;
+          stepStarted = SteadyClock::now();
+          // Each step has the patience to itself.
+          walk.RestartPatience();
+          asked = prepared = false;
+          stillFrames = 0;
+          lastAim.reset();
+          return false;
+        }
+        if (SceneLoader::instance->isLoading() || Pointer::Get().blocked) return false;
+        if (!prepared && step.prepare) step.prepare(client);
+        prepared = true;
+        std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
+        const std::optional<Vec2> to = step.to ? step.to(client) : from;
+        if (!from || !to) {
+          stillFrames = 0;
+          return false;
+        }
+        stillFrames = lastAim && glm::distance(*lastAim, *from) <= kStillPixels ? stillFrames + 1 : 0;
+        lastAim = from;
+        if (stillFrames < kStillFrames) return false;
+        JsonObject ask{{"step", step.name}};
+        switch (step.kind) {
+          case Step::Kind::Click: ask["click"] = walk.WindowPoint(*from); break;
+          case Step::Kind::Drag:
+            ask["drag"] = walk.WindowPoint(*from);
+            ask["to"] = walk.WindowPoint(*to);
+            break;
+          case Step::Kind::Wheel:
+            ask["wheel"] = walk.WindowPoint(*from);
+            ask["notches"] = step.notches;
+            break;
+          case Step::Kind::Key:
+            ask["key"] = step.keys;
+            ask["times"] = step.times;
+            break;
+          case Step::Kind::Type: ask["type"] = step.keys; break;
+        }
+        std::cout << ToText(ask) << std::endl;
+        asked = true;
+        return false;
+      },
+      kSettleSeconds);
 
-  app.Step(0);
-  window.Run(app);
   // Also when a step was not taken, to show why.
   const Path last = flags.folder / "last.png";
   if (!window.SaveScreenshot(last)) throw HarnessError("cannot write " + last.string());
-  if (timedOut)
+  if (!finished)
     throw HarnessError(fmt::format("stopped at step {} of {}, {}\n{}", next + 1, steps.size(),
                                    steps[next].name, client.Describe()));
   // Any error logged while the window ran fails here.

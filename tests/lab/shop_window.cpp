@@ -7,12 +7,10 @@
 
 #include <fmt/ranges.h>
 
-#include <chrono>
 #include <iostream>
 
 #include "desktop/window.h"
 #include "engine/assets/localization.h"
-#include "engine/core/clock.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -24,12 +22,11 @@
 #include "game/menus/shop/silver_coin_box.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "lab/commands.h"
+#include "lab/window_walk.h"
 #include "support/sign_in.h"
 
 namespace gemward {
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 1.2;
 // Bought with coins alone, and the icon that is sold for crystals or silver.
@@ -198,20 +195,12 @@ void RunShopWindow(const ShopWindowFlags& flags) {
   bool asked = false;
   std::optional<double> doneAt;
   std::optional<std::string> failure;
-  const auto started = SteadyClock::now();
-  App& app = client.app();
-  app.on(FramePhase::LateUpdate).Add(app, [&] {
-    const double now = Clock::Get().realTime();
-    // The server in memory answers the game while the window runs it.
-    world.network().Advance(net::Time(net::Duration(world.unixMillis())));
-    if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
-      failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
-      return app.Quit();
-    }
-    if (next == steps.size()) return app.Quit();
+  WindowWalk walk(world, client, window, flags.patience);
+  const bool finished = walk.Run([&](double now) {
+    if (next == steps.size()) return true;
     const Step& step = steps[next];
     if (doneAt) {
-      if (now - *doneAt < kSettleSeconds) return;
+      if (now - *doneAt < kSettleSeconds) return false;
       try {
         const std::string name = step.shot.empty() ? fmt::format("step_{}", next + 1) : step.shot;
         CheckBalances(world, client, name);
@@ -219,37 +208,33 @@ void RunShopWindow(const ShopWindowFlags& flags) {
           throw HarnessError("cannot write " + step.shot + ".png");
       } catch (const std::exception& error) {
         failure = error.what();
-        return app.Quit();
+        return true;
       }
       doneAt.reset();
       asked = false;
       ++next;
-      return;
+      return false;
     }
     if (asked && step.done(client)) {
       doneAt = now;
-      return;
+      return false;
     }
-    if (asked) return;
+    if (asked) return false;
     std::string target;
     try {
       target = step.target(client);
     } catch (const std::exception&) {
       // Not there yet.
-      return;
+      return false;
     }
     const Ref<Node> node = client.Find(target);
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
-    if (!aim) return;
-    const Vec2 point = window.WindowPoint(*aim);
-    std::cout << ToText(JsonObject{{"click", JsonArray{std::lround(point.x), std::lround(point.y)}},
-                                   {"on", target}})
-              << std::endl;
+    if (!aim) return false;
+    std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
     asked = true;
+    return false;
   });
-
-  app.Step(0);
-  window.Run(app);
+  if (!finished) failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
   if (failure) {
     const Path shot = flags.folder / "failed.png";
     if (!window.SaveScreenshot(shot)) std::cerr << "cannot write " << shot.string() << '\n';

@@ -2,7 +2,6 @@
 // tools_in_window.sh): for each step it prints where to click or drag, waits until the step has taken effect,
 // and at the end saves a picture of the window.
 
-#include <chrono>
 #include <iostream>
 
 #include "desktop/window.h"
@@ -17,11 +16,10 @@
 #include "game/tools/log/canvas_logger.h"
 #include "game/tools/tool_launch.h"
 #include "lab/commands.h"
+#include "lab/window_walk.h"
 
 namespace gemward {
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 1;
 
@@ -105,55 +103,40 @@ void RunToolWindow(const ToolWindowFlags& flags) {
   const std::vector<Step> steps = StepsOf(flags.tool);
   size_t next = 0;
   bool asked = false;
-  std::optional<double> finishedAt;
-  bool timedOut = false;
-  const auto started = SteadyClock::now();
-  App& app = client.app();
-  const auto pointOf = [&](const std::string& path) -> std::optional<Vec2> {
+  WindowWalk walk(world, client, window, flags.patience);
+  const auto pointOf = [&](const std::string& path) -> std::optional<JsonArray> {
     const Ref<Node> node = client.Find(path);
-    if (!node) return std::nullopt;
-    const std::optional<Vec2> aim = client.ReachablePoint(*node);
-    return aim ? std::optional(window.WindowPoint(*aim)) : std::nullopt;
+    const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
+    return aim ? std::optional(walk.WindowPoint(*aim)) : std::nullopt;
   };
-  app.on(FramePhase::LateUpdate).Add(app, [&] {
-    const double now = Clock::Get().realTime();
-    // The server in memory answers the game while the window runs it.
-    world.network().Advance(net::Time(net::Duration(world.unixMillis())));
-    if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
-      timedOut = true;
-      return app.Quit();
-    }
-    if (next == steps.size()) {
-      if (!finishedAt) finishedAt = now;
-      if (now - *finishedAt >= kSettleSeconds) app.Quit();
-      return;
-    }
-    const Step& step = steps[next];
-    if (asked && step.done(client)) {
-      std::cout << ToText(JsonObject{{"done", step.from}}) << std::endl;
-      ++next;
-      asked = false;
-      return;
-    }
-    if (asked) return;
-    const std::optional<Vec2> from = pointOf(step.from);
-    const std::optional<Vec2> to = step.to.empty() ? from : pointOf(step.to);
-    if (!from || !to) return;
-    const auto rounded = [](Vec2 point) { return JsonArray{std::lround(point.x), std::lround(point.y)}; };
-    if (step.to.empty()) {
-      std::cout << ToText(JsonObject{{"click", rounded(*from)}}) << std::endl;
-    } else {
-      std::cout << ToText(JsonObject{{"drag", rounded(*from)}, {"to", rounded(*to)}}) << std::endl;
-    }
-    asked = true;
-  });
+  const bool finished = walk.Run(
+      [&](double) {
+        if (next == steps.size()) return true;
+        const Step& step = steps[next];
+        if (asked && step.done(client)) {
+          std::cout << ToText(JsonObject{{"done", step.from}}) << std::endl;
+          ++next;
+          asked = false;
+          return false;
+        }
+        if (asked) return false;
+        const std::optional<JsonArray> from = pointOf(step.from);
+        const std::optional<JsonArray> to = step.to.empty() ? from : pointOf(step.to);
+        if (!from || !to) return false;
+        if (step.to.empty()) {
+          std::cout << ToText(JsonObject{{"click", *from}}) << std::endl;
+        } else {
+          std::cout << ToText(JsonObject{{"drag", *from}, {"to", *to}}) << std::endl;
+        }
+        asked = true;
+        return false;
+      },
+      kSettleSeconds);
 
-  app.Step(0);
-  window.Run(app);
   // Also when a step was not taken, to show why.
   const Path shot = flags.folder / (flags.tool + ".png");
   if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
-  if (timedOut)
+  if (!finished)
     throw HarnessError(fmt::format("{} stopped at step {} of {}", flags.tool, next + 1, steps.size()));
   world.Step();
   std::cout << ToText(JsonObject{{"steps", static_cast<int>(steps.size())}, {"shot", shot.string()}})

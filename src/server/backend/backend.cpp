@@ -100,8 +100,9 @@ std::optional<Backend::Turn> Backend::TakeTurn() {
   if (!pending) return std::nullopt;
   net::Message& message = pending->message;
   std::string cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op;
-  return Turn{pending->connection, message.id, pending->now, std::move(cause),
-              [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
+  return Turn{
+      {.connection = pending->connection, .id = message.id, .now = pending->now, .cause = std::move(cause)},
+      [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
 }
 
 std::optional<Backend::Pending> Backend::TakeNext() {
@@ -152,13 +153,10 @@ void Backend::AnswerWaiting(net::Time now) {
     for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
       std::optional<Turn> turn = TakeTurn();
       if (!turn) break;
-      const auto session = sessions_.find(turn->connection);
+      const auto session = sessions_.find(turn->request.connection);
       if (session == sessions_.end()) continue;
-      Request request{.connection = turn->connection,
-                      .id = turn->id,
-                      .now = turn->now,
-                      .cause = std::move(turn->cause),
-                      .session = session->second};
+      Request request = std::move(turn->request);
+      request.session = session->second;
       // Each request is whole or absent within the transaction of all.
       database_->Run("SAVEPOINT request");
       const auto undo = [this] {
@@ -171,21 +169,22 @@ void Backend::AnswerWaiting(net::Time now) {
         database_->Run("RELEASE request");
         if (!outcome) continue;
         // Later requests of the connection see what this one did to it.
-        before.try_emplace(turn->connection, session->second);
+        before.try_emplace(request.connection, session->second);
         session->second = request.session;
-        answered.push_back({turn->connection,
-                            {std::string(protocol::kReply), turn->id, std::move(*outcome)},
+        answered.push_back({request.connection,
+                            {std::string(protocol::kReply), request.id, std::move(*outcome)},
                             request.session.account,
                             std::move(request.push),
                             std::move(request.pushesToOthers)});
       } catch (const Refusal& refusal) {
         undo();
-        answered.push_back({turn->connection, {std::string(protocol::kRefusal), turn->id, refusal.record}});
+        answered.push_back(
+            {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
       } catch (const std::exception& failure) {
         LogError("A request failed: {}", failure.what());
         undo();
-        answered.push_back(
-            {turn->connection, {std::string(protocol::kRefusal), turn->id, Refusal("server fault").record}});
+        answered.push_back({request.connection,
+                            {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
       }
     }
     transaction.commit();
@@ -282,7 +281,8 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
   host_.RunSlow(std::move(work), [this, connection = request.connection, id = request.id,
                                   cause = request.cause, step = std::move(step)](net::Time now) mutable {
-    continued_.push_back({connection, id, now, std::move(cause), std::move(step)});
+    continued_.push_back(
+        {{.connection = connection, .id = id, .now = now, .cause = std::move(cause)}, std::move(step)});
     ScheduleAnswer();
   });
   return std::nullopt;

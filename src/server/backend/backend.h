@@ -109,12 +109,10 @@ class Backend final : public Service {
     size_t waiting = 0;
   };
 
-  // A request's next step, from its message or after its slow work.
+  // A request's next step, from its message or after its slow work; the request takes its connection's
+  // session when its turn comes.
   struct Turn {
-    ConnectionId connection = 0;
-    int64_t id = 0;
-    net::Time now;
-    std::string cause;
+    Request request;
     Step step;
   };
 
