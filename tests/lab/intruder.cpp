@@ -196,6 +196,24 @@ void Intruder::Intrude(int creator, int joiner, bool seatIsFree) {
            fmt::format("she {} {}, and was {}", attempt.what, when, NameOf(answer)));
   }
   Expect(!rooms_.isInRoom(), "she ended in a room " + when);
+  if (seatIsFree) TryToRelabel(creator, joiner);
+}
+
+// A room of her own, labelled as the pair's once it is made, would be found by the pair's searches.
+void Intruder::TryToRelabel(int creator, int joiner) {
+  hasJoined_ = false;
+  refusal_.reset();
+  if (!rooms_.CreateRoom({.properties = {{"C0", 0}, {"C1", 0}}}))
+    throw HarnessError("Eve's room client would not make her a room");
+  Until([&] { return hasJoined_ || refusal_; }, "Eve's own room");
+  if (!hasJoined_) throw HarnessError("Eve could not make a room of her own: " + NameOf(refusal_));
+  isRelabelled_ = false;
+  rooms_.SetRoomProperties({{"C0", 2}, {"C1", creator}, {"C2", joiner}});
+  Until([&] { return isRelabelled_ || !rooms_.isConnected(); }, "the answer to Eve's new labels");
+  Note(fmt::format("while the creator waits: labels a room of her own as the pair's: {}",
+                   isRelabelled_ ? "relabelled" : "refused"));
+  Expect(!isRelabelled_, "she labelled a room of her own as the pair's");
+  if (rooms_.isInRoom()) rooms_.LeaveRoom();
 }
 
 }  // namespace gemward

@@ -18,8 +18,9 @@ namespace gemward {
 // every way into the room of their friend match. She asks the backend for a pass to it; she searches the
 // room with no pass, with her own room ticket and with a true pass to a friend match of her own with Dan, a
 // friend she has made for the purpose; she asks to go back into it by its name; and she makes a room of the
-// pair's in its place. Each must be refused, and she stays outside every room. What she was answered is
-// kept, one line a try, and any answer that let her in is a fault.
+// pair's in its place, or one of her own that she then labels as theirs. Each must be refused, and she stays
+// outside every room. What she was answered is kept, one line a try, and any answer that let her in is a
+// fault.
 class Intruder : public RoomListener {
  public:
   Intruder(const std::string& url, const Path& folder, std::string gameVersion, double patience);
@@ -48,6 +49,7 @@ class Intruder : public RoomListener {
   // The refusal that a join ends in, or none when it let her in.
   template <class Join>
   std::optional<net::RoomError> TryToJoin(Join&& join);
+  void TryToRelabel(int creator, int joiner);
   void Expect(bool holds, std::string what);
   void Note(std::string line);
 
@@ -57,6 +59,10 @@ class Intruder : public RoomListener {
   void OnJoinRandomFailed(net::RoomError error) override { refusal_ = error; }
   void OnCreateRoomFailed(net::RoomError error) override { refusal_ = error; }
   void OnRejoinFailed(net::RoomError error) override { refusal_ = error; }
+  // Her own changes, once the server has taken them.
+  void OnRoomPropertiesChanged(const net::Properties& changes) override {
+    isRelabelled_ = isRelabelled_ || changes.Contains("C1");
+  }
 
   net::SocketConnector connector_;
   BackendClient eve_, dan_;
@@ -70,6 +76,7 @@ class Intruder : public RoomListener {
   std::string roomName_;
   bool isInLobby_ = false;
   bool hasJoined_ = false;
+  bool isRelabelled_ = false;
   std::optional<net::RoomError> refusal_;
   std::vector<std::string> answers_, faults_;
 };
