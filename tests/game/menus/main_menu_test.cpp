@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
@@ -19,6 +20,7 @@
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
+#include "game/online/platform/in_app_rating_popup.h"
 #include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -134,6 +136,19 @@ TEST_F(MainMenuTest, TheChosenHomeCharacterRestsInTheBannerAndGivesWayToTheChamp
   world.Run(0.5);
   EXPECT_EQ(character.alpha, 1);
   EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("MainScene/HomeCharacter_2_Name"));
+}
+
+TEST_F(MainMenuTest, ARatingGivenInTheMenuIsThankedForAndTheShopIsAskedForNewsAgain) {
+  Enter();
+  Node& badge = player.WaitFor("ShopButton/NewIconImage");
+  badge.SetActive(false);
+  Instantiate<InAppRatingPopup>(Assets::Get().FindTemplate("platform/RatingPopup"),
+                                player.Find("DialogueCanvas"))
+      ->OpenMenu();
+  player.Tap(player.WaitFor("Star4"));
+  player.Tap("RatingPopup/Yes");
+  player.WaitFor("@Menu/RateEnd_text");
+  player.WaitFor("ShopButton/NewIconImage");
 }
 
 TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {
