@@ -8,6 +8,8 @@
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/matchmaking/match_search.h"
+#include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -106,6 +108,17 @@ TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitle) {
   (*GameSparksManager::OnMultiLoginDetected)();
   player.WaitFor("BackTitlePopup");
   EXPECT_THAT(player.TextOf("BackTitlePopup/Body"), testing::HasSubstr(Translate("Menu/MultiLogin_text")));
+}
+
+TEST_F(AccountTest, ALoginElsewhereCallsOffASearchAndItsRoom) {
+  PressBattle(player, "Casual");
+  world.RunUntil([] { return MatchSearch::instance->isSearching() && Services::Get().rooms().isInRoom(); },
+                 "the search");
+  (*GameSparksManager::OnMultiLoginDetected)();
+  player.WaitFor("BackTitlePopup");
+  EXPECT_FALSE(MatchSearch::instance->isSearching());
+  world.Run(1);
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
 }
 
 // The match that is on its way deals with a login elsewhere itself.

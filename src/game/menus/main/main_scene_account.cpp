@@ -146,6 +146,8 @@ void MainSceneMgr::Logout() {
 }
 
 void MainSceneMgr::OnMultiLoginDetected() {
+  // A player who must leave is found by no opponent.
+  CancelRunningSearch();
   if (isMatched()) return;
   ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::MultiLogin);
 }
