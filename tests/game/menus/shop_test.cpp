@@ -3,7 +3,9 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -301,6 +303,23 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   ExpectBalancesAgree();
 }
 
+// A shop's grid is shown from its top each time it is built, also for a new rotation of the same shop.
+TEST_F(ShopTest, ANewRotationIsShownFromTheTopOfTheGrid) {
+  world.backend().Configure("/shop/shops/0/normal", 8);
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  const std::string rotation = shop.currentShop->recordID;
+  const ScrollView& grid = *player.Find("ShopPage/Products")->Get<ScrollView>();
+  player.Scroll("ShopPage/Products", -10);
+  ASSERT_LT(grid.value(), 1) << "the day's shop is longer than its view";
+  player.Tap("PayRefresh");
+  player.Tap("YesNoPopup/Yes");
+  world.RunUntil([&] { return shop.currentShop && shop.currentShop->recordID != rotation; },
+                 "a new rotation");
+  world.Run(1);
+  EXPECT_EQ(grid.value(), 1);
+}
+
 // The reply of a purchase may come once the player has turned to another page; what it gave still shows.
 TEST_F(ShopTest, APurchaseAnsweredOnAnotherPageStillShowsWhatItGave) {
   EnterShop();
@@ -424,6 +443,37 @@ TEST_F(ShopTest, ALoopRewardOffersNoMoreThanTheClaimsLeft) {
     cell.UpdateContent({.id = 2, .buyCount = bought, .loopReward = loop, .rewardGained = gained}, {});
     EXPECT_EQ(player.TextOf(cell.node().path() + "/Reward/Count/Value"), claimable) << bought;
     EXPECT_EQ(cell.canGetReward.empty(), claimable == "0") << bought;
+  }
+}
+
+// A drag of the packs lets go onto a whole pack, and the page then tells of the pack in the middle; what it
+// said of the last one goes while the drag lasts.
+TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
+  EnterShop();
+  OpenPacks();
+  const PackCanvas& page = *ShopManager::instance->packCanvasView;
+  ASSERT_GE(page.packsData.size(), 2u);
+  ASSERT_EQ(page.currentIndex, 0);
+  // The arrows stand at the carousel's two ends.
+  const Vec2 left = Canvas::LocalToScreen(*player.Find("Container/Previous"));
+  const Vec2 right = Canvas::LocalToScreen(*player.Find("Container/Next"));
+  const auto at = [&](float share) { return glm::mix(left, right, share); };
+  const struct {
+    float from, to;
+    int settlesOn;
+  } drags[] = {{.55f, .45f, 0}, {.6f, .4f, 1}, {.25f, .75f, 0}, {.8f, .1f, 1}};
+  for (const auto& [from, to, settlesOn] : drags) {
+    player.Press(at(from));
+    player.MoveTo(at(to));
+    EXPECT_FALSE(player.Shows("Side/Description")) << from;
+    player.Release();
+    world.Run(0.6);
+    EXPECT_EQ(page.currentIndex, settlesOn) << from;
+    EXPECT_EQ(page.scrollView->selectedIndex(), settlesOn) << from;
+    EXPECT_NEAR(page.scrollView->position(), static_cast<float>(settlesOn), 0.01f) << from;
+    EXPECT_EQ(player.TextOf("Side/Description"),
+              Translate("PoolDesc/" + page.packsData[settlesOn]->packDescription))
+        << from;
   }
 }
 
