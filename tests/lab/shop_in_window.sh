@@ -25,6 +25,14 @@ for language in "${languages[@]}"; do
   while read -r -t 120 line <&"$output"; do
     if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\] ]]; then
       xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
+    elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\] ]]; then
+      # Held down and moved in steps, each long enough for a frame of its own.
+      m=("${BASH_REMATCH[@]}")
+      xdotool mousemove --sync "${m[1]}" "${m[2]}" mousedown 1 sleep 0.05
+      for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --sync $((m[1] + (m[3] - m[1]) * step / 8)) $((m[2] + (m[4] - m[2]) * step / 8)) sleep 0.05
+      done
+      xdotool mouseup 1
     elif [[ $line =~ ^\{\"step\" ]]; then
       echo "$language: $line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
