@@ -6,6 +6,8 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -301,6 +303,45 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   EXPECT_EQ(Server().crystals, 450);
   EXPECT_EQ(Profile().GetItemQuantity(ItemType::Ticket, 1), 8);
   ExpectBalancesAgree();
+}
+
+// The question before a purchase names each item that comes with it, three rows in view and the rest below.
+TEST_F(ShopTest, TheQuestionBeforeAPurchaseNamesEachItem) {
+  world.backend().Configure("/shop/products/28/items", ParseJson(R"([
+    {"itemType": "Ticket", "itemID": 1, "quantity": 5}, {"itemType": "Dust", "quantity": 500},
+    {"itemType": "Gold", "quantity": 500}, {"itemType": "Card", "itemInfo": "g_36", "quantity": 1}])")
+                                                           .value());
+  EnterShop();
+  player.Tap("BundleTab");
+  player.WaitFor("BundlePage/Bundles");
+  ShopManager::instance->bundleShopView->scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("Bundle_51");
+  const Node& items = player.WaitFor("ConfirmPurchaseProductPopup/Items");
+  const std::vector<Ref<Node>> rows = items.Get<ScrollView>()->content->children();
+  const std::vector<RewardData>& given =
+      ShopManager::instance->bundleShopView->currentShop->productDict.at(51)->items;
+  ASSERT_EQ(rows.size(), given.size());
+  for (size_t row = 0; row < rows.size(); ++row)
+    EXPECT_EQ(rows[row]->Find("Name")->Get<Text>()->text(),
+              Common::GetItemName(given[row].itemType, given[row].itemID, given[row].itemInfo) + " x" +
+                  std::to_string(given[row].quantity));
+  EXPECT_EQ(items.Get<ScrollView>()->value(), 1) << "from the first row";
+  EXPECT_LT(items.size().y, 3.5f * rows.front()->size().y) << "three rows in view";
+  EXPECT_GT(items.size().y, 3 * rows.front()->size().y);
+  // The list covers neither the question nor the tabs.
+  const auto span = [&](std::string_view path) {
+    const Node& node = *player.Find(path);
+    const float a = Canvas::LocalToScreen(node, {0, node.rect().min.y}).y;
+    const float b = Canvas::LocalToScreen(node, {0, node.rect().max.y}).y;
+    return std::pair(std::min(a, b), std::max(a, b));
+  };
+  const auto apart = [](std::pair<float, float> a, std::pair<float, float> b) {
+    return a.second <= b.first || b.second <= a.first;
+  };
+  const auto list = span("ConfirmPurchaseProductPopup/Items");
+  EXPECT_TRUE(apart(list, span("ConfirmPurchaseProductPopup/Question")));
+  EXPECT_TRUE(apart(list, span("ConfirmPurchaseProductPopup/Tabs/Tab0")));
 }
 
 // A shop's grid is shown from its top each time it is built, also for a new rotation of the same shop.
