@@ -41,13 +41,15 @@ struct ShopWindowFlags {
   World::Options world;
 };
 
-// A click on a node, or a drag from a screen point to another, how to tell that it has been taken, and the
-// picture kept once it has.
+// A click on a node, a drag from a screen point to another or turns of the wheel over a node, how to tell
+// that it has been taken, and the picture kept once it has.
 struct Step {
   std::function<std::string(Client&)> target;
   std::function<bool(Client&)> done;
   std::string shot;
   std::function<std::pair<Vec2, Vec2>(Client&)> drag;
+  // Away from the player when positive.
+  int wheel = 0;
 };
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
@@ -156,6 +158,14 @@ std::vector<Step> Steps() {
            return std::pair(glm::mix(left, right, .8f), glm::mix(left, right, .3f));
          }}});
   then(Draw("DustPrice", "dust_pack"));
+  // A turn of the wheel away from the player goes back a pack.
+  then({{At("Container/Packs"),
+         [](Client& client) {
+           return ShopManager::instance->packCanvasView->currentIndex == 0 && client.Shows("CoinPrice");
+         },
+         "wheeled_back",
+         {},
+         1}});
   then({{At("TopBar/Back"), [](Client&) { return MainSceneMgr::instance && !ShopManager::instance; },
          "main_menu"}});
   return steps;
@@ -252,7 +262,12 @@ void RunShopWindow(const ShopWindowFlags& flags) {
     const Ref<Node> node = client.Find(target);
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
     if (!aim) return false;
-    std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
+    if (step.wheel != 0) {
+      std::cout << ToText(JsonObject{{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}})
+                << std::endl;
+    } else {
+      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
+    }
     asked = true;
     return false;
   });

@@ -487,8 +487,8 @@ TEST_F(ShopTest, ALoopRewardOffersNoMoreThanTheClaimsLeft) {
   }
 }
 
-// A drag of the packs lets go onto a whole pack, and the page then tells of the pack in the middle; what it
-// said of the last one goes while the drag lasts.
+// A drag or a turn of the wheel over the packs lets go onto a whole pack, and the page then tells of the pack
+// in the middle; what it said of the last one goes while the drag lasts.
 TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
   EnterShop();
   OpenPacks();
@@ -515,6 +515,17 @@ TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
     EXPECT_EQ(player.TextOf("Side/Description"),
               Translate("PoolDesc/" + page.packsData[settlesOn]->packDescription))
         << from;
+  }
+  // The wheel steps a pack a turn, and stops at the ends.
+  const struct {
+    float notches;
+    int settlesOn;
+  } turns[] = {{-1, 2}, {-1, 2}, {1, 1}, {1, 0}, {1, 0}};
+  for (const auto& [notches, settlesOn] : turns) {
+    player.Scroll("Container/Packs", notches);
+    world.Run(0.6);
+    EXPECT_EQ(page.currentIndex, settlesOn) << notches;
+    EXPECT_NEAR(page.scrollView->position(), static_cast<float>(settlesOn), 0.01f) << notches;
   }
 }
 

@@ -72,6 +72,13 @@ void SelectingCarousel::OnEndDrag(const PointerEvent& event) {
   }
 }
 
+// Away from the player is towards the first cell, as it is up a list.
+void SelectingCarousel::OnWheel(float notches) {
+  if (count() == 0 || notches == 0 || isScrolling_) return;
+  const int next = std::clamp(selectedIndex_ + (notches > 0 ? -1 : 1), 0, count() - 1);
+  if (next != selectedIndex_) SelectCell(next);
+}
+
 // The scroll sound, once for each whole cell that the middle passes.
 void SelectingCarousel::LateUpdate() {
   Carousel::LateUpdate();

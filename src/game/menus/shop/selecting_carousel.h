@@ -6,7 +6,8 @@ namespace gemward {
 
 // A carousel of which one cell is selected, stepped to by the arrows with wrapping and scrolled to with an
 // ease; while that scroll runs, the arrows only sound. A drag lets go onto the cell nearest the middle, or,
-// when it went a fair way but not past the middle, onto the next one the way it went.
+// when it went a fair way but not past the middle, onto the next one the way it went. The wheel steps a cell
+// a turn, without wrapping.
 class SelectingCarousel : public Carousel {
  public:
   static constexpr float kSelectSeconds = 0.35f;
@@ -16,6 +17,7 @@ class SelectingCarousel : public Carousel {
   void Describe(Binder& binder) override;
   void OnBeginDrag(const PointerEvent& event) override;
   void OnEndDrag(const PointerEvent& event) override;
+  void OnWheel(float notches) override;
 
   // Past the end is the first cell, below zero the last; the selected one stays as it is.
   void SelectCell(int index);
