@@ -7,6 +7,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/rewards/missions/mission_records.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/matchmaking/match_search.h"
 #include "services/rooms/room_client.h"
@@ -95,6 +96,8 @@ TEST_F(AccountTest, ABoundLoginIsListedAndOfferedNoMore) {
 
 TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
   Preferences::Get().SetInt("powerSaving", 1);
+  world.RunUntil([] { return !RuntimeData::GetInstance().dailyMissionDataList->empty(); },
+                 "the day's missions");
   OpenSettingsRow("LogoutRow");
   player.Tap("ConfirmPopup/OK");
   player.WaitFor("BackTitlePopup");
@@ -102,6 +105,10 @@ TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
   EXPECT_EQ(GameSaveManager::instance->GetMyGameID(), -1);
   EXPECT_TRUE(GameSparksManager::instance->authToken().empty());
   EXPECT_TRUE(GameSaveManager::instance->sampleDeckInfoList.empty());
+  const RuntimeData& missions = RuntimeData::GetInstance();
+  EXPECT_TRUE(missions.dailyMissionDataList->empty());
+  EXPECT_TRUE(missions.achievementDataList->empty());
+  EXPECT_TRUE(missions.playerLevelDataList->empty());
 }
 
 TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitle) {

@@ -9,6 +9,7 @@
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/common.h"
@@ -133,8 +134,8 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
 REGISTER_TYPE(ShopView);
 
 void ShopView::Describe(Binder& binder) {
-  FIELDS(grid_, viewport_, banner_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_, expireIcon_,
-         buttonRoot_, refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_,
+  FIELDS(scrollRect_, grid_, viewport_, banner_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_,
+         expireIcon_, buttonRoot_, refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_,
          refreshCurrencyIcon_, shopBtnPrefab_, cellPrefab_, confirmPurchaseProductPopupPrefab_);
   METHOD(PayRefresh);
   METHOD(RewardADRefresh);
@@ -260,6 +261,7 @@ void ShopView::FillGrid() {
     place(product, false, overrideCurrency);
   }
   SortProductCell();
+  scrollRect_->ScrollToStart();
   RefreshButtonUpdate(*currentShop);
   StartRoutine(LoadBanner(currentShop->bannerName));
 }

@@ -15,6 +15,7 @@ class Button;
 class ConfirmPurchaseProductPopup;
 class Image;
 class ItemIcon;
+class ScrollView;
 class Text;
 
 // One product of a rotating shop's grid.
@@ -86,6 +87,7 @@ class ShopView : public Component {
   void SendPurchase(CurrencyType currency);
   void ShowReplyMessage(JsonView data, bool animate);
 
+  Ref<ScrollView> scrollRect_;
   Ref<Node> grid_;
   Ref<Node> viewport_;
   Ref<Image> banner_;

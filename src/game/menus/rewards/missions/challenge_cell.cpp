@@ -8,6 +8,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/common.h"
+#include "game/data/util/text.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/item_icon.h"
 
@@ -31,17 +32,6 @@ Ref<ChallengeCell> Create(Ref<Node> parent, ChallengeCell::Type type) {
       Assets::Get().builtIn().LoadTemplate("SubmenuPrefab/ChallengeCell"), std::move(parent));
   cell->type = type;
   return cell;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
 }
 
 std::string StoryList(const std::string& info) {
