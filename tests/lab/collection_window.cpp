@@ -57,6 +57,8 @@ constexpr float kStillPixels = 1;
 constexpr char kLinkingCard[] = "r_17";
 constexpr char kDeckName[] = "Window Deck";
 constexpr int kDust = 5000;
+// The computer's turns of the match run at twice the game's time: the walk waits through eight or so of them.
+constexpr float kComputersTimeScale = 2;
 
 struct CollectionWindowFlags {
   Path folder;
@@ -601,7 +603,7 @@ std::vector<Step> DeckMatchSteps(const std::shared_ptr<DeckMatch>& state) {
                !SceneLoader::instance->isLoading() && c.Shows("ConfirmHand");
       },
       true);
-  start.prepare = [state](Client& c) { state->person.emplace(c); };
+  start.prepare = [state](Client& c) { state->person.emplace(c, kComputersTimeScale); };
   steps.push_back(std::move(start));
   Step play{.name = "played",
             .kind = Step::Kind::Moves,
@@ -790,33 +792,32 @@ void RunWindowSteps(
 }  // namespace
 
 void AddCollectionWindowCommand(CLI::App& lab) {
-  const auto flags = std::make_shared<CollectionWindowFlags>();
-  CLI::App& command = *lab.add_subcommand(
-      "collection-window",
-      "Opens the collection in a real window, prints each click, drag, wheel turn and key that it waits for, "
-      "and keeps a picture of the steps that show something new");
-  command.add_option("DIR", flags->folder, "Where the pictures go")->required();
-  command.add_option("--patience", flags->patience, "Seconds to wait for each step");
-  AddWorldFlags(command, flags->world);
-  command.callback([flags] {
+  // Each walk's command, with the flags that both take.
+  const auto walk = [&lab](const char* name, const char* help) {
+    const auto flags = std::make_shared<CollectionWindowFlags>();
+    CLI::App& command = *lab.add_subcommand(name, help);
+    command.add_option("DIR", flags->folder, "Where the pictures go")->required();
+    command.add_option("--patience", flags->patience, "Seconds to wait for each step");
+    AddWorldFlags(command, flags->world);
+    return std::pair<CLI::App&, std::shared_ptr<CollectionWindowFlags>>(command, flags);
+  };
+  const auto [collection, collectionFlags] =
+      walk("collection-window",
+           "Opens the collection in a real window, prints each click, drag, wheel turn and key that it waits "
+           "for, and keeps a picture of the steps that show something new");
+  collection.callback([flags = collectionFlags] {
     std::filesystem::create_directories(flags->folder);
     RunWindowSteps(*flags, Steps);
   });
-
-  const auto matchFlags = std::make_shared<CollectionWindowFlags>();
-  CLI::App& match = *lab.add_subcommand(
+  const auto [match, matchFlags] = walk(
       "deck-match-window",
       "Builds a deck card by card in the collection of a real window, saves it, picks it in the main menu "
-      "and "
-      "plays a training match with it to the end, printing each click, drag and key that it waits for");
-  match.add_option("DIR", matchFlags->folder, "Where the pictures go")->required();
-  match.add_option("--patience", matchFlags->patience, "Seconds to wait for each step");
-  AddWorldFlags(match, matchFlags->world);
-  match.callback([matchFlags] {
-    std::filesystem::create_directories(matchFlags->folder);
+      "and plays a training match with it to the end, printing each click and drag that it waits for");
+  match.callback([flags = matchFlags] {
+    std::filesystem::create_directories(flags->folder);
     const auto state = std::make_shared<DeckMatch>();
     RunWindowSteps(
-        *matchFlags, [state] { return DeckMatchSteps(state); }, [state] { CheckTheMatchsDeck(*state); });
+        *flags, [state] { return DeckMatchSteps(state); }, [state] { CheckTheMatchsDeck(*state); });
   });
 }
 

@@ -60,6 +60,7 @@ std::optional<PointerMove> MatchByPointer::Next() {
   client_.Use();
   const bool inMatch = Scenes::Get().activeName() == kGameScene && GameSceneMgr::instance;
   if (!inMatch) {
+    Clock::Get().timeScale = 1;
     // Out of the result page, on the way back.
     if (endSeenAt_) hasLeft_ = true;
     return std::nullopt;
@@ -68,6 +69,11 @@ std::optional<PointerMove> MatchByPointer::Next() {
   const bool isComputersTurn = match.myGameState == GameSceneMgr::GameState::EnemyTurn;
   if (wasComputersTurn_ && !isComputersTurn) ++computerTurns_;
   wasComputersTurn_ = isComputersTurn;
+  // Only while nothing is asked of the person, who keeps the game's own time.
+  Clock::Get().timeScale = isComputersTurn && !match.HasEnded() && !Match().selectCardPanel->isSelecting() &&
+                                   !Match().playerController->dimSelectingPanel->isSelectingTarget()
+                               ? computersTimeScale_
+                               : 1;
   if (deckAtStart_.empty()) deckAtStart_ = match.deck(Side::Mine).GetDeckCardsIdList();
   for (const Ref<Card>& card : match.hand(Side::Mine).cards()) cardsSeen_.insert(card->myCardData->cardId);
 
