@@ -585,8 +585,10 @@ std::vector<Step> DeckMatchSteps(const std::shared_ptr<DeckMatch>& state) {
   Step modes = DragStep("modes", At("Story"), At("Casual"), trainingInReach);
   modes.skip = trainingInReach;
   steps.push_back(std::move(modes));
-  steps.push_back(ClickStep("training", At("Training"),
-                            [](Client& c) { return c.Shows("DeckSelection") && c.Shows("PlayButton"); }));
+  steps.push_back(ClickStep("training", At("Training"), [](Client& c) {
+    // The picker has filled its cells.
+    return c.Shows("PlayButton") && DeckSelection::instance && DeckSelection::instance->pageTotal() > 0;
+  }));
   for (int page = 1; page <= 2; ++page) {
     const auto onPage = [state](Client& c) { return static_cast<bool>(CellOf(c, state->saved)); };
     Step turn = ClickStep(fmt::format("deck_page_{}", page), At("DeckPicker/Next"), onPage);
