@@ -9,8 +9,32 @@
 namespace gemward {
 namespace {
 
+// A view that opens over the main menu: its button, what shows once it is open, the tab it has beside the
+// first, if any, and its back button.
+struct MenuView {
+  const char* button;
+  const char* shows;
+  const char* name;
+  const char* tab;
+  const char* back;
+};
+constexpr MenuView kMenuViews[] = {
+    {"GiftButton", "GiftBox_View/Content/Panel/ReceiveAll", "gift_box", nullptr,
+     "GiftBox_View/BackRoot/Back"},
+    {"ProfileButton", "PlayerProfile_View/Right/Tabs", "profile", "Right/Tabs/MilestoneTab",
+     "PlayerProfile_View/Back"},
+    {"FriendsButton", "Friends_View/Content/Tabs", "friends", nullptr, "Friends_View/Back"},
+};
+
 void WaitForLoading(Tour& tour) {
   tour.world().RunUntil([] { return !SceneLoader::instance->isLoading(); }, "the scene");
+}
+
+// Leaves a scene by its button, back to the main menu once it has loaded.
+void BackToMainMenu(Tour& tour, Client& player, const char* button) {
+  player.Tap(button);
+  player.WaitForScene(kMainScene);
+  WaitForLoading(tour);
 }
 
 // One player visits each of the game's screens once, by input where a player would go, and each is painted.
@@ -29,26 +53,18 @@ TOUR(every_screen) {
   player.Tap("SettingMenu/Shade");
   world.Run(2.5);
 
-  player.Tap("GiftButton");
-  player.WaitFor("GiftBox_View/Content/Panel/ReceiveAll");
-  tour.Shot(player, "gift_box", 1);
-  player.Tap("GiftBox_View/BackRoot/Back");
-  player.WaitUntilGone("GiftBox_View");
-
-  player.Tap("ProfileButton");
-  player.WaitFor("PlayerProfile_View/Right/Tabs");
-  tour.Shot(player, "profile", 1.5);
-  player.Tap("Right/Tabs/MilestoneTab");
-  tour.Shot(player, "milestones", 1);
-  player.Tap("PlayerProfile_View/Back");
-  player.WaitUntilGone("PlayerProfile_View/Right/Tabs");
-
-  player.Tap("FriendsButton");
-  player.WaitFor("Friends_View/Content/Tabs");
-  tour.Shot(player, "friends", 1.5);
-  player.Tap("Friends_View/Back");
-  player.WaitUntilGone("Friends_View/Content/Tabs");
-  world.Run(1);
+  for (const MenuView& view : kMenuViews) {
+    player.Tap(view.button);
+    player.WaitFor(view.shows);
+    tour.Shot(player, view.name, 1.5);
+    if (view.tab) {
+      player.Tap(view.tab);
+      tour.Shot(player, fmt::format("{}_tab", view.name), 1);
+    }
+    player.Tap(view.back);
+    player.WaitUntilGone(view.shows);
+    world.Run(1);
+  }
 
   player.Tap("CollectionButton");
   player.WaitForScene("CollectionScene");
@@ -60,9 +76,7 @@ TOUR(every_screen) {
   tour.Shot(player, "card_detail", 1);
   player.Back();
   world.Run(0.5);
-  player.Tap("BackButton");
-  player.WaitForScene(kMainScene);
-  WaitForLoading(tour);
+  BackToMainMenu(tour, player, "BackButton");
 
   player.Tap("ShopButton");
   player.WaitForScene(kShopScene);
@@ -95,26 +109,20 @@ TOUR(every_screen) {
   player.Tap("BundleTab");
   player.WaitFor("Bundle_50");
   tour.Shot(player, "bundles", 1.5);
-  player.Tap("TopBar/Back");
-  player.WaitForScene(kMainScene);
-  WaitForLoading(tour);
+  BackToMainMenu(tour, player, "TopBar/Back");
 
   player.Tap("InventoryButton");
   player.WaitForScene("InventoryScene");
   player.WaitFor("Tabs/Items");
   tour.Shot(player, "inventory", 1.5);
-  player.Tap("TopBar/Back");
-  player.WaitForScene(kMainScene);
-  WaitForLoading(tour);
+  BackToMainMenu(tour, player, "TopBar/Back");
 
   player.Tap("Story");
   player.WaitForScene(kStoryScene);
   world.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
                  "the map");
   tour.Shot(player, "story_map", 1);
-  player.Tap("Home");
-  player.WaitForScene(kMainScene);
-  WaitForLoading(tour);
+  BackToMainMenu(tour, player, "Home");
 
   PressBattle(player, "Training");
   player.WaitFor("ConfirmHand");
