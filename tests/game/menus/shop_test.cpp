@@ -4,6 +4,7 @@
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -369,6 +370,28 @@ TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
   EXPECT_TRUE(player.Find("FadeCanvas/Blocking")->activeSelf()) << "shown behind the fade";
   world.Run(1);
   EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
+}
+
+// A card on sale shows its own picture, not the card back that stands for any card.
+TEST_F(ShopTest, EachCardOnSaleInTheCardShopShowsItsOwnPicture) {
+  EnterShop();
+  player.Tap("Shop_cards");
+  world.Run(1.5);
+  const ShopData& shop = *ShopManager::instance->shopView->currentShop;
+  ASSERT_EQ(shop.id, "cards");
+  int cards = 0;
+  for (const auto& [id, record] : shop.normalPool) {
+    const Ref<Node> node = player.Find(fmt::format("Product_{}", id));
+    ASSERT_TRUE(node) << id;
+    const ProductCell& cell = *node->Get<ProductCell>();
+    if (cell.product->items.front().itemType != ItemType::Card) continue;
+    const CardDataPtr card =
+        CardDataManager::instance->GetCardDataById(shop.GetProductItemInfo(*cell.product, cell.isFree));
+    ASSERT_TRUE(card) << id;
+    EXPECT_EQ(node->Find("Item/Square")->Get<Image>()->sprite->name(), "icon_" + card->ArtNumber());
+    ++cards;
+  }
+  EXPECT_GT(cards, 1);
 }
 
 // A cosmetic's shop shows its banner above the grid; what it sells is held once, and the day's shop shows no
