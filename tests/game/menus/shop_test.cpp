@@ -216,6 +216,29 @@ TEST_F(ShopTest, TwoTapsOnTheLastQuestionBuyOnce) {
   LeaveResults();
 }
 
+// The last question counts in the singular for one pack bought with one ticket, and in the plural for five.
+TEST_F(ShopTest, TheLastQuestionCountsOnePackAndOneTicketInTheSingular) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("TicketPrice1");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 1 Pack Ticket on 1 pack?");
+  player.Tap("ConfirmPurchasePackPopup/No");
+  player.WaitUntilGone("ConfirmPurchasePackPopup");
+  player.Back();
+  player.WaitUntilGone("PackDetailPopup");
+
+  // The second pack sells five at a time, for dust.
+  player.Tap("Packs/Viewport");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("DustPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 750 Dust on 5 packs?");
+}
+
 TEST_F(ShopTest, ATicketLinkOpensItsPackAndKeepsTheDailyShopBack) {
   EnterShop({{"ticketIndex", 1}});
   EXPECT_EQ(ShopManager::instance->currentCanvas(), ShopManager::instance->packCanvas());
