@@ -7,6 +7,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -219,6 +220,29 @@ TEST_F(ShopTest, TwoTapsOnTheLastQuestionBuyOnce) {
   LeaveResults();
 }
 
+// The last question counts in the singular for one pack bought with one ticket, and in the plural for five.
+TEST_F(ShopTest, TheLastQuestionCountsOnePackAndOneTicketInTheSingular) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("TicketPrice1");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 1 Pack Ticket on 1 pack?");
+  player.Tap("ConfirmPurchasePackPopup/No");
+  player.WaitUntilGone("ConfirmPurchasePackPopup");
+  player.Back();
+  player.WaitUntilGone("PackDetailPopup");
+
+  // The second pack sells five at a time, for dust.
+  player.Tap("Packs/Viewport");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("DustPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 750 Dust on 5 packs?");
+}
+
 TEST_F(ShopTest, ATicketLinkOpensItsPackAndKeepsTheDailyShopBack) {
   EnterShop({{"ticketIndex", 1}});
   EXPECT_EQ(ShopManager::instance->currentCanvas(), ShopManager::instance->packCanvas());
@@ -429,6 +453,28 @@ TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
   EXPECT_TRUE(player.Find("FadeCanvas/Blocking")->activeSelf()) << "shown behind the fade";
   world.Run(1);
   EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
+}
+
+// A card on sale shows its own picture, not the card back that stands for any card.
+TEST_F(ShopTest, EachCardOnSaleInTheCardShopShowsItsOwnPicture) {
+  EnterShop();
+  player.Tap("Shop_cards");
+  world.Run(1.5);
+  const ShopData& shop = *ShopManager::instance->shopView->currentShop;
+  ASSERT_EQ(shop.id, "cards");
+  int cards = 0;
+  for (const auto& [id, record] : shop.normalPool) {
+    const Ref<Node> node = player.Find(fmt::format("Product_{}", id));
+    ASSERT_TRUE(node) << id;
+    const ProductCell& cell = *node->Get<ProductCell>();
+    if (cell.product->items.front().itemType != ItemType::Card) continue;
+    const CardDataPtr card =
+        CardDataManager::instance->GetCardDataById(shop.GetProductItemInfo(*cell.product, cell.isFree));
+    ASSERT_TRUE(card) << id;
+    EXPECT_EQ(node->Find("Item/Square")->Get<Image>()->sprite->name(), "icon_" + card->ArtNumber());
+    ++cards;
+  }
+  EXPECT_GT(cards, 1);
 }
 
 // A cosmetic's shop shows its banner above the grid; what it sells is held once, and the day's shop shows no

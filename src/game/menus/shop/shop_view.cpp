@@ -12,6 +12,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
@@ -109,6 +110,7 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
     amountLabel_->SetNumber(quantity);
     itemIcon_->Setup(item.itemType, quantity, item.itemID);
     itemIcon_->quantityLabel->node().SetActive(false);
+    if (item.itemType == ItemType::Card) ShowCardPicture(shop->GetProductItemInfo(*product, isFree));
   } else {
     nameLabel_->SetTerm("ShopContent/Product_" + std::to_string(product->id) + "_Text");
   }
@@ -126,6 +128,16 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
   }
   button_->onClick.Set(this, [this, onClick = std::move(onClick), currency = overrideCurrencyType] {
     if (onClick) onClick(this, currency);
+  });
+}
+
+// A card on sale shows its own picture once it has loaded, in place of the card back that stands for any
+// card.
+void ProductCell::ShowCardPicture(const std::string& cardId) {
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId);
+  if (!card) return;
+  CardDataManager::instance->LoadAndCacheCardIcon(*card, this, [this, shown = product](Sprite picture) {
+    if (product == shown) itemIcon_->icon->sprite = std::move(picture);
   });
 }
 

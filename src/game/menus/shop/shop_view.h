@@ -35,6 +35,8 @@ class ProductCell : public Component {
   CurrencyType overrideCurrencyType = CurrencyType::None;
 
  private:
+  void ShowCardPicture(const std::string& cardId);
+
   Ref<Button> button_;
   Ref<Node> itemImage_;
   std::vector<Ref<Image>> currencyImages_;

@@ -47,10 +47,17 @@ std::string StoryList(const std::string& info) {
   return list;
 }
 
+// A count of one reads in the singular where the texts have a form for it.
+std::string CountedTerm(std::string term, int count) {
+  std::string one = term + "_one";
+  return count == 1 && Localization::Get().Find(one) ? one : term;
+}
+
 std::string Describe(const MissionData& data) {
   std::string text;
   if (!data.desc.empty()) text = Translate(fmt::format("MainScene/Achievement_{}_desc", data.desc)) + " ";
-  const std::string term = fmt::format("MainScene/Achievement_{}_desc", static_cast<int>(data.missionType));
+  const std::string term = CountedTerm(
+      fmt::format("MainScene/Achievement_{}_desc", static_cast<int>(data.missionType)), data.maxCount);
   switch (data.missionType) {
     case MissionType::ChampBattleCount:
     case MissionType::ChampWinCount:

@@ -13,7 +13,9 @@ namespace gemward {
 namespace {
 
 constexpr float kBackScale = .7f;
-constexpr float kBackAlpha = .2f;
+// The list behind fades out whole: the one in front lies on a translucent inset, through which it would
+// show as a ghost of other rows.
+constexpr float kBackAlpha = 0;
 constexpr float kHalfWay = .5f;
 
 void TakeRect(Node& node, const Node& reference) {
