@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "base/json.h"
 #include "game/ai/v1/bot_ai_controller.h"
@@ -327,6 +328,74 @@ TEST(RandomBotTest, ACardThatTheHostRefusesIsPassedOver) {
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().hand().front(), "c22");
 }
+
+// Each kind of computer whose turn the timer ends before its move has come: the move under way, and the
+// rest of the turn, stop with the turn, so that nothing of them happens in the player's turn. The random one
+// has no pause of its own to stretch, so its turn is made shorter than its pauses instead.
+// A pause that the timer cuts off, and that would end early in the player's turn.
+constexpr int kLate = 100;
+
+struct TimerCase {
+  std::string name;
+  std::function<std::shared_ptr<SinglePlayRoomData>()> room;
+  float turnSeconds = 0;
+};
+
+class BotTimerTest : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(BotTimerTest, WhatTheTimerCutsOffDoesNotHappenInThePlayersTurn) {
+  Duel duel(DuelForm::AgainstBot,
+            Against(GetParam().room(),
+                    {.mine = {.board = {Minion(2, 1)}},
+                     .enemy = {.hand = {Minion(9, 9).Cost(9).Named("dear"), Cheap(1, 1), Cheap(2, 2)},
+                               .deck = std::vector<Piece>(5, Minion(8, 8).Cost(8)),
+                               .mana = 5,
+                               .champion = "champ_0"}}));
+  float& turnSeconds = GameConfigData::Get().totalTime;
+  const float usual = turnSeconds;
+  ASSERT_LT(usual, kLate);
+  if (GetParam().turnSeconds > 0) turnSeconds = GetParam().turnSeconds;
+  duel.mine().EndTurn();
+  // The bot's turn has taken its length; the player's takes the usual one.
+  duel.world().RunUntil(
+      [] { return GameSceneMgr::instance->myGameState == GameSceneMgr::GameState::EnemyTurn; },
+      "the bot's turn");
+  turnSeconds = usual;
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Mine; }, "the timer", usual + 60);
+  duel.world().Run(20);
+  EXPECT_TRUE(GameSceneMgr::instance->CanAct(Side::Mine));
+  EXPECT_TRUE(duel.enemy().row().empty());
+  EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "c11"), 1);
+  EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"2/1"}));
+  EXPECT_TRUE(duel.world().warnings().empty()) << duel.world().warnings().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BotTimerTest,
+    testing::Values(TimerCase{"CommanderStrike",
+                              [] {
+                                return TurnsRoom({fmt::format(
+                                    R"({{"type": "UseCommanderSkill", "delayAction": {}}},{},{})", kLate,
+                                    kMinion, kEnd)});
+                              }},
+                    TimerCase{"Phase",
+                              [] {
+                                return PhasesRoom(
+                                    fmt::format(R"({{"type": "AddMana", "delayAction": {}}},{},{})", kLate,
+                                                kMinion, kEnd),
+                                    kAfterATurn, kEnd, kAfterATurn);
+                              }},
+                    TimerCase{
+                        "StoryStep",
+                        [] {
+                          return RoomOf(fmt::format(
+                              R"({{"name": "AI", "components": {{"StoryPhaseAI": {{"opponentPhaseList": [
+                          {{"type": "StepsOfActionData", "stepList": [{{"decision": "UseCardInHand",
+                            "actionContent": {{"selectHandCardType": "Random"}}, "actionTime": {{"thinkingTime": {}}}}}]}}]}}}}}})",
+                              kLate));
+                        }},
+                    TimerCase{"Random", [] { return kRandomRoom(); }, 3}),
+    [](const testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gemward
