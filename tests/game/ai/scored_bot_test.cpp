@@ -129,6 +129,21 @@ TEST(ScoredBotTest, ItEvolvesWithEitherKindOfEvolveCard) {
   }
 }
 
+// A move that the host turns down is not chosen again that turn: a minion whose health has gone to nothing in
+// the hand looks playable to the bot, but the host will not summon it, so the turn ends by the bot's own
+// hand.
+TEST(ScoredBotTest, AMoveThatTheHostRefusesIsPassedOverForTheRestOfTheTurn) {
+  ScoredRoom bot;
+  bot.profile->addManaFilterByTotalMana.clear();
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.enemy = {.hand = {gemward::Minion(1, 0).Cost(1).Named("spent"), Cheap(1, 1)},
+                                    .deck = kDearDeck,
+                                    .mana = 1}}));
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "spent"), 1);
+  EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"c11"}));
+}
+
 // When the timer ends its turn while it pauses before a move, the move and the decisions after it stop with
 // the turn: nothing of them happens in the player's turn, and its next turn plays again.
 TEST(ScoredBotTest, ATurnEndedByTheTimerStopsItsMoves) {
