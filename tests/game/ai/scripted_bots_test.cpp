@@ -163,6 +163,48 @@ TEST(ScriptedBotTest, ItMakesAGemOfTheCardThatTheFirstApplyingScenarioGives) {
   EXPECT_EQ(duel.enemy().gems().size(), 3);
 }
 
+// A spell of two targets takes one from each pass of its choosers, never the same twice; when a pass finds
+// none the action refuses and the spell stays in the hand.
+TEST(ScriptedBotTest, ASpellTakesATargetFromEachPassOfItsChoosers) {
+  const Piece blast =
+      Spell(
+          "{selectMethod: Choose, targetCount: 2, side: All, target: MinionOnly, action: DealXDmg, "
+          "actionInfo: 5}")
+          .Named("blast")
+          .Cost(1);
+  const std::string cast = fmt::format(
+      R"({{"type": "UseMagicCardInHand", "delayAction": 0, "actionDuration": 0, "selectHandCard": {{"selectType": "CardId", "cardId": "blast"}}, "chooseTargetPriority": [{{"chooseType": "MaxHpMinion", "side": "Player1"}}]}},{})",
+      kEnd);
+  const struct {
+    std::vector<Piece> playerBoard;
+    std::vector<std::string> playerRow;
+    bool isCast;
+  } cases[] = {{{Minion(1, 4), Minion(2, 6)}, {"2/1"}, true}, {{Minion(2, 6)}, {"2/6"}, false}};
+  for (const auto& [board, row, isCast] : cases) {
+    SCOPED_TRACE(isCast);
+    Duel duel(DuelForm::AgainstBot,
+              Against(TurnsRoom({cast}), {.mine = {.board = board},
+                                          .enemy = {.board = {Minion(1, 9)}, .hand = {blast}, .mana = 1}}));
+    ExpectItsOwnEnd(PlayBotTurn(duel));
+    EXPECT_EQ(duel.mine().row(), row);
+    EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/9"}));
+    EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "blast"), isCast ? 0 : 1);
+  }
+}
+
+// An evolve card goes onto the bot's own pawn that its chooser picks.
+TEST(ScriptedBotTest, AnEvolveCardGoesOntoThePawnThatItsChooserPicks) {
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(
+              R"({{"type": "UseEvolveCardInHand", "delayAction": 0, "actionDuration": 0, "selectHandCard": {{"selectType": "RandomUsable"}}, "chooseTargetPriority": [{{"chooseType": "Random", "side": "Player2"}}]}},{})",
+              kEnd)}),
+          {.enemy = {.board = {Minion(1, 1).Cost(1).Named("small")}, .hand = {"g_12"}, .mana = 3}}));
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"g_12"}));
+}
+
 struct AttackCase {
   std::string name;
   std::string action;
@@ -213,6 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "{triggerType: Summon_ThatMinion, selectMethod: Self, action: Rush}")}},
                    {},
                    30},
+        // The strongest ready pawn goes at the champion, which is within the style's range of health.
+        AttackCase{
+            "OneAttack",
+            R"({"type": "TokenAttack", "delayAction": 0, "actionDuration": 0, "attacker": {"chooseType": "MaxAtkMinion", "side": "Player2"}, "attackTokenPriority": [{"attackStyle": "Champion", "championHpRange": [0, 5]}]})",
+            {.board = {Minion(1, 1)}, .health = 5},
+            {.board = {Minion(1, 2), Minion(3, 2)}},
+            {"1/1"},
+            2},
         // The first style that finds a target wins: a trade within one of the attacker's attack.
         AttackCase{
             "Trade",
