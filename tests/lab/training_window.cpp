@@ -135,7 +135,7 @@ class MenuRoute {
     const std::optional<Vec2> point = node ? client_.ReachablePoint(*node) : std::nullopt;
     if (clicked_) {
       // The click has taken effect once its button is gone, or, for the mode, once the deck picker shows.
-      if (point && !(next_ == 0 && client_.Shows(kClicks[1]))) return false;
+      if (point && (next_ != 0 || !client_.Shows(kClicks[1]))) return false;
       clicked_ = false;
       ++next_;
       return false;
