@@ -3,6 +3,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/control.h"
 #include "engine/widgets/hole_overlay.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
@@ -207,6 +208,22 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
 
+// The line that asks for the swap of a starting card is said while the swap is still to be made.
+TEST_F(TutorialTest, TheSwapIsAskedForBeforeItIsMade) {
+  for (const auto& [tutorial, state, line] : {std::tuple("Tutorial1", 0, "StoryScript/Tutorial1_Swap"),
+                                              std::tuple("Tutorial2", 8, "StoryScript/Tutorial2_Swap")}) {
+    Client& client = NewPlayer(state);
+    Start(client, tutorial);
+    const std::string said = std::string("@") + line;
+    PlayAsAsked(client, [&] { return client.Shows(said); });
+    ASSERT_TRUE(client.Shows(said)) << tutorial;
+    const std::vector<TutorialStep>& steps = TutorialGameManager::instance->tutorialRoomData->steps();
+    const auto swap = std::ranges::find(steps, Gesture::Swap, &TutorialStep::gesture);
+    EXPECT_LT(TutorialGameManager::instance->GetCurrStepIndex(), swap - steps.begin()) << tutorial;
+    client.Kill();
+  }
+}
+
 TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
   world_.backend().Configure("/accounts/newAccount/tutorialState", 0);
   Client& client = world_.AddClient({.launch = false, .develop = true});
@@ -358,27 +375,32 @@ TEST_F(TutorialTest, AfterAKillInTheMiddleTheNextLaunchStartsTheSameMatchFromIts
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
 }
 
-// The save reaches the backend, but its answer never comes back; the next launch takes the backend's state.
+// The save after either match reaches the backend, but its answer never comes back; the next launch takes
+// the backend's state.
 TEST_F(TutorialTest, WhenTheAnswerToTheSaveIsLostTheNextLaunchGoesOnFromTheBackendsState) {
-  Client& client = NewPlayer(0);
-  Start(client, "Tutorial1");
-  bool isSaveSent = false;
-  client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
-    if (direction == net::Direction::ToServer &&
-        ToText(message.body).find("SetTutorialState") != std::string::npos)
-      isSaveSent = true;
-    return direction == net::Direction::ToClient && isSaveSent;
-  });
-  PlayAsAsked(client, [&] { return isSaveSent; });
-  ASSERT_TRUE(isSaveSent);
-  world_.Run(5);
-  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0) << "the answer was lost";
-  client.Kill();
-  client.connection().Lose({});
+  for (const auto& [tutorial, before, after] :
+       {std::tuple("Tutorial1", 0, 1), std::tuple("Tutorial2", 8, 9)}) {
+    Client& client = NewPlayer(before);
+    Start(client, tutorial);
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      if (direction == net::Direction::ToServer &&
+          ToText(message.body).find("SetTutorialState") != std::string::npos)
+        isSaveSent = true;
+      return direction == net::Direction::ToClient && isSaveSent;
+    });
+    PlayAsAsked(client, [&] { return isSaveSent; });
+    ASSERT_TRUE(isSaveSent) << tutorial;
+    world_.Run(5);
+    EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, before) << "the answer was lost";
+    client.Kill();
+    client.connection().Lose({});
 
-  client.Relaunch();
-  SignInDirectly(client, "Ada");
-  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+    client.Relaunch();
+    SignInDirectly(client, "Ada");
+    EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, after) << tutorial;
+    client.Kill();
+  }
 }
 
 // The first-run road as a new player walks it on the real menus, by pointer input alone.
@@ -421,9 +443,18 @@ class FirstRunTest : public TutorialTest {
     EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << control;
     EXPECT_TRUE(*BackButtonManager::isBlocked) << control;
   }
-  void PlayTutorialFrom(Client& client, const char* term) {
+  // The popup that offers the match is answered by its button, or by the back key, which it takes as its
+  // button.
+  void PlayTutorialFrom(Client& client, const char* term, bool byBackKey = false) {
     client.WaitFor(std::string("@") + term);
-    client.Tap("ConfirmPopup/OK");
+    if (byBackKey) {
+      // As soon as its button could be tapped.
+      const Ref<Control> ok = client.WaitFor("ConfirmPopup/OK").Get<Control>();
+      world_.RunUntil([&] { return ok->IsUsable(); }, "the popup to open");
+      client.Back();
+    } else {
+      client.Tap("ConfirmPopup/OK");
+    }
     world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
     PlayAsAsked(client);
     WaitForMenu(client);
@@ -486,8 +517,9 @@ class FirstRunTest : public TutorialTest {
     WaitForMenu(client);
     EXPECT_FALSE(*BackButtonManager::isBlocked) << "the shop's overlay went with the shop";
   }
+  // Once the shop's overlay has gone, the back key is the player's again.
   void FinishTheRoad(Client& client) {
-    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text", true);
     EXPECT_EQ(Saved().tutorialState, 9);
     client.WaitFor("@MainScene/TutorialState3_text");
     EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
