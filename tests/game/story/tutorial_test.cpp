@@ -684,6 +684,12 @@ TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServe
   Return(client);
   EXPECT_EQ(State(), 5);
   OpenShop(client);
+  TapTheHole(client, "TicketPrice1");
+  EXPECT_EQ(State(), 7);
+  Return(client);
+  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(Tickets(), 1) << "not spent";
+  OpenShop(client);
   BuyTheFirstPackWithTheTicket(client);
   const server::Account drawn = Saved();
   Return(client);
