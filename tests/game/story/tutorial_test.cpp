@@ -437,11 +437,21 @@ class FirstRunTest : public TutorialTest {
     if (client.Shows("BindReminder/No")) client.Tap("BindReminder/No");
     WaitForMenu(client);
   }
-  // The hole of the one overlay shown stands over the control, and the back key is held.
-  void ExpectLeadTo(Client& client, const std::string& control) {
+  // The hole of the one overlay shown stands over the control, the back key is held, and the other
+  // controls, which show, lie under the overlay or the blocker.
+  void ExpectLeadTo(Client& client, const std::string& control, std::initializer_list<const char*> covered) {
     Node& hole = client.WaitFor("tutorial_overlay/Unmask");
     EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << control;
     EXPECT_TRUE(*BackButtonManager::isBlocked) << control;
+    ExpectCovered(client, covered);
+  }
+  void ExpectCovered(Client& client, std::initializer_list<const char*> controls) {
+    world_.Run(0.5);
+    for (const char* other : controls) {
+      const Ref<Node> node = client.Find(other);
+      ASSERT_TRUE(node) << other;
+      EXPECT_FALSE(client.ReachablePoint(*node)) << other << " takes the pointer";
+    }
   }
   // The popup that offers the match is answered by its button, or by the back key, which it takes as its
   // button.
@@ -460,14 +470,14 @@ class FirstRunTest : public TutorialTest {
     WaitForMenu(client);
   }
   void OpenGiftBox(Client& client) {
-    ExpectLeadTo(client, "GiftButton");
+    ExpectLeadTo(client, "GiftButton", {"ShopButton", "SettingsButton", "CalendarButton", "FriendsButton"});
     client.Tap("GiftButton");
     client.WaitFor("GiftBox_View");
     EXPECT_EQ(State(), 4);
   }
   // From the gift box's step to the shop's, however full the box is.
   void ReceiveAllAndLeave(Client& client) {
-    ExpectLeadTo(client, kReceiveAll);
+    ExpectLeadTo(client, kReceiveAll, {"GiftBox_View/BackRoot/Back"});
     client.Tap(kReceiveAll);
     world_.RunUntil([&] { return State() == 5; }, "the shop's step");
     EXPECT_EQ(Saved().tutorialState, 5);
@@ -478,7 +488,8 @@ class FirstRunTest : public TutorialTest {
     client.WaitUntilGone("GiftBox_View");
   }
   void OpenShop(Client& client) {
-    ExpectLeadTo(client, "ShopButton");
+    ExpectLeadTo(client, "ShopButton",
+                 {"GiftButton", "SettingsButton", "CollectionButton", "InventoryButton"});
     client.Tap("ShopButton");
     EXPECT_EQ(State(), 6);
     EXPECT_EQ(SceneLoader::instance->GetLoadSceneData()["index"].Int(), 0) << "the first pack";
@@ -488,21 +499,23 @@ class FirstRunTest : public TutorialTest {
     EXPECT_EQ(ShopManager::instance->packCanvas()->Get<PackCanvas>()->currentIndex, 0) << "the first pack";
   }
   // The overlay's hole stands over the control, which is then tapped.
-  void TapTheHole(Client& client, const std::string& control) {
+  void TapTheHole(Client& client, const std::string& control,
+                  std::initializer_list<const char*> covered = {}) {
     world_.RunUntil([] { return TutorialStepManager::instance->isShowingOverlay(); }, control);
     // The hole follows its control after the frame's layout.
     world_.Run(0.5);
     const Ref<Node> target = client.WaitFor("tutorial_overlay/Unmask").Get<HoleOverlay>()->target;
     ASSERT_TRUE(target) << control;
     EXPECT_EQ(target, client.Find(control)) << control;
+    ExpectCovered(client, covered);
     client.Tap(target);
   }
   // From the shop's pack page, with the gifted ticket, to the main menu again.
   void BuyTheFirstPackWithTheTicket(Client& client) {
     const int tickets = Tickets();
-    TapTheHole(client, "TicketPrice1");
+    TapTheHole(client, "TicketPrice1", {"TopBar/Back"});
     EXPECT_EQ(State(), 7);
-    TapTheHole(client, "PackDetailPopup/Confirm");
+    TapTheHole(client, "PackDetailPopup/Confirm", {"PackDetailPopup/Close"});
     if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
     world_.RunUntil([] { return State() == 8; }, "the second match's step");
     EXPECT_EQ(Saved().tutorialState, 8);
@@ -512,7 +525,7 @@ class FirstRunTest : public TutorialTest {
     client.Tap("GachaSkip");
     client.Tap("GachaResult/OK");
     client.WaitUntilGone("GachaResult");
-    ExpectLeadTo(client, "TopBar/Back");
+    ExpectLeadTo(client, "TopBar/Back", {"TicketPrice1"});
     client.Tap("TopBar/Back");
     WaitForMenu(client);
     EXPECT_FALSE(*BackButtonManager::isBlocked) << "the shop's overlay went with the shop";
@@ -676,7 +689,7 @@ TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServe
   ReceiveAllAndLeave(client);
   const server::Account paid = Saved();
   Return(client);
-  ExpectLeadTo(client, "ShopButton");
+  ExpectLeadTo(client, "ShopButton", {"GiftButton"});
   EXPECT_EQ(Saved().coins, paid.coins);
 
   // The shop's steps are known only here, until the draw.
@@ -724,7 +737,7 @@ TEST_F(FirstRunTest, AGiftBoxThatFailsToLoadOnItsStepCanBeTriedAgainOrLeft) {
     });
   };
   loseTheList(true);
-  ExpectLeadTo(client, "GiftButton");
+  ExpectLeadTo(client, "GiftButton", {"ShopButton"});
   client.Tap("GiftButton");
   client.WaitFor("@MainScene/Gift_LoadFailed_Text");
   EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());
