@@ -230,6 +230,16 @@ TEST_F(RewardListsTest, AReachedMissionIsClaimedOnceAndMovesToTheCompletedList) 
   EXPECT_EQ(Account().coins, coins + 50);
 }
 
+// A mission counts one day in the singular, and three matches in the plural.
+TEST_F(RewardListsTest, AMissionCountsOneInTheSingular) {
+  Enter(true);
+  const Ref<ChallengeTab> tab = Place<ChallengeTab>("rewards/challenge_tab");
+  EXPECT_EQ(tab->dailyMissionCellDict.at(1)->node().Find("Info")->Get<Text>()->text(),
+            "Today: Log in on 1 day.");
+  EXPECT_EQ(tab->dailyMissionCellDict.at(2)->node().Find("Info")->Get<Text>()->text(),
+            "Today: Play 3 matches.");
+}
+
 TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPaysOnce) {
   Enter(true);
   Ref<MilestoneTab> tab = Place<MilestoneTab>("rewards/milestone_tab");
