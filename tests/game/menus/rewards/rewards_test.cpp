@@ -343,6 +343,24 @@ TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClose
   player.WaitUntilGone("AnnouncementSplit_View");
 }
 
+// A page that the game carries has its picture at its head; another address shows only itself.
+TEST_F(RewardsMenuTest, ANewsPageShowsItsPictureAndAnAddressWithoutOneShowsNone) {
+  Enter(true);
+  MainSceneMgr::instance->OpenNews(Json(JsonArray{JsonObject{{"url", "page:News"}, {"ratio", 1}},
+                                                  JsonObject{{"url", "https://example.org/"}, {"ratio", 1}}}),
+                                   {});
+  player.WaitFor("AnnouncementSplit_View/Close");
+  const Ref<Node> picture = player.Find("AnnouncementSplit_View/Pages/Left/Page/Viewport/Content/Picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Get<Image>()->sprite, Assets::Get().FindSprite("news/page_news"));
+  EXPECT_NE(picture->Get<Image>()->sprite, nullptr);
+  EXPECT_FALSE(player.Shows("AnnouncementSplit_View/Pages/Right/Page/Viewport/Content/Picture"));
+  EXPECT_EQ(player.TextOf("AnnouncementSplit_View/Pages/Right/Page/Viewport/Content/Text"),
+            "https://example.org/");
+  player.Tap("AnnouncementSplit_View/Close");
+  player.WaitUntilGone("AnnouncementSplit_View");
+}
+
 TEST_F(RewardsMenuTest, TheBannersTurnEveryFiveSecondsAndBackwardsFromTheFirstToTheLast) {
   Enter(true);
   const auto strip = [&] {
