@@ -22,14 +22,17 @@ own_display
 
 read -r -a flags <<<"${COLLECTION_FLAGS:-}"
 walk=${COLLECTION_WALK:-collection-window}
-# Moves the pointer to a point of the window and waits until it is there. A synchronous move to where the
-# pointer already is waits for a motion that never comes, and gives up only after many seconds; so the pointer
-# first steps a point aside.
+# The commands that move the pointer to a point of the window and wait until it is there, for one run of
+# xdotool that goes on with more: each run costs a tenth of a second or more on a busy machine. A synchronous move
+# to where the pointer already is waits for a motion that never comes, and gives up only after many seconds;
+# so the pointer first steps a point aside.
 move_to() {
-  xdotool mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
+  echo mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
 }
 # Long enough between two positions of a drag for the game to see each in a frame of its own.
 pause=0.05
+# For the card that follows the pointer to catch up before it is let go, unless the lab says how long.
+hold_ms=400
 for size in "${sizes[@]}"; do
   mkdir -p "$folder/$size"
   coproc lab_process { "$lab" "$walk" "$folder/$size" --size "$size" "${flags[@]}" 2>&1 | tee -a "$folder/$size/lab.log"; }
@@ -37,39 +40,42 @@ for size in "${sizes[@]}"; do
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}"
   counted=""
+  window=""
   while read -r -t 120 line <&"$output"; do
     # The points are the window's own, wherever the window lies on the display.
-    window=$(game_window)
+    [[ -n $window ]] || window=$(game_window)
     point='\[([0-9-]+),([0-9-]+)\]'
     if [[ $line =~ \"click\":$point ]]; then
-      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-      xdotool click 1
+      # shellcheck disable=SC2046 # the words of the commands
+      xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click 1
     elif [[ $line =~ \"drag\":$point(,\"via\":$point)?,\"to\":$point ]]; then
       # From the first point, by way of the one between when there is one, to the last.
       m=("${BASH_REMATCH[@]}")
       points=("${m[1]} ${m[2]}")
       [[ -z ${m[3]} ]] || points+=("${m[4]} ${m[5]}")
       points+=("${m[6]} ${m[7]}")
+      hold=$hold_ms
+      [[ ! $line =~ \"hold_ms\":([0-9]+) ]] || hold=${BASH_REMATCH[1]}
       read -r x0 y0 <<<"${points[0]}"
-      move_to "$x0" "$y0"
-      xdotool mousedown 1 sleep "$pause"
+      # shellcheck disable=SC2207 # the words of the commands
+      moves=($(move_to "$x0" "$y0") mousedown 1 sleep "$pause")
       for ((leg = 1; leg < ${#points[@]}; ++leg)); do
         read -r x0 y0 <<<"${points[leg - 1]}"
         read -r x1 y1 <<<"${points[leg]}"
         for step in 1 2 3 4 5 6 7 8; do
-          xdotool mousemove --window "$window" --sync $((x0 + (x1 - x0) * step / 8)) $((y0 + (y1 - y0) * step / 8)) \
-            sleep "$pause"
+          moves+=(mousemove --window "$window" --sync $((x0 + (x1 - x0) * step / 8)) $((y0 + (y1 - y0) * step / 8))
+            sleep "$pause")
         done
       done
       # The card that follows the pointer catches up before it is let go.
-      xdotool sleep 0.4 mouseup 1
+      xdotool "${moves[@]}" sleep "$(printf '%d.%03d' $((hold / 1000)) $((hold % 1000)))" mouseup 1
     elif [[ $line =~ \"wheel\":$point,\"notches\":(-?[0-9]+) ]]; then
       notches=${BASH_REMATCH[3]}
       # Button 4 turns the wheel away from the user, 5 towards.
       button=4
       [[ $notches -gt 0 ]] || button=5
-      move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-      xdotool click --repeat "${notches#-}" --delay 30 "$button"
+      # shellcheck disable=SC2046 # the words of the commands
+      xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click --repeat "${notches#-}" --delay 30 "$button"
     elif [[ $line =~ \"key\":\"([A-Za-z]+)\",\"times\":([0-9]+) ]]; then
       xdotool windowfocus --sync "$window"
       for _ in $(seq "${BASH_REMATCH[2]}"); do xdotool key "${BASH_REMATCH[1]}"; done

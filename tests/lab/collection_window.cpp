@@ -6,6 +6,7 @@
 // the steps that show something new.
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "desktop/window.h"
@@ -17,11 +18,13 @@
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
+#include "game/ai/single_play_mode_manager.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/loaders/group_bot_match_data.h"
 #include "game/menus/collection/card_info_popup.h"
 #include "game/menus/collection/card_panel.h"
 #include "game/menus/collection/champion_selection.h"
@@ -39,6 +42,7 @@
 #include "lab/measures.h"
 #include "lab/window_match.h"
 #include "lab/window_walk.h"
+#include "support/packed_content.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -47,6 +51,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 0.5;
+// In the game's time, for the card that follows the pointer in a drag to catch up with it before it is let
+// go.
+constexpr double kCatchUpSeconds = 0.4;
 // After a step has been taken, for what it opened to finish sliding and fading in before its picture.
 constexpr double kShotDelaySeconds = 0.6;
 // Frames that a target must stand still, uncovered, before it is aimed at: a popup that is still sliding in
@@ -57,13 +64,18 @@ constexpr float kStillPixels = 1;
 constexpr char kLinkingCard[] = "r_17";
 constexpr char kDeckName[] = "Window Deck";
 constexpr int kDust = 5000;
-// The computer's turns of the match run at twice the game's time: the walk waits through eight or so of them.
-constexpr float kComputersTimeScale = 2;
+// The walk to a match runs the game's clock this much faster, from the collection to the match's end: each
+// step still waits until what it asked for has taken effect.
+constexpr float kDeckMatchTimeScale = 4;
+// The training room that the walk's match is drawn to: its computer plays at random, and loses soonest.
+constexpr char kQuickestRoom[] = "StrayRoom";
 
 struct CollectionWindowFlags {
   Path folder;
   // Of each step.
   double patience = 30;
+  // Of the game's clock, outside the loads of a scene.
+  float timeScale = 1;
   World::Options world;
 };
 
@@ -472,6 +484,7 @@ struct DeckMatch {
   // The match's room as the main menu filled it; it is gone once the match has been left.
   GameRoomManager::GameMode mode = GameRoomManager::GameMode::Rank;
   GameRoomManager::PlayerData mine;
+  std::string room;
 };
 
 // The sample deck's cards, nature by nature and page by page as the grid shows them.
@@ -509,6 +522,23 @@ Ref<Node> CellOf(Client& client, const DeckInfoPtr& deck) {
     if (node && node->Get<DeckCell>()->deckInfo() == deck) return node;
   }
   return nullptr;
+}
+
+// Sets the dice of the game's rules so that the training table draws the room: the table's own draw, with
+// the first seed that gives it.
+void DrawTrainingRoom(const std::string& room) {
+  const auto group =
+      PackedBundles().at("main_scene_asset")->LoadData<GroupBotMatchData>("TrainingBotMatchData");
+  if (!group) throw HarnessError("the main menu's bundle has no training rooms");
+  constexpr uint64_t kSeeds = 1000;
+  for (uint64_t seed = 1; seed < kSeeds; ++seed) {
+    Random dice(seed);
+    const std::shared_ptr<SinglePlayRoomData> drawn = group->GetBotMatchData(dice);
+    if (!drawn || drawn->assetName != room) continue;
+    Random::Rules().Seed(seed);
+    return;
+  }
+  throw HarnessError(fmt::format("no seed below {} draws the training room {}", kSeeds, room));
 }
 
 bool InMainMenu() {
@@ -605,7 +635,10 @@ std::vector<Step> DeckMatchSteps(const std::shared_ptr<DeckMatch>& state) {
                !SceneLoader::instance->isLoading() && c.Shows("ConfirmHand");
       },
       true);
-  start.prepare = [state](Client& c) { state->person.emplace(c, kComputersTimeScale); };
+  start.prepare = [state](Client& c) {
+    DrawTrainingRoom(kQuickestRoom);
+    state->person.emplace(c);
+  };
   steps.push_back(std::move(start));
   Step play{.name = "played",
             .kind = Step::Kind::Moves,
@@ -615,6 +648,7 @@ std::vector<Step> DeckMatchSteps(const std::shared_ptr<DeckMatch>& state) {
                 [state](Client&) {
                   state->mode = GameRoomManager::instance->roomGameMode;
                   state->mine = GameRoomManager::instance->myPlayerData;
+                  state->room = SinglePlayModeManager::instance->storyScriptData->assetName;
                 },
             .moves = [state](Client&) { return state->person->Next(); },
             // The computer's turn, and the match's end with its rewards, take a while.
@@ -631,6 +665,8 @@ void CheckTheMatchsDeck(const DeckMatch& state) {
     return ids;
   };
   if (state.mode != GameRoomManager::GameMode::Training) throw HarnessError("the match was no training");
+  if (state.room != kQuickestRoom)
+    throw HarnessError(fmt::format("the training table drew {}, not {}", state.room, kQuickestRoom));
   if (state.mine.champID != saved.champId || sorted(state.mine.deckCardIdArray) != sorted(saved.deckCardsId))
     throw HarnessError("the match was not given the deck that was picked");
   std::vector<std::string> left = sorted(saved.deckCardsId);
@@ -640,7 +676,8 @@ void CheckTheMatchsDeck(const DeckMatch& state) {
     left.erase(at);
   }
   if (state.person->deckAtStart().empty()) throw HarnessError("the match was seen with no deck");
-  std::cout << ToText(JsonObject{{"deck", saved.deckId},
+  std::cout << ToText(JsonObject{{"room", state.room},
+                                 {"deck", saved.deckId},
                                  {"champion", saved.champId},
                                  {"cards", static_cast<int>(saved.deckCardsId.size())},
                                  {"dealt_from_it", static_cast<int>(state.person->deckAtStart().size())},
@@ -649,8 +686,11 @@ void CheckTheMatchsDeck(const DeckMatch& state) {
             << std::endl;
 }
 
+// The pause before a drag lets go, in the real milliseconds that the script waits, at the clock's pace.
+int HoldMillis(float timeScale) { return static_cast<int>(std::lround(kCatchUpSeconds * 1000 / timeScale)); }
+
 // A move of a match as a line for the script: a click, or a drag that may go by way of a point between.
-JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move) {
+JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, float timeScale) {
   JsonObject line{{"move", move.what}};
   if (move.kind == PointerMove::Kind::Click) {
     line["click"] = walk.WindowPoint(move.points.front());
@@ -660,6 +700,7 @@ JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move) {
   line["drag"] = walk.WindowPoint(move.points.front());
   if (move.points.size() == 3) line["via"] = walk.WindowPoint(move.points[1]);
   line["to"] = walk.WindowPoint(move.points.back());
+  line["hold_ms"] = HoldMillis(timeScale);
   return line;
 }
 
@@ -700,6 +741,8 @@ void RunWindowSteps(
   };
   const bool finished = walk.Run(
       [&](double now) {
+        // A load of a scene holds the clock still, and gives it back as it found it.
+        if (!SceneLoader::instance->isLoading()) Clock::Get().timeScale = flags.timeScale;
         if (next == steps.size()) return true;
         const Step& step = steps[next];
         if (asked) {
@@ -740,7 +783,7 @@ void RunWindowSteps(
               if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
               shots.push_back(shot.filename().string());
             }
-            std::cout << ToText(MoveLine(walk, *move)) << std::endl;
+            std::cout << ToText(MoveLine(walk, *move, flags.timeScale)) << std::endl;
             walk.RestartPatience();
           }
           return false;
@@ -760,6 +803,7 @@ void RunWindowSteps(
           case Step::Kind::Drag:
             ask["drag"] = walk.WindowPoint(*from);
             ask["to"] = walk.WindowPoint(*to);
+            ask["hold_ms"] = HoldMillis(flags.timeScale);
             break;
           case Step::Kind::Wheel:
             ask["wheel"] = walk.WindowPoint(*from);
@@ -815,6 +859,7 @@ void AddCollectionWindowCommand(CLI::App& lab) {
       "deck-match-window",
       "Builds a deck card by card in the collection of a real window, saves it, picks it in the main menu "
       "and plays a training match with it to the end, printing each click and drag that it waits for");
+  matchFlags->timeScale = kDeckMatchTimeScale;
   match.callback([flags = matchFlags] {
     std::filesystem::create_directories(flags->folder);
     const auto state = std::make_shared<DeckMatch>();

@@ -30,12 +30,15 @@ constexpr float kStillPixels = 1;
 // A move that has not taken effect in this time was lost on the way, say to a busy display; the next is
 // chosen afresh from what the match shows then.
 constexpr double kRetrySeconds = 8;
-// How long a button or popup is shown before it takes a tap.
+// How long, in the game's time, a button or popup is shown before it takes a tap.
 constexpr double kPopupSettleSeconds = 1;
+// How long a tap on a target is given to reach the game before the choice is looked at again.
+constexpr double kTapSeconds = 1;
 // For a choice that offers nothing, a tap on nothing gives it up.
 constexpr Vec2 kBareCorner{5, 5};
 
 double Now() { return Clock::Get().realTime(); }
+double GameNow() { return Clock::Get().time(); }
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -60,7 +63,6 @@ std::optional<PointerMove> MatchByPointer::Next() {
   client_.Use();
   const bool inMatch = Scenes::Get().activeName() == kGameScene && GameSceneMgr::instance;
   if (!inMatch) {
-    Clock::Get().timeScale = 1;
     // Out of the result page, on the way back.
     if (endSeenAt_) hasLeft_ = true;
     return std::nullopt;
@@ -69,11 +71,6 @@ std::optional<PointerMove> MatchByPointer::Next() {
   const bool isComputersTurn = match.myGameState == GameSceneMgr::GameState::EnemyTurn;
   if (wasComputersTurn_ && !isComputersTurn) ++computerTurns_;
   wasComputersTurn_ = isComputersTurn;
-  // Only while nothing is asked of the person, who keeps the game's own time.
-  Clock::Get().timeScale = isComputersTurn && !match.HasEnded() && !Match().selectCardPanel->isSelecting() &&
-                                   !Match().playerController->dimSelectingPanel->isSelectingTarget()
-                               ? computersTimeScale_
-                               : 1;
   if (deckAtStart_.empty()) deckAtStart_ = match.deck(Side::Mine).GetDeckCardsIdList();
   for (const Ref<Card>& card : match.hand(Side::Mine).cards()) cardsSeen_.insert(card->myCardData->cardId);
 
@@ -105,7 +102,7 @@ std::optional<PointerMove> MatchByPointer::Choose() {
   // A choice that a card's skill asks for: the enemy champion when it is offered, else the first target.
   const DimSelectingPanel& panel = *Match().playerController->dimSelectingPanel;
   const double asked = Now();
-  const auto aMoment = [asked] { return Now() - asked > kPopupSettleSeconds; };
+  const auto aMoment = [asked] { return Now() - asked > kTapSeconds; };
   if (panel.takesTaps()) {
     const std::vector<Ref<Node>>& targets = panel.choice().targets;
     const Ref<Node> champion = Match().board->GetChampion(Side::Enemy)->node();
@@ -207,8 +204,8 @@ std::optional<PointerMove> MatchByPointer::Tap(const std::string& path) {
     return std::nullopt;
   }
   // What slides or counts up as it opens takes no tap until it has settled.
-  const double since = shownSince_.try_emplace(path, Now()).first->second;
-  if (Now() - since < kPopupSettleSeconds) return std::nullopt;
+  const double since = shownSince_.try_emplace(path, GameNow()).first->second;
+  if (GameNow() - since < kPopupSettleSeconds) return std::nullopt;
   return Ask({.points = {*point}, .what = path}, [this, path] {
     if (client_.Shows(path)) return false;
     shownSince_.erase(path);

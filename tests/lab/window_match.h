@@ -29,9 +29,9 @@ struct PointerMove {
 
 class MatchByPointer {
  public:
-  // The computer's turns may run faster than the game's time, for a walk that waits through a whole match.
-  explicit MatchByPointer(Client& client, float computersTimeScale = 1)
-      : client_(client), computersTimeScale_(computersTimeScale) {}
+  // The walk owns the game's clock, and may run it faster through the whole match: what has to slide or
+  // count up before it takes a tap is waited for in the game's time.
+  explicit MatchByPointer(Client& client) : client_(client) {}
 
   // Called every frame of the match and of its result page. Empty while the last move has yet to take effect
   // or there is nothing to do.
@@ -58,7 +58,6 @@ class MatchByPointer {
   std::optional<PointerMove> Ask(PointerMove move, std::function<bool()> done);
 
   Client& client_;
-  float computersTimeScale_;
   std::function<bool()> done_;
   double askedAt_ = 0;
   std::optional<Vec2> lastAim_;
