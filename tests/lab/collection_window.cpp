@@ -108,8 +108,12 @@ Aim AtLink(std::string link) {
     const Text& text = *rule->Get<Text>();
     const Rect area = rule->rect();
     std::optional<Rect> hit;
-    for (float y = area.max.y - 1; y > area.min.y && !(hit && y < hit->min.y - 2); --y) {
-      for (float x = area.min.x + 1; x < area.max.x; x += 2) {
+    // Each row from the top, every other point of it, in whole steps.
+    for (int row = 1; area.max.y - static_cast<float>(row) > area.min.y; ++row) {
+      const float y = area.max.y - static_cast<float>(row);
+      if (hit && y < hit->min.y - 2) break;
+      for (int column = 0; area.min.x + 1 + 2 * static_cast<float>(column) < area.max.x; ++column) {
+        const float x = area.min.x + 1 + 2 * static_cast<float>(column);
         if (text.LinkAt(Canvas::LocalToScreen(*rule, Vec2(x, y))) != link) continue;
         hit = hit ? Rect{glm::min(hit->min, Vec2(x, y)), glm::max(hit->max, Vec2(x, y))}
                   : Rect{Vec2(x, y), Vec2(x, y)};
@@ -218,7 +222,9 @@ std::vector<Step> Steps() {
                 .notches = notches,
                 .done = std::move(done),
                 .shot = shot};
-  };
+    // The analyser takes the std::function that At makes for a leak, as it cannot follow the library's
+    // handling of it; the sanitizer build checks it for real.
+  };  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
   const auto drag = [](std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
     return Step{.name = std::move(name),
                 .kind = Kind::Drag,
