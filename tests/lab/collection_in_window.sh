@@ -5,7 +5,9 @@
 #
 #   tests/lab/collection_in_window.sh LAB_PROGRAM DIR [SIZE...]
 #
-# COLLECTION_FLAGS passes more flags to the lab, such as "--language zh".
+# COLLECTION_FLAGS passes more flags to the lab, such as "--language zh". COLLECTION_WALK names the lab's walk:
+# collection-window (the default) goes through every screen of the collection; deck-match-window builds a deck
+# card by card, picks it in the main menu and plays a training match with it.
 set -euo pipefail
 
 lab=$1
@@ -19,6 +21,7 @@ source "$(dirname "$0")/own_display.sh"
 own_display
 
 read -r -a flags <<<"${COLLECTION_FLAGS:-}"
+walk=${COLLECTION_WALK:-collection-window}
 # Moves the pointer to a point of the window and waits until it is there. A synchronous move to where the
 # pointer already is waits for a motion that never comes, and gives up only after many seconds; so the pointer
 # first steps a point aside.
@@ -29,7 +32,7 @@ move_to() {
 pause=0.05
 for size in "${sizes[@]}"; do
   mkdir -p "$folder/$size"
-  coproc lab_process { "$lab" collection-window "$folder/$size" --size "$size" "${flags[@]}" 2>&1 | tee -a "$folder/$size/lab.log"; }
+  coproc lab_process { "$lab" "$walk" "$folder/$size" --size "$size" "${flags[@]}" 2>&1 | tee -a "$folder/$size/lab.log"; }
   # shellcheck disable=SC2154 # coproc sets it
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}"
@@ -41,13 +44,22 @@ for size in "${sizes[@]}"; do
     if [[ $line =~ \"click\":$point ]]; then
       move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
       xdotool click 1
-    elif [[ $line =~ \"drag\":$point,\"to\":$point ]]; then
+    elif [[ $line =~ \"drag\":$point(,\"via\":$point)?,\"to\":$point ]]; then
+      # From the first point, by way of the one between when there is one, to the last.
       m=("${BASH_REMATCH[@]}")
-      move_to "${m[1]}" "${m[2]}"
+      points=("${m[1]} ${m[2]}")
+      [[ -z ${m[3]} ]] || points+=("${m[4]} ${m[5]}")
+      points+=("${m[6]} ${m[7]}")
+      read -r x0 y0 <<<"${points[0]}"
+      move_to "$x0" "$y0"
       xdotool mousedown 1 sleep "$pause"
-      for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove --window "$window" --sync $((m[1] + (m[3] - m[1]) * step / 8)) \
-          $((m[2] + (m[4] - m[2]) * step / 8)) sleep "$pause"
+      for ((leg = 1; leg < ${#points[@]}; ++leg)); do
+        read -r x0 y0 <<<"${points[leg - 1]}"
+        read -r x1 y1 <<<"${points[leg]}"
+        for step in 1 2 3 4 5 6 7 8; do
+          xdotool mousemove --window "$window" --sync $((x0 + (x1 - x0) * step / 8)) $((y0 + (y1 - y0) * step / 8)) \
+            sleep "$pause"
+        done
       done
       # The card that follows the pointer catches up before it is let go.
       xdotool sleep 0.4 mouseup 1

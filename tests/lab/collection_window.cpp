@@ -21,6 +21,7 @@
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/match/game_scene_mgr.h"
 #include "game/menus/collection/card_info_popup.h"
 #include "game/menus/collection/card_panel.h"
 #include "game/menus/collection/champion_selection.h"
@@ -28,11 +29,15 @@
 #include "game/menus/collection/deck_building.h"
 #include "game/menus/collection/filter_panel.h"
 #include "game/menus/collection/grid_card.h"
+#include "game/menus/decks/deck_cell.h"
+#include "game/menus/decks/deck_selection.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/tutorial/tutorial_panel.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/match/game_room_manager.h"
 #include "lab/commands.h"
 #include "lab/measures.h"
+#include "lab/window_match.h"
 #include "lab/window_walk.h"
 #include "support/sign_in.h"
 
@@ -52,6 +57,8 @@ constexpr float kStillPixels = 1;
 constexpr char kLinkingCard[] = "r_17";
 constexpr char kDeckName[] = "Window Deck";
 constexpr int kDust = 5000;
+// The computer's turns of the match run at twice the game's time: the walk waits through eight or so of them.
+constexpr float kComputersTimeScale = 2;
 
 struct CollectionWindowFlags {
   Path folder;
@@ -69,7 +76,8 @@ using Aim = std::function<std::optional<Vec2>(Client&)>;
 
 // One thing the player does, and how to tell that it has been taken.
 struct Step {
-  enum class Kind { Click, Drag, Wheel, Key, Type };
+  // Moves: whatever `moves` says, frame by frame, until the step is done.
+  enum class Kind { Click, Drag, Wheel, Key, Type, Moves };
 
   std::string name;
   Kind kind = Kind::Click;
@@ -83,6 +91,11 @@ struct Step {
   bool shot = false;
   // Set-up that no pointer does, run once before the step is asked for.
   std::function<void(Client&)> prepare;
+  // Whether the step is not needed, looked at once it is due: say a page that shows what the next step wants.
+  std::function<bool(Client&)> skip;
+  std::function<std::optional<PointerMove>(Client&)> moves;
+  // Seconds that the step may take, or between two of its moves; 0 for the walk's own.
+  double patience = 0;
 };
 
 Aim At(std::string path) {
@@ -186,67 +199,77 @@ int HelpPage(Client& client) {
 
 size_t OwnDecks() { return GameSaveManager::instance->cachedDeckInfoList.size(); }
 
-// The cards of the champion's sample deck, which every new account owns: a deck that may be saved.
+// The champion's sample deck, whose cards every new account owns: a deck that may be saved.
+const DeckInfo& SampleDeckOf(const std::string& champId) {
+  const std::vector<DeckInfoPtr>& samples = GameSaveManager::instance->sampleDeckInfoList;
+  const auto sample =
+      std::ranges::find(samples, champId, [](const DeckInfoPtr& deck) { return deck->champId; });
+  if (sample == samples.end()) throw HarnessError("the champion has no sample deck");
+  return **sample;
+}
+
 void FillFromSample(Client&) {
   DeckBuilding& editor = Editor();
-  const auto sample =
-      std::ranges::find(GameSaveManager::instance->sampleDeckInfoList, editor.myChampData()->id,
-                        [](const DeckInfoPtr& deck) { return deck->champId; });
-  if (sample == GameSaveManager::instance->sampleDeckInfoList.end())
-    throw HarnessError("the champion has no sample deck");
   while (!editor.myDeckList().empty()) editor.RemoveCardFromDeck(editor.myDeckList().front());
-  for (const std::string& id : (*sample)->deckCardsId)
+  for (const std::string& id : SampleDeckOf(editor.myChampData()->id).deckCardsId)
     editor.AddCardToDeck(CardDataManager::instance->GetCardDataById(id), true);
+}
+
+Step ClickStep(std::string name, Aim aim, std::function<bool(Client&)> done, bool shot = false) {
+  return Step{.name = std::move(name),
+              .kind = Step::Kind::Click,
+              .from = std::move(aim),
+              .done = std::move(done),
+              .shot = shot};
+}
+
+// The back key.
+Step BackStep(std::string name, std::function<bool(Client&)> done, bool shot = false) {
+  return Step{.name = std::move(name),
+              .kind = Step::Kind::Key,
+              .keys = "Escape",
+              .done = std::move(done),
+              .shot = shot};
+}
+
+Step WheelStep(std::string name, std::string path, int notches, std::function<bool(Client&)> done,
+               bool shot = false) {
+  return Step{.name = std::move(name),
+              .kind = Step::Kind::Wheel,
+              .from = At(std::move(path)),
+              .notches = notches,
+              .done = std::move(done),
+              .shot = shot};
+}
+
+Step DragStep(std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
+  return Step{.name = std::move(name),
+              .kind = Step::Kind::Drag,
+              .from = std::move(from),
+              .to = std::move(to),
+              .done = std::move(done)};
 }
 
 std::vector<Step> Steps() {
   using Kind = Step::Kind;
   const auto shows = [](std::string path) { return [path](Client& c) { return c.Shows(path); }; };
   const auto gone = [](std::string path) { return [path](Client& c) { return !c.Shows(path); }; };
-  const auto click = [](std::string name, Aim aim, std::function<bool(Client&)> done, bool shot = false) {
-    return Step{.name = std::move(name),
-                .kind = Kind::Click,
-                .from = std::move(aim),
-                .done = std::move(done),
-                .shot = shot};
-  };
-  const auto back = [](std::string name, std::function<bool(Client&)> done, bool shot = false) {
-    return Step{
-        .name = std::move(name), .kind = Kind::Key, .keys = "Escape", .done = std::move(done), .shot = shot};
-  };
-  const auto wheel = [](std::string name, std::string path, int notches, std::function<bool(Client&)> done,
-                        bool shot = false) {
-    return Step{.name = std::move(name),
-                .kind = Kind::Wheel,
-                .from = At(std::move(path)),
-                .notches = notches,
-                .done = std::move(done),
-                .shot = shot};
-    // The analyser takes the std::function that At makes for a leak, as it cannot follow the library's
-    // handling of it; the sanitizer build checks it for real.
-  };  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
-  const auto drag = [](std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
-    return Step{.name = std::move(name),
-                .kind = Kind::Drag,
-                .from = std::move(from),
-                .to = std::move(to),
-                .done = std::move(done)};
-  };
   // Counts taken when a step is asked for, for the step to compare with.
   const auto page = std::make_shared<int>(0);
   const auto decks = std::make_shared<size_t>(0);
   const auto inDeck = std::make_shared<int>(0);
 
   std::vector<Step> steps = {
-      click(
+      ClickStep(
           "help", At("CollectionButton"),
           [](Client& c) { return InState(CollectionState::Collection) && c.Shows("Help/Right"); }, true),
-      click(
+      ClickStep(
           "help_next", At("Help/Right"), [page](Client& c) { return HelpPage(c) != *page; }, true),
-      click(
+      ClickStep(
           "grid", At("Help/Skip"), [](Client& c) { return !c.Shows("Help/Skip") && Settled(); }, true),
-      click("next_page", At("Grid/NextPage"), [page](Client&) { return Grid().currentPage() == *page + 1; }),
-      click(
+      ClickStep("next_page", At("Grid/NextPage"),
+                [page](Client&) { return Grid().currentPage() == *page + 1; }),
+      ClickStep(
           "second_nature", At("NatureButtons/Nature2"),
           [](Client&) { return Settled() && Grid().GetCurrentNature() == Grid().natureList().at(1); }, true),
   };
@@ -255,142 +278,144 @@ std::vector<Step> Steps() {
 
   // Every card, owned or not; a card with links: to another card, and back with the back key; to a keyword,
   // and its explanations.
-  steps.push_back(
-      click("library", At("LibraryButton"), [](Client&) { return Grid().GetLibraryState() && Settled(); }));
-  Step card = click(
+  steps.push_back(ClickStep("library", At("LibraryButton"),
+                            [](Client&) { return Grid().GetLibraryState() && Settled(); }));
+  Step card = ClickStep(
       "card_detail", AtNode([](Client&) { return SlotOf(kLinkingCard); }),
       [](Client&) { return PopupShows(kLinkingCard); }, true);
   card.prepare = [](Client&) { Grid().JumpToCard(kLinkingCard); };
   steps.push_back(std::move(card));
-  steps.push_back(click(
+  steps.push_back(ClickStep(
       "card_link", AtLink("Card|r_38"), [](Client&) { return PopupShows("r_38"); }, true));
-  steps.push_back(back("back_from_link", [](Client&) { return PopupShows(kLinkingCard); }));
-  steps.push_back(click("keyword_link", AtLink("Keyword|ShieldTrigger"), shows("KeywordPopup/OK"), true));
-  steps.push_back(back("back_from_keyword", gone("KeywordPopup/OK")));
-  steps.push_back(click(
+  steps.push_back(BackStep("back_from_link", [](Client&) { return PopupShows(kLinkingCard); }));
+  steps.push_back(ClickStep("keyword_link", AtLink("Keyword|ShieldTrigger"), shows("KeywordPopup/OK"), true));
+  steps.push_back(BackStep("back_from_keyword", gone("KeywordPopup/OK")));
+  steps.push_back(ClickStep(
       "keywords", At("CardInfoPopup/Keywords"),
       [](Client&) { return Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }, true));
-  steps.push_back(
-      back("back_from_keywords", [](Client&) { return !Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }));
+  steps.push_back(BackStep("back_from_keywords",
+                           [](Client&) { return !Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }));
 
   // A craft, paid for with the dust that the account was given.
-  steps.push_back(click("craft_confirm", At("CardInfoPopup/Craft"), shows("YesNoPopup/Yes"), true));
-  steps.push_back(click("craft_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect"), true));
-  steps.push_back(click(
+  steps.push_back(ClickStep("craft_confirm", At("CardInfoPopup/Craft"), shows("YesNoPopup/Yes"), true));
+  steps.push_back(ClickStep("craft_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect"), true));
+  steps.push_back(ClickStep(
       "crafted", At("GiftReceivePopup/Collect"),
       [](Client&) { return !Scene().isCraftPending() && !PopupOpen() && Settled(); }, true));
-  steps.push_back(click("card_again", At("Grid/Slot1"), [](Client&) { return PopupOpen(); }));
-  steps.push_back(back("back_from_card", [](Client&) { return !PopupOpen(); }));
+  steps.push_back(ClickStep("card_again", At("Grid/Slot1"), [](Client&) { return PopupOpen(); }));
+  steps.push_back(BackStep("back_from_card", [](Client&) { return !PopupOpen(); }));
 
   // The filters: each pair of toggles excludes the other; the back key closes the races, then the panel.
   const auto toggled = [](std::string path) {
     return [path](Client& c) { return c.Find(path) && c.Find(path)->Get<Toggle>()->isOn() && Settled(); };
   };
-  steps.push_back(click("filters", At("FilterButton"), shows("FilterButton/Tick"), true));
+  steps.push_back(ClickStep("filters", At("FilterButton"), shows("FilterButton/Tick"), true));
   steps.push_back(
-      click("followers", At("FilterPanel/Types/Follower"), toggled("FilterPanel/Types/Follower")));
-  steps.push_back(click(
+      ClickStep("followers", At("FilterPanel/Types/Follower"), toggled("FilterPanel/Types/Follower")));
+  steps.push_back(ClickStep(
       "spells", At("FilterPanel/Types/Spell"),
       [toggled](Client& c) {
         return toggled("FilterPanel/Types/Spell")(c) &&
                !c.Find("FilterPanel/Types/Follower")->Get<Toggle>()->isOn();
       },
       true));
-  steps.push_back(click(
+  steps.push_back(ClickStep(
       "races", At("FilterPanel/RaceButton"),
       [](Client&) { return Scene().filterPanel()->raceFilterPanelIsOn(); }, true));
   steps.push_back(
-      back("back_from_races", [](Client&) { return !Scene().filterPanel()->raceFilterPanelIsOn(); }));
-  steps.push_back(back("back_from_filters", gone("FilterButton/Tick")));
-  steps.push_back(click("filters_reopened", At("FilterButton"), shows("FilterButton/Tick")));
-  steps.push_back(click("filters_reset", At("FilterPanel/Reset"),
-                        [](Client& c) { return !c.Find("FilterPanel/Types/Spell")->Get<Toggle>()->isOn(); }));
-  steps.push_back(back("filters_closed", gone("FilterButton/Tick")));
+      BackStep("back_from_races", [](Client&) { return !Scene().filterPanel()->raceFilterPanelIsOn(); }));
+  steps.push_back(BackStep("back_from_filters", gone("FilterButton/Tick")));
+  steps.push_back(ClickStep("filters_reopened", At("FilterButton"), shows("FilterButton/Tick")));
+  steps.push_back(ClickStep("filters_reset", At("FilterPanel/Reset"), [](Client& c) {
+    return !c.Find("FilterPanel/Types/Spell")->Get<Toggle>()->isOn();
+  }));
+  steps.push_back(BackStep("filters_closed", gone("FilterButton/Tick")));
 
   // The deck list scrolls under the wheel, down to the add button and back.
-  steps.push_back(wheel(
+  steps.push_back(WheelStep(
       "deck_list_down", "DeckArea/DeckList", -2,
       [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.99f; }, true));
-  steps.push_back(wheel("deck_list_up", "DeckArea/DeckList", 2,
-                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") > 0.999f; }));
-  steps.push_back(wheel("deck_list_bottom", "DeckArea/DeckList", -30,
-                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+  steps.push_back(WheelStep("deck_list_up", "DeckArea/DeckList", 2,
+                            [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") > 0.999f; }));
+  steps.push_back(WheelStep("deck_list_bottom", "DeckArea/DeckList", -30,
+                            [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
 
   // The champion picker: a champion on, its story, and back to the collection.
-  steps.push_back(click(
+  steps.push_back(ClickStep(
       "champions", At("AddDeck"),
       [](Client&) {
         return InState(CollectionState::SelectChampion) &&
                !CollectionSceneMgr::instance->deckBuilding()->node().activeInHierarchy();
       },
       true));
-  steps.push_back(click("next_champion", At("ChampionPicker/Next"), [](Client& c) {
+  steps.push_back(ClickStep("next_champion", At("ChampionPicker/Next"), [](Client& c) {
     const Ref<Node> picker = c.Find("ChampionPicker");
     const ChampionSelection& selection = *picker->Get<ChampionSelection>();
     return selection.currentIndex() == 1 && !selection.GetScrollViewIsUpdating();
   }));
   steps.push_back(
-      click("champion_story", At("ChampionPicker/StoryButton"), shows("ChampionPicker/Story/Box"), true));
-  steps.push_back(back("back_from_story", gone("ChampionPicker/Story/Box")));
-  steps.push_back(back("back_from_picker", [](Client&) { return InState(CollectionState::Collection); }));
+      ClickStep("champion_story", At("ChampionPicker/StoryButton"), shows("ChampionPicker/Story/Box"), true));
+  steps.push_back(BackStep("back_from_story", gone("ChampionPicker/Story/Box")));
+  steps.push_back(BackStep("back_from_picker", [](Client&) { return InState(CollectionState::Collection); }));
 
   // A new deck around the first champion, dragged card by card.
-  steps.push_back(wheel("deck_list_bottom_again", "DeckArea/DeckList", -30,
-                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
-  steps.push_back(click("champions_again", At("AddDeck"), [](Client& c) {
+  steps.push_back(WheelStep("deck_list_bottom_again", "DeckArea/DeckList", -30,
+                            [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+  steps.push_back(ClickStep("champions_again", At("AddDeck"), [](Client& c) {
     const Ref<Node> picker = c.Find("ChampionPicker");
     return InState(CollectionState::SelectChampion) && picker &&
            !picker->Get<ChampionSelection>()->GetScrollViewIsUpdating();
   }));
-  steps.push_back(click(
+  steps.push_back(ClickStep(
       "deck_editor", At("ChampionPicker/Confirm"),
       [](Client& c) { return InState(CollectionState::DeckBuilding) && Settled(); }, true));
   for (int i = 1; i <= 3; ++i) {
     Step step =
-        drag(fmt::format("drag_card_{}", i), AtNode(UnlockedSlot), At("DeckEditor/Rows"),
-             [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck + 1 && Settled(); });
+        DragStep(fmt::format("drag_card_{}", i), AtNode(UnlockedSlot), At("DeckEditor/Rows"),
+                 [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck + 1 && Settled(); });
     step.prepare = [inDeck](Client&) { *inDeck = Editor().GetCurrentCardsInDeck(); };
     step.shot = i == 3;
     steps.push_back(std::move(step));
   }
-  Step out = drag("drag_row_out", AtFirstChild("DeckEditor/Rows/Viewport/Content"), At("Grid/Slots"),
-                  [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck - 1 && Settled(); });
+  Step out =
+      DragStep("drag_row_out", AtFirstChild("DeckEditor/Rows/Viewport/Content"), At("Grid/Slots"),
+               [inDeck](Client&) { return Editor().GetCurrentCardsInDeck() == *inDeck - 1 && Settled(); });
   out.prepare = [inDeck](Client& c) {
     FillFromSample(c);
     *inDeck = Editor().GetCurrentCardsInDeck();
   };
   steps.push_back(std::move(out));
-  Step in = drag("drag_card_back", AtNode(UnlockedSlot), At("DeckEditor/Rows"), [](Client&) {
+  Step in = DragStep("drag_card_back", AtNode(UnlockedSlot), At("DeckEditor/Rows"), [](Client&) {
     return Editor().GetCurrentCardsInDeck() == GameConfigData::Get().maxCardInDeck;
   });
   steps.push_back(std::move(in));
-  steps.push_back(wheel(
+  steps.push_back(WheelStep(
       "rows_down", "DeckEditor/Rows", -3, [](Client& c) { return ScrollValue(c, "DeckEditor/Rows") < 0.99f; },
       true));
 
   // A name cleared away is turned down, and says why; then a name of the player's own.
   steps.push_back(
-      click("deck_settings", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField"), true));
+      ClickStep("deck_settings", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField"), true));
   steps.push_back(
-      click("name_field", At("DeckSettings/NameField"), [](Client&) { return Screen::Get().wantsText; }));
+      ClickStep("name_field", At("DeckSettings/NameField"), [](Client&) { return Screen::Get().wantsText; }));
   steps.push_back(
       Step{.name = "name_cleared", .kind = Kind::Key, .keys = "BackSpace", .times = 20, .done = [](Client&) {
              return Editor().deckName().empty();
            }});
-  steps.push_back(click("settings_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
-  steps.push_back(click("name_refused", At("DeckEditor/Confirm"), shows("Warning/OK"), true));
-  steps.push_back(click("warning_closed", At("Warning/OK"), gone("Warning/OK")));
+  steps.push_back(ClickStep("settings_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
+  steps.push_back(ClickStep("name_refused", At("DeckEditor/Confirm"), shows("Warning/OK"), true));
+  steps.push_back(ClickStep("warning_closed", At("Warning/OK"), gone("Warning/OK")));
   steps.push_back(
-      click("deck_settings_again", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField")));
-  steps.push_back(click("name_field_again", At("DeckSettings/NameField"),
-                        [](Client&) { return Screen::Get().wantsText; }));
+      ClickStep("deck_settings_again", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField")));
+  steps.push_back(ClickStep("name_field_again", At("DeckSettings/NameField"),
+                            [](Client&) { return Screen::Get().wantsText; }));
   steps.push_back(Step{.name = "named",
                        .kind = Kind::Type,
                        .keys = kDeckName,
                        .done = [](Client&) { return Editor().deckName() == kDeckName; },
                        .shot = true});
-  steps.push_back(click("named_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
-  Step save = click(
+  steps.push_back(ClickStep("named_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
+  Step save = ClickStep(
       "saved", At("DeckEditor/Confirm"),
       [decks](Client&) { return InState(CollectionState::Collection) && OwnDecks() == *decks + 1; }, true);
   save.prepare = [decks](Client&) { *decks = OwnDecks(); };
@@ -398,46 +423,255 @@ std::vector<Step> Steps() {
 
   // The saved deck opened again, changed, and left without saving after the question.
   const auto ownDeck = [](Client& c) { return DeckButtonNamed(c, kDeckName); };
-  steps.push_back(wheel(
+  steps.push_back(WheelStep(
       "saved_in_list", "DeckArea/DeckList", -30,
       [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }, true));
-  steps.push_back(click("deck_opened", AtNode(ownDeck),
-                        [](Client&) { return InState(CollectionState::DeckBuilding) && Settled(); }));
-  steps.push_back(drag(
+  steps.push_back(ClickStep("deck_opened", AtNode(ownDeck),
+                            [](Client&) { return InState(CollectionState::DeckBuilding) && Settled(); }));
+  steps.push_back(DragStep(
       "edited", AtFirstChild("DeckEditor/Rows/Viewport/Content"), At("Grid/Slots"),
       [](Client&) { return Editor().GetCurrentCardsInDeck() == GameConfigData::Get().maxCardInDeck - 1; }));
-  steps.push_back(back("confirm_back", shows("ConfirmBack/No"), true));
-  steps.push_back(click("kept_editing", At("ConfirmBack/No"), [](Client& c) {
+  steps.push_back(BackStep("confirm_back", shows("ConfirmBack/No"), true));
+  steps.push_back(ClickStep("kept_editing", At("ConfirmBack/No"), [](Client& c) {
     return !c.Shows("ConfirmBack/No") && InState(CollectionState::DeckBuilding);
   }));
-  steps.push_back(back("confirm_back_again", shows("ConfirmBack/Yes")));
-  steps.push_back(click("left_unsaved", At("ConfirmBack/Yes"), [](Client&) {
+  steps.push_back(BackStep("confirm_back_again", shows("ConfirmBack/Yes")));
+  steps.push_back(ClickStep("left_unsaved", At("ConfirmBack/Yes"), [](Client&) {
     return InState(CollectionState::Collection) &&
            GameSaveManager::instance->cachedDeckInfoList.back()->deckCardsId.size() ==
                static_cast<size_t>(GameConfigData::Get().maxCardInDeck);
   }));
 
   // Deleted, after its question.
-  steps.push_back(wheel("list_bottom_for_delete", "DeckArea/DeckList", -30,
-                        [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
-  Step reopen =
-      click("deck_reopened", AtNode(ownDeck), [](Client&) { return InState(CollectionState::DeckBuilding); });
+  steps.push_back(WheelStep("list_bottom_for_delete", "DeckArea/DeckList", -30,
+                            [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }));
+  Step reopen = ClickStep("deck_reopened", AtNode(ownDeck),
+                          [](Client&) { return InState(CollectionState::DeckBuilding); });
   reopen.prepare = [decks](Client&) { *decks = OwnDecks(); };
   steps.push_back(std::move(reopen));
-  steps.push_back(click("settings_for_delete", At("DeckEditor/Header/Menu"), shows("DeckSettings/Delete")));
-  steps.push_back(click("delete_question", At("DeckSettings/Delete"), shows("DeleteDeck/Yes"), true));
-  steps.push_back(click("deleted", At("DeleteDeck/Yes"), [decks](Client& c) {
+  steps.push_back(
+      ClickStep("settings_for_delete", At("DeckEditor/Header/Menu"), shows("DeckSettings/Delete")));
+  steps.push_back(ClickStep("delete_question", At("DeckSettings/Delete"), shows("DeleteDeck/Yes"), true));
+  steps.push_back(ClickStep("deleted", At("DeleteDeck/Yes"), [decks](Client& c) {
     return InState(CollectionState::Collection) && OwnDecks() == *decks - 1 && !DeckButtonNamed(c, kDeckName);
   }));
 
   // Out of the collection.
-  steps.push_back(back("left", [](Client&) {
+  steps.push_back(BackStep("left", [](Client&) {
     return Scenes::Get().activeName() == kMainScene && !SceneLoader::instance->isLoading();
   }));
   return steps;
 }
 
-void RunCollectionWindow(const CollectionWindowFlags& flags) {
+// What the walk to a match learns on the way, for its steps and for the checks at its end.
+struct DeckMatch {
+  // The cards to drag into the deck, in the order in which the grid shows them.
+  std::vector<std::string> plan;
+  size_t decksBefore = 0;
+  // Where the grid stood when a click to find a card was asked for.
+  CardData::Nature natureShown = CardData::Nature::Count;
+  int pageShown = 0;
+  DeckInfoPtr saved;
+  std::optional<MatchByPointer> person;
+  // The match's room as the main menu filled it; it is gone once the match has been left.
+  GameRoomManager::GameMode mode = GameRoomManager::GameMode::Rank;
+  GameRoomManager::PlayerData mine;
+};
+
+// The sample deck's cards, nature by nature and page by page as the grid shows them.
+std::vector<std::string> InGridOrder(const DeckInfo& sample) {
+  std::vector<CardDataPtr> cards;
+  for (const std::string& id : sample.deckCardsId)
+    cards.push_back(CardDataManager::instance->GetCardDataById(id));
+  const std::vector<CardData::Nature>& natures = Grid().natureList();
+  std::ranges::stable_sort(cards, {}, [&](const CardDataPtr& card) {
+    return std::tuple(std::ranges::find(natures, card->nature) - natures.begin(), card->cost, card->id,
+                      card->isGoldCard);
+  });
+  std::vector<std::string> ids;
+  for (const CardDataPtr& card : cards) ids.push_back(card->cardId);
+  return ids;
+}
+
+// What to click for the grid to show the card: the button of its nature, else the page button towards it.
+Ref<Node> TowardsCard(Client& client, const std::string& cardId) {
+  const CardPanel& grid = Grid();
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId);
+  const std::vector<CardData::Nature>& natures = grid.natureList();
+  const auto nature = std::ranges::find(natures, card->nature);
+  if (nature == natures.end()) throw HarnessError(cardId + " is of no nature that the grid shows");
+  if (grid.GetCurrentNature() != card->nature)
+    return client.Find(fmt::format("NatureButtons/Nature{}", nature - natures.begin() + 1));
+  const CardDataManager::CardList& list = grid.GetCardDataDict().at(card->nature);
+  const auto at = std::ranges::find(list, cardId, [](const CardDataPtr& each) { return each->cardId; });
+  return client.Find(at - list.begin() < grid.startIndex() ? "Grid/PreviousPage" : "Grid/NextPage");
+}
+
+Ref<Node> CellOf(Client& client, const DeckInfoPtr& deck) {
+  for (int cell = 0; cell < DeckSelection::kDecksPerPage; ++cell) {
+    const Ref<Node> node = client.Find(fmt::format("DeckPicker/Decks/Deck{}", cell));
+    if (node && node->Get<DeckCell>()->deckInfo() == deck) return node;
+  }
+  return nullptr;
+}
+
+bool InMainMenu() {
+  return Scenes::Get().activeName() == kMainScene && !SceneLoader::instance->isLoading() &&
+         MainSceneMgr::instance && MainSceneMgr::instance->isSceneAssetReady;
+}
+
+// A new player's way from the main menu to a match with a deck of their own: into the collection, a new deck
+// around the first champion dragged card by card, saved, back to the main menu, picked in its deck picker,
+// and a training match with it played to its end and left.
+std::vector<Step> DeckMatchSteps(const std::shared_ptr<DeckMatch>& state) {
+  std::vector<Step> steps = {
+      ClickStep("collection", At("CollectionButton"),
+                [](Client& c) { return InState(CollectionState::Collection) && c.Shows("Help/Skip"); }),
+      ClickStep("help_skipped", At("Help/Skip"),
+                [](Client& c) { return !c.Shows("Help/Skip") && Settled(); }),
+      WheelStep("deck_list_bottom", "DeckArea/DeckList", -30,
+                [](Client& c) { return ScrollValue(c, "DeckArea/DeckList") < 0.001f; }),
+      ClickStep("champions", At("AddDeck"),
+                [](Client& c) {
+                  const Ref<Node> picker = c.Find("ChampionPicker");
+                  return InState(CollectionState::SelectChampion) && picker &&
+                         picker->Get<ChampionSelection>()->myChampData() &&
+                         !picker->Get<ChampionSelection>()->GetScrollViewIsUpdating();
+                }),
+      ClickStep("deck_editor", At("ChampionPicker/Confirm"),
+                [](Client&) { return InState(CollectionState::DeckBuilding) && Settled(); }),
+  };
+
+  // Each card found in the grid, turning to its nature and its page, and dragged into the deck.
+  const int deckSize = GameConfigData::Get().maxCardInDeck;
+  for (int i = 0; i < deckSize; ++i) {
+    const auto wanted = [state, i] {
+      // Made once the editor shows the champion's cards.
+      if (state->plan.empty()) state->plan = InGridOrder(SampleDeckOf(Editor().myChampData()->id));
+      return state->plan.at(i);
+    };
+    const auto shown = [wanted](Client&) { return Settled() && SlotOf(wanted()); };
+    // From a nature's button to the card's page in it takes a second click.
+    for (int click = 1; click <= 2; ++click) {
+      Step find = ClickStep(
+          fmt::format("find_card_{}_{}", i + 1, click),
+          AtNode([wanted](Client& c) { return TowardsCard(c, wanted()); }), [shown, state](Client& c) {
+            return shown(c) || (Settled() && std::pair(Grid().GetCurrentNature(), Grid().currentPage()) !=
+                                                 std::pair(state->natureShown, state->pageShown));
+          });
+      find.skip = shown;
+      find.prepare = [state](Client&) {
+        state->natureShown = Grid().GetCurrentNature();
+        state->pageShown = Grid().currentPage();
+      };
+      steps.push_back(std::move(find));
+    }
+    Step put = DragStep(fmt::format("drag_card_{}", i + 1),
+                        AtNode([wanted](Client&) { return SlotOf(wanted()); }), At("DeckEditor/Rows"),
+                        [i](Client&) { return Editor().GetCurrentCardsInDeck() == i + 1 && Settled(); });
+    put.shot = i + 1 == deckSize;
+    steps.push_back(std::move(put));
+  }
+  Step save = ClickStep("saved", At("DeckEditor/Confirm"), [state](Client&) {
+    return InState(CollectionState::Collection) && OwnDecks() == state->decksBefore + 1;
+  });
+  save.prepare = [state](Client&) { state->decksBefore = OwnDecks(); };
+  steps.push_back(std::move(save));
+  Step menu = BackStep("main_menu", [](Client&) { return InMainMenu(); });
+  menu.prepare = [state](Client&) { state->saved = GameSaveManager::instance->cachedDeckInfoList.back(); };
+  steps.push_back(std::move(menu));
+
+  // The training cell, brought into reach when the carousel stands elsewhere.
+  const auto trainingInReach = [](Client& c) {
+    const Ref<Node> cell = c.Find("Training");
+    return cell && c.ReachablePoint(*cell);
+  };
+  Step modes = DragStep("modes", At("Story"), At("Casual"), trainingInReach);
+  modes.skip = trainingInReach;
+  steps.push_back(std::move(modes));
+  steps.push_back(ClickStep("training", At("Training"), [](Client& c) {
+    // The picker has filled its cells.
+    return c.Shows("PlayButton") && DeckSelection::instance && DeckSelection::instance->pageTotal() > 0;
+  }));
+  for (int page = 1; page <= 2; ++page) {
+    const auto onPage = [state](Client& c) { return static_cast<bool>(CellOf(c, state->saved)); };
+    Step turn = ClickStep(fmt::format("deck_page_{}", page), At("DeckPicker/Next"), onPage);
+    turn.skip = onPage;
+    steps.push_back(std::move(turn));
+  }
+  steps.push_back(ClickStep(
+      "deck_chosen", AtNode([state](Client& c) { return CellOf(c, state->saved); }),
+      [state](Client&) { return MainSceneMgr::instance->GetSelectedDeckInfo() == state->saved; }, true));
+  Step start = ClickStep(
+      "match", At("PlayButton"),
+      [](Client& c) {
+        return Scenes::Get().activeName() == kGameScene && GameSceneMgr::instance &&
+               !SceneLoader::instance->isLoading() && c.Shows("ConfirmHand");
+      },
+      true);
+  start.prepare = [state](Client& c) { state->person.emplace(c, kComputersTimeScale); };
+  steps.push_back(std::move(start));
+  Step play{.name = "played",
+            .kind = Step::Kind::Moves,
+            .done = [state](Client&) { return state->person->hasLeft() && InMainMenu(); },
+            .shot = true,
+            .prepare =
+                [state](Client&) {
+                  state->mode = GameRoomManager::instance->roomGameMode;
+                  state->mine = GameRoomManager::instance->myPlayerData;
+                },
+            .moves = [state](Client&) { return state->person->Next(); },
+            // The computer's turn, and the match's end with its rewards, take a while.
+            .patience = 120};
+  steps.push_back(std::move(play));
+  return steps;
+}
+
+// The match was dealt from the deck that was built, saved and picked.
+void CheckTheMatchsDeck(const DeckMatch& state) {
+  const DeckInfo& saved = *state.saved;
+  const auto sorted = [](std::vector<std::string> ids) {
+    std::ranges::sort(ids);
+    return ids;
+  };
+  if (state.mode != GameRoomManager::GameMode::Training) throw HarnessError("the match was no training");
+  if (state.mine.champID != saved.champId || sorted(state.mine.deckCardIdArray) != sorted(saved.deckCardsId))
+    throw HarnessError("the match was not given the deck that was picked");
+  std::vector<std::string> left = sorted(saved.deckCardsId);
+  for (const std::string& id : state.person->deckAtStart()) {
+    const auto at = std::ranges::find(left, id);
+    if (at == left.end()) throw HarnessError(id + " was dealt from a deck that does not hold it");
+    left.erase(at);
+  }
+  if (state.person->deckAtStart().empty()) throw HarnessError("the match was seen with no deck");
+  std::cout << ToText(JsonObject{{"deck", saved.deckId},
+                                 {"champion", saved.champId},
+                                 {"cards", static_cast<int>(saved.deckCardsId.size())},
+                                 {"dealt_from_it", static_cast<int>(state.person->deckAtStart().size())},
+                                 {"computer_turns", state.person->computerTurns()},
+                                 {"result", state.person->result()}})
+            << std::endl;
+}
+
+// A move of a match as a line for the script: a click, or a drag that may go by way of a point between.
+JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move) {
+  JsonObject line{{"move", move.what}};
+  if (move.kind == PointerMove::Kind::Click) {
+    line["click"] = walk.WindowPoint(move.points.front());
+    return line;
+  }
+  if (move.points.size() > 3) throw HarnessError("a drag goes by way of one point at most");
+  line["drag"] = walk.WindowPoint(move.points.front());
+  if (move.points.size() == 3) line["via"] = walk.WindowPoint(move.points[1]);
+  line["to"] = walk.WindowPoint(move.points.back());
+  return line;
+}
+
+// Opens the main menu of a new account in a real window and takes the steps from there; `check` looks at what
+// they left.
+void RunWindowSteps(
+    const CollectionWindowFlags& flags, const std::function<std::vector<Step>()>& makeSteps,
+    const std::function<void()>& check = [] {}) {
   World world(flags.world);
   Client& client = world.AddClient({.launch = false});
   EnterMainMenu(client, "Wanderer");
@@ -448,7 +682,7 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
   Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
   window.Connect(client.app());
 
-  const std::vector<Step> steps = Steps();
+  const std::vector<Step> steps = makeSteps();
   size_t next = 0;
   bool asked = false;
   bool prepared = false;
@@ -458,6 +692,16 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
   std::vector<std::string> shots;
   auto stepStarted = SteadyClock::now();
   WindowWalk walk(world, client, window, flags.patience);
+  const auto nextStep = [&] {
+    ++next;
+    stepStarted = SteadyClock::now();
+    // Each step has the patience to itself.
+    walk.RestartPatience(next < steps.size() && steps[next].patience > 0 ? steps[next].patience
+                                                                         : flags.patience);
+    asked = prepared = false;
+    stillFrames = 0;
+    lastAim.reset();
+  };
   const bool finished = walk.Run(
       [&](double now) {
         if (next == steps.size()) return true;
@@ -478,18 +722,33 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
                             Rounded(
                                 std::chrono::duration<double>(SteadyClock::now() - stepStarted).count())}})
                     << std::endl;
-          ++next;
-          stepStarted = SteadyClock::now();
-          // Each step has the patience to itself.
-          walk.RestartPatience();
-          asked = prepared = false;
-          stillFrames = 0;
-          lastAim.reset();
+          nextStep();
           return false;
         }
         if (SceneLoader::instance->isLoading() || Pointer::Get().blocked) return false;
-        if (!prepared && step.prepare) step.prepare(client);
-        prepared = true;
+        if (!prepared) {
+          prepared = true;
+          if (step.skip && step.skip(client)) {
+            nextStep();
+            return false;
+          }
+          if (step.prepare) step.prepare(client);
+        }
+        if (step.kind == Step::Kind::Moves) {
+          if (step.done(client)) {
+            asked = true;
+          } else if (const std::optional<PointerMove> move = step.moves(client)) {
+            if (!move->shot.empty()) {
+              const Path shot =
+                  flags.folder / fmt::format("{:02}_{}_{}.png", next + 1, step.name, move->shot);
+              if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
+              shots.push_back(shot.filename().string());
+            }
+            std::cout << ToText(MoveLine(walk, *move)) << std::endl;
+            walk.RestartPatience();
+          }
+          return false;
+        }
         std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
         const std::optional<Vec2> to = step.to ? step.to(client) : from;
         if (!from || !to) {
@@ -515,6 +774,7 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
             ask["times"] = step.times;
             break;
           case Step::Kind::Type: ask["type"] = step.keys; break;
+          case Step::Kind::Moves: break;
         }
         std::cout << ToText(ask) << std::endl;
         asked = true;
@@ -530,6 +790,7 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
                                    steps[next].name, client.Describe()));
   // Any error logged while the window ran fails here.
   world.Step();
+  check();
   std::cout << ToText(JsonObject{{"steps", static_cast<int>(steps.size())}, {"shots", ToJsonArray(shots)}})
             << std::endl;
 }
@@ -537,17 +798,32 @@ void RunCollectionWindow(const CollectionWindowFlags& flags) {
 }  // namespace
 
 void AddCollectionWindowCommand(CLI::App& lab) {
-  const auto flags = std::make_shared<CollectionWindowFlags>();
-  CLI::App& command = *lab.add_subcommand(
-      "collection-window",
-      "Opens the collection in a real window, prints each click, drag, wheel turn and key that it waits for, "
-      "and keeps a picture of the steps that show something new");
-  command.add_option("DIR", flags->folder, "Where the pictures go")->required();
-  command.add_option("--patience", flags->patience, "Seconds to wait for each step");
-  AddWorldFlags(command, flags->world);
-  command.callback([flags] {
+  // Each walk's command, with the flags that both take.
+  const auto walk = [&lab](const char* name, const char* help) {
+    const auto flags = std::make_shared<CollectionWindowFlags>();
+    CLI::App& command = *lab.add_subcommand(name, help);
+    command.add_option("DIR", flags->folder, "Where the pictures go")->required();
+    command.add_option("--patience", flags->patience, "Seconds to wait for each step");
+    AddWorldFlags(command, flags->world);
+    return std::pair<CLI::App&, std::shared_ptr<CollectionWindowFlags>>(command, flags);
+  };
+  const auto [collection, collectionFlags] =
+      walk("collection-window",
+           "Opens the collection in a real window, prints each click, drag, wheel turn and key that it waits "
+           "for, and keeps a picture of the steps that show something new");
+  collection.callback([flags = collectionFlags] {
     std::filesystem::create_directories(flags->folder);
-    RunCollectionWindow(*flags);
+    RunWindowSteps(*flags, Steps);
+  });
+  const auto [match, matchFlags] = walk(
+      "deck-match-window",
+      "Builds a deck card by card in the collection of a real window, saves it, picks it in the main menu "
+      "and plays a training match with it to the end, printing each click and drag that it waits for");
+  match.callback([flags = matchFlags] {
+    std::filesystem::create_directories(flags->folder);
+    const auto state = std::make_shared<DeckMatch>();
+    RunWindowSteps(
+        *flags, [state] { return DeckMatchSteps(state); }, [state] { CheckTheMatchsDeck(*state); });
   });
 }
 

@@ -5,7 +5,9 @@
 //
 // With --friends they meet as friends instead: one finds the other by id and asks, the other accepts, one
 // invites, the other accepts, both choose a deck and play the friend match to its result, which the server's
-// records must show once for each, with nothing counted of it.
+// records must show once for each, with nothing counted of it. Meanwhile a third player who knows both ids,
+// on a client of her own, tries every way into their room, while it waits for the joiner and again while
+// they play, and must be refused each time without the pair noticing her.
 //
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
 // by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
@@ -33,13 +35,17 @@
 #include "base/json.h"
 #include "desktop/window.h"
 #include "engine/widgets/pointer.h"
+#include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/ui/animation/menu_animation.h"
 #include "lab/commands.h"
+#include "lab/intruder.h"
 #include "process/server_process.h"
+#include "services/rooms/room_client.h"
+#include "services/services.h"
 #include "support/world.h"
 
 namespace gemward {
@@ -82,6 +88,11 @@ class Stage {
   virtual int IdOf(int player) = 0;
   // Until the server has answered the event.
   virtual void WaitForReply(int player, const std::string& event) = 0;
+  // Until the player waits alone in the room of the match it searched.
+  virtual void WaitForOpponent(int player) = 0;
+  // A third player tries to get into the friend match's room, whose creator is Ann; her own clients do
+  // that, and they take no aim.
+  virtual void Intrude(bool seatIsFree) {}
 };
 
 void SignUp(Stage& stage, int player) {
@@ -128,9 +139,14 @@ void FriendScript(Stage& stage) {
   stage.Tap(kBram, "Tabs/InvitationsTab");
   stage.Tap(kBram, "Invitations/Viewport/Content/friend_cell/Confirm");
   for (const int player : {kAnn, kBram}) stage.Tap(player, "SelectDeckPanel/Deck1");
-  for (const int player : {kAnn, kBram}) stage.Tap(player, "SelectDeckPanel/Battle");
+  // Ann makes the room and waits in it, and Eve tries for the free seat before Bram takes it.
+  stage.Tap(kAnn, "SelectDeckPanel/Battle");
+  stage.WaitForOpponent(kAnn);
+  stage.Intrude(/*seatIsFree=*/true);
+  stage.Tap(kBram, "SelectDeckPanel/Battle");
   for (const int player : {kAnn, kBram}) stage.WaitForScene(player, kGameScene);
   for (const int player : {kAnn, kBram}) stage.Tap(player, "ConfirmHand");
+  stage.Intrude(/*seatIsFree=*/false);
   stage.WaitForTurn(kBram, 1);
   stage.Tap(kAnn, "MenuButton");
   stage.Tap(kAnn, "InGameMainMenu/Concede");
@@ -264,6 +280,20 @@ class Rehearsal : public Stage {
   }
 
   void WaitForReply(int, const std::string&) override { world_.Run(1); }
+
+  void WaitForOpponent(int player) override {
+    Client& client = world_.client(player);
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          return Services::Get().rooms().isInRoom();
+        },
+        "the room");
+    gameVersion = std::to_string(GameConfigData::Get().currentGameVersion);
+  }
+
+  // The version under which the games meet in the rooms.
+  std::string gameVersion;
 
   void WaitForResult(int player) override {
     Client& client = world_.client(player);
@@ -531,8 +561,13 @@ Record ReadRecord(const Path& dataFolder, const std::string& name) {
 // Carries the script out on the real games, aiming where the rehearsal did.
 class Performance : public Stage {
  public:
-  Performance(const MeetFlags& flags, std::deque<Aim> aims, const std::string& url, Path data)
-      : flags_(flags), aims_(std::move(aims)), data_(std::move(data)) {
+  Performance(const MeetFlags& flags, std::deque<Aim> aims, const std::string& url, Path data,
+              std::string gameVersion)
+      : flags_(flags),
+        aims_(std::move(aims)),
+        url_(url),
+        data_(std::move(data)),
+        gameVersion_(std::move(gameVersion)) {
     for (const char* name : kNames) {
       games_.push_back(std::make_unique<GameProcess>(url, flags.folder / name,
                                                      flags.folder / fmt::format("{}.log", name)));
@@ -633,16 +668,44 @@ class Performance : public Stage {
     game.AwaitLine(fmt::format("[Backend] {}: done", event), lastTap_[player], flags_.patience);
   }
 
+  void WaitForOpponent(int player) override {
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[RoomLauncher] Waiting for an opponent", lastTap_[player], flags_.patience);
+  }
+
+  void Intrude(bool seatIsFree) override {
+    if (!intruder) {
+      intruder = std::make_unique<Intruder>(url_, flags_.folder, gameVersion_, flags_.patience);
+      intruder->Prepare();
+    }
+    const size_t marks[] = {games_[kAnn]->mark(), games_[kBram]->mark()};
+    intruder->Intrude(before[kAnn].id, before[kBram].id, seatIsFree);
+    std::vector<std::string> faults = intruder->faults();
+    // The pair saw nobody come or go. What they would have seen follows within the second.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (const int player : {kAnn, kBram}) {
+      for (const char* seen : {"[RoomLauncher] Player ", "[RoomLauncher] Another player"}) {
+        if (games_[player]->Logged(seen, marks[player]))
+          faults.push_back(fmt::format("{} saw \"{}\" as Eve tried her way in", kNames[player], seen));
+      }
+    }
+    if (!faults.empty()) throw HarnessError(fmt::format("{}", fmt::join(faults, "; ")));
+  }
+
   void Stop() {
     for (auto& game : games_) game->Kill();
   }
 
   Record before[2];
+  // Null until the third player first tries.
+  std::unique_ptr<Intruder> intruder;
 
  private:
   const MeetFlags& flags_;
   std::deque<Aim> aims_;
+  std::string url_;
   Path data_;
+  std::string gameVersion_;
   std::vector<std::unique_ptr<GameProcess>> games_;
   // Where each game's log stood before its last tap.
   size_t lastTap_[2] = {0, 0};
@@ -650,11 +713,13 @@ class Performance : public Stage {
 
 void RunMeet(const MeetFlags& flags) {
   std::deque<Aim> aims;
+  std::string gameVersion;
   const auto script = flags.friends ? FriendScript : Script;
   {
     Rehearsal rehearsal;
     script(rehearsal);
     aims = std::move(rehearsal.aims);
+    gameVersion = rehearsal.gameVersion;
   }
   std::cout << fmt::format("rehearsed {} taps", aims.size()) << std::endl;
 
@@ -664,7 +729,7 @@ void RunMeet(const MeetFlags& flags) {
   const Path bundles =
       ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}});
   ServerProcess server(data, std::nullopt, {"--bundles", bundles.string()});
-  Performance performance(flags, std::move(aims), server.url(), data);
+  Performance performance(flags, std::move(aims), server.url(), data, gameVersion);
   script(performance);
   // What is paid twice is paid some moments later.
   std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -673,6 +738,14 @@ void RunMeet(const MeetFlags& flags) {
 
   // Ann conceded, so Bram won.
   std::vector<std::string> faults;
+  if (const Intruder* eve = performance.intruder.get()) {
+    // She played nothing, and nothing was filed for her.
+    const Record record = ReadRecord(data, "Eve");
+    if (record.matches != 0) faults.push_back(fmt::format("Eve: {} matches filed", record.matches));
+    std::cout << ToText(JsonObject{
+                     {"player", "Eve"}, {"tries", std::ssize(eve->answers())}, {"matches", record.matches}})
+              << std::endl;
+  }
   for (const int player : {kAnn, kBram}) {
     const Record record = ReadRecord(data, kNames[player]);
     const Record& before = performance.before[player];

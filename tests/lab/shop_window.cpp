@@ -11,12 +11,14 @@
 
 #include "desktop/window.h"
 #include "engine/assets/localization.h"
+#include "engine/widgets/canvas.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/shop/confirm_purchase_product_popup.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
+#include "game/menus/shop/pack_canvas.h"
 #include "game/menus/shop/shop_manager.h"
 #include "game/menus/shop/shop_view.h"
 #include "game/menus/shop/silver_coin_box.h"
@@ -39,11 +41,15 @@ struct ShopWindowFlags {
   World::Options world;
 };
 
-// A click on a node, how to tell that it has been taken, and the picture kept once it has.
+// A click on a node, a drag from a screen point to another or turns of the wheel over a node, how to tell
+// that it has been taken, and the picture kept once it has.
 struct Step {
   std::function<std::string(Client&)> target;
   std::function<bool(Client&)> done;
   std::string shot;
+  std::function<std::pair<Vec2, Vec2>(Client&)> drag;
+  // Away from the player when positive.
+  int wheel = 0;
 };
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
@@ -138,9 +144,28 @@ std::vector<Step> Steps() {
         {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), ""},
         {At("PackTab"), Shows("CoinPrice"), "packs"}});
   then(Draw("CoinPrice", "coin_pack"));
-  // The next pack sells five at a time for dust.
-  then({{At("Container/Next"), Shows("DustPrice"), "dust_packs"}});
+  // The next pack sells five at a time for dust; the packs are dragged along to it, three quarters of the
+  // way from one arrow towards the other.
+  then({{{},
+         [](Client& client) {
+           return ShopManager::instance->packCanvasView->currentIndex == 1 && client.Shows("DustPrice") &&
+                  client.Shows("Side/Description");
+         },
+         "dust_packs",
+         [](Client& client) {
+           const Vec2 left = Canvas::LocalToScreen(*client.Find("Container/Previous"));
+           const Vec2 right = Canvas::LocalToScreen(*client.Find("Container/Next"));
+           return std::pair(glm::mix(left, right, .8f), glm::mix(left, right, .3f));
+         }}});
   then(Draw("DustPrice", "dust_pack"));
+  // A turn of the wheel away from the player goes back a pack.
+  then({{At("Container/Packs"),
+         [](Client& client) {
+           return ShopManager::instance->packCanvasView->currentIndex == 0 && client.Shows("CoinPrice");
+         },
+         "wheeled_back",
+         {},
+         1}});
   then({{At("TopBar/Back"), [](Client&) { return MainSceneMgr::instance && !ShopManager::instance; },
          "main_menu"}});
   return steps;
@@ -220,6 +245,13 @@ void RunShopWindow(const ShopWindowFlags& flags) {
       return false;
     }
     if (asked) return false;
+    if (step.drag) {
+      const auto [from, to] = step.drag(client);
+      std::cout << ToText(JsonObject{{"drag", walk.WindowPoint(from)}, {"to", walk.WindowPoint(to)}})
+                << std::endl;
+      asked = true;
+      return false;
+    }
     std::string target;
     try {
       target = step.target(client);
@@ -230,7 +262,12 @@ void RunShopWindow(const ShopWindowFlags& flags) {
     const Ref<Node> node = client.Find(target);
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
     if (!aim) return false;
-    std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
+    if (step.wheel != 0) {
+      std::cout << ToText(JsonObject{{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}})
+                << std::endl;
+    } else {
+      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
+    }
     asked = true;
     return false;
   });

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "lab/commands.h"
+#include "lab/measures.h"
 
 namespace gemward {
 namespace {
@@ -35,7 +36,12 @@ void RunTour(const TourFlags& flags) {
     shots += tour.shots();
     flaws += tour.flaws();
   }
-  std::cout << ToText(JsonObject{{"shots", shots}, {"flaws", flaws}}) << std::endl;
+  // Once every screen has been visited and painted: what the process holds now, and the most it held.
+  std::cout << ToText(JsonObject{{"shots", shots},
+                                 {"flaws", flaws},
+                                 {"rss_mib", Rounded(ResidentMib())},
+                                 {"peak_rss_mib", Rounded(PeakResidentMib())}})
+            << std::endl;
   if (flaws > 0 || shots == 0) throw HarnessError("the tour did not go well");
 }
 

@@ -1,31 +1,31 @@
 // A training match against one computer in a real window. The desktop's pointer plays the person's side from
-// outside (see train_in_window.sh): this prints where to drag a card and where to click the end of the turn,
-// the computer answers, and a picture is kept once it has ended its turn.
+// outside (see train_in_window.sh): this prints where to drag a card or an attacker and where to click the
+// end of the turn, the computer answers, and a picture is kept once it has ended its turn. With --from-menu
+// the match is reached as a new player reaches it: signed in at the main menu, the pointer clicks Training,
+// then Play, against whichever computer the training table draws.
 
-#include <chrono>
 #include <iostream>
 
 #include "desktop/window.h"
 #include "engine/core/clock.h"
-#include "engine/scene/camera.h"
+#include "game/ai/single_play_mode_manager.h"
+#include "game/ai/single_play_room_data.h"
 #include "game/board/board.h"
-#include "game/cards/card.h"
-#include "game/cards/hand/hands_controller.h"
 #include "game/match/game_scene_mgr.h"
-#include "game/match/mana/mana_zone.h"
-#include "game/match/play/play_rules.h"
 #include "game/match/player_info.h"
 #include "lab/commands.h"
+#include "lab/window_match.h"
+#include "lab/window_walk.h"
 #include "support/match/soak_match.h"
+#include "support/sign_in.h"
 
 namespace gemward {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 struct TrainingWindowFlags {
   Path folder;
   std::string room;
+  bool fromMenu = false;
   int turns = 2;
   double patience = 180;
   World::Options world;
@@ -33,104 +33,85 @@ struct TrainingWindowFlags {
 
 void Say(const JsonObject& line) { std::cout << ToText(line) << std::endl; }
 
-JsonArray PointsOf(const Window& window, std::initializer_list<Vec2> points) {
-  JsonArray all;
-  for (const Vec2 point : points) {
-    const Vec2 at = window.WindowPoint(point);
-    all.push_back(std::lround(at.x));
-    all.push_back(std::lround(at.y));
-  }
-  return all;
-}
+// From the main menu into the match, a click at a time: Training, then Play; the match's own steps (the
+// opening hand among them) are the person's. True once the match is under way.
+class MenuRoute {
+ public:
+  MenuRoute(Client& client, const WindowWalk& walk) : client_(client), walk_(walk) {}
 
-// A minion of the hand that the person can play without choosing a target.
-Ref<Card> PlayableMinion() {
-  for (const Ref<Card>& card : GameSceneMgr::instance->hand(Side::Mine).cards()) {
-    card->CheckCanSummon(GameSceneMgr::instance->info(Side::Mine).GetUsableManaCount());
-    if (card->myCardData->cardType == CardData::Type::Minion && !IsEvolveCard(*card->myCardData) &&
-        !card->needTargetsBeforeUse && CanPlayCard(*card))
-      return card;
+  bool Frame() {
+    if (next_ == std::size(kClicks)) return true;
+    const char* target = kClicks[next_];
+    const Ref<Node> node = client_.Find(target);
+    const std::optional<Vec2> point = node ? client_.ReachablePoint(*node) : std::nullopt;
+    if (clicked_) {
+      // The click has taken effect once its button is gone, or, for the mode, once the deck picker shows.
+      if (point && (next_ != 0 || !client_.Shows(kClicks[1]))) return false;
+      clicked_ = false;
+      ++next_;
+      return false;
+    }
+    if (!point) return false;
+    Say({{"click", walk_.WindowPoint(*point)}, {"on", target}});
+    clicked_ = true;
+    return false;
   }
-  return nullptr;
-}
+
+ private:
+  static constexpr const char* kClicks[] = {"Training", "PlayButton"};
+
+  Client& client_;
+  const WindowWalk& walk_;
+  size_t next_ = 0;
+  bool clicked_ = false;
+};
 
 void RunTrainingWindow(const TrainingWindowFlags& flags) {
   World world(flags.world);
-  Table table(world, DuelForm::AgainstBot);
-  Random random(flags.world.seed);
-  table.Start(DrawMatch(DuelForm::AgainstBot, SoakDecks::Sample, random, {.kind = flags.room}));
-  Client& client = *table.clients().front();
+  std::optional<Table> table;
+  Client* client = nullptr;
+  if (flags.fromMenu) {
+    client = &world.AddClient({.launch = false});
+    EnterMainMenu(*client, "Wanderer");
+  } else {
+    table.emplace(world, DuelForm::AgainstBot);
+    Random random(flags.world.seed);
+    table->Start(DrawMatch(DuelForm::AgainstBot, SoakDecks::Sample, random, {.kind = flags.room}));
+    client = table->clients().front();
+  }
   Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
-  window.Connect(client.app());
-  App& app = client.app();
-
-  // What the pointer has been asked to do in this turn of the person's: a gem, a minion, then the end.
-  enum class Asked { Nothing, Gem, Minion, Click };
-  Asked asked = Asked::Nothing;
-  size_t handBefore = 0;
-  int botTurns = 0;
-  bool wasBotsTurn = false;
-  const auto started = SteadyClock::now();
-  bool timedOut = false;
-  // Straight up from the hand first, as a finger does, so as not to slide over the neighbours.
-  const auto drag = [&](const Card& card, Vec2 to) {
-    const Vec2 from = *client.ReachablePoint(card.node());
-    const Vec2 up = Camera::WorldToScreen({card.node().position().x, 0, 0});
-    Say({{"drag", PointsOf(window, {from, up, to})}, {"card", card.myCardData->cardId}});
-  };
-  app.on(FramePhase::LateUpdate).Add(app, [&] {
-    const GameSceneMgr& match = *GameSceneMgr::instance;
-    const bool isBotsTurn = match.myGameState == GameSceneMgr::GameState::EnemyTurn;
-    if (wasBotsTurn && !isBotsTurn) {
-      ++botTurns;
-      asked = Asked::Nothing;
+  window.Connect(client->app());
+  WindowWalk walk(world, *client, window, flags.patience);
+  MenuRoute route(*client, walk);
+  MatchByPointer person(*client);
+  bool isInMatch = !flags.fromMenu;
+  const bool finished = walk.Run([&](double) {
+    if (!isInMatch) {
+      isInMatch = route.Frame();
+      return false;
     }
-    wasBotsTurn = isBotsTurn;
-    if (match.HasEnded() || botTurns >= flags.turns) return app.Quit();
-    if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
-      timedOut = true;
-      return app.Quit();
+    if (!GameSceneMgr::instance) return false;
+    if (GameSceneMgr::instance->HasEnded() || person.computerTurns() >= flags.turns) return true;
+    const std::optional<PointerMove> move = person.Next();
+    if (!move) return false;
+    JsonArray points;
+    for (const Vec2 point : move->points) {
+      for (const Json& coordinate : walk.WindowPoint(point)) points.push_back(coordinate);
     }
-    if (!CanActOn(client, Side::Mine)) return;
-    const std::vector<Ref<Card>>& hand = match.hand(Side::Mine).cards();
-    // The last step has taken effect when the card has left the hand.
-    if ((asked == Asked::Gem || asked == Asked::Minion) && hand.size() >= handBefore) return;
-    handBefore = hand.size();
-    if (asked == Asked::Nothing) {
-      asked = Asked::Gem;
-      if (CanAddMana(Side::Mine) && !hand.empty() && client.ReachablePoint(hand.back()->node()))
-        return drag(*hand.back(), *client.ReachablePoint(match.manazone->node()));
-      ++handBefore;
-      return;
-    }
-    if (asked == Asked::Gem) {
-      asked = Asked::Minion;
-      if (const Ref<Card> card = PlayableMinion(); card && client.ReachablePoint(card->node())) {
-        const Board& board = *match.board;
-        return drag(*card, Camera::WorldToScreen(board.GetPawnPositionByIndexBeforePlace(
-                               board.GetPawnCount(Side::Mine), Side::Mine)));
-      }
-      ++handBefore;
-      return;
-    }
-    if (asked == Asked::Minion) {
-      const Ref<Node> button = client.Find("EndTurnButton");
-      const std::optional<Vec2> point = button ? client.ReachablePoint(*button) : std::nullopt;
-      if (!point) return;
-      asked = Asked::Click;
-      Say({{"click", PointsOf(window, {*point})}});
-    }
+    if (move->kind == PointerMove::Kind::Click)
+      Say({{"click", points}});
+    else
+      Say({{"drag", points}, {"what", move->what}});
+    return false;
   });
-
-  app.Step(0);
-  window.Run(app);
-  if (timedOut) throw HarnessError(fmt::format("the match was not played in {} s", flags.patience));
-  if (!window.SaveScreenshot(flags.folder / (flags.room + ".png")))
+  if (!finished) throw HarnessError(fmt::format("the match was not played in {} s", flags.patience));
+  const SinglePlayRoomData& room = *SinglePlayModeManager::instance->storyScriptData;
+  if (!window.SaveScreenshot(flags.folder / (room.assetName + ".png")))
     throw HarnessError("cannot write the picture");
   // Any error logged while the window ran fails here.
   world.Step();
-  Say({{"room", flags.room},
-       {"bot_turns", botTurns},
+  Say({{"room", room.assetName},
+       {"bot_turns", person.computerTurns()},
        {"bot_gems", GameSceneMgr::instance->info(Side::Enemy).GetMaxManaCount()},
        {"bot_pawns", GameSceneMgr::instance->board->GetPawnCount(Side::Enemy)},
        {"player_pawns", GameSceneMgr::instance->board->GetPawnCount(Side::Mine)}});
@@ -145,11 +126,15 @@ void AddTrainingWindowCommand(CLI::App& lab) {
       "Opens a training match against one computer in a real window, prints where to drag a card and to "
       "click the end of the turn, and saves ROOM.png once the computer has played");
   command.add_option("DIR", flags->folder, "Where the picture goes")->required();
-  command.add_option("--room", flags->room, "The computer's room")->required();
+  command.add_option("--room", flags->room, "The computer's room");
+  command.add_flag("--from-menu", flags->fromMenu,
+                   "Start at the main menu and click through Training to a room that the table draws");
   command.add_option("--turns", flags->turns, "The computer's turns to wait for");
   command.add_option("--patience", flags->patience, "Seconds that the whole may take");
   AddWorldFlags(command, flags->world);
   command.callback([flags] {
+    if (flags->room.empty() == !flags->fromMenu)
+      throw CLI::ValidationError("--room", "give a room, or --from-menu, but not both");
     std::filesystem::create_directories(flags->folder);
     RunTrainingWindow(*flags);
   });

@@ -16,6 +16,11 @@ WindowWalk::WindowWalk(World& world, Client& client, Window& window, double pati
 
 void WindowWalk::RestartPatience() { started_ = std::chrono::steady_clock::now(); }
 
+void WindowWalk::RestartPatience(double patience) {
+  patience_ = patience;
+  RestartPatience();
+}
+
 JsonArray WindowWalk::WindowPoint(Vec2 screenPoint) const {
   const Vec2 point = window_.WindowPoint(screenPoint);
   return JsonArray{std::lround(point.x), std::lround(point.y)};

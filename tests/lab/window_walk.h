@@ -23,8 +23,10 @@ class WindowWalk {
   // after the frame has said that the walk is over. False when the patience ran out first.
   bool Run(const Frame& frame, double settleSeconds = 0);
 
-  // Starts the patience again, for walks that give each step a patience of its own.
+  // Starts the patience again, for walks that give each step a patience of its own; with a number of
+  // seconds, that is the patience from now on.
   void RestartPatience();
+  void RestartPatience(double patience);
 
   // A screen point of the game as the window's point, in whole pixels, for a line to the script.
   JsonArray WindowPoint(Vec2 screenPoint) const;

@@ -254,9 +254,15 @@ RoomService::Outcome RoomService::PassEvents(const Request& request) {
   return {};
 }
 
+// What searches test says what the room is for, and is fixed when it is made: a room relabelled as a pair's
+// friend match would take the pair to whoever made it.
 RoomService::Outcome RoomService::SetRoomProperties(const Request& request) {
   const std::optional<net::Properties> changes = ReadProperties(request.body);
-  if (changes && request.session.room->SetRoomProperties(request.session.connection, *changes)) return {};
+  const bool relabels = changes && std::ranges::any_of(kFilterColumns, [&](std::string_view key) {
+                          return changes->Contains(key);
+                        });
+  if (changes && !relabels && request.session.room->SetRoomProperties(request.session.connection, *changes))
+    return {};
   return RoomError::BadRequest;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/widgets/layout.h"
 
+#include "engine/widgets/scale_to_fit.h"
+
 #include "engine/widgets/text.h"
 #include "engine/widgets/text_fitter.h"
 #include "engine/widgets/widget_test.h"
@@ -61,6 +63,34 @@ TEST_F(LayoutTest, WidthsPassDownAndHeightsComeBackInOneFrame) {
   text.SetText("傷害");
   Step();
   EXPECT_THAT(outer.size(), IsAt(125, 100 + 36));
+}
+
+// Ten cards in five columns of two rows fill a wide room; a squarer one, where they would leave bands above
+// and below, takes them larger in four columns of three rows; hidden cards keep their cells.
+TEST_F(LayoutTest, AGridScalesToItsRoomInTheColumnsThatLetItsCellsGrowMost) {
+  Node& room = Box(canvas, {1400, 950});
+  Node& grid = Box(room, {1160, 600});
+  Layout& layout = grid.Add<Layout>();
+  layout.flow = Layout::Flow::Grid;
+  layout.columns = 5;
+  layout.spacing = Vec2(40);
+  ScaleToFit& fit = grid.Add<ScaleToFit>();
+  fit.margin = {.left = 110, .bottom = 20, .right = 110, .top = 20};
+  fit.most = 1.25f;
+  fit.columns = {5, 4};
+  for (int i = 0; i < 10; ++i) Box(grid, {200, 280});
+  grid.child(9).SetActive(false);
+  Step();
+  EXPECT_EQ(layout.columns, 5);
+  EXPECT_THAT(grid.size(), IsAt(1160, 600));
+  EXPECT_NEAR(grid.localScale.x, 1180.f / 1160, 1e-4);
+
+  room.sizeDelta = {1400, 1310};
+  Step();
+  EXPECT_EQ(layout.columns, 4);
+  EXPECT_THAT(grid.size(), IsAt(920, 920));
+  EXPECT_NEAR(grid.localScale.x, 1.25f, 1e-4) << "no larger than it may be";
+  EXPECT_EQ(grid.localScale.y, grid.localScale.x);
 }
 
 }  // namespace

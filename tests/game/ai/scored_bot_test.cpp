@@ -2,6 +2,7 @@
 
 #include "game/ai/v2/bot_config.h"
 #include "game/data/config/game_config_data.h"
+#include "game/match/game_scene_mgr.h"
 #include "support/match/duel.h"
 
 // The computer that scores every move and plays the best, on the real host.
@@ -126,6 +127,43 @@ TEST(ScoredBotTest, ItEvolvesWithEitherKindOfEvolveCard) {
     ExpectItsOwnEnd(PlayBotTurn(duel));
     EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{card}));
   }
+}
+
+// A move that the host turns down is not chosen again that turn: a minion whose health has gone to nothing in
+// the hand looks playable to the bot, but the host will not summon it, so the turn ends by the bot's own
+// hand.
+TEST(ScoredBotTest, AMoveThatTheHostRefusesIsPassedOverForTheRestOfTheTurn) {
+  ScoredRoom bot;
+  bot.profile->addManaFilterByTotalMana.clear();
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.enemy = {.hand = {gemward::Minion(1, 0).Cost(1).Named("spent"), Cheap(1, 1)},
+                                    .deck = kDearDeck,
+                                    .mana = 1}}));
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "spent"), 1);
+  EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"c11"}));
+}
+
+// When the timer ends its turn while it pauses before a move, the move and the decisions after it stop with
+// the turn: nothing of them happens in the player's turn, and its next turn plays again.
+TEST(ScoredBotTest, ATurnEndedByTheTimerStopsItsMoves) {
+  ScoredRoom bot;
+  bot.profile->addManaFilterByTotalMana.clear();
+  Duel duel(DuelForm::AgainstBot,
+            Against(bot, {.enemy = {.hand = {Cheap(1, 1)}, .deck = kDearDeck, .mana = 1}}));
+  const float turnSeconds = GameConfigData::Get().totalTime;
+  bot.profile->preActionTime.min = turnSeconds + 5;
+  duel.mine().EndTurn();
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Mine; }, "the timer",
+                        turnSeconds + 30);
+  duel.world().Run(20);
+  EXPECT_TRUE(GameSceneMgr::instance->CanAct(Side::Mine));
+  EXPECT_TRUE(duel.enemy().row().empty());
+  EXPECT_TRUE(duel.world().warnings().empty()) << duel.world().warnings().front();
+
+  bot.profile->preActionTime.min = 0;
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"c11"}));
 }
 
 TEST(ScoredBotConfigTest, ANumberConditionTestsItsBoundsInclusively) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "base/json.h"
 #include "game/ai/v1/bot_ai_controller.h"
@@ -162,6 +163,48 @@ TEST(ScriptedBotTest, ItMakesAGemOfTheCardThatTheFirstApplyingScenarioGives) {
   EXPECT_EQ(duel.enemy().gems().size(), 3);
 }
 
+// A spell of two targets takes one from each pass of its choosers, never the same twice; when a pass finds
+// none the action refuses and the spell stays in the hand.
+TEST(ScriptedBotTest, ASpellTakesATargetFromEachPassOfItsChoosers) {
+  const Piece blast =
+      Spell(
+          "{selectMethod: Choose, targetCount: 2, side: All, target: MinionOnly, action: DealXDmg, "
+          "actionInfo: 5}")
+          .Named("blast")
+          .Cost(1);
+  const std::string cast = fmt::format(
+      R"({{"type": "UseMagicCardInHand", "delayAction": 0, "actionDuration": 0, "selectHandCard": {{"selectType": "CardId", "cardId": "blast"}}, "chooseTargetPriority": [{{"chooseType": "MaxHpMinion", "side": "Player1"}}]}},{})",
+      kEnd);
+  const struct {
+    std::vector<Piece> playerBoard;
+    std::vector<std::string> playerRow;
+    bool isCast;
+  } cases[] = {{{Minion(1, 4), Minion(2, 6)}, {"2/1"}, true}, {{Minion(2, 6)}, {"2/6"}, false}};
+  for (const auto& [board, row, isCast] : cases) {
+    SCOPED_TRACE(isCast);
+    Duel duel(DuelForm::AgainstBot,
+              Against(TurnsRoom({cast}), {.mine = {.board = board},
+                                          .enemy = {.board = {Minion(1, 9)}, .hand = {blast}, .mana = 1}}));
+    ExpectItsOwnEnd(PlayBotTurn(duel));
+    EXPECT_EQ(duel.mine().row(), row);
+    EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/9"}));
+    EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "blast"), isCast ? 0 : 1);
+  }
+}
+
+// An evolve card goes onto the bot's own pawn that its chooser picks.
+TEST(ScriptedBotTest, AnEvolveCardGoesOntoThePawnThatItsChooserPicks) {
+  Duel duel(
+      DuelForm::AgainstBot,
+      Against(
+          TurnsRoom({fmt::format(
+              R"({{"type": "UseEvolveCardInHand", "delayAction": 0, "actionDuration": 0, "selectHandCard": {{"selectType": "RandomUsable"}}, "chooseTargetPriority": [{{"chooseType": "Random", "side": "Player2"}}]}},{})",
+              kEnd)}),
+          {.enemy = {.board = {Minion(1, 1).Cost(1).Named("small")}, .hand = {"g_12"}, .mana = 3}}));
+  ExpectItsOwnEnd(PlayBotTurn(duel));
+  EXPECT_EQ(duel.enemy().rowIds(), (std::vector<std::string>{"g_12"}));
+}
+
 struct AttackCase {
   std::string name;
   std::string action;
@@ -212,6 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "{triggerType: Summon_ThatMinion, selectMethod: Self, action: Rush}")}},
                    {},
                    30},
+        // The strongest ready pawn goes at the champion, which is within the style's range of health.
+        AttackCase{
+            "OneAttack",
+            R"({"type": "TokenAttack", "delayAction": 0, "actionDuration": 0, "attacker": {"chooseType": "MaxAtkMinion", "side": "Player2"}, "attackTokenPriority": [{"attackStyle": "Champion", "championHpRange": [0, 5]}]})",
+            {.board = {Minion(1, 1)}, .health = 5},
+            {.board = {Minion(1, 2), Minion(3, 2)}},
+            {"1/1"},
+            2},
         // The first style that finds a target wins: a trade within one of the attacker's attack.
         AttackCase{
             "Trade",
@@ -327,6 +378,74 @@ TEST(RandomBotTest, ACardThatTheHostRefusesIsPassedOver) {
   ExpectItsOwnEnd(PlayBotTurn(duel));
   EXPECT_EQ(duel.enemy().hand().front(), "c22");
 }
+
+// Each kind of computer whose turn the timer ends before its move has come: the move under way, and the
+// rest of the turn, stop with the turn, so that nothing of them happens in the player's turn. The random one
+// has no pause of its own to stretch, so its turn is made shorter than its pauses instead.
+// A pause that the timer cuts off, and that would end early in the player's turn.
+constexpr int kLate = 100;
+
+struct TimerCase {
+  std::string name;
+  std::function<std::shared_ptr<SinglePlayRoomData>()> room;
+  float turnSeconds = 0;
+};
+
+class BotTimerTest : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(BotTimerTest, WhatTheTimerCutsOffDoesNotHappenInThePlayersTurn) {
+  Duel duel(DuelForm::AgainstBot,
+            Against(GetParam().room(),
+                    {.mine = {.board = {Minion(2, 1)}},
+                     .enemy = {.hand = {Minion(9, 9).Cost(9).Named("dear"), Cheap(1, 1), Cheap(2, 2)},
+                               .deck = std::vector<Piece>(5, Minion(8, 8).Cost(8)),
+                               .mana = 5,
+                               .champion = "champ_0"}}));
+  float& turnSeconds = GameConfigData::Get().totalTime;
+  const float usual = turnSeconds;
+  ASSERT_LT(usual, kLate);
+  if (GetParam().turnSeconds > 0) turnSeconds = GetParam().turnSeconds;
+  duel.mine().EndTurn();
+  // The bot's turn has taken its length; the player's takes the usual one.
+  duel.world().RunUntil(
+      [] { return GameSceneMgr::instance->myGameState == GameSceneMgr::GameState::EnemyTurn; },
+      "the bot's turn");
+  turnSeconds = usual;
+  duel.world().RunUntil([&] { return duel.table().SeatToAct() == Side::Mine; }, "the timer", usual + 60);
+  duel.world().Run(20);
+  EXPECT_TRUE(GameSceneMgr::instance->CanAct(Side::Mine));
+  EXPECT_TRUE(duel.enemy().row().empty());
+  EXPECT_EQ(std::ranges::count(duel.enemy().hand(), "c11"), 1);
+  EXPECT_EQ(duel.mine().row(), (std::vector<std::string>{"2/1"}));
+  EXPECT_TRUE(duel.world().warnings().empty()) << duel.world().warnings().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BotTimerTest,
+    testing::Values(TimerCase{"CommanderStrike",
+                              [] {
+                                return TurnsRoom({fmt::format(
+                                    R"({{"type": "UseCommanderSkill", "delayAction": {}}},{},{})", kLate,
+                                    kMinion, kEnd)});
+                              }},
+                    TimerCase{"Phase",
+                              [] {
+                                return PhasesRoom(
+                                    fmt::format(R"({{"type": "AddMana", "delayAction": {}}},{},{})", kLate,
+                                                kMinion, kEnd),
+                                    kAfterATurn, kEnd, kAfterATurn);
+                              }},
+                    TimerCase{
+                        "StoryStep",
+                        [] {
+                          return RoomOf(fmt::format(
+                              R"({{"name": "AI", "components": {{"StoryPhaseAI": {{"opponentPhaseList": [
+                          {{"type": "StepsOfActionData", "stepList": [{{"decision": "UseCardInHand",
+                            "actionContent": {{"selectHandCardType": "Random"}}, "actionTime": {{"thinkingTime": {}}}}}]}}]}}}}}})",
+                              kLate));
+                        }},
+                    TimerCase{"Random", [] { return kRandomRoom(); }, 3}),
+    [](const testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gemward

@@ -187,7 +187,8 @@ TEST(CardFaceTest, APictureThatArrivesLateIsDroppedIfTheFaceHasMovedOn) {
   EXPECT_NE(face->cardImg->sprite, nullptr);
 }
 
-// This is what keeps every rule readable in the hand, since a text shrinks only so far.
+// This is what keeps every rule readable in the hand, since a text shrinks only so far. No face leaves its
+// paper empty: a card without a rule has its story there.
 TEST(CardFaceTest, EveryCardsWordsFitItsFaceInEveryLanguage) {
   Duel duel(DuelForm::AgainstBot, {});
   const Ref<CardFace> face = Instantiate<CardFace>(Assets::Get().FindTemplate("battle/card_face"));
@@ -198,9 +199,20 @@ TEST(CardFaceTest, EveryCardsWordsFitItsFaceInEveryLanguage) {
       for (const Ref<Text>& text : {face->cardName, face->cardRace, face->cardDesc}) {
         EXPECT_FALSE(text->Overflows() || text->LacksGlyph()) << card->cardId << ": " << text->text();
       }
+      EXPECT_NE(face->cardDesc->text(), "") << card->cardId;
       EXPECT_EQ(KeywordText(*card).empty(), !card->hasSkillKeyword) << card->cardId;
     }
   }
+}
+
+TEST(CardFaceTest, ACardWithoutARuleShowsItsStoryInTheRulesPlace) {
+  Duel duel(DuelForm::AgainstBot, {});
+  const Ref<CardFace> face = Instantiate<CardFace>(Assets::Get().FindTemplate("battle/card_face"));
+  face->Show(CardDataManager::instance->GetCardDataById("tutorial-g_36"), false);
+  EXPECT_EQ(face->cardDesc->text(),
+            "<color=rule_text/0.72>It has stood guard since it fell from the tree.</color>");
+  face->Show(CardDataManager::instance->GetCardDataById("tutorial-g_28"), false);
+  EXPECT_EQ(face->cardDesc->text(), "Deal 1 damage to the enemy champion.");
 }
 
 TEST(CardFaceTest, AMenuCardDimsAndReportsItsClick) {

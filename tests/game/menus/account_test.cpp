@@ -7,7 +7,10 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/rewards/missions/mission_records.h"
 #include "game/online/backend/game_sparks_manager.h"
+#include "game/online/matchmaking/match_search.h"
+#include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -93,6 +96,8 @@ TEST_F(AccountTest, ABoundLoginIsListedAndOfferedNoMore) {
 
 TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
   Preferences::Get().SetInt("powerSaving", 1);
+  world.RunUntil([] { return !RuntimeData::GetInstance().dailyMissionDataList->empty(); },
+                 "the day's missions");
   OpenSettingsRow("LogoutRow");
   player.Tap("ConfirmPopup/OK");
   player.WaitFor("BackTitlePopup");
@@ -100,12 +105,27 @@ TEST_F(AccountTest, LoggingOutClearsTheDeviceAndLeadsBackToTheTitle) {
   EXPECT_EQ(GameSaveManager::instance->GetMyGameID(), -1);
   EXPECT_TRUE(GameSparksManager::instance->authToken().empty());
   EXPECT_TRUE(GameSaveManager::instance->sampleDeckInfoList.empty());
+  const RuntimeData& missions = RuntimeData::GetInstance();
+  EXPECT_TRUE(missions.dailyMissionDataList->empty());
+  EXPECT_TRUE(missions.achievementDataList->empty());
+  EXPECT_TRUE(missions.playerLevelDataList->empty());
 }
 
 TEST_F(AccountTest, ALoginElsewhereLeadsBackToTheTitle) {
   (*GameSparksManager::OnMultiLoginDetected)();
   player.WaitFor("BackTitlePopup");
   EXPECT_THAT(player.TextOf("BackTitlePopup/Body"), testing::HasSubstr(Translate("Menu/MultiLogin_text")));
+}
+
+TEST_F(AccountTest, ALoginElsewhereCallsOffASearchAndItsRoom) {
+  PressBattle(player, "Casual");
+  world.RunUntil([] { return MatchSearch::instance->isSearching() && Services::Get().rooms().isInRoom(); },
+                 "the search");
+  (*GameSparksManager::OnMultiLoginDetected)();
+  player.WaitFor("BackTitlePopup");
+  EXPECT_FALSE(MatchSearch::instance->isSearching());
+  world.Run(1);
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
 }
 
 // The match that is on its way deals with a login elsewhere itself.

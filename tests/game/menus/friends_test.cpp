@@ -82,8 +82,11 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
   ann.world().Run(.5);
   ann.Tap("Tabs/FriendsTab");
   ann.world().Run(1);
+  EXPECT_FALSE(bram.Shows("Tabs/InvitationsTab/Notice"));
   ann.Tap(ann.WaitFor("Friends/Viewport/Content/friend_cell/Confirm"));
   ann.WaitFor("SelectDeckPanel/Battle");
+  // The server's word of the invitation marks the tab of Bram's open view.
+  bram.WaitFor("Tabs/InvitationsTab/Notice");
   bram.Tap("Tabs/InvitationsTab");
   bram.Tap(bram.WaitFor("Invitations/Viewport/Content/friend_cell/Confirm"));
   bram.WaitFor("SelectDeckPanel/Battle");

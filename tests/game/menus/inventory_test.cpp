@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/localization.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/inventory/inventory_pieces.h"
@@ -67,6 +68,18 @@ TEST_F(InventoryTest, TheChoiceIsSavedOnceOnLeavingAndTheServerKeepsIt) {
   const server::Account stored = world.backend().AccountOf(UserId());
   EXPECT_EQ(stored.icon, 2);
   EXPECT_EQ(stored.emotes, "[1,2,3,4,1,-1]");
+}
+
+TEST_F(InventoryTest, TheChosenHomeCharacterStandsInTheMainMenu) {
+  player.Tap("Tabs/Characters");
+  player.Tap(CellOf(player, 2));
+  player.Tap("AvatarBar/Panel");
+  player.Tap("TopBar/Back");
+  player.WaitForScene(kMainScene);
+  EXPECT_EQ(Profile().currentCharacterID, 2);
+  EXPECT_EQ(world.backend().AccountOf(UserId()).homeSpine, 2);
+  player.WaitFor("ChampionBanner/Mask/home_character_2");
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("MainScene/HomeCharacter_2_Name"));
 }
 
 TEST_F(InventoryTest, AnItemThatIsAllSpentIsNotListed) {

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/camera.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
@@ -18,6 +20,7 @@
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
+#include "game/online/platform/in_app_rating_popup.h"
 #include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -103,12 +106,49 @@ TEST_F(MainMenuTest, OpensWithTheHeaderFilledAndTheModesInTheirOrder) {
   EXPECT_FALSE(player.ReachablePoint(*player.Find("Tutorial")));
   world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
   EXPECT_THAT(player.TextOf("Ranked/Time"), HasSubstr("d "));
-  // Before the picker has opened, the banner shows the champion of the deck that it will choose.
-  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_0_ShortName"));
+  // While the menu rests, the banner shows the player's home character.
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("MainScene/HomeCharacter_1_Name"));
 
   player.Drag("Story", "Casual");
   world.Run(1);
   EXPECT_TRUE(player.ReachablePoint(*player.Find("Tutorial")));
+}
+
+TEST_F(MainMenuTest, TheChosenHomeCharacterRestsInTheBannerAndGivesWayToTheChampionOfThePicker) {
+  Enter();
+  profile().currentCharacterID = 2;
+  SceneLoader::instance->LoadScene(kMainScene);
+  world.RunUntil([] { return MainSceneMgr::instance && MainSceneMgr::instance->isSceneAssetReady; });
+  world.RunUntil([] { return !SceneLoader::instance->isLoading(); });
+  ASSERT_EQ(player.Find("home_character_1"), nullptr);
+  const CanvasGroup& character = *player.Find("ChampionBanner/Mask/home_character_2")->Get<CanvasGroup>();
+  const Image& champion = *player.Find("ChampionBanner/Mask/Picture")->Get<Image>();
+  EXPECT_EQ(character.alpha, 1);
+  EXPECT_EQ(champion.color.a, 0);
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("MainScene/HomeCharacter_2_Name"));
+
+  OpenTraining();
+  EXPECT_EQ(character.alpha, 0);
+  EXPECT_EQ(champion.color.a, 1);
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_0_ShortName"));
+  player.Back();
+  player.WaitFor("Training");
+  world.Run(0.5);
+  EXPECT_EQ(character.alpha, 1);
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("MainScene/HomeCharacter_2_Name"));
+}
+
+TEST_F(MainMenuTest, ARatingGivenInTheMenuIsThankedForAndTheShopIsAskedForNewsAgain) {
+  Enter();
+  Node& badge = player.WaitFor("ShopButton/NewIconImage");
+  badge.SetActive(false);
+  Instantiate<InAppRatingPopup>(Assets::Get().FindTemplate("platform/RatingPopup"),
+                                player.Find("DialogueCanvas"))
+      ->OpenMenu();
+  player.Tap(player.WaitFor("Star4"));
+  player.Tap("RatingPopup/Yes");
+  player.WaitFor("@Menu/RateEnd_text");
+  player.WaitFor("ShopButton/NewIconImage");
 }
 
 TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {
@@ -139,8 +179,8 @@ TEST_F(MainMenuTest, AChosenDeckIsKeptAcrossARestart) {
   EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_1_ShortName"));
 
   Restart();
-  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_1_ShortName"));
   OpenTraining();
+  EXPECT_EQ(player.TextOf("ChampionBanner/Name"), Translate("Hero/champ_1_ShortName"));
   EXPECT_TRUE(IsSelected(1));
   EXPECT_EQ(menu().GetSelectedDeckInfo()->deckId, kPlague);
 }

@@ -42,6 +42,8 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   player.Tap(player.WaitFor("Left/Title"));
   player.WaitFor("AliasListPopup/Confirm");
   player.world().Run(1);
+  // The right half's box has the menu's own panel picture.
+  EXPECT_EQ(player.Find("PlayerProfile_View/Right")->Get<Image>()->sprite->name(), "UI_menuBG");
   EXPECT_LT(FromLens(player, Word(player, "First", "None")), 1);
   // Each word tapped comes to the lens, the last of a list and one between the first and the last alike.
   for (const auto& [list, word] : {std::pair{"First", "Wanderer"}, {"Middle", "of the"}, {"Last", "Ember"}}) {

@@ -3,7 +3,12 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text.h"
+#include "game/data/cards/card_data_manager.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -215,6 +220,29 @@ TEST_F(ShopTest, TwoTapsOnTheLastQuestionBuyOnce) {
   LeaveResults();
 }
 
+// The last question counts in the singular for one pack bought with one ticket, and in the plural for five.
+TEST_F(ShopTest, TheLastQuestionCountsOnePackAndOneTicketInTheSingular) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("TicketPrice1");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 1 Pack Ticket on 1 pack?");
+  player.Tap("ConfirmPurchasePackPopup/No");
+  player.WaitUntilGone("ConfirmPurchasePackPopup");
+  player.Back();
+  player.WaitUntilGone("PackDetailPopup");
+
+  // The second pack sells five at a time, for dust.
+  player.Tap("Packs/Viewport");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("DustPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup");
+  EXPECT_EQ(player.TextOf("ConfirmPurchasePackPopup/Box/Body"), "Spend 750 Dust on 5 packs?");
+}
+
 TEST_F(ShopTest, ATicketLinkOpensItsPackAndKeepsTheDailyShopBack) {
   EnterShop({{"ticketIndex", 1}});
   EXPECT_EQ(ShopManager::instance->currentCanvas(), ShopManager::instance->packCanvas());
@@ -301,6 +329,62 @@ TEST_F(ShopTest, TheDailyShopSellsARefreshesAndTheBundleShopSellsABundle) {
   ExpectBalancesAgree();
 }
 
+// The question before a purchase names each item that comes with it, three rows in view and the rest below.
+TEST_F(ShopTest, TheQuestionBeforeAPurchaseNamesEachItem) {
+  world.backend().Configure("/shop/products/28/items", ParseJson(R"([
+    {"itemType": "Ticket", "itemID": 1, "quantity": 5}, {"itemType": "Dust", "quantity": 500},
+    {"itemType": "Gold", "quantity": 500}, {"itemType": "Card", "itemInfo": "g_36", "quantity": 1}])")
+                                                           .value());
+  EnterShop();
+  player.Tap("BundleTab");
+  player.WaitFor("BundlePage/Bundles");
+  ShopManager::instance->bundleShopView->scrollView->SelectCell(1);
+  world.Run(1);
+  player.Tap("Bundle_51");
+  const Node& items = player.WaitFor("ConfirmPurchaseProductPopup/Items");
+  const std::vector<Ref<Node>> rows = items.Get<ScrollView>()->content->children();
+  const std::vector<RewardData>& given =
+      ShopManager::instance->bundleShopView->currentShop->productDict.at(51)->items;
+  ASSERT_EQ(rows.size(), given.size());
+  for (size_t row = 0; row < rows.size(); ++row)
+    EXPECT_EQ(rows[row]->Find("Name")->Get<Text>()->text(),
+              Common::GetItemName(given[row].itemType, given[row].itemID, given[row].itemInfo) + " x" +
+                  std::to_string(given[row].quantity));
+  EXPECT_EQ(items.Get<ScrollView>()->value(), 1) << "from the first row";
+  EXPECT_LT(items.size().y, 3.5f * rows.front()->size().y) << "three rows in view";
+  EXPECT_GT(items.size().y, 3 * rows.front()->size().y);
+  // The list covers neither the question nor the tabs.
+  const auto span = [&](std::string_view path) {
+    const Node& node = *player.Find(path);
+    const float a = Canvas::LocalToScreen(node, {0, node.rect().min.y}).y;
+    const float b = Canvas::LocalToScreen(node, {0, node.rect().max.y}).y;
+    return std::pair(std::min(a, b), std::max(a, b));
+  };
+  const auto apart = [](std::pair<float, float> a, std::pair<float, float> b) {
+    return a.second <= b.first || b.second <= a.first;
+  };
+  const auto list = span("ConfirmPurchaseProductPopup/Items");
+  EXPECT_TRUE(apart(list, span("ConfirmPurchaseProductPopup/Question")));
+  EXPECT_TRUE(apart(list, span("ConfirmPurchaseProductPopup/Tabs/Tab0")));
+}
+
+// A shop's grid is shown from its top each time it is built, also for a new rotation of the same shop.
+TEST_F(ShopTest, ANewRotationIsShownFromTheTopOfTheGrid) {
+  world.backend().Configure("/shop/shops/0/normal", 8);
+  EnterShop();
+  ShopView& shop = *ShopManager::instance->shopView;
+  const std::string rotation = shop.currentShop->recordID;
+  const ScrollView& grid = *player.Find("ShopPage/Products")->Get<ScrollView>();
+  player.Scroll("ShopPage/Products", -10);
+  ASSERT_LT(grid.value(), 1) << "the day's shop is longer than its view";
+  player.Tap("PayRefresh");
+  player.Tap("YesNoPopup/Yes");
+  world.RunUntil([&] { return shop.currentShop && shop.currentShop->recordID != rotation; },
+                 "a new rotation");
+  world.Run(1);
+  EXPECT_EQ(grid.value(), 1);
+}
+
 // The reply of a purchase may come once the player has turned to another page; what it gave still shows.
 TEST_F(ShopTest, APurchaseAnsweredOnAnotherPageStillShowsWhatItGave) {
   EnterShop();
@@ -371,6 +455,28 @@ TEST_F(ShopTest, AShopThatLooksDueIsAskedForOnceAndThenShown) {
   EXPECT_EQ(player.TextOf("ShopPage/Title"), Translate("ShopContent/cards_Name"));
 }
 
+// A card on sale shows its own picture, not the card back that stands for any card.
+TEST_F(ShopTest, EachCardOnSaleInTheCardShopShowsItsOwnPicture) {
+  EnterShop();
+  player.Tap("Shop_cards");
+  world.Run(1.5);
+  const ShopData& shop = *ShopManager::instance->shopView->currentShop;
+  ASSERT_EQ(shop.id, "cards");
+  int cards = 0;
+  for (const auto& [id, record] : shop.normalPool) {
+    const Ref<Node> node = player.Find(fmt::format("Product_{}", id));
+    ASSERT_TRUE(node) << id;
+    const ProductCell& cell = *node->Get<ProductCell>();
+    if (cell.product->items.front().itemType != ItemType::Card) continue;
+    const CardDataPtr card =
+        CardDataManager::instance->GetCardDataById(shop.GetProductItemInfo(*cell.product, cell.isFree));
+    ASSERT_TRUE(card) << id;
+    EXPECT_EQ(node->Find("Item/Square")->Get<Image>()->sprite->name(), "icon_" + card->ArtNumber());
+    ++cards;
+  }
+  EXPECT_GT(cards, 1);
+}
+
 // A cosmetic's shop shows its banner above the grid; what it sells is held once, and the day's shop shows no
 // banner.
 TEST_F(ShopTest, ACosmeticBoughtInItsShopIsHeldAndItsCellShowsItOwned) {
@@ -424,6 +530,48 @@ TEST_F(ShopTest, ALoopRewardOffersNoMoreThanTheClaimsLeft) {
     cell.UpdateContent({.id = 2, .buyCount = bought, .loopReward = loop, .rewardGained = gained}, {});
     EXPECT_EQ(player.TextOf(cell.node().path() + "/Reward/Count/Value"), claimable) << bought;
     EXPECT_EQ(cell.canGetReward.empty(), claimable == "0") << bought;
+  }
+}
+
+// A drag or a turn of the wheel over the packs lets go onto a whole pack, and the page then tells of the pack
+// in the middle; what it said of the last one goes while the drag lasts.
+TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
+  EnterShop();
+  OpenPacks();
+  const PackCanvas& page = *ShopManager::instance->packCanvasView;
+  ASSERT_GE(page.packsData.size(), 2u);
+  ASSERT_EQ(page.currentIndex, 0);
+  // The arrows stand at the carousel's two ends.
+  const Vec2 left = Canvas::LocalToScreen(*player.Find("Container/Previous"));
+  const Vec2 right = Canvas::LocalToScreen(*player.Find("Container/Next"));
+  const auto at = [&](float share) { return glm::mix(left, right, share); };
+  const struct {
+    float from, to;
+    int settlesOn;
+  } drags[] = {{.55f, .45f, 0}, {.6f, .4f, 1}, {.25f, .75f, 0}, {.8f, .1f, 1}};
+  for (const auto& [from, to, settlesOn] : drags) {
+    player.Press(at(from));
+    player.MoveTo(at(to));
+    EXPECT_FALSE(player.Shows("Side/Description")) << from;
+    player.Release();
+    world.Run(0.6);
+    EXPECT_EQ(page.currentIndex, settlesOn) << from;
+    EXPECT_EQ(page.scrollView->selectedIndex(), settlesOn) << from;
+    EXPECT_NEAR(page.scrollView->position(), static_cast<float>(settlesOn), 0.01f) << from;
+    EXPECT_EQ(player.TextOf("Side/Description"),
+              Translate("PoolDesc/" + page.packsData[settlesOn]->packDescription))
+        << from;
+  }
+  // The wheel steps a pack a turn, and stops at the ends.
+  const struct {
+    float notches;
+    int settlesOn;
+  } turns[] = {{-1, 2}, {-1, 2}, {1, 1}, {1, 0}, {1, 0}};
+  for (const auto& [notches, settlesOn] : turns) {
+    player.Scroll("Container/Packs", notches);
+    world.Run(0.6);
+    EXPECT_EQ(page.currentIndex, settlesOn) << notches;
+    EXPECT_NEAR(page.scrollView->position(), static_cast<float>(settlesOn), 0.01f) << notches;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/control.h"
 #include "engine/widgets/hole_overlay.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
@@ -207,6 +208,22 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
 
+// The line that asks for the swap of a starting card is said while the swap is still to be made.
+TEST_F(TutorialTest, TheSwapIsAskedForBeforeItIsMade) {
+  for (const auto& [tutorial, state, line] : {std::tuple("Tutorial1", 0, "StoryScript/Tutorial1_Swap"),
+                                              std::tuple("Tutorial2", 8, "StoryScript/Tutorial2_Swap")}) {
+    Client& client = NewPlayer(state);
+    Start(client, tutorial);
+    const std::string said = std::string("@") + line;
+    PlayAsAsked(client, [&] { return client.Shows(said); });
+    ASSERT_TRUE(client.Shows(said)) << tutorial;
+    const std::vector<TutorialStep>& steps = TutorialGameManager::instance->tutorialRoomData->steps();
+    const auto swap = std::ranges::find(steps, Gesture::Swap, &TutorialStep::gesture);
+    EXPECT_LT(TutorialGameManager::instance->GetCurrStepIndex(), swap - steps.begin()) << tutorial;
+    client.Kill();
+  }
+}
+
 TEST_F(TutorialTest, ADeveloperCanSkipTheMatchAndItCountsAsWon) {
   world_.backend().Configure("/accounts/newAccount/tutorialState", 0);
   Client& client = world_.AddClient({.launch = false, .develop = true});
@@ -358,27 +375,32 @@ TEST_F(TutorialTest, AfterAKillInTheMiddleTheNextLaunchStartsTheSameMatchFromIts
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
 }
 
-// The save reaches the backend, but its answer never comes back; the next launch takes the backend's state.
+// The save after either match reaches the backend, but its answer never comes back; the next launch takes
+// the backend's state.
 TEST_F(TutorialTest, WhenTheAnswerToTheSaveIsLostTheNextLaunchGoesOnFromTheBackendsState) {
-  Client& client = NewPlayer(0);
-  Start(client, "Tutorial1");
-  bool isSaveSent = false;
-  client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
-    if (direction == net::Direction::ToServer &&
-        ToText(message.body).find("SetTutorialState") != std::string::npos)
-      isSaveSent = true;
-    return direction == net::Direction::ToClient && isSaveSent;
-  });
-  PlayAsAsked(client, [&] { return isSaveSent; });
-  ASSERT_TRUE(isSaveSent);
-  world_.Run(5);
-  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 0) << "the answer was lost";
-  client.Kill();
-  client.connection().Lose({});
+  for (const auto& [tutorial, before, after] :
+       {std::tuple("Tutorial1", 0, 1), std::tuple("Tutorial2", 8, 9)}) {
+    Client& client = NewPlayer(before);
+    Start(client, tutorial);
+    bool isSaveSent = false;
+    client.connection().Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+      if (direction == net::Direction::ToServer &&
+          ToText(message.body).find("SetTutorialState") != std::string::npos)
+        isSaveSent = true;
+      return direction == net::Direction::ToClient && isSaveSent;
+    });
+    PlayAsAsked(client, [&] { return isSaveSent; });
+    ASSERT_TRUE(isSaveSent) << tutorial;
+    world_.Run(5);
+    EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, before) << "the answer was lost";
+    client.Kill();
+    client.connection().Lose({});
 
-  client.Relaunch();
-  SignInDirectly(client, "Ada");
-  EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 1);
+    client.Relaunch();
+    SignInDirectly(client, "Ada");
+    EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, after) << tutorial;
+    client.Kill();
+  }
 }
 
 // The first-run road as a new player walks it on the real menus, by pointer input alone.
@@ -415,28 +437,47 @@ class FirstRunTest : public TutorialTest {
     if (client.Shows("BindReminder/No")) client.Tap("BindReminder/No");
     WaitForMenu(client);
   }
-  // The hole of the one overlay shown stands over the control, and the back key is held.
-  void ExpectLeadTo(Client& client, const std::string& control) {
+  // The hole of the one overlay shown stands over the control, the back key is held, and the other
+  // controls, which show, lie under the overlay or the blocker.
+  void ExpectLeadTo(Client& client, const std::string& control, std::initializer_list<const char*> covered) {
     Node& hole = client.WaitFor("tutorial_overlay/Unmask");
     EXPECT_EQ(hole.Get<HoleOverlay>()->target, client.Find(control)) << control;
     EXPECT_TRUE(*BackButtonManager::isBlocked) << control;
+    ExpectCovered(client, covered);
   }
-  void PlayTutorialFrom(Client& client, const char* term) {
+  void ExpectCovered(Client& client, std::initializer_list<const char*> controls) {
+    world_.Run(0.5);
+    for (const char* other : controls) {
+      const Ref<Node> node = client.Find(other);
+      ASSERT_TRUE(node) << other;
+      EXPECT_FALSE(client.ReachablePoint(*node)) << other << " takes the pointer";
+    }
+  }
+  // The popup that offers the match is answered by its button, or by the back key, which it takes as its
+  // button.
+  void PlayTutorialFrom(Client& client, const char* term, bool byBackKey = false) {
     client.WaitFor(std::string("@") + term);
-    client.Tap("ConfirmPopup/OK");
+    if (byBackKey) {
+      // As soon as its button could be tapped.
+      const Ref<Control> ok = client.WaitFor("ConfirmPopup/OK").Get<Control>();
+      world_.RunUntil([&] { return ok->IsUsable(); }, "the popup to open");
+      client.Back();
+    } else {
+      client.Tap("ConfirmPopup/OK");
+    }
     world_.RunUntil([] { return TutorialGameManager::instance && GameSceneMgr::instance; }, "the tutorial");
     PlayAsAsked(client);
     WaitForMenu(client);
   }
   void OpenGiftBox(Client& client) {
-    ExpectLeadTo(client, "GiftButton");
+    ExpectLeadTo(client, "GiftButton", {"ShopButton", "SettingsButton", "CalendarButton", "FriendsButton"});
     client.Tap("GiftButton");
     client.WaitFor("GiftBox_View");
     EXPECT_EQ(State(), 4);
   }
   // From the gift box's step to the shop's, however full the box is.
   void ReceiveAllAndLeave(Client& client) {
-    ExpectLeadTo(client, kReceiveAll);
+    ExpectLeadTo(client, kReceiveAll, {"GiftBox_View/BackRoot/Back"});
     client.Tap(kReceiveAll);
     world_.RunUntil([&] { return State() == 5; }, "the shop's step");
     EXPECT_EQ(Saved().tutorialState, 5);
@@ -447,7 +488,8 @@ class FirstRunTest : public TutorialTest {
     client.WaitUntilGone("GiftBox_View");
   }
   void OpenShop(Client& client) {
-    ExpectLeadTo(client, "ShopButton");
+    ExpectLeadTo(client, "ShopButton",
+                 {"GiftButton", "SettingsButton", "CollectionButton", "InventoryButton"});
     client.Tap("ShopButton");
     EXPECT_EQ(State(), 6);
     EXPECT_EQ(SceneLoader::instance->GetLoadSceneData()["index"].Int(), 0) << "the first pack";
@@ -457,21 +499,23 @@ class FirstRunTest : public TutorialTest {
     EXPECT_EQ(ShopManager::instance->packCanvas()->Get<PackCanvas>()->currentIndex, 0) << "the first pack";
   }
   // The overlay's hole stands over the control, which is then tapped.
-  void TapTheHole(Client& client, const std::string& control) {
+  void TapTheHole(Client& client, const std::string& control,
+                  std::initializer_list<const char*> covered = {}) {
     world_.RunUntil([] { return TutorialStepManager::instance->isShowingOverlay(); }, control);
     // The hole follows its control after the frame's layout.
     world_.Run(0.5);
     const Ref<Node> target = client.WaitFor("tutorial_overlay/Unmask").Get<HoleOverlay>()->target;
     ASSERT_TRUE(target) << control;
     EXPECT_EQ(target, client.Find(control)) << control;
+    ExpectCovered(client, covered);
     client.Tap(target);
   }
   // From the shop's pack page, with the gifted ticket, to the main menu again.
   void BuyTheFirstPackWithTheTicket(Client& client) {
     const int tickets = Tickets();
-    TapTheHole(client, "TicketPrice1");
+    TapTheHole(client, "TicketPrice1", {"TopBar/Back"});
     EXPECT_EQ(State(), 7);
-    TapTheHole(client, "PackDetailPopup/Confirm");
+    TapTheHole(client, "PackDetailPopup/Confirm", {"PackDetailPopup/Close"});
     if (client.Shows("ConfirmPurchasePackPopup/Yes")) client.Tap("ConfirmPurchasePackPopup/Yes");
     world_.RunUntil([] { return State() == 8; }, "the second match's step");
     EXPECT_EQ(Saved().tutorialState, 8);
@@ -481,13 +525,14 @@ class FirstRunTest : public TutorialTest {
     client.Tap("GachaSkip");
     client.Tap("GachaResult/OK");
     client.WaitUntilGone("GachaResult");
-    ExpectLeadTo(client, "TopBar/Back");
+    ExpectLeadTo(client, "TopBar/Back", {"TicketPrice1"});
     client.Tap("TopBar/Back");
     WaitForMenu(client);
     EXPECT_FALSE(*BackButtonManager::isBlocked) << "the shop's overlay went with the shop";
   }
+  // Once the shop's overlay has gone, the back key is the player's again.
   void FinishTheRoad(Client& client) {
-    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text");
+    PlayTutorialFrom(client, "MainScene/TutorialEnter2_text", true);
     EXPECT_EQ(Saved().tutorialState, 9);
     client.WaitFor("@MainScene/TutorialState3_text");
     EXPECT_FALSE(GameSaveManager::instance->rankSeasonData.has_value()) << "the daily checks wait";
@@ -644,13 +689,19 @@ TEST_F(FirstRunTest, KilledAtEachStepTheNextLaunchLeadsOnFromTheStepThatTheServe
   ReceiveAllAndLeave(client);
   const server::Account paid = Saved();
   Return(client);
-  ExpectLeadTo(client, "ShopButton");
+  ExpectLeadTo(client, "ShopButton", {"GiftButton"});
   EXPECT_EQ(Saved().coins, paid.coins);
 
   // The shop's steps are known only here, until the draw.
   OpenShop(client);
   Return(client);
   EXPECT_EQ(State(), 5);
+  OpenShop(client);
+  TapTheHole(client, "TicketPrice1");
+  EXPECT_EQ(State(), 7);
+  Return(client);
+  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(Tickets(), 1) << "not spent";
   OpenShop(client);
   BuyTheFirstPackWithTheTicket(client);
   const server::Account drawn = Saved();
@@ -686,7 +737,7 @@ TEST_F(FirstRunTest, AGiftBoxThatFailsToLoadOnItsStepCanBeTriedAgainOrLeft) {
     });
   };
   loseTheList(true);
-  ExpectLeadTo(client, "GiftButton");
+  ExpectLeadTo(client, "GiftButton", {"ShopButton"});
   client.Tap("GiftButton");
   client.WaitFor("@MainScene/Gift_LoadFailed_Text");
   EXPECT_FALSE(TutorialStepManager::instance->isShowingOverlay());

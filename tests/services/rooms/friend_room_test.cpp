@@ -65,5 +65,31 @@ TEST_F(FriendRoomTest, OnlyThePairThatThePassesNameSitsInTheRoom) {
   EXPECT_THAT(bob.TakeNotices(), testing::Contains("joined 2"));
 }
 
+// What a room is for is fixed when it is made: one of a third player's, or of another pair's, cannot be
+// relabelled as the pair's room, for the pair's search to find it and take them to her.
+TEST_F(FriendRoomTest, NoRoomBecomesThePairsAfterItIsMade) {
+  Player& ann = InLobby("ann");
+  Player& eve = InLobby("eve");
+  for (const RoomOptions& made :
+       {MatchRoom(), RoomOptions{.properties = {{"C0", 2}, {"C1", kCreator}, {"C2", 33}},
+                     .pass = Pass("eve", kCreator, 33)}}) {
+    eve.client.CreateRoom(made);
+    NetworkTest::Pass();
+    ASSERT_THAT(eve.TakeNotices(), ElementsAre("joined 1"));
+    eve.client.SetRoomProperties({{"C0", 2}, {"C1", kCreator}, {"C2", kJoiner}});
+    NetworkTest::Pass();
+    EXPECT_THAT(eve.TakeNotices(), ElementsAre("disconnected 3"));
+
+    ann.client.JoinRandomRoom(kFilter, 2, Pass("ann"));
+    NetworkTest::Pass();
+    EXPECT_THAT(ann.TakeNotices(), ElementsAre("no match 4"));
+    eve.client.Connect("1");
+    NetworkTest::Pass();
+    eve.client.JoinLobby("GameLobby");
+    NetworkTest::Pass();
+    eve.TakeNotices();
+  }
+}
+
 }  // namespace
 }  // namespace gemward

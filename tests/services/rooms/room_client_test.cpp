@@ -9,23 +9,30 @@ using RoomTest = NetworkTest;
 
 TEST_F(RoomTest, EventsGoToTheOthersAndChangesToAllInTheOrderSent) {
   auto [ann, bob] = InOneRoom();
+  ann.client.SetRoomProperties({{"gone", true}});
+  Pass();
+  ann.TakeNotices();
+  bob.TakeNotices();
   ann.client.RaiseEvent(8, "play");
-  ann.client.SetRoomProperties({{"turn", 1}, {"C0", nullptr}});
+  ann.client.SetRoomProperties({{"turn", 1}, {"gone", nullptr}});
   ann.client.RaiseEvent(106);
   EXPECT_THAT(ann.notices, IsEmpty());
   Pass();
-  EXPECT_THAT(ann.TakeNotices(), ElementsAre(R"({"C0":null,"turn":1})"));
-  EXPECT_THAT(bob.TakeNotices(), ElementsAre("1 raised 8 play", R"({"C0":null,"turn":1})", "1 raised 106 -"));
-  EXPECT_EQ(bob.client.room()->properties, (net::Properties{{"turn", 1}}));
+  EXPECT_THAT(ann.TakeNotices(), ElementsAre(R"({"gone":null,"turn":1})"));
+  EXPECT_THAT(bob.TakeNotices(),
+              ElementsAre("1 raised 8 play", R"({"gone":null,"turn":1})", "1 raised 106 -"));
+  EXPECT_EQ(bob.client.room()->properties, (net::Properties{{"C0", 1}, {"turn", 1}}));
 }
 
 TEST_F(RoomTest, PropertiesKeepTheirTypes) {
   auto [ann, bob] = InOneRoom();
   const net::Properties values{
-      {"C0", -7}, {"whole", 3.0f}, {"time", 1234567.0f}, {"flag", false}, {"text", "1"}};
+      {"score", -7}, {"whole", 3.0f}, {"time", 1234567.0f}, {"flag", false}, {"text", "1"}};
   ann.client.SetRoomProperties(values);
   Pass();
-  EXPECT_EQ(bob.client.room()->properties, values);
+  net::Properties expected = values;
+  expected.Set("C0", 1);
+  EXPECT_EQ(bob.client.room()->properties, expected);
 }
 
 TEST_F(RoomTest, AWriterReadsItsLatestValueAndRacingWritersAgree) {

@@ -1,6 +1,7 @@
 #include "game/cards/face/card_face.h"
 
 #include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/cards/face/card_texts.h"
@@ -14,6 +15,12 @@ namespace {
 constexpr float kFaceUnitsPerWorldUnit = 100;
 
 const CardVisualData& Visuals() { return *CardDataManager::instance->cardVisualData; }
+
+// Stands on the paper of a card that has no rule, in a quieter ink than a rule.
+std::string StoryLine(const CardData& card) {
+  const std::string story = Localization::Get().Find(card.StoryTerm()).value_or("");
+  return story.empty() ? story : "<color=rule_text/0.72>" + story + "</color>";
+}
 
 }  // namespace
 
@@ -48,7 +55,10 @@ void CardFace::ShowValues(int cost, int attack, int health) {
   activeStats().cardHp->SetText(StatText(*data_, health));
 }
 
-void CardFace::ShowRule(int insightVal) { cardDesc->SetText(RuleText(*data_, insightVal)); }
+void CardFace::ShowRule(int insightVal) {
+  const std::string rule = RuleText(*data_, insightVal);
+  cardDesc->SetText(rule.empty() ? StoryLine(*data_) : rule);
+}
 
 void CardFace::UpdateCardFlag() {
   activeStats().cardManaIcon->sprite = Visuals().Mana(data_->nature);

@@ -29,6 +29,7 @@ class CardFace : public Component {
   // Everything but the picture, with the printed numbers.
   void Show(CardDataPtr data, bool showFlag);
   void ShowValues(int cost, int attack, int health);
+  // What the card does; a card without a rule shows its story there instead.
   void ShowRule(int insightVal);
 
   // These show the current card's picture when it has loaded, unless the face is another card's by then.

@@ -143,6 +143,8 @@ void Friends_View::Setup(const std::any&) {
   backButton->onClick.Add(this, &Friends_View::OnBackButtonClick);
   searchFriendButton->onClick.Add(this, &Friends_View::ShowSearchFriendPopup);
   refreshBuitton->onClick.Add(this, [this] { SwitchMenu(Menu::FriendMatch, true); });
+  // The server tells of an invitation while the view is open: its tab says so, and shows it when opened.
+  GameSparksManager::OnFriendMatchInvited->Add(this, [this] { friendMatchNotice->SetActive(true); });
   BackButtonManager::AddListenerToInstance(this);
   const auto tab = [this](Menu menu) {
     return TagListController::TagContent{"", [this, menu](bool on) {

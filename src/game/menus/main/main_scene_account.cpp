@@ -8,6 +8,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/main/setting_menu.h"
+#include "game/menus/rewards/missions/mission_records.h"
 #include "game/menus/story/story_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/platform/facebook_manager.h"
@@ -140,12 +141,16 @@ void MainSceneMgr::Logout() {
     Preferences::Get().DeleteAll();
     GameSaveManager::instance->ResetGameSave();
     StoryManager::instance->Reset();
+    // The missions and milestones of the account that leaves, which the next one must not see.
+    RuntimeData::Dump();
     ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::None);
   });
   popup->OpenMenu();
 }
 
 void MainSceneMgr::OnMultiLoginDetected() {
+  // A player who must leave is found by no opponent.
+  CancelRunningSearch();
   if (isMatched()) return;
   ConfigDataManager::instance->ShowBackTitlePopup(ConfigDataManager::BackTitleReason::MultiLogin);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
@@ -28,6 +30,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/loaders/story_game_loader.h"
+#include "game/menus/main/main_character_data.h"
 #include "game/menus/main/modes_data.h"
 #include "game/menus/main/setting_menu.h"
 #include "game/menus/rewards/season/exp_reward_bar.h"
@@ -64,6 +67,7 @@ constexpr float kMusicVolume = 0.45f;
 constexpr float kCounterSeconds = 0.5f;
 constexpr float kDustSeconds = 1;
 constexpr float kTopRightFadeSeconds = 0.5f;
+constexpr float kHomeCharacterFadeSeconds = 0.4f;
 constexpr float kTopCanvasFadeSeconds = 0.35f;
 constexpr int kShopTutorialStep = 5;
 constexpr int kPackTutorialStep = 6;
@@ -114,7 +118,7 @@ void MainSceneMgr::Describe(Binder& binder) {
          bgmName, bindPanelTemplate, testToggles, playerNameInput, playAsP2Text, camDistScaleWithScreen);
   OPTIONAL_FIELDS(communityPageUrl, communityChatUrl, communityPageButton, communityChatButton, bonusLoginBtn,
                   newIcon, bonusLoginPanelPrefab, inAppRatingPopupPrefab, expRewardBar, topCanvasBlocker,
-                  fdPendingIcon);
+                  fdPendingIcon, spineAnchorPos, spineCanvas);
   METHOD(GetBonusLoginData);
   METHOD(ShowRankInfo);
   OPTIONAL_FIELDS(shopNewIcon, silverCoinBoxController);
@@ -263,10 +267,7 @@ Routine MainSceneMgr::InitSceneCoroutine() {
 
 Routine MainSceneMgr::LoadMenuSceneAsset() {
   co_await StartRoutine(LoadBG());
-  const auto& icons = BundleResourcesManager::instance->profileIconData;
-  if (const Sprite icon = icons ? icons->IconOf(playerProfile->currentIconID) : nullptr;
-      icon && profilePicImg)
-    profilePicImg->sprite = icon;
+  co_await StartRoutine(LoadSpine());
   co_await StartRoutine(LoadBGM());
   co_await StartRoutine(LoadMatchSearch());
   isSceneAssetReady = true;
@@ -291,6 +292,39 @@ Routine MainSceneMgr::LoadBG() {
     made.anchoredPosition = Vec3(0);
     made.localScale = Vec3(1);
   }
+}
+
+Routine MainSceneMgr::LoadSpine() {
+  const auto& icons = BundleResourcesManager::instance->profileIconData;
+  if (const Sprite icon = icons ? icons->IconOf(playerProfile->currentIconID) : nullptr;
+      icon && profilePicImg)
+    profilePicImg->sprite = icon;
+  if (!spineAnchorPos || !spineCanvas) co_return;
+  Vec3 position = spineAnchorPos->position();
+  position.z = 0;
+  const auto table = AssetBundleManager::instance->LoadAssetFromBundle<MainCharacterData>(
+      MainCharacterData::kAssetName, kMenuBundle);
+  co_await table;
+  if (!table.asset()) co_return;
+  const int characterId = playerProfile->currentCharacterID;
+  const std::string name = table.asset()->TemplateOf(characterId);
+  if (name.empty()) co_return LogWarning("[MainSceneMgr] No home character {}", characterId);
+  const auto load = AssetBundleManager::instance->LoadAssetFromBundle<Template>(name, kMenuBundle);
+  co_await load;
+  if (!load.asset() || !spineCanvas) co_return;
+  Node& made = Instantiate(load.asset(), position, spineCanvas->parent());
+  if (!made.Get<CanvasGroup>()) made.Add<CanvasGroup>();
+  spine = made.Get<CanvasGroup>();
+  homeCharacterTerm_ = fmt::format("MainScene/HomeCharacter_{}_Name", characterId);
+  ShowBannerFace(isBannerAtRest_, 0);
+}
+
+void MainSceneMgr::ShowBannerFace(bool isHomeCharacter, float seconds) {
+  isBannerAtRest_ = isHomeCharacter;
+  if (!spine) return;
+  spine->FadeTo(isHomeCharacter ? 1.f : 0.f, seconds);
+  if (championBanner) championBanner->FadeTo(isHomeCharacter ? 0.f : 1.f, seconds);
+  ShowChampionBanner();
 }
 
 Routine MainSceneMgr::LoadBGM() {
@@ -436,6 +470,7 @@ void MainSceneMgr::FadeMainCanvas(bool isFadeIn) {
   if (mainCanvasAnim) mainCanvasAnim->Play("MainCanvasOut", isFadeIn ? 1 : 0);
   if (mainCanvasAnim) mainCanvasAnim->speed = isFadeIn ? -1 : 1;
   if (mainCanvas) mainCanvas->SetTakesInput(isFadeIn);
+  ShowBannerFace(isFadeIn, kHomeCharacterFadeSeconds);
 }
 
 void MainSceneMgr::FadeOutTopRight() {
@@ -663,9 +698,10 @@ void MainSceneMgr::ShowChampionBanner() {
   const ChampionDataPtr champion =
       deck ? ChampDataManager::instance->GetChampionDataById(deck->champId) : nullptr;
   championBanner->node().SetActive(static_cast<bool>(champion));
-  if (!champion) return;
-  championBanner->sprite = champion->portrait;
-  if (championBannerName) championBannerName->SetTerm(champion->TermOf("ShortName"));
+  if (champion) championBanner->sprite = champion->portrait;
+  if (!championBannerName) return;
+  if (spine && isBannerAtRest_) return championBannerName->SetTerm(homeCharacterTerm_);
+  if (champion) championBannerName->SetTerm(champion->TermOf("ShortName"));
 }
 
 // Decks are built in the collection.

@@ -204,7 +204,11 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Routine InitSceneCoroutine();
   Routine LoadMenuSceneAsset();
   Routine LoadBG();
+  Routine LoadSpine();
   Routine LoadBGM();
+  // The home character stands in the banner while the menu rests, and the chosen deck's champion while a
+  // panel or a view is over it.
+  void ShowBannerFace(bool isHomeCharacter, float seconds);
 
   void ReturnToDeckSelection(JsonView prefs);
   void RestoreTestToggles();
@@ -286,6 +290,12 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // The chosen deck's champion, large.
   Ref<Image> championBanner;
   Ref<Text> championBannerName;
+  // The player's home character is made beside `spineCanvas`, where `spineAnchorPos` stands.
+  Ref<Node> spineAnchorPos;
+  Ref<Node> spineCanvas;
+  Ref<CanvasGroup> spine;
+  std::string homeCharacterTerm_;
+  bool isBannerAtRest_ = true;
   // Shown in development builds only.
   Ref<Node> testToggles;
   Ref<InputField> playerNameInput;

@@ -6,6 +6,7 @@
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
+#include "game/data/bundles/asset_bundle_manager.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -30,6 +31,7 @@ constexpr float kBackgroundFadeSeconds = .5f;
 constexpr float kSlideDelaySeconds = .15f;
 constexpr float kSlideSeconds = .25f;
 constexpr float kRightOvershoot = 300;
+constexpr char kMenuBundle[] = "main_scene_asset";
 
 Tween Slide(const Ref<Node>& target, Vec3 from, Vec3 to) {
   target->anchoredPosition = from;
@@ -45,13 +47,13 @@ Tween Slide(const Ref<Node>& target, Vec3 from, Vec3 to) {
 REGISTER_TYPE(PlayerProfile_View);
 
 void PlayerProfile_View::Describe(Binder& binder) {
-  FIELDS(backButton, backButtonCanvasGroup, background, leftRoot, rightRoot, profilePicImg, lvLabel,
-         nameLabel, changeNameButton, aliasLabel, wonlostLabel, rankButton, aliesButton, profileImgButton,
-         aliasPopupRoot, idLabel, tierBadge, mainTagMenu, challengeSubTagMenu, milestoneSubTagMenu,
-         claimAllButton, challengeRoot, milestoneRoot, challengeTab, milestoneTab, noticeIcon_Milestone_T,
-         noticeIcon_Challenge_T, noticeIcon_Milestone_PlayerLV_T, noticeIcon_Milestone_Ranking_T,
-         noticeIcon_Achievement_T, noticeIcon_DailyMission_T, expRewardContentPopupTemplate, blocker,
-         inputDialogueBoxTemplate);
+  FIELDS(backButton, backButtonCanvasGroup, background, menuBoxImage, leftRoot, rightRoot, profilePicImg,
+         lvLabel, nameLabel, changeNameButton, aliasLabel, wonlostLabel, rankButton, aliesButton,
+         profileImgButton, aliasPopupRoot, idLabel, tierBadge, mainTagMenu, challengeSubTagMenu,
+         milestoneSubTagMenu, claimAllButton, challengeRoot, milestoneRoot, challengeTab, milestoneTab,
+         noticeIcon_Milestone_T, noticeIcon_Challenge_T, noticeIcon_Milestone_PlayerLV_T,
+         noticeIcon_Milestone_Ranking_T, noticeIcon_Achievement_T, noticeIcon_DailyMission_T,
+         expRewardContentPopupTemplate, blocker, inputDialogueBoxTemplate);
   METHOD(OnRenameClicked);
   METHOD(OnProfileImgClicked);
   METHOD(OnAliasClicked);
@@ -116,6 +118,14 @@ void PlayerProfile_View::Setup(const std::any& parameter) {
   aliesButton->onClick.Add(this, &PlayerProfile_View::OnAliasClicked);
   profileImgButton->onClick.Add(this, &PlayerProfile_View::OnProfileImgClicked);
   BackButtonManager::AddListenerToInstance(this);
+  StartRoutine(LoadMenuBox());
+}
+
+// The box keeps the picture of its template until, and unless, the menu's own has loaded.
+Routine PlayerProfile_View::LoadMenuBox() {
+  const auto picture = AssetBundleManager::instance->LoadAssetFromBundle<Sprite>("UI_menuBG", kMenuBundle);
+  co_await picture;
+  if (picture.asset()) menuBoxImage->sprite = picture.asset();
 }
 
 void PlayerProfile_View::RefreshNoticeIcon() {

@@ -47,11 +47,14 @@ class PlayerProfile_View : public View, public IBackButtonFunction {
  private:
   void Start() override;
   void FillPlayerPanel();
+  Routine LoadMenuBox();
   void MainTagSwitch(Menu toMenu);
 
   Ref<Button> backButton;
   Ref<CanvasGroup> backButtonCanvasGroup;
   Ref<CanvasGroup> background;
+  // The right half's box, which takes the menu's own panel picture.
+  Ref<Image> menuBoxImage;
   Ref<Node> leftRoot;
   Ref<Node> rightRoot;
   Ref<Image> profilePicImg;

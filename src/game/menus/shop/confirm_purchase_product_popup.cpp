@@ -5,23 +5,25 @@
 #include "engine/assets/binder.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/menus/rewards/season/exp_reward_bar.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/ui/controls/tag_list_controller.h"
-#include "game/ui/items/item_icon.h"
 #include "game/ui/popups/back_button_manager.h"
 #include "game/ui/sound/sound_manager.h"
 
 namespace gemward {
 namespace {
 
-constexpr float kRowHeight = 150;
+// An item's row with the gap below it; three show, and more scroll.
+constexpr float kRowHeight = 120;
 constexpr int kRowsShown = 3;
 constexpr float kTabHeight = 110;
-// The title above the items, and the confirm button below the tabs.
-constexpr float kFrameHeight = 320;
-constexpr float kItemsTop = 150;
+// The title and the question above the items, and the confirm button below the tabs.
+constexpr float kFrameHeight = 360;
+constexpr float kItemsTop = 190;
 constexpr float kGap = 10;
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
@@ -61,16 +63,21 @@ REGISTER_TYPE(ConfirmPurchaseProductPopup);
 
 void ConfirmPurchaseProductPopup::Describe(Binder& binder) {
   PopUpMenu::Describe(binder);
-  FIELDS(content_, confirmButton_, currencyTagList_, items_, popupRect_);
+  FIELDS(content_, confirmButton_, currencyTagList_, scrollRect_, itemPrefab_, popupRect_);
   METHOD(OnConfirmClicked);
 }
 
 void ConfirmPurchaseProductPopup::SetContent(std::shared_ptr<ShopData> shop, std::shared_ptr<Product> product,
                                              bool, CurrencyType overrideCurrencyType, ConfirmAction onClick) {
-  for (const RewardData& item : product->items)
-    ItemIcon::Create(items_)->Setup(item.itemType, item.quantity, item.itemID);
+  for (const RewardData& item : product->items) {
+    Node& row = Instantiate(itemPrefab_, scrollRect_->content);
+    row.SetActive(true);
+    row.Get<ExpRewardContentCell>()->Setup(item);
+  }
   const int rows = std::min(static_cast<int>(product->items.size()), kRowsShown);
-  items_->SetSize({items_->size().x, kRowHeight * static_cast<float>(rows)});
+  Node& items = scrollRect_->node();
+  items.SetSize({items.size().x, kRowHeight * static_cast<float>(rows)});
+  scrollRect_->ScrollToStart();
   currencyTagList_->node().anchoredPosition.y = -(kItemsTop + kRowHeight * static_cast<float>(rows) + kGap);
   onClick_ = std::move(onClick);
   content_->SetTerm("Shop/ConfirmPurchase2_text");

@@ -9,6 +9,7 @@ namespace gemward {
 
 class Button;
 class Image;
+class ScrollView;
 class TagListController;
 class Text;
 
@@ -26,8 +27,8 @@ class ProductCurrencyTab : public TagButton {
   Ref<Text> distNum_;
 };
 
-// Confirms a product: what it gives, and a tab for each currency it may be paid with, the first that the
-// player can afford chosen.
+// Confirms a product: what it gives, a row for each item, and a tab for each currency it may be paid with,
+// the first that the player can afford chosen.
 class ConfirmPurchaseProductPopup : public PopUpMenu {
  public:
   using ConfirmAction = std::function<void(CurrencyType)>;
@@ -46,7 +47,8 @@ class ConfirmPurchaseProductPopup : public PopUpMenu {
   Ref<Text> content_;
   Ref<Button> confirmButton_;
   Ref<TagListController> currencyTagList_;
-  Ref<Node> items_;
+  Ref<ScrollView> scrollRect_;
+  Template itemPrefab_;
   Ref<Node> popupRect_;
   ConfirmAction onClick_;
   bool isSent_ = false;

@@ -447,8 +447,13 @@ void ConfirmPurchasePackPopup::SetContent(PackPurchaseType purchaseType, float p
   const int balance = BalanceFor(purchaseType, *pack_);
   prevNum_->SetNumber(balance);
   distNum_->SetNumber(balance - static_cast<int>(paidCurrency));
-  content_->SetText(fmt::format(fmt::runtime(Translate("Shop/ConfirmPurchase_text")), Number(paidCurrency),
-                                Translate(CurrencyTerm(purchaseType)), buyAmount));
+  // One pack, and one ticket, read in the singular.
+  const char* question = buyAmount == 1 ? "Shop/ConfirmPurchaseOne_text" : "Shop/ConfirmPurchase_text";
+  const std::string currency = purchaseType == PackPurchaseType::Ticket && paidCurrency == 1
+                                   ? "Shop/Currency_OneTicket_text"
+                                   : CurrencyTerm(purchaseType);
+  content_->SetText(
+      fmt::format(fmt::runtime(Translate(question)), Number(paidCurrency), Translate(currency), buyAmount));
   itemIcon_->sprite = purchaseType == PackPurchaseType::Ticket
                           ? ItemIcon::GetItemSprite(ItemType::Ticket, pack_->ticketId)
                           : GachaManager::instance->GetItemIconByPurchaseType(purchaseType);

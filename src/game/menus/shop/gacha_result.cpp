@@ -4,6 +4,7 @@
 
 #include "engine/assets/binder.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/layout.h"
 #include "engine/widgets/text.h"
 #include "game/cards/face/card_for_ui.h"
 #include "game/data/cards/card_data_manager.h"
@@ -88,6 +89,9 @@ void GachaResultController::SetResult(const std::vector<std::string>& cards, con
     else
       counted->second += 1;
   }
+  // Fewer cards than a row holds sit in the middle, as a full row does, not at its left end.
+  if (const Ref<Layout> grid = container_->Get<Layout>(); grid && container_->childCount() > 0)
+    grid->columns = std::min(grid->columns, container_->childCount());
   for (const auto& [rarity, count] : rarityDict)
     Instantiate<GachaResultRarityCell>(gachaResultRarityCellPrefab_, gachaResultRarityCellContainer_)
         ->Setup(CardDataManager::instance->GetRarityIcon(rarity), count);

@@ -170,6 +170,11 @@ void PackCanvas::Describe(Binder& binder) {
 
 void PackCanvas::Start() {
   scrollView->OnSelectionChanged.Add(this, [this](int index) { HandleSelectedIndexChanged(index); });
+  // What is written about the pack in the middle goes while another is dragged there.
+  scrollView->OnDragBegan.Add(this, [this] {
+    itemDescription_->node().SetActive(false);
+    infoBtn_->SetActive(false);
+  });
 }
 
 void PackCanvas::OnEnable() {
@@ -261,6 +266,7 @@ void PackCanvas::HandleSelectedIndexChanged(int index) {
   currentIndex = index;
   const PackData& pack = *packsData[index];
   prices_->SetActive(true);
+  itemDescription_->node().SetActive(true);
   itemDescription_->SetText(Translate("PoolDesc/" + pack.packDescription));
   infoBtn_->SetActive(!pack.webviewURL.empty() && pack.showGroupView);
   newCardBtn_->SetActive(!pack.newCardList.empty());

@@ -9,8 +9,10 @@
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
@@ -108,6 +110,7 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
     amountLabel_->SetNumber(quantity);
     itemIcon_->Setup(item.itemType, quantity, item.itemID);
     itemIcon_->quantityLabel->node().SetActive(false);
+    if (item.itemType == ItemType::Card) ShowCardPicture(shop->GetProductItemInfo(*product, isFree));
   } else {
     nameLabel_->SetTerm("ShopContent/Product_" + std::to_string(product->id) + "_Text");
   }
@@ -128,13 +131,23 @@ void ProductCell::Setup(std::shared_ptr<ShopData> forShop, std::shared_ptr<Produ
   });
 }
 
+// A card on sale shows its own picture once it has loaded, in place of the card back that stands for any
+// card.
+void ProductCell::ShowCardPicture(const std::string& cardId) {
+  const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId);
+  if (!card) return;
+  CardDataManager::instance->LoadAndCacheCardIcon(*card, this, [this, shown = product](Sprite picture) {
+    if (product == shown) itemIcon_->icon->sprite = std::move(picture);
+  });
+}
+
 // ---- The page ----
 
 REGISTER_TYPE(ShopView);
 
 void ShopView::Describe(Binder& binder) {
-  FIELDS(grid_, viewport_, banner_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_, expireIcon_,
-         buttonRoot_, refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_,
+  FIELDS(scrollRect_, grid_, viewport_, banner_, titleLabel_, refreshTimeLabel_, expireLabel_, refreshIcon_,
+         expireIcon_, buttonRoot_, refreshButton_, adRefreshButton_, refreshCostLabel_, refreshCountLabel_,
          refreshCurrencyIcon_, shopBtnPrefab_, cellPrefab_, confirmPurchaseProductPopupPrefab_);
   METHOD(PayRefresh);
   METHOD(RewardADRefresh);
@@ -260,6 +273,7 @@ void ShopView::FillGrid() {
     place(product, false, overrideCurrency);
   }
   SortProductCell();
+  scrollRect_->ScrollToStart();
   RefreshButtonUpdate(*currentShop);
   StartRoutine(LoadBanner(currentShop->bannerName));
 }

@@ -15,6 +15,7 @@ class Button;
 class ConfirmPurchaseProductPopup;
 class Image;
 class ItemIcon;
+class ScrollView;
 class Text;
 
 // One product of a rotating shop's grid.
@@ -34,6 +35,8 @@ class ProductCell : public Component {
   CurrencyType overrideCurrencyType = CurrencyType::None;
 
  private:
+  void ShowCardPicture(const std::string& cardId);
+
   Ref<Button> button_;
   Ref<Node> itemImage_;
   std::vector<Ref<Image>> currencyImages_;
@@ -86,6 +89,7 @@ class ShopView : public Component {
   void SendPurchase(CurrencyType currency);
   void ShowReplyMessage(JsonView data, bool animate);
 
+  Ref<ScrollView> scrollRect_;
   Ref<Node> grid_;
   Ref<Node> viewport_;
   Ref<Image> banner_;

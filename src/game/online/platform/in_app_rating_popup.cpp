@@ -9,6 +9,7 @@
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
+#include "game/menus/main/main_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/popups/popup_manager.h"
@@ -80,8 +81,9 @@ void InAppRatingPopup::Confirm() {
          GameSaveManager::instance->playerProfile.isAppRated = true;
          CloseMenu();
          ConfigDataManager::instance->GoToStorePage();
-         if (Scenes::Get().activeName() == kMainScene)
-           PopupManager::instance->ShowNotice(Translate("Menu/RateEnd_text"));
+         if (Scenes::Get().activeName() != kMainScene) return;
+         if (MainSceneMgr::instance) MainSceneMgr::instance->CheckShopNewContent();
+         PopupManager::instance->ShowNotice(Translate("Menu/RateEnd_text"));
        }});
 }
 

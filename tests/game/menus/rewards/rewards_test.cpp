@@ -230,6 +230,16 @@ TEST_F(RewardListsTest, AReachedMissionIsClaimedOnceAndMovesToTheCompletedList) 
   EXPECT_EQ(Account().coins, coins + 50);
 }
 
+// A mission counts one day in the singular, and three matches in the plural.
+TEST_F(RewardListsTest, AMissionCountsOneInTheSingular) {
+  Enter(true);
+  const Ref<ChallengeTab> tab = Place<ChallengeTab>("rewards/challenge_tab");
+  EXPECT_EQ(tab->dailyMissionCellDict.at(1)->node().Find("Info")->Get<Text>()->text(),
+            "Today: Log in on 1 day.");
+  EXPECT_EQ(tab->dailyMissionCellDict.at(2)->node().Find("Info")->Get<Text>()->text(),
+            "Today: Play 3 matches.");
+}
+
 TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPaysOnce) {
   Enter(true);
   Ref<MilestoneTab> tab = Place<MilestoneTab>("rewards/milestone_tab");
@@ -329,6 +339,24 @@ TEST_F(RewardsMenuTest, TwoPagesWithoutRatiosShareTheWidthAndTheCloseButtonClose
   const float right = player.Find("AnnouncementSplit_View/Pages/Right")->size().x;
   EXPECT_GT(left, 100);
   EXPECT_FLOAT_EQ(left, right);
+  player.Tap("AnnouncementSplit_View/Close");
+  player.WaitUntilGone("AnnouncementSplit_View");
+}
+
+// A page that the game carries has its picture at its head; another address shows only itself.
+TEST_F(RewardsMenuTest, ANewsPageShowsItsPictureAndAnAddressWithoutOneShowsNone) {
+  Enter(true);
+  MainSceneMgr::instance->OpenNews(Json(JsonArray{JsonObject{{"url", "page:News"}, {"ratio", 1}},
+                                                  JsonObject{{"url", "https://example.org/"}, {"ratio", 1}}}),
+                                   {});
+  player.WaitFor("AnnouncementSplit_View/Close");
+  const Ref<Node> picture = player.Find("AnnouncementSplit_View/Pages/Left/Page/Viewport/Content/Picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Get<Image>()->sprite, Assets::Get().FindSprite("news/page_news"));
+  EXPECT_NE(picture->Get<Image>()->sprite, nullptr);
+  EXPECT_FALSE(player.Shows("AnnouncementSplit_View/Pages/Right/Page/Viewport/Content/Picture"));
+  EXPECT_EQ(player.TextOf("AnnouncementSplit_View/Pages/Right/Page/Viewport/Content/Text"),
+            "https://example.org/");
   player.Tap("AnnouncementSplit_View/Close");
   player.WaitUntilGone("AnnouncementSplit_View");
 }

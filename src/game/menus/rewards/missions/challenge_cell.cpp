@@ -8,6 +8,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "game/data/common.h"
+#include "game/data/util/text.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/items/item_icon.h"
 
@@ -33,17 +34,6 @@ Ref<ChallengeCell> Create(Ref<Node> parent, ChallengeCell::Type type) {
   return cell;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 std::string StoryList(const std::string& info) {
   std::string list;
   for (const std::string& entry : Split(info, ',')) {
@@ -57,10 +47,17 @@ std::string StoryList(const std::string& info) {
   return list;
 }
 
+// A count of one reads in the singular where the texts have a form for it.
+std::string CountedTerm(std::string term, int count) {
+  std::string one = term + "_one";
+  return count == 1 && Localization::Get().Find(one) ? one : term;
+}
+
 std::string Describe(const MissionData& data) {
   std::string text;
   if (!data.desc.empty()) text = Translate(fmt::format("MainScene/Achievement_{}_desc", data.desc)) + " ";
-  const std::string term = fmt::format("MainScene/Achievement_{}_desc", static_cast<int>(data.missionType));
+  const std::string term = CountedTerm(
+      fmt::format("MainScene/Achievement_{}_desc", static_cast<int>(data.missionType)), data.maxCount);
   switch (data.missionType) {
     case MissionType::ChampBattleCount:
     case MissionType::ChampWinCount:

@@ -1,9 +1,7 @@
 #include "game/menus/rewards/missions/challenge_tab.h"
 
 #include <algorithm>
-
 #include <tuple>
-#include "base/log.h"
 
 #include "engine/assets/binder.h"
 #include "engine/widgets/scroll_view.h"
@@ -17,19 +15,6 @@ namespace {
 constexpr int kLongList = 5;
 
 std::vector<RewardData> RewardsOf(JsonView list) { return RewardData::ListFromJson(list); }
-
-void LogRefusal(JsonView data) {
-  const JsonView error = data["ERROR"];
-  LogWarning("Fail...{}: {}", error["code"].Int(), error["reason"].String());
-}
-
-// The ids of the missions that the rewards are for, each once, in the order of their first reward.
-std::vector<int> ClaimedIds(const std::vector<RewardData>& rewards) {
-  std::vector<int> ids;
-  for (const RewardData& reward : rewards)
-    if (std::ranges::find(ids, reward.id) == ids.end()) ids.push_back(reward.id);
-  return ids;
-}
 
 bool Contains(const std::vector<int>& ids, int id) { return std::ranges::find(ids, id) != ids.end(); }
 
@@ -192,7 +177,7 @@ void ChallengeTab::API_ClaimChallenge(ChallengeType type, const std::vector<int>
   if (!GameSparksManager::instance) return;
   GameSparksManager& backend = *GameSparksManager::instance;
   GameSparksManager::DataDone done{this, [type, onFinish = std::move(onFinish)](bool success, JsonView data) {
-                                     if (!success) return LogRefusal(data);
+                                     if (!success) return ProfileMissions::LogRefusal(data);
                                      onFinish(type, RewardsOf(data["rewardList"]));
                                    }};
   switch (type) {
@@ -209,7 +194,7 @@ void ChallengeTab::API_ClaimRuntimeAndDailyMission(
   if (!GameSparksManager::instance) return;
   GameSparksManager::instance->ClaimRuntimeAndDailyMission(
       dailyIdList, runTimeIdList, {this, [onFinish = std::move(onFinish)](bool success, JsonView data) {
-                                     if (!success) return LogRefusal(data);
+                                     if (!success) return ProfileMissions::LogRefusal(data);
                                      onFinish(RewardsOf(data["rewardList"]),
                                               RewardsOf(data["runtimeRewardList"]));
                                    }});
@@ -234,7 +219,7 @@ void ChallengeTab::ShowReceived(const std::vector<RewardData>& rewards) {
 void ChallengeTab::MarkClaimed(ChallengeType type, const std::vector<RewardData>& rewards) {
   if (type == ChallengeType::Completed) return;
   Kind kind = KindOf(type);
-  for (const int id : ClaimedIds(rewards)) {
+  for (const int id : ProfileMissions::ClaimedIds(rewards)) {
     if (const auto cell = kind.cells.find(id); cell != kind.cells.end()) {
       if (cell->second) {
         cell->second->SetupClaimStatus(ChallengeCell::ClaimStatus::Claimed, {}, RewardDetail());

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/log.h"
-
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
 #include "game/data/common.h"
@@ -15,7 +13,9 @@ namespace gemward {
 namespace {
 
 constexpr float kBackScale = .7f;
-constexpr float kBackAlpha = .2f;
+// The list behind fades out whole: the one in front lies on a translucent inset, through which it would
+// show as a ghost of other rows.
+constexpr float kBackAlpha = 0;
 constexpr float kHalfWay = .5f;
 
 void TakeRect(Node& node, const Node& reference) {
@@ -146,12 +146,7 @@ void MilestoneTab::API_ClaimMilestone(MilestoneType type, const std::vector<int>
                                       std::function<void(MilestoneType, std::vector<RewardData>)> onFinish) {
   if (!GameSparksManager::instance) return;
   GameSparksManager::DataDone done{this, [type, onFinish = std::move(onFinish)](bool success, JsonView data) {
-                                     if (!success) {
-                                       const JsonView error = data["ERROR"];
-                                       LogWarning("Fail...{}: {}", error["code"].Int(),
-                                                  error["reason"].String());
-                                       return;
-                                     }
+                                     if (!success) return ProfileMissions::LogRefusal(data);
                                      onFinish(type, RewardData::ListFromJson(data["rewardList"]));
                                    }};
   if (type == MilestoneType::PlayerLevel) {
@@ -170,10 +165,7 @@ void MilestoneTab::OnClaimed(MilestoneType type, const std::vector<RewardData>& 
   auto& cells = isLevel ? playerLevelCellDict : rankingCellDict;
   auto& canClaim = isLevel ? canClaimPlayerLV_IDList : canClaimRanking_IDList;
   std::vector<int>& received = isLevel ? *data_.receivedPlayerLevelMilestone : *data_.receivedRankMilestone;
-  std::vector<int> ids;
-  for (const RewardData& reward : rewardDataList)
-    if (std::ranges::find(ids, reward.id) == ids.end()) ids.push_back(reward.id);
-  for (const int id : ids) {
+  for (const int id : ProfileMissions::ClaimedIds(rewardDataList)) {
     if (const auto cell = cells.find(id); cell != cells.end() && cell->second) {
       cell->second->SetupClaimStatus(MilestoneCell::ClaimStatus::Claimed, {},
                                      [this](const std::vector<RewardData>& rewards) {

@@ -1,5 +1,6 @@
 #include "game/menus/rewards/missions/mission_records.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/log.h"
@@ -70,6 +71,18 @@ RuntimeData& RuntimeData::GetInstance() {
 }
 
 void RuntimeData::Dump() { cache->reset(); }
+
+std::vector<int> ProfileMissions::ClaimedIds(const std::vector<RewardData>& rewards) {
+  std::vector<int> ids;
+  for (const RewardData& reward : rewards)
+    if (std::ranges::find(ids, reward.id) == ids.end()) ids.push_back(reward.id);
+  return ids;
+}
+
+void ProfileMissions::LogRefusal(JsonView reply) {
+  const JsonView error = reply["ERROR"];
+  LogWarning("Fail...{}: {}", error["code"].Int(), error["reason"].String());
+}
 
 std::vector<RewardData> ProfileMissions::ReadItems(JsonView item) {
   if (!item) return {};

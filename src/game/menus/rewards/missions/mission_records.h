@@ -115,6 +115,11 @@ class ProfileMissions {
   // Readers of the reply's parts, which the fetchers use.
   static void ReadProgress(JsonView object, ProgressTable& table);
   static std::vector<RewardData> ReadItems(JsonView item);
+
+  // What the tabs make of a claim's reply: the ids of the missions or milestones that the rewards are for,
+  // each once, in the order of their first reward; and the log line of a refusal.
+  static std::vector<int> ClaimedIds(const std::vector<RewardData>& rewards);
+  static void LogRefusal(JsonView reply);
 };
 
 }  // namespace gemward

@@ -3,7 +3,9 @@
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
+#include "game/data/common.h"
 #include "game/ui/views/view_controller.h"
 #include "services/platform/web_pages.h"
 
@@ -12,7 +14,8 @@ namespace gemward {
 REGISTER_TYPE(Announcement_View);
 
 void Announcement_View::Describe(Binder& binder) {
-  FIELDS(closeButton, pages, webviewTLeft, webviewTRight, rightPanel, leftPage, rightPage);
+  FIELDS(closeButton, pages, webviewTLeft, webviewTRight, rightPanel, leftPage, rightPage, leftPicture,
+         rightPicture);
 }
 
 std::pair<float, float> Announcement_View::SplitWidths(float width, double leftRatio, double rightRatio) {
@@ -22,11 +25,15 @@ std::pair<float, float> Announcement_View::SplitWidths(float width, double leftR
   return {left, width - left};
 }
 
-void Announcement_View::ShowPage(Text& page, const std::string& address) {
+void Announcement_View::ShowPage(Text& page, Image& picture, const std::string& address) {
   const auto term = WebPages::TermOf(address);
   const auto text = term ? Localization::Get().Find(*term) : std::nullopt;
   page.rich = text.has_value();
   page.SetText(text.value_or(address));
+  const std::string pictureTerm = term ? *term + "_Picture" : "";
+  picture.sprite =
+      term && Localization::Get().Find(pictureTerm) ? Common::GetTranslatedImage(pictureTerm) : nullptr;
+  picture.node().SetActive(picture.sprite != nullptr);
 }
 
 // The close button closes the view whatever data it was given.
@@ -37,22 +44,23 @@ void Announcement_View::Setup(const std::any& parameter) {
   if (const auto* address = std::any_cast<std::string>(&parameter)) {
     rightPanel->SetActive(false);
     webviewTLeft->SetSize({width, webviewTLeft->size().y});
-    ShowPage(*leftPage, *address);
+    ShowPage(*leftPage, *leftPicture, *address);
     return;
   }
   const auto* pages = std::any_cast<Json>(&parameter);
   const JsonView list = pages ? JsonView(*pages) : JsonView();
   if (!list.IsArray() || list.Items().size() < 2) {
     rightPanel->SetActive(false);
-    if (list.IsArray() && !list.Items().empty()) ShowPage(*leftPage, list.At(0)["url"].String());
+    if (list.IsArray() && !list.Items().empty())
+      ShowPage(*leftPage, *leftPicture, list.At(0)["url"].String());
     return;
   }
   rightPanel->SetActive(true);
   const auto [left, right] = SplitWidths(width, list.At(0)["ratio"].Double(), list.At(1)["ratio"].Double());
   webviewTLeft->SetSize({left, webviewTLeft->size().y});
   webviewTRight->SetSize({right, webviewTRight->size().y});
-  ShowPage(*leftPage, list.At(0)["url"].String());
-  ShowPage(*rightPage, list.At(1)["url"].String());
+  ShowPage(*leftPage, *leftPicture, list.At(0)["url"].String());
+  ShowPage(*rightPage, *rightPicture, list.At(1)["url"].String());
 }
 
 void Announcement_View::OnBackButtonClick() {

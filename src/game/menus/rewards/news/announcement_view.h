@@ -6,10 +6,11 @@
 namespace gemward {
 
 class Button;
+class Image;
 class Text;
 
 // The news: one page, or two side by side whose widths follow their ratios. A page is shown as the text that
-// the game carries for its address.
+// the game carries for its address, under the page's picture where it has one.
 class Announcement_View : public View, public IBackButtonFunction {
  public:
   void Describe(Binder& binder) override;
@@ -23,7 +24,7 @@ class Announcement_View : public View, public IBackButtonFunction {
   static std::pair<float, float> SplitWidths(float width, double leftRatio, double rightRatio);
 
  private:
-  void ShowPage(Text& page, const std::string& address);
+  static void ShowPage(Text& page, Image& picture, const std::string& address);
 
   Ref<Button> closeButton;
   Ref<Node> pages;
@@ -32,6 +33,8 @@ class Announcement_View : public View, public IBackButtonFunction {
   Ref<Node> rightPanel;
   Ref<Text> leftPage;
   Ref<Text> rightPage;
+  Ref<Image> leftPicture;
+  Ref<Image> rightPicture;
   bool isClosing_ = false;
 };
 

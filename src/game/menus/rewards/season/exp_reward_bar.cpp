@@ -406,7 +406,7 @@ void ExpRewardBar::ShowResetDialog() {
            if (success) {
              if (const auto crystals = reply["updatedCurrency"].AsInt(); crystals && MainSceneMgr::instance)
                MainSceneMgr::instance->UpdateDiamond(*crystals, true);
-             FlurryManager::LogEventToBoth("Reset_EXP_Reward");
+             FlurryManager::LogEventToBoth(FlurryManager::KEY_RESETEXP);
              const float perStep =
                  rewardsObjects.empty() ? 0 : kResetSeconds / static_cast<float>(rewardsObjects.size());
              StartRoutine(AddExpAnimation(-exp, perStep));

@@ -1,0 +1,78 @@
+#pragma once
+
+// The person's side of an offline match, played by the desktop's pointer in a real window: each frame it says
+// what the pointer is to do next, once what it asked for before has taken effect.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/client.h"
+
+namespace gemward {
+
+// One thing for the pointer to do, in the game's screen points.
+struct PointerMove {
+  enum class Kind { Click, Drag };
+
+  Kind kind = Kind::Click;
+  // A click has one point; a drag is pressed at the first, goes through each in turn and lets go at the last.
+  std::vector<Vec2> points;
+  // What the move is about, for the log.
+  std::string what;
+  // A name for a picture of the screen before the move, when it shows something worth keeping.
+  std::string shot;
+};
+
+class MatchByPointer {
+ public:
+  // The computer's turns may run faster than the game's time, for a walk that waits through a whole match.
+  explicit MatchByPointer(Client& client, float computersTimeScale = 1)
+      : client_(client), computersTimeScale_(computersTimeScale) {}
+
+  // Called every frame of the match and of its result page. Empty while the last move has yet to take effect
+  // or there is nothing to do.
+  std::optional<PointerMove> Next();
+
+  // The computer's turns that have ended.
+  int computerTurns() const { return computerTurns_; }
+  // Every card that came into the person's hand.
+  const std::set<std::string>& cardsSeen() const { return cardsSeen_; }
+  // The person's deck as the match dealt from it, taken when the match was first seen.
+  const std::vector<std::string>& deckAtStart() const { return deckAtStart_; }
+  // "Win", "Lose" or "Draw" once the match has ended.
+  const std::string& result() const { return result_; }
+  // Whether the result page has been left.
+  bool hasLeft() const { return hasLeft_; }
+
+ private:
+  std::optional<PointerMove> Choose();
+  std::optional<PointerMove> InTurn();
+  std::optional<PointerMove> AfterTheEnd();
+  // A tap on what the path names, once it has been in reach for a moment.
+  std::optional<PointerMove> Tap(const std::string& path);
+  // Asks for the move once its first point has stood still for a few frames, and waits for `done`.
+  std::optional<PointerMove> Ask(PointerMove move, std::function<bool()> done);
+
+  Client& client_;
+  float computersTimeScale_;
+  std::function<bool()> done_;
+  double askedAt_ = 0;
+  std::optional<Vec2> lastAim_;
+  int stillFrames_ = 0;
+  std::optional<double> endSeenAt_;
+  int gemRound_ = -1;
+  int computerTurns_ = 0;
+  bool wasComputersTurn_ = false;
+  bool hasLeft_ = false;
+  std::set<std::string> cardsSeen_;
+  std::vector<std::string> deckAtStart_;
+  std::string result_;
+  // When each button or popup to tap was first seen in reach.
+  std::map<std::string, double> shownSince_;
+};
+
+}  // namespace gemward
