@@ -232,6 +232,8 @@ Step BackStep(std::string name, std::function<bool(Client&)> done, bool shot = f
               .shot = shot};
 }
 
+// The analyser takes the std::function that At makes for a leak, as it cannot follow the library's handling
+// of it; the sanitizer build checks it for real.
 Step WheelStep(std::string name, std::string path, int notches, std::function<bool(Client&)> done,
                bool shot = false) {
   return Step{.name = std::move(name),
@@ -240,7 +242,7 @@ Step WheelStep(std::string name, std::string path, int notches, std::function<bo
               .notches = notches,
               .done = std::move(done),
               .shot = shot};
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 Step DragStep(std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
   return Step{.name = std::move(name),
@@ -481,6 +483,7 @@ struct DeckMatch {
 // The sample deck's cards, nature by nature and page by page as the grid shows them.
 std::vector<std::string> InGridOrder(const DeckInfo& sample) {
   std::vector<CardDataPtr> cards;
+  cards.reserve(sample.deckCardsId.size());
   for (const std::string& id : sample.deckCardsId)
     cards.push_back(CardDataManager::instance->GetCardDataById(id));
   const std::vector<CardData::Nature>& natures = Grid().natureList();
@@ -489,6 +492,7 @@ std::vector<std::string> InGridOrder(const DeckInfo& sample) {
                       card->isGoldCard);
   });
   std::vector<std::string> ids;
+  ids.reserve(cards.size());
   for (const CardDataPtr& card : cards) ids.push_back(card->cardId);
   return ids;
 }
@@ -509,7 +513,7 @@ Ref<Node> TowardsCard(Client& client, const std::string& cardId) {
 
 Ref<Node> CellOf(Client& client, const DeckInfoPtr& deck) {
   for (int cell = 0; cell < DeckSelection::kDecksPerPage; ++cell) {
-    const Ref<Node> node = client.Find(fmt::format("DeckPicker/Decks/Deck{}", cell));
+    Ref<Node> node = client.Find(fmt::format("DeckPicker/Decks/Deck{}", cell));
     if (node && node->Get<DeckCell>()->deckInfo() == deck) return node;
   }
   return nullptr;
