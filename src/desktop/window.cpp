@@ -65,6 +65,8 @@ void ReportKey(const SDL_KeyboardEvent& key) {
     case SDLK_BACKSPACE: input.Type("\b"); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: input.Type("\n"); break;
+    case SDLK_LEFT: input.PressArrow(Input::Arrow::Left); break;
+    case SDLK_RIGHT: input.PressArrow(Input::Arrow::Right); break;
     default: break;
   }
 }

@@ -133,8 +133,12 @@ Aim AtLink(std::string link) {
     const Text& text = *rule->Get<Text>();
     const Rect area = rule->rect();
     std::optional<Rect> hit;
-    for (float y = area.max.y - 1; y > area.min.y && !(hit && y < hit->min.y - 2); --y) {
-      for (float x = area.min.x + 1; x < area.max.x; x += 2) {
+    // Each row from the top, every other point of it, in whole steps.
+    for (int row = 1; area.max.y - static_cast<float>(row) > area.min.y; ++row) {
+      const float y = area.max.y - static_cast<float>(row);
+      if (hit && y < hit->min.y - 2) break;
+      for (int column = 0; area.min.x + 1 + 2 * static_cast<float>(column) < area.max.x; ++column) {
+        const float x = area.min.x + 1 + 2 * static_cast<float>(column);
         if (text.LinkAt(Canvas::LocalToScreen(*rule, Vec2(x, y))) != link) continue;
         hit = hit ? Rect{glm::min(hit->min, Vec2(x, y)), glm::max(hit->max, Vec2(x, y))}
                   : Rect{Vec2(x, y), Vec2(x, y)};
@@ -240,6 +244,8 @@ Step BackStep(std::string name, std::function<bool(Client&)> done, bool shot = f
               .shot = shot};
 }
 
+// The analyser takes the std::function that At makes for a leak, as it cannot follow the library's handling
+// of it; the sanitizer build checks it for real.
 Step WheelStep(std::string name, std::string path, int notches, std::function<bool(Client&)> done,
                bool shot = false) {
   return Step{.name = std::move(name),
@@ -248,7 +254,7 @@ Step WheelStep(std::string name, std::string path, int notches, std::function<bo
               .notches = notches,
               .done = std::move(done),
               .shot = shot};
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 Step DragStep(std::string name, Aim from, Aim to, std::function<bool(Client&)> done) {
   return Step{.name = std::move(name),
@@ -490,6 +496,7 @@ struct DeckMatch {
 // The sample deck's cards, nature by nature and page by page as the grid shows them.
 std::vector<std::string> InGridOrder(const DeckInfo& sample) {
   std::vector<CardDataPtr> cards;
+  cards.reserve(sample.deckCardsId.size());
   for (const std::string& id : sample.deckCardsId)
     cards.push_back(CardDataManager::instance->GetCardDataById(id));
   const std::vector<CardData::Nature>& natures = Grid().natureList();
@@ -498,6 +505,7 @@ std::vector<std::string> InGridOrder(const DeckInfo& sample) {
                       card->isGoldCard);
   });
   std::vector<std::string> ids;
+  ids.reserve(cards.size());
   for (const CardDataPtr& card : cards) ids.push_back(card->cardId);
   return ids;
 }
@@ -518,7 +526,7 @@ Ref<Node> TowardsCard(Client& client, const std::string& cardId) {
 
 Ref<Node> CellOf(Client& client, const DeckInfoPtr& deck) {
   for (int cell = 0; cell < DeckSelection::kDecksPerPage; ++cell) {
-    const Ref<Node> node = client.Find(fmt::format("DeckPicker/Decks/Deck{}", cell));
+    Ref<Node> node = client.Find(fmt::format("DeckPicker/Decks/Deck{}", cell));
     if (node && node->Get<DeckCell>()->deckInfo() == deck) return node;
   }
   return nullptr;

@@ -169,8 +169,11 @@ class Monkey {
     std::vector<Vec2> points;
     std::set<Node*> seen;
     const Vec2 size = Screen::Get().size;
-    for (float y = kProbeSpacing / 2; y < size.y; y += kProbeSpacing) {
-      for (float x = kProbeSpacing / 2; x < size.x; x += kProbeSpacing) {
+    // Whole steps, so that a long screen does not gather the rounding of a float counter.
+    const auto probe = [](int step) { return kProbeSpacing * (static_cast<float>(step) + .5f); };
+    for (int row = 0; probe(row) < size.y; ++row) {
+      for (int column = 0; probe(column) < size.x; ++column) {
+        const float x = probe(column), y = probe(row);
         Ref<Node> node = Pointer::PressTargetAt({x, y});
         if (!node && !Pointer::NodeAt({x, y})) {
           const auto hit = Raycast(Camera::ScreenPointToRay({x, y}));

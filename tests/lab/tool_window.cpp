@@ -30,11 +30,13 @@ struct ToolWindowFlags {
   World::Options world;
 };
 
-// A click on a node, or a drag from one node to another, and how to tell that it has been taken.
+// A click on a node, a drag from one node to another, or a key of the keyboard, and how to tell that it has
+// been taken.
 struct Step {
   std::string from;
   std::string to;
   std::function<bool(Client&)> done;
+  std::string key = {};  // as xdotool names it
 };
 
 template <class T>
@@ -77,7 +79,8 @@ std::vector<Step> StepsOf(const std::string& tool) {
     return {
         {"AddMine", "", [](Client& c) { return Get<HandsDebug>(c, "Hands").handSize(true) == 1; }},
         {"FatigueMine", "", [](Client& c) { return Get<HandsDebug>(c, "Hands").fatigueCount(true) == 1; }},
-        {"UI-arrow-right", "", [](Client& c) { return Get<GameManager>(c, "Effects").index() == 1; }}};
+        {"UI-arrow-right", "", [](Client& c) { return Get<GameManager>(c, "Effects").index() == 1; }},
+        {"", "", [](Client& c) { return Get<GameManager>(c, "Effects").index() == 0; }, "Left"}};
   }
   // The overlay shows the line that the pointer logs for the click, as the game does with --develop.
   SetLogLevel(LogLevel::Debug);
@@ -120,6 +123,11 @@ void RunToolWindow(const ToolWindowFlags& flags) {
           return false;
         }
         if (asked) return false;
+        if (!step.key.empty()) {
+          std::cout << ToText(JsonObject{{"key", step.key}}) << std::endl;
+          asked = true;
+          return false;
+        }
         const std::optional<JsonArray> from = pointOf(step.from);
         const std::optional<JsonArray> to = step.to.empty() ? from : pointOf(step.to);
         if (!from || !to) return false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens each developer's tool in a real window on a virtual display, and drives it with the desktop's own
-# pointer: the lab says where each click or drag of the tool's steps goes, and waits until it has taken
-# effect; a picture of each tool stays behind. Then the game itself opens each tool with --develop --scene,
-# and refuses it without --develop.
+# pointer and keyboard: the lab says where each click or drag of the tool's steps goes, or which key to press,
+# and waits until it has taken effect; a picture of each tool stays behind. Then the game itself opens each
+# tool with --develop --scene, and refuses it without --develop.
 #
 #   tests/lab/tools_in_window.sh LAB_PROGRAM GAME_PROGRAM DIR
 set -euo pipefail
@@ -35,6 +35,9 @@ for tool in "${tools[@]}"; do
         xdotool mousemove --sync "$x" "$y" sleep 0.15
       done
       xdotool sleep 0.3 mouseup 1
+    elif [[ $line =~ ^\{\"key\":\"([A-Za-z]+)\"\}$ ]]; then
+      # The window under the pointer has the keyboard, as there is no window manager to give it.
+      xdotool key "${BASH_REMATCH[1]}"
     elif [[ $line =~ ^\{\"steps\" ]]; then
       echo "$tool: $line"
       break

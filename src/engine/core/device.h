@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 
@@ -45,6 +46,10 @@ class Input : public Object {
   bool backPressed() const { return frame_.back; }
   // UTF-8, with '\b' for Backspace and '\n' for Enter.
   const std::string& typed() const { return frame_.typed; }
+  // The left and right arrow keys of a keyboard.
+  enum class Arrow { Left, Right };
+  // Whether the key went down, or repeated, in this frame.
+  bool arrowPressed(Arrow arrow) const { return frame_.arrows[static_cast<int>(arrow)]; }
 
   // The window or a test reports what happens. A press and its release never fall into one frame.
   void Move(Vec2 point) { queue_.push_back({Kind::Move, point}); }
@@ -53,6 +58,7 @@ class Input : public Object {
   void Scroll(float notches) { next_.wheel += notches; }
   void Back() { next_.back = true; }
   void Type(std::string_view text) { next_.typed += text; }
+  void PressArrow(Arrow arrow) { next_.arrows[static_cast<int>(arrow)] = true; }
 
  private:
   enum class Kind { Move, Press, Release };
@@ -66,6 +72,7 @@ class Input : public Object {
     bool back = false;
     float wheel = 0;
     std::string typed;
+    std::array<bool, 2> arrows{};
   };
 
   void BeginFrame();

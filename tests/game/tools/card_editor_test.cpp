@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/audio.h"
 #include "engine/widgets/text.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/tools/card_editor/card_editor_manager.h"
@@ -43,6 +44,18 @@ class CardEditorTest : public testing::Test {
   World world;
   Client& developer = world.AddClient({.launch = false, .develop = true});
 };
+
+// The fixture has left the start menu, whose music plays at full volume and so fades in a second.
+TEST_F(CardEditorTest, TheStartMenusMusicFadesOutAsItGoes) {
+  developer.Use();
+  EXPECT_TRUE(Audio::Get().IsMusicPlaying());
+  world.Run(.5);
+  EXPECT_TRUE(Audio::Get().IsMusicPlaying());
+  EXPECT_GT(Audio::Get().musicVolume(), 0.f);
+  EXPECT_LT(Audio::Get().musicVolume(), 1.f);
+  world.Run(.7);
+  EXPECT_FALSE(Audio::Get().IsMusicPlaying());
+}
 
 TEST_F(CardEditorTest, SaveStoresACopySoThatLaterEditsAndResetLeaveItAlone) {
   Select(kRunner);

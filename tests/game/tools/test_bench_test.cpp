@@ -53,6 +53,12 @@ TEST_F(TestBenchTest, StepsThroughTheEffectsRoundAndRound) {
   developer.Type("x");
   world.Step();
   EXPECT_EQ(effects.index(), 1);
+  Input::Get().PressArrow(Input::Arrow::Left);
+  world.Step();
+  EXPECT_EQ(effects.index(), 0);
+  Input::Get().PressArrow(Input::Arrow::Left);
+  world.Step();
+  EXPECT_EQ(developer.TextOf("Caption"), "[4] vfx_Assassinated");
   developer.Tap("Instructions");
   world.Step();
   EXPECT_FALSE(developer.Shows("Instructions"));

@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "game/tools/card_editor/card_editor_manager.h"
 #include "game/tools/tool_launch.h"
 #include "lab/tour.h"
@@ -39,11 +40,14 @@ TOUR(tools) {
   for (const char* button : {"AddMine", "AddMine", "AddEnemy", "FatigueMine"}) bench.Tap(button);
   tour.Shot(bench, "test_bench", 1);
 
+  // As the game logs with --develop, so that the overlay has lines to show.
+  SetLogLevel(LogLevel::Debug);
   Client& log = tour.world().AddClient({.launch = false, .develop = true});
   LaunchTool(kOnScreenLogTool);
   log.WaitFor("TouchToStart");
   log.Tap("TouchButton");
   tour.Shot(log, "on_screen_log");
+  SetLogLevel(LogLevel::Info);
 }
 
 }  // namespace

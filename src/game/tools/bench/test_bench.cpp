@@ -91,6 +91,14 @@ void GameManager::Update() {
       }
     }
   }
+  if (input.arrowPressed(Input::Arrow::Left)) {
+    SendGo(leftArrow_);
+    Step(-1);
+  }
+  if (input.arrowPressed(Input::Arrow::Right)) {
+    SendGo(rightArrow_);
+    Step(1);
+  }
   for (const char key : input.typed()) {
     if (key == 'z') {
       SendGo(leftArrow_);

@@ -13,7 +13,7 @@ class TestPawn;
 class Text;
 
 // The bench's effects preview: a click on the backdrop plays the current effect there, the arrows step
-// through the effects, and the keys z, x and space do the same.
+// through the effects, and so do the keys z and x or the arrow keys; space plays it in the middle.
 class GameManager : public Component {
  public:
   void Describe(Binder& binder) override;

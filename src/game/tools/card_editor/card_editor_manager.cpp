@@ -313,8 +313,7 @@ void CardEditorStartButton::Start() { SoundManager::instance->PlayBGM(bgm_, 1, f
 
 void CardEditorStartButton::StartOnClick() {
   ShowCanvasGroup(*startMenuCanvasGroup_, false);
-  // The manager's change of music fades the old one out.
-  SoundManager::instance->StopBGM();
+  SoundManager::instance->FadeOutBGM();
 }
 
 }  // namespace gemward

@@ -104,6 +104,18 @@ Routine SoundManager::PlayTracks(std::vector<InGameBGM> tracks, bool fade) {
   }
 }
 
+void SoundManager::FadeOutBGM() {
+  trackList_.Stop();
+  trackList_ = StartRoutine(FadeOutAndStop());
+}
+
+Routine SoundManager::FadeOutAndStop() {
+  const float volume = trackVolume_;
+  co_await FadeTrackTo(0, volume);
+  StartMusic(nullptr, false);
+  SetTrackVolume(volume);
+}
+
 void SoundManager::StartMusic(Sound music, bool loop) {
   music_ = std::move(music);
   loopsMusic_ = loop;

@@ -51,6 +51,9 @@ class SoundManager : public Component {
   // One after another. A track without its audio is loaded by name.
   void PlayerBGMList(std::vector<InGameBGM> tracks, bool fade);
   void StopBGM() { PlayBGM(nullptr); }
+  // Lowers the music to silence, a full volume in a second, and then stops it. The next music plays at the
+  // volume that this one had; one that starts sooner ends the fade where it stands.
+  void FadeOutBGM();
   // Whether the track playing now, or the last of a list, is the one of that name.
   bool IsPlayingBGM(std::string_view name) const { return music_ && music_->name() == name; }
   const Sound& currentMusic() const { return music_; }
@@ -62,6 +65,7 @@ class SoundManager : public Component {
  private:
   void Awake() override;
   Routine PlayTracks(std::vector<InGameBGM> tracks, bool fade);
+  Routine FadeOutAndStop();
   void StartMusic(Sound music, bool loop);
   void SetTrackVolume(float volume);
   Tween FadeTrackTo(float volume, float seconds);
