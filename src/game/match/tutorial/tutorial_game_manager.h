@@ -87,7 +87,6 @@ class TutorialGameManager : public Component {
   Routine SwapGesture(int step);
   Routine Regesture(TutorHandController::FingerAnimType type, Vec3 position);
   Routine PlayMove(int step);
-  void PointAtEndTurn();
   void CreateSkipButton();
   void Leave();
   void LeaveRoomAndScene();

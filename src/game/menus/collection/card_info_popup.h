@@ -37,7 +37,6 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   void SetConfirmButton(Action action);
 
   void OpenSkillInfo();
-  void ShowSkillKeywordPanel();
   void HideSkillKeywordPanel();
   bool skillKeywordPanelIsOn() const;
   void OnStoryButtonClicked();

@@ -107,7 +107,6 @@ class Calendar_View : public View, public IBackButtonFunction {
   void ShowTodayReward();
   void ShowRewardBanner(const std::vector<RewardData>& rewardList, Action onComplete);
   static std::string GetMonthText(int month);
-  static int GetDaysInMonth(int year, int month);
 
   const std::optional<CalendarData>& data() const { return data_; }
 

@@ -27,7 +27,6 @@ class ChallengeCell : public Component {
   static constexpr int kLargestProgress = 2147483647;
 
   static Ref<ChallengeCell> CreateMission(Ref<Node> parent = nullptr);
-  static Ref<ChallengeCell> CreateAchievement(Ref<Node> parent = nullptr);
 
   void Describe(Binder& binder) override;
 
