@@ -28,7 +28,6 @@ class RuntimeBotCard {
   RuntimeBotCard(Ref<Card> card, std::shared_ptr<BotCardMetadata> metadata,
                  std::shared_ptr<BotAiProfile> profile, const PlayerInfo& info);
 
-  float GetManaResourceScore() const { return manaResourceScore; }
   float GetUseCardScore() const { return useCardScore + skillScore; }
   void ApplyBasicValue();
   void SelectCreature();

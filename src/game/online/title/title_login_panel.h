@@ -36,7 +36,6 @@ class TitleLoginPanel : public Component, public IBackButtonFunction {
   void Setup(LoginPanelMode mode, Choices choices, const std::vector<std::string>& bindedList = {});
   void Show();
   void Close();
-  void SetShowCloseBtn(bool show);
   void OnBackButtonClick() override;
 
   LoginPanelMode panelMode() const { return panelMode_; }
