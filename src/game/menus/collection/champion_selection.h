@@ -61,7 +61,6 @@ class ChampImageAnimController : public Component {
 class CollectionAnimationController : public Component {
  public:
   void Describe(Binder& binder) override;
-  void ShowChampImage();
   void HideChampImage();
 
  private:
