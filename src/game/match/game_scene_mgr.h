@@ -175,7 +175,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Freezes the match and tries to get back into the room, then to recover the match.
   void OnDisconnected() override;
-  bool isReconnecting() const { return isReconnectingGameTurnMgr_; }
 
   // ---- The opening (scene/opening.cpp)
 

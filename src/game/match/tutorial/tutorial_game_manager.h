@@ -61,7 +61,6 @@ class TutorialGameManager : public Component {
   static int ForcedSummonSlot();
 
   Ref<TutorHandController> handController() const { return hand_; }
-  Ref<TutorialFocusBoxController> focusBoxController() const { return focusBox_; }
 
   std::shared_ptr<TutorialRoomData> tutorialRoomData;
   int forceSummonPawnIndex = -1;

@@ -48,7 +48,6 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   void OnPointerClick(const PointerEvent& event) override;
 
   const CardDataPtr& cardData() const { return cardData_; }
-  int craftPrice() const { return craftPrice_; }
   bool isShowing() const;
   const std::vector<std::string>& linkedCardIdStack() const { return linkedCardIdStack_; }
 

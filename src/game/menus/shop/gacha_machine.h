@@ -81,7 +81,6 @@ class GachaMachineController : public Component, public IBackButtonFunction, pub
 
   int currentIndex() const { return currentIndex_; }
   int totalCount() const { return totalCount_; }
-  int highestRarity() const { return highestRarity_; }
   const std::vector<Ref<CardInGacha>>& cardObjs() const { return cardObjs_; }
 
  private:

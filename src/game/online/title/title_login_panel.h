@@ -38,7 +38,6 @@ class TitleLoginPanel : public Component, public IBackButtonFunction {
   void Close();
   void OnBackButtonClick() override;
 
-  LoginPanelMode panelMode() const { return panelMode_; }
   bool isOpened() const { return isOpened_; }
 
   // Callers show it while a sign-in is under way.

@@ -33,7 +33,6 @@ class CalendarIcon : public Component {
   void SetupExceptIcon(int count, const std::string& extraInfo, bool isDoneIconOn, lineState line);
   void SetLine(lineState line);
 
-  lineState shownLine() const { return line_; }
   bool isDone() const;
 
  private:

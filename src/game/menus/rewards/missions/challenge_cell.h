@@ -36,7 +36,6 @@ class ChallengeCell : public Component {
   void UpdateRemainTimeText(int64_t endTime);
   void SetupClaimStatus(ClaimStatus status, ClaimAction claimAction, RewardsAction notClaimAction);
 
-  const MissionData& missionData() const { return missionData_; }
   ClaimStatus claimStatus() const { return claimStatus_; }
   Type type = Type::mission;
 
