@@ -171,12 +171,4 @@ void SinglePlayModeManager::OpponentEndTurn() {
     Match().EndTurnOnClick();
 }
 
-void SinglePlayModeManager::PutMyShieldToHand(bool isShieldExplode) {
-  Match().PutShieldToHand(Side::Mine, isShieldExplode);
-}
-
-void SinglePlayModeManager::PutOpponentShieldToHand(bool isShieldExplode) {
-  Match().PutShieldToHand(kComputer, isShieldExplode);
-}
-
 }  // namespace gemward

@@ -57,9 +57,6 @@ class SinglePlayModeManager : public Component {
   bool CreatureAttack(Ref<Pawn> attacker, Ref<Creature> target);
   // This one need not wait for the last move.
   void OpponentEndTurn();
-  // A random shield of the side goes to its hand, for a script.
-  void PutMyShieldToHand(bool isShieldExplode);
-  void PutOpponentShieldToHand(bool isShieldExplode);
 
   std::shared_ptr<SinglePlayRoomData> storyScriptData;
   Ref<OpponentController> opponentController;

@@ -52,7 +52,6 @@ class Creature : public Component {
   void ResetSimulateHealth() { simulatedHp_ = currentHp_; }
   void ReceiveSimulatedDamage(int value) { simulatedHp_ -= value; }
   bool CheckIsSimulatedDmgFatal(int value) const { return value >= simulatedHp_; }
-  int GetSimulatedHealth() const { return simulatedHp_; }
 
   // Attack may be negative; it is shown and fought with as the bounded value.
   int GetAtk() const { return atk_; }

@@ -162,7 +162,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // Saves the present state for the room. `needRecover`: the other player waits for it, and this client's
   // state may not be saved again until it has rebuilt itself.
   void SetSnapShot(bool needRecover);
-  bool GetIsWaitingRecover() const { return isWaitingRecover_; }
   // The completions of a fetched snapshot: in this scene, and in a new one after a rejoin.
   void RecoverBySnapShotInGame(bool result, JsonView data);
   void RecoverBySnapShot(bool result, JsonView data);
@@ -176,7 +175,6 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // Freezes the match and tries to get back into the room, then to recover the match.
   void OnDisconnected() override;
-  bool isReconnecting() const { return isReconnectingGameTurnMgr_; }
 
   // ---- The opening (scene/opening.cpp)
 

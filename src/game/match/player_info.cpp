@@ -16,11 +16,6 @@
 namespace gemward {
 namespace {
 
-void RemoveFirst(PlayerInfo::CardIds& ids, std::string_view cardId) {
-  const auto found = std::ranges::find(ids, cardId);
-  if (found != ids.end()) ids.erase(found);
-}
-
 void RemoveAt(PlayerInfo::CardIds& ids, int index) {
   if (index >= 0 && index < std::ssize(ids)) ids.erase(ids.begin() + index);
 }
@@ -49,14 +44,6 @@ PlayerInfo::CardIds PlayerInfo::GetManaCardIdList() const {
   CardIds ids;
   for (const ManaBar::Crystal& crystal : manaBar->crystals()) ids.push_back(crystal.cardId);
   return ids;
-}
-
-const std::string& PlayerInfo::GetManaCardIdByIndex(int index) const {
-  return manaBar->crystals().at(index).cardId;
-}
-
-int PlayerInfo::GetSpecificManaIndex(std::string_view cardId, bool isRandom) const {
-  return FindCardIndex(GetManaCardIdList(), std::string(cardId), isRandom);
 }
 
 bool PlayerInfo::AddMaxAndUsableManaCount(const CardData& card, bool showMana, bool isMainAction) {
@@ -182,21 +169,12 @@ void PlayerInfo::AddToGraveyardIdList(std::string cardId) {
   ShowGraveyard();
 }
 
-void PlayerInfo::RemoveFromGraveyardIdListById(std::string_view cardId) {
-  RemoveFirst(graveyardIdList_, cardId);
-  ShowGraveyard();
-}
-
 void PlayerInfo::RemoveFromGraveyardIdListByIndex(int index) {
   RemoveAt(graveyardIdList_, index);
   ShowGraveyard();
 }
 
 void PlayerInfo::ShowGraveyard() { BattleInfomationCanvas::instance->UpdateGraveyard(side); }
-
-void PlayerInfo::RemoveFromOutOfGameIdListById(std::string_view cardId) {
-  RemoveFirst(outOfGameIdList_, cardId);
-}
 
 void PlayerInfo::SetCoinAmount(int amount) {
   coinAmount_ = GameSceneMgr::instance->CanTakeSilverCoin() ? amount : 0;

@@ -32,9 +32,6 @@ class PlayerInfo : public Component {
   int GetManaCountOf(CardData::Nature nature) const;
   bool HaveCertainManaNature(CardData::Nature nature) const { return GetManaCountOf(nature) > 0; }
   CardIds GetManaCardIdList() const;
-  const std::string& GetManaCardIdByIndex(int index) const;
-  // Of the card or its gold twin: the first match or a random one, or -1.
-  int GetSpecificManaIndex(std::string_view cardId, bool isRandom) const;
   // Both are false when the mana is full. A crystal that is not shown waits for an effect of the mana zone.
   bool AddMaxAndUsableManaCount(const CardData& card, bool showMana, bool isMainAction);
   bool AddMaxManaCount(const CardData& card, bool isMainAction);
@@ -44,7 +41,6 @@ class PlayerInfo : public Component {
   void RemoveMana(int index);
   void RemoveAllMana();
   void SetManaHighlight(int amount);
-  void ResetManaHighlight() { SetManaHighlight(0); }
 
   // The number shown on the deck.
   int GetDeckCardCount() const { return cardCount_; }
@@ -53,7 +49,6 @@ class PlayerInfo : public Component {
 
   // Shields. ChangeShieldCount changes what is shown, and goes with a change of the list.
   int GetShieldCount() const { return shieldCount_; }
-  int GetShieldInitCount() const { return shieldInitCount_; }
   const CardIds& GetShieldCardIdList() const { return shieldCardIdList_; }
   // Empty for -1.
   std::string GetShieldCardIdByIndex(int index) const;
@@ -73,13 +68,10 @@ class PlayerInfo : public Component {
   int GetSpecificGraveyardIndex(std::string_view cardId, bool isRandom) const;
   void SetGraveyardIdList(CardIds ids);
   void AddToGraveyardIdList(std::string cardId);
-  void RemoveFromGraveyardIdListById(std::string_view cardId);
   void RemoveFromGraveyardIdListByIndex(int index);
   const CardIds& GetOutOfGameIdList() const { return outOfGameIdList_; }
-  int GetOutOfGameCount() const { return static_cast<int>(outOfGameIdList_.size()); }
   void SetOutOfGameIdList(CardIds ids) { outOfGameIdList_ = std::move(ids); }
   void AddToOutOfGameIdList(std::string cardId) { outOfGameIdList_.push_back(std::move(cardId)); }
-  void RemoveFromOutOfGameIdListById(std::string_view cardId);
 
   int GetFatigueCount() const { return fatigueCount_; }
   void SetFatigueCount(int count) { fatigueCount_ = count; }

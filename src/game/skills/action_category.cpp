@@ -93,9 +93,4 @@ std::string ActionCategory::GetIdByCategory(const CardIds& searchingList, const 
   return isRandom ? Random::Rules().Pick(ids) : ids.front();
 }
 
-int ActionCategory::GetAmountByCategory(const CardIds& searchingList, const Categories& categoryList,
-                                        Relation relation) {
-  return static_cast<int>(GetIdListByCategory(searchingList, categoryList, relation).size());
-}
-
 }  // namespace gemward

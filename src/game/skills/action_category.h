@@ -20,8 +20,6 @@ class ActionCategory {
   // A random match or the first; empty when there is none.
   static std::string GetIdByCategory(const CardIds& searchingList, const Categories& categoryList,
                                      Relation relation, bool isRandom = true);
-  static int GetAmountByCategory(const CardIds& searchingList, const Categories& categoryList,
-                                 Relation relation);
 };
 
 }  // namespace gemward

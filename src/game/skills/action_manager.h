@@ -92,8 +92,6 @@ class ActionManager : public Component {
   bool isActionDoing() const { return isActionDoing_; }
   // No action runs or waits.
   bool isQueueEmpty() const { return !isActionDoing_ && actionContentList_.empty(); }
-  // The running action, or the one that ran last.
-  const ActionContent& curActionContent() const { return curActionContent_; }
 
   // Drops the waiting actions.
   void ClearActionContentList() { actionContentList_.clear(); }

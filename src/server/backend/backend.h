@@ -23,7 +23,7 @@ namespace gemward::server {
 
 class Attributes;
 
-// Asks a provider ("FB", "GY" or "GC") whose credential this is. It gives the provider's id of that person,
+// Asks a provider ("FB" or "GY") whose credential this is. It gives the provider's id of that person,
 // or nothing. It may wait for the network, and is called on any thread.
 using SignInVerifier =
     std::function<std::optional<std::string>(const std::string& provider, JsonView credential)>;

@@ -214,7 +214,6 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   for (const JsonView card : files["cards"].Items()) ReadCard(*this, card);
   dayOffsetSeconds = files["days"]["offsetMinutes"].Long() * 60;
   for (const JsonView champion : files["champions"].Items()) championIds.insert(champion["id"].String());
-  cardDataHash = net::backend::Digest(ToText(files["cards"].json()));
   properties = Record(files["notices"], "properties").json().as_object();
   announcement = Record(files["notices"], "announcement").json().as_object();
   ReadBattle(*this, files["battle"], isBuiltIn);

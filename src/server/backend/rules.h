@@ -154,8 +154,6 @@ struct Rules {
 
   std::map<std::string, CardRule> cards;
   std::set<std::string> championIds;
-  // The digest of the packed card list as compact JSON.
-  std::string cardDataHash;
   int maxCopies = 0;
   int maxDecks = 0;
   int deckSize = 0;

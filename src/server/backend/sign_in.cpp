@@ -16,12 +16,11 @@ namespace {
 namespace protocol = net::backend;
 
 constexpr size_t kMaxDisplayNameCharacters = 15;
-constexpr size_t kMaxUserNameCharacters = 32;
 // A shorter device id could be guessed.
 constexpr size_t kMinDeviceIdBytes = 32;
 constexpr int kLowestId = 1'000'000;
 constexpr int kHighestId = 999'999'999;
-constexpr std::string_view kProviders[] = {"FB", "GY", "GC"};
+constexpr std::string_view kProviders[] = {"FB", "GY"};
 // One answer for an unknown name and a wrong password.
 constexpr std::string_view kUnrecognised = "unrecognised";
 
@@ -125,15 +124,7 @@ JsonObject Backend::SignOut(Request& request) {
 
 JsonObject Backend::ChangeDetails(const Request& request, const Attributes& fields) {
   Account account = SignedIn(request);
-  if (!fields.Has("userName") || fields.Has("displayName"))
-    account.displayName = fields.Name("displayName", kMaxDisplayNameCharacters);
-  if (fields.Has("userName")) {
-    const std::string name = fields.Name("userName", kMaxUserNameCharacters);
-    const bool isReserved = name.starts_with(protocol::kUserNamePrefix) && name != UserNameOf(account);
-    if (isReserved || accounts_.FindByUserName(name).value_or(account.id) != account.id)
-      throw Refusal("name taken");
-    account.userName = name;
-  }
+  account.displayName = fields.Name("displayName", kMaxDisplayNameCharacters);
   accounts_.Save(account);
   return {};
 }

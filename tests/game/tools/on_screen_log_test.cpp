@@ -56,16 +56,6 @@ TEST_F(OnScreenLogTest, KeepsTheNewestThousandAndMarksEachLine) {
   EXPECT_EQ(third.GetText(false, false), "message 4");
 }
 
-TEST_F(OnScreenLogTest, ASeparatorLastsUntilTheNextMessage) {
-  CanvasLogger& logger = Overlay();
-  logger.Log("before", false);
-  logger.InsertLineSpliter();
-  EXPECT_TRUE(logger.shownText().starts_with("----------------\n-")) << logger.shownText();
-  logger.Log("after", false);
-  world.Step();
-  EXPECT_EQ(logger.shownText().find("----"), std::string::npos) << logger.shownText();
-}
-
 TEST_F(OnScreenLogTest, ShowsTheEnginesLogFromEveryThreadOnceAFrame) {
   CanvasLogger& logger = Overlay();
   logger.logWithFrame = logger.logWithTime = false;

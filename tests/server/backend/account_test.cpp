@@ -106,11 +106,10 @@ TEST_F(BackendTest, WhatIsUnknownUnauthenticatedOrMisshapenIsRefusedAndChangesNo
           protocol::kChangeDetails, protocol::kEvent})
       EXPECT_NE(ErrorOf(Ask(ann, op, junk)), "") << op;
     for (const auto& [event, key] : {std::pair{"SetTutorialState", "state"},
-                                     {"CONSUME_STAMINA", "AMOUNT"},
+                                     {"UpdatePlayerBeforeStory", "level"},
                                      {"SET_LANGUAGE", "langCode"},
                                      {"SaveDeckList", "deckList"},
-                                     {"GetMatchSnapshot", "roomID"},
-                                     {"CheckCardData", "dataHash"}})
+                                     {"GetMatchSnapshot", "roomID"}})
       EXPECT_NE(ErrorOf(Event(ann, event, {{key, junk}})), "") << event;
   }
   EXPECT_TRUE(backend.AccountOf(ann.userId) == before);

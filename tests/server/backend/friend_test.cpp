@@ -193,32 +193,5 @@ TEST_F(FriendTest, AnInvitationGoesToAFriendOnceAndLapses) {
   EXPECT_TRUE(Holds(AskAbout(cat, "FRIEND_MATCH_ACCEPT", ann), R"({"canJoin": false})"));
 }
 
-// Either of the pair may say that the match has begun; the invitation is then spent, and only the pair's own.
-TEST_F(FriendTest, AStartedMatchSpendsItsInvitationWhicheverOfThePairSaysSo) {
-  Befriend(ann, bob);
-  Befriend(ann, cat);
-  Befriend(bob, cat);
-  for (const Player* starter : {&ann, &bob}) {
-    const Player& other = starter == &ann ? bob : ann;
-    AskAbout(ann, "FRIEND_MATCH_REQUEST", bob);
-    AskAbout(cat, "FRIEND_MATCH_REQUEST", bob);
-    EXPECT_TRUE(Holds(AskAbout(*starter, "FRIEND_MATCH_START", other), "{}"));
-    EXPECT_THAT(Ids(bob, "friends"), testing::UnorderedElementsAre(ann.id, cat.id));
-    const Json waiting = Event(bob, "FRIEND_MATCH_GET");
-    ASSERT_EQ(JsonView(waiting)["pendingMatchList"].Items().size(), 1u);
-    EXPECT_EQ(JsonView(waiting)["pendingMatchList"].At(0)["ingameID"].Int(), cat.id);
-    EXPECT_TRUE(Holds(AskAbout(bob, "FRIEND_MATCH_ACCEPT", ann), R"({"canJoin": false})"));
-    EXPECT_TRUE(Holds(AskAbout(*starter, "FRIEND_MATCH_START", other),
-                      R"({"error": "invitation lapsed", "canJoin": false})"));
-    Event(cat, "FRIEND_MATCH_CANCEL");
-  }
-  // A player outside the invitation cannot spend it, and a lapsed one is spent already.
-  AskAbout(ann, "FRIEND_MATCH_REQUEST", bob);
-  EXPECT_TRUE(Holds(AskAbout(cat, "FRIEND_MATCH_START", bob), R"({"error": "invitation lapsed"})"));
-  EXPECT_TRUE(Holds(AskAbout(bob, "FRIEND_MATCH_START", bob), R"({"error": "not another player"})"));
-  now += std::chrono::seconds(61);
-  EXPECT_TRUE(Holds(AskAbout(bob, "FRIEND_MATCH_START", ann), R"({"error": "invitation lapsed"})"));
-}
-
 }  // namespace
 }  // namespace gemward::server

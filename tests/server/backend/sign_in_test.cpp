@@ -64,7 +64,7 @@ TEST_F(BackendTest, APasswordSignsInElsewhereAndGuessingIsThrottled) {
   EXPECT_EQ(other.id, ann.id);
 }
 
-TEST_F(BackendTest, NamesAreOneShortLineAndNobodyTakesAnothersUserName) {
+TEST_F(BackendTest, DisplayNamesAreOneShortLine) {
   const auto change = [&](std::string_view key, std::string_view name) {
     return ErrorOf(Ask(ann, protocol::kChangeDetails, JsonObject{{key, name}}));
   };
@@ -79,15 +79,6 @@ TEST_F(BackendTest, NamesAreOneShortLineAndNobodyTakesAnothersUserName) {
   EXPECT_EQ(change("displayName", "寶石守護者寶石守護者寶石守護者"), "");
   EXPECT_EQ(change("displayName", "');DROP--"), "");
   EXPECT_TRUE(Holds(Record(ann), R"({"player_displayname": "');DROP--"})"));
-
-  const Player bob = Guest();
-  Ask(bob, protocol::kChangeDetails, JsonObject{{"userName", "bob"}});
-  EXPECT_EQ(change("userName", "bob"), "name taken");
-  EXPECT_EQ(change("userName", fmt::format("username-{}", bob.id)), "name taken");
-  // A name without a password opens nothing.
-  EXPECT_EQ(
-      ErrorOf(Ask(Connect(), protocol::kPasswordSignIn, JsonObject{{"userName", "bob"}, {"password", ""}})),
-      "unrecognised");
 }
 
 TEST_F(BackendTest, AProviderIsNotAvailableWithoutAVerifier) {

@@ -62,15 +62,19 @@ TEST_F(StoryRulesTest, StaminaRunsOutAndRecoversWithTime) {
 }
 
 TEST_F(StoryRulesTest, RefillsCostCrystalsOrAPause) {
-  const auto spendAll = [&] { ASSERT_EQ(ErrorOf(Event(ann, "CONSUME_STAMINA", {{"AMOUNT", 100}})), ""); };
+  // Two caves leave 20 of the 100 points.
+  const auto spend = [&] {
+    Play("Cave", false);
+    Play("Cave", false);
+  };
   EXPECT_EQ(ErrorOf(Event(ann, "REFILL_MAX_STAMINA_CRYSTAL")), "stamina is full");
-  spendAll();
+  spend();
   EXPECT_TRUE(Holds(Event(ann, "REFILL_MAX_STAMINA_CRYSTAL"), R"({"newCrystal": 20})"));
-  spendAll();
+  spend();
   EXPECT_EQ(ErrorOf(Event(ann, "REFILL_MAX_STAMINA_CRYSTAL")), "not enough crystals");
 
   EXPECT_TRUE(Holds(Event(ann, "REFILL_HALF_STAMINA_REWARD_AD"),
-                    R"({"recoverTime": 1000000500, "nextRewardADTime": 1000000060})"));
+                    R"({"recoverTime": 1000000300, "nextRewardADTime": 1000000060})"));
   EXPECT_EQ(ErrorOf(Event(ann, "REFILL_HALF_STAMINA_REWARD_AD")), "too soon");
   now += 1min;
   EXPECT_TRUE(Holds(Event(ann, "REFILL_HALF_STAMINA_REWARD_AD"), R"({"recoverTime": 0})"));

@@ -21,13 +21,6 @@ using Step = BotPlayProfile_1::ActionStep;
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
-std::optional<BotPlayProfile::Pawns> PawnsByStatus(Side side, StatusType type) {
-  BotPlayProfile::Pawns pawns = Board::instance->GetPawns(side);
-  if (pawns.empty()) return std::nullopt;
-  std::erase_if(pawns, [type](const Ref<Pawn>& pawn) { return !pawn->ContainStatus(type); });
-  return pawns;
-}
-
 template <class T>
 std::shared_ptr<T> CopyOf(const std::shared_ptr<T>& action) {
   return action ? std::static_pointer_cast<T>(action->Clone()) : nullptr;
@@ -56,19 +49,9 @@ Champion& BotPlayProfile::GetBotChamp() const { return Match().champion(BotSide(
 Champion& BotPlayProfile::GetPlayerChamp() const { return Match().champion(PlayerSide()); }
 int BotPlayProfile::GetBotChampHp() const { return GetBotChamp().GetHp(); }
 int BotPlayProfile::GetPlayerChampHp() const { return GetPlayerChamp().GetHp(); }
-int BotPlayProfile::GetBotChampShieldCount() const { return Match().info(BotSide()).GetShieldCount(); }
-int BotPlayProfile::GetPlayerChampShieldCount() const { return Match().info(PlayerSide()).GetShieldCount(); }
 BotPlayProfile::Pawns BotPlayProfile::GetBotPawns() const { return Board::instance->GetPawns(BotSide()); }
 BotPlayProfile::Pawns BotPlayProfile::GetPlayerPawns() const {
   return Board::instance->GetPawns(PlayerSide());
-}
-
-std::optional<BotPlayProfile::Pawns> BotPlayProfile::GetBotPawnsByStatus(StatusType type) const {
-  return PawnsByStatus(BotSide(), type);
-}
-
-std::optional<BotPlayProfile::Pawns> BotPlayProfile::GetPlayerPawnsByStatus(StatusType type) const {
-  return PawnsByStatus(PlayerSide(), type);
 }
 
 // ---- The twelve steps

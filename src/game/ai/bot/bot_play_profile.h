@@ -30,7 +30,6 @@ class BotPlayProfile : public DataAsset {
 
   virtual std::shared_ptr<BotPlayProfile> Clone() const = 0;
   virtual void OnTurnStart() = 0;
-  virtual void OnTurnEnd() = 0;
   // The action of the first step from the present one on that can act, or none when the turn should end.
   virtual ActionBase* NextAction() = 0;
   // After each action, with whether its move was accepted.
@@ -45,13 +44,8 @@ class BotPlayProfile : public DataAsset {
   Champion& GetPlayerChamp() const;
   int GetBotChampHp() const;
   int GetPlayerChampHp() const;
-  int GetBotChampShieldCount() const;
-  int GetPlayerChampShieldCount() const;
   Pawns GetBotPawns() const;
   Pawns GetPlayerPawns() const;
-  // None at all when the side has no pawn.
-  std::optional<Pawns> GetBotPawnsByStatus(StatusType type) const;
-  std::optional<Pawns> GetPlayerPawnsByStatus(StatusType type) const;
 
   BotAIControllerV3* botAIController = nullptr;
   // What it knows of its deck's cards; none leaves it to aim them at random.
@@ -83,7 +77,6 @@ class BotPlayProfile_1 : public BotPlayProfile {
   void Describe(Binder& binder) override;
   std::shared_ptr<BotPlayProfile> Clone() const override;
   void OnTurnStart() override;
-  void OnTurnEnd() override { _currStep = ActionStep::EndTurn; }
   ActionBase* NextAction() override;
   void OnActionEnd(bool madeMove) override;
 

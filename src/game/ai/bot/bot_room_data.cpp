@@ -29,14 +29,6 @@ Ref<OpponentController> BotRoomData::CreateController(Node& host) const {
   return Node::Create("BotController", host).Add<BotAIControllerV3>();
 }
 
-int BotRoomData::GetSummonPawnScore(const Card& card) const {
-  return ScoreOf(deckMetadata.get(), card, &CardMetadata::GetSummonScore);
-}
-
-int BotRoomData::GetEvolvePawnScore(const Card& card) const {
-  return ScoreOf(deckMetadata.get(), card, &CardMetadata::GetEvolveScore);
-}
-
 int BotRoomData::GetCastSpellScore(const Card& card) const {
   return ScoreOf(deckMetadata.get(), card, &CardMetadata::GetCastSpellScore);
 }

@@ -18,8 +18,6 @@ class BotRoomData : public SinglePlayRoomData {
   Ref<OpponentController> CreateController(Node& host) const override;
 
   // 0 without metadata for the card; CardMetadata::kWrongKind for a card of another kind.
-  int GetSummonPawnScore(const Card& card) const;
-  int GetEvolvePawnScore(const Card& card) const;
   int GetCastSpellScore(const Card& card) const;
 
   std::shared_ptr<BotPlayProfile> botPlayProfile;

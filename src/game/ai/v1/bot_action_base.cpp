@@ -179,19 +179,6 @@ std::vector<Ref<Pawn>> ChooseBaordTargetOption::GetBoardPawns(SideType boardSide
   return pawns;
 }
 
-Ref<Node> ChooseBaordTargetOption::GetTargetFromBoard() const {
-  Objects pawns;
-  for (const Ref<Pawn>& pawn : GetBoardPawns(side)) pawns.push_back(pawn->node());
-  Objects champions;
-  if (side != SideType::Player2) champions.push_back(Match().champion(Side::Mine).node());
-  if (side != SideType::Player1) champions.push_back(Match().champion(kBot).node());
-  if (chooseType == ChooseType::Champion) return champions[Random::Rules().Index(champions)];
-  if (chooseType != ChooseType::Random) return GetTargetFromList(pawns);
-  Objects all = pawns;
-  if (encludeChampion) std::ranges::copy(champions, std::back_inserter(all));
-  return all.empty() ? nullptr : all[Random::Rules().Index(all)];
-}
-
 void UseTokenActiveSkill::Describe(Binder& binder) {
   BotActionBase::Describe(binder);
   OPTIONAL_FIELDS(target);

@@ -97,8 +97,6 @@ struct ChooseBaordTargetOption {
 
   void Describe(Binder& binder);
   Ref<Node> GetTargetFromList(const Objects& list) const;
-  // From the board itself rather than a list.
-  Ref<Node> GetTargetFromBoard() const;
   std::vector<Ref<Pawn>> GetBoardPawns(SinglePlayUtility::SideType boardSide) const;
 
   ChooseType chooseType = ChooseType::Random;

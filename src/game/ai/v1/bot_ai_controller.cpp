@@ -95,8 +95,4 @@ std::shared_ptr<BotActionBase> BotAIControllerV1::GetNextAction() {
   return NextActionOf(currTurn(), currActionIndex);
 }
 
-bool BotAIControllerV1::IsCurrActionFinishOrNull() const {
-  return !runner_.currAction() || runner_.currAction()->isFinish;
-}
-
 }  // namespace gemward::v1

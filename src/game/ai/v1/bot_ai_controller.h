@@ -83,7 +83,6 @@ class BotAIControllerV1 : public OpponentController {
 
   const BotAITurnData* currTurn() const;
   std::shared_ptr<BotActionBase> GetNextAction();
-  bool IsCurrActionFinishOrNull() const;
 
   std::shared_ptr<BotAITurnsGroup> aiData;
   int currTurnIndex = -1;

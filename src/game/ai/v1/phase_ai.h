@@ -23,7 +23,6 @@ class EndPhaseCondition : public Component {
   virtual void EndCondition() {}
   virtual bool IsMeetCondition() = 0;
 
-  Ref<MultiEndPhaseCondition> multiEndPhaseCondition() const { return _multiEndPhaseCondition; }
   Ref<BotAIPhaseData> phase() const { return phase_; }
   void SetPhase(Ref<BotAIPhaseData> owner, Ref<MultiEndPhaseCondition> compound = nullptr);
 

@@ -28,7 +28,6 @@ class RuntimeBotCard {
   RuntimeBotCard(Ref<Card> card, std::shared_ptr<BotCardMetadata> metadata,
                  std::shared_ptr<BotAiProfile> profile, const PlayerInfo& info);
 
-  float GetManaResourceScore() const { return manaResourceScore; }
   float GetUseCardScore() const { return useCardScore + skillScore; }
   void ApplyBasicValue();
   void SelectCreature();
@@ -213,7 +212,6 @@ class BotAIController : public OpponentController {
   std::shared_ptr<BotCardMetadata> MetadataOf(const std::string& cardId) const;
 
   const std::shared_ptr<BotRoomData>& roomData() const { return _roomData; }
-  const std::shared_ptr<PresetBotData>& botData() const { return _botData; }
   const std::shared_ptr<BotAiProfile>& botAiProfile() const { return _botAiProfile; }
   BotBasicAction* currAction() const { return _currAction.get(); }
 

@@ -33,7 +33,6 @@ struct NumberConditionInt {
   void Describe(Binder& binder);
   bool IsMeetCondition(int value) const;
   int compairValue() const { return minValue; }
-  void SetCompairValue(int value) { minValue = maxValue = value; }
 
   NumberCompairOperationMode mode = NumberCompairOperationMode::EqualTo;
   int minValue = 0;

@@ -232,11 +232,6 @@ int HandsController::GetRandomCardUniqueId() const {
   return cards_.empty() ? -1 : Random::Rules().Pick(cards_)->cardUniqueId();
 }
 
-int HandsController::GetSpecificCardUniqueId(const std::string& cardId, bool isRandom) const {
-  const int index = FindCardIndex(GetAllCardId(), cardId, isRandom);
-  return index == -1 ? -1 : cards_[index]->cardUniqueId();
-}
-
 void HandsController::SetAllCardsInteraction(bool allowPreview, bool allowDrag, bool allowClick) {
   for (const Ref<Card>& card : cards_) card->SetInteraction(allowPreview, allowDrag, allowClick);
 }

@@ -78,9 +78,8 @@ class HandsController : public Component {
   std::vector<std::string> GetAllCardId() const;
   bool IsContainCard(const Ref<Card>& card) const;
   Ref<Card> GetCardInHandByUniqueId(int uniqueId) const;
-  // These give -1 for none. A card id also finds the card's gold or plain twin.
+  // -1 for none.
   int GetRandomCardUniqueId() const;
-  int GetSpecificCardUniqueId(const std::string& cardId, bool isRandom) const;
 
   void SetAllCardsInteraction(bool allowPreview, bool allowDrag, bool allowClick);
   void CheckAllCardCanSummon(int currentMana);

@@ -56,8 +56,6 @@ void CardPreviewController::HideHandCardPreview() {
   handPreview_->HideCardPreview();
 }
 
-bool CardPreviewController::GetStaticIsPreviewing() const { return staticPreview_->isPreviewing(); }
-
 // The newest is at the top, and pushes the others down.
 void CardPreviewController::ShowUseSkillNotice(CardDataPtr data, bool isMine, int insightVal) {
   Node& notice = Instantiate(previewPrefab_, skillPreviewContainer_);

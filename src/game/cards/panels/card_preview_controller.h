@@ -21,7 +21,6 @@ class CardPreviewController : public Component {
   void ShowHandPreview(CardDataPtr data, Vec3 cardPosition, int cardInsightVal, bool showFlag = true);
   // Hides both previews.
   void HideHandCardPreview();
-  bool GetStaticIsPreviewing() const;
 
   void ShowUseSkillNotice(CardDataPtr data, bool isMine, int insightVal);
 

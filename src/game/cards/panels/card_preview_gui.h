@@ -20,7 +20,6 @@ class CardPreviewGUI : public Component {
   void ShowCardPreview(CardDataPtr data, bool isStatic, bool isMine, int insightVal, bool showFlag);
   void ShowChampSkillPreview(const ChampionData& data, bool isMine);
   void HideCardPreview();
-  bool isPreviewing() const { return node().activeSelf(); }
 
  private:
   void Open(bool isMine, const std::string& rule, const std::string& keywords);

@@ -50,10 +50,6 @@ std::string CardData::RaceToString(Race race) {
 
 CardData::Type CardData::StringToType(std::string_view text) { return ValueOf(text, kTypes, Type::None); }
 
-CardData::Rarity CardData::StringToRarity(std::string_view text) {
-  return ValueOf(text, kRarities, Rarity::Common);
-}
-
 CardData::Nature CardData::StringToNature(std::string_view text) {
   return ValueOf(text, kNatures, Nature::White);
 }
@@ -91,10 +87,6 @@ std::string CardData::RaceLine() const {
 
 bool CardData::CheckContainSkillAction(SkillData::Action action) const {
   return FindSkill(*this, [&](const SkillData& skill) { return skill.action == action; }) >= 0;
-}
-
-bool CardData::ContainSkillSelectMethod(SkillData::SelectMethod method) const {
-  return FindSkill(*this, [&](const SkillData& skill) { return skill.selectMethod == method; }) >= 0;
 }
 
 bool CardData::ContainSkillTriggerType(TriggerType type) const {

@@ -82,7 +82,6 @@ struct CardData {
   static std::string SkillKeywordToString(SkillKeyword keyword);
   // Any other text gives None, Common or White. Soldier is read from "Solider".
   static Type StringToType(std::string_view text);
-  static Rarity StringToRarity(std::string_view text);
   static Nature StringToNature(std::string_view text);
   static Race StringToRace(std::string_view text);
   static SkillKeyword StringToSkillKeyword(std::string_view text);
@@ -102,7 +101,6 @@ struct CardData {
 
   // These find nothing while `hasSkill` is false.
   bool CheckContainSkillAction(SkillData::Action action) const;
-  bool ContainSkillSelectMethod(SkillData::SelectMethod method) const;
   bool ContainSkillTriggerType(TriggerType type) const;
   SkillDataPtr GetChooseTargetSkill() const;
   // -1 when the group has no main skill.

@@ -82,10 +82,6 @@ CardDataPtr CardDataManager::GetCardDataById(const std::string& cardId) const {
   return ValueOr(index_->allCardDataDict, cardId);
 }
 
-CardDataManager::CardList CardDataManager::GetCardDataListByNature(CardData::Nature nature) const {
-  return ValueOr(index_->cardDataDict, nature);
-}
-
 std::string CardDataManager::EncryptString() const {
   JsonArray fingerprints;
   for (const CardDataPtr& card : index_->allCardDataList) fingerprints.emplace_back(card->EncryptString());
@@ -96,14 +92,6 @@ int CardDataManager::GetCraftNeedDustByCardData(const CardData& card) const {
   const ConfigDataManager& config = *ConfigDataManager::instance;
   const int dust = config.GetCraftCardDustValueByRarity(card.rarity) * config.craftCardDustRate;
   return card.isGoldCard ? dust * config.goldCardDustRate : dust;
-}
-
-int CardDataManager::GetCardForgeValue(CardData::Rarity rarity, bool isGoldCard) const {
-  return ValueOr(isGoldCard ? cardForgeDisenchant_->forgeG : cardForgeDisenchant_->forge, rarity);
-}
-
-int CardDataManager::GetCardDisenchantValue(CardData::Rarity rarity, bool isGoldCard) const {
-  return ValueOr(isGoldCard ? cardForgeDisenchant_->disG : cardForgeDisenchant_->dis, rarity);
 }
 
 std::optional<InGameCardPosition> CardDataManager::GetPositionDataByCardID(int id) const {

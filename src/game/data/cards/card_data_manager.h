@@ -41,13 +41,10 @@ class CardDataManager : public Component {
   // Sorted.
   const CardsByNature& GetAllCardData() const { return index_->cardDataDict; }
   const CardsByNature& GetAllCollectableCardData() const { return index_->collectableCardDataDict; }
-  CardList GetCardDataListByNature(CardData::Nature nature) const;
   // A fingerprint of all definitions.
   std::string EncryptString() const;
 
   int GetCraftNeedDustByCardData(const CardData& card) const;
-  int GetCardForgeValue(CardData::Rarity rarity, bool isGoldCard) const;
-  int GetCardDisenchantValue(CardData::Rarity rarity, bool isGoldCard) const;
 
   Sprite GetRarityIcon(CardData::Rarity rarity) const { return cardVisualData->RarityIcon(rarity); }
   std::optional<InGameCardPosition> GetPositionDataByCardID(int id) const;

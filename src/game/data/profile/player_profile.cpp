@@ -158,8 +158,6 @@ void PlayerProfile::SetRankScore(int score, bool forceHighest) {
   UpdatePlayerRank();
 }
 
-void PlayerProfile::AddRankScore(int amount) { SetRankScore(std::max(playerRankScore + amount, 0)); }
-
 void PlayerProfile::UpdatePlayerRank() {
   const RankDataDTO row = ValueOr(ConfigDataManager::instance->rankDataDic, RankOf(playerRankScore).step);
   playerRank = row.rank;
@@ -169,7 +167,6 @@ void PlayerProfile::UpdatePlayerRank() {
 
 int PlayerProfile::GetPlayerPointInRank() const { return RankOf(playerRankScore).pointsWithin; }
 int PlayerProfile::GetHighestPlayerRank() const { return RankOf(playerHighestRankScore).step; }
-std::string PlayerProfile::GetPlayerDivisionInRoman() const { return DivisionInRoman(playerDivision); }
 
 bool PlayerProfile::IsStaminaFull() const { return Common::GetCurrentTimestamp() >= staminaRecoverTime; }
 

@@ -33,18 +33,15 @@ class PlayerProfile {
   void Parse(std::string_view text);
 
   void SetTotalEXP(int exp);
-  void AddTotalEXP(int amount) { SetTotalEXP(playerTotalEXP + amount); }
   void UpdatePlayerLv();
   // -1 at the top level.
   int GetPlayerCurrentLevelEXP() const;
 
   void SetRankScore(int score, bool forceHighest = false);
-  void AddRankScore(int amount);
   void UpdatePlayerRank();
   // -1 at the top rank.
   int GetPlayerPointInRank() const;
   int GetHighestPlayerRank() const;
-  std::string GetPlayerDivisionInRoman() const;
 
   int GetWinStreak(BattleMode mode) const { return mode == BattleMode::Ranking ? rankWinStreak : winStreak; }
   void SetWinStreak(int streak, BattleMode mode) {

@@ -69,13 +69,6 @@ void LoadingSceneMgr::SetLoadFailPopup(bool gotoBattle) {
   if (gotoBattle && UpcomingMatch::current) UpcomingMatch::current->Abandon(false);
 }
 
-void LoadingSceneMgr::SetEnemyLoadFailPopup() {
-  SceneLoader::instance->GiveUp();
-  OpenPopup("GameScene/GameCantStart_text",
-            [] { SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Just}); });
-  if (UpcomingMatch::current) UpcomingMatch::current->Abandon(true);
-}
-
 void LoadingSceneMgr::OpenPopup(std::string_view term, Action onConfirm) {
   confirmPopup_->SetContent(Translate(term));
   confirmPopup_->confirmButtonClicked.Set(this, [this, onConfirm] {

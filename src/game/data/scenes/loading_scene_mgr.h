@@ -34,8 +34,6 @@ class LoadingSceneMgr : public Component {
 
   // The scene's resources cannot be had. It leads back to the title.
   void SetLoadFailPopup(bool gotoBattle);
-  // The opponent's cannot. It leads back to the main menu.
-  void SetEnemyLoadFailPopup();
 
   Ref<CanvasGroup> fadeImage;       // covers the loading screen
   Ref<CanvasGroup> inOutFadeImage;  // the veil, which covers the scenes

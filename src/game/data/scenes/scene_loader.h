@@ -52,7 +52,6 @@ class SceneLoader : public Component {
 
   bool isLoading() const { return isLoading_; }
   JsonView GetUserPrefs() const { return myUserPrefs_; }
-  void SetUserPrefs(JsonObject prefs) { myUserPrefs_ = std::move(prefs); }
   JsonView GetLoadSceneData() const { return loadSceneData_; }
   void ClearLoadSceneData() { loadSceneData_ = JsonObject(); }
 

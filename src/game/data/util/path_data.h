@@ -25,7 +25,6 @@ class PathData {
   // The point at that fraction of the length, clamped. The origin for a path without points.
   Vec3 Evaluate(float fraction) const;
   const std::vector<Vec3>& points() const { return points_; }
-  float totalDistance() const { return totalDistance_; }
 
  private:
   std::vector<Vec3> points_;

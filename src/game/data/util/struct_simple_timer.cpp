@@ -26,9 +26,4 @@ void StructSimpleTimer::Stop(bool triggerCallback) {
   if (const Callback callback = endCallback_; triggerCallback && callback) callback(*this);
 }
 
-void StructSimpleTimer::ResetTimer(bool triggerCallback) {
-  currTime_ = 0;
-  Stop(triggerCallback);
-}
-
 }  // namespace gemward

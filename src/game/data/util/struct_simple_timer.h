@@ -21,7 +21,6 @@ class StructSimpleTimer {
   void Update(float deltaSeconds);
   // These do not call back for a timer that is already stopped.
   void Stop(bool triggerCallback);
-  void ResetTimer(bool triggerCallback);
 
   State currState() const { return currState_; }
   float currTime() const { return currTime_; }

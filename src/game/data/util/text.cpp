@@ -43,11 +43,4 @@ bool ComesBefore(std::string_view a, std::string_view b) {
   return cased != a.end() && std::islower(static_cast<unsigned char>(*cased));
 }
 
-std::string RandomAlphanumeric::RandomID(int length) {
-  constexpr std::string_view kCharacters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string id;
-  while (std::ssize(id) < length) id += Random::Cosmetic().Pick(kCharacters);
-  return id;
-}
-
 }  // namespace gemward

@@ -19,8 +19,6 @@ std::optional<int> ParseInt(std::string_view text);
 bool ComesBefore(std::string_view a, std::string_view b);
 
 // Makes ids of letters and digits.
-struct RandomAlphanumeric {
-  static std::string RandomID(int length);
-};
+struct RandomAlphanumeric {};
 
 }  // namespace gemward

@@ -66,7 +66,6 @@ class EmotePanel : public Component {
   void OnEmoteButtonClicked(const EmoteButton& button);
 
   bool GetCanOpen() const { return canOpen_; }
-  void SetCanOpen(bool canOpen) { canOpen_ = canOpen; }
   bool GetCanSendEmote() const { return canSendEmote_; }
   bool GetIsOpened() const { return isOpened_; }
 

@@ -61,7 +61,6 @@ class TutorialGameManager : public Component {
   static int ForcedSummonSlot();
 
   Ref<TutorHandController> handController() const { return hand_; }
-  Ref<TutorialFocusBoxController> focusBoxController() const { return focusBox_; }
 
   std::shared_ptr<TutorialRoomData> tutorialRoomData;
   int forceSummonPawnIndex = -1;
@@ -87,7 +86,6 @@ class TutorialGameManager : public Component {
   Routine SwapGesture(int step);
   Routine Regesture(TutorHandController::FingerAnimType type, Vec3 position);
   Routine PlayMove(int step);
-  void PointAtEndTurn();
   void CreateSkipButton();
   void Leave();
   void LeaveRoomAndScene();

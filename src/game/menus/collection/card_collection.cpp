@@ -71,8 +71,4 @@ void CardCollection::UpdateDeckButtons() {
   }
 }
 
-int CardCollection::GetOwnedAmountByCardId(const std::string& cardId) const {
-  return GameSaveManager::instance->GetOwnedCardCountByCardID(cardId);
-}
-
 }  // namespace gemward

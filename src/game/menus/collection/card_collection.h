@@ -17,7 +17,6 @@ class CardCollection : public Component {
   void InitDeckButtons();
   Ref<Node> AddDeckButton();
   void UpdateDeckButtons();
-  int GetOwnedAmountByCardId(const std::string& cardId) const;
   const CardSourceMap& ownedCardDataDict() const { return ownedCardDataDict_; }
 
  private:

@@ -97,7 +97,6 @@ void CardInfoPopup::Describe(Binder& binder) {
   METHOD(Destroy);
   METHOD(OnBackButtonClick);
   METHOD(OpenSkillInfo);
-  METHOD(ShowSkillKeywordPanel);
   METHOD(HideSkillKeywordPanel);
   METHOD(OnStoryButtonClicked);
   METHOD(OnCraftButtonClicked);
@@ -238,8 +237,6 @@ bool CardInfoPopup::skillKeywordPanelIsOn() const {
   return skillKeywordPanelTransform_ &&
          (skillKeywordPanelTransform_->activeSelf() || !skillKeywordPanelSq_.IsDone());
 }
-
-void CardInfoPopup::ShowSkillKeywordPanel() { SlideKeywordPanel(true); }
 
 void CardInfoPopup::HideSkillKeywordPanel() { SlideKeywordPanel(false); }
 

@@ -37,7 +37,6 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   void SetConfirmButton(Action action);
 
   void OpenSkillInfo();
-  void ShowSkillKeywordPanel();
   void HideSkillKeywordPanel();
   bool skillKeywordPanelIsOn() const;
   void OnStoryButtonClicked();
@@ -49,7 +48,6 @@ class CardInfoPopup : public Component, public IBackButtonFunction, public Press
   void OnPointerClick(const PointerEvent& event) override;
 
   const CardDataPtr& cardData() const { return cardData_; }
-  int craftPrice() const { return craftPrice_; }
   bool isShowing() const;
   const std::vector<std::string>& linkedCardIdStack() const { return linkedCardIdStack_; }
 

@@ -77,7 +77,6 @@ class NatureButtons : public Component {
   void HideButton(int position);
   void SetAllButtonsState(CollectionState state);
   int GetNatureButtonIndex(CardData::Nature nature) const;
-  bool CheckButtonAmount(int count) const { return std::ssize(listOfNatureButtons) >= count; }
   int PositionOf(const NatureButton& button) const;
 
   std::vector<Ref<NatureButton>> listOfNatureButtons;
@@ -112,7 +111,6 @@ class CardPanel : public Component {
   void SetUpDeckStatus();
   void ResetDeckStatus();
   void LoadDeck(std::map<std::string, int> counts) { currentDeckCardDict_ = std::move(counts); }
-  void SetStartIndex(int index) { startIndex_ = index; }
   bool ToggleLibraryState() { return isLibraryOn_ = !isLibraryOn_; }
   void UpdateCardSlots();
   void UpdatePageButtons();

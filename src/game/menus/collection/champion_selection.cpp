@@ -95,12 +95,7 @@ REGISTER_TYPE(CollectionAnimationController);
 
 void CollectionAnimationController::Describe(Binder& binder) {
   FIELDS(championSelection);
-  METHOD(ShowChampImage);
   METHOD(HideChampImage);
-}
-
-void CollectionAnimationController::ShowChampImage() {
-  championSelection->champImageObject()->Get<Animator>()->Play("ChampionImage", 0);
 }
 
 void CollectionAnimationController::HideChampImage() {

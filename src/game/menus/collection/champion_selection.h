@@ -30,7 +30,6 @@ class ChampionScrollView : public Carousel {
   void SelectNextCell();
   void SelectPrevCell();
   void OnSelectionChanged(std::function<void(int)> callback) { onSelectionChanged_ = std::move(callback); }
-  int SelectedIndex() const { return selectedIndex_; }
 
   bool isUpdating = false;
 
@@ -62,7 +61,6 @@ class ChampImageAnimController : public Component {
 class CollectionAnimationController : public Component {
  public:
   void Describe(Binder& binder) override;
-  void ShowChampImage();
   void HideChampImage();
 
  private:

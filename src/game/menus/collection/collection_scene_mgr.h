@@ -59,7 +59,6 @@ class CollectionSceneMgr : public Component {
   bool isSceneAssetReady() const { return isSceneAssetReady_; }
   bool isCardInputBlocked() const { return isCardInputBlocked_; }
   bool isCraftPending() const { return isCraftPending_; }
-  const DeckInfoPtr& myDeckInfo() const { return myDeckInfo_; }
   Ref<DeckBuilding> deckBuilding() const { return deckBuilding_; }
   Ref<FilterPanel> filterPanel() const { return filterPanel_; }
   Ref<CardCollection> cardCollection() const { return cardCollection_; }

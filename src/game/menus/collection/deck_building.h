@@ -55,7 +55,6 @@ class DeckBuilding : public Component {
   const std::map<std::string, DeckCard>& GetDeck() const { return myDeck_; }
   const ChampionDataPtr& myChampData() const { return myChampData_; }
   const std::vector<std::string>& myDeckList() const { return myDeckList_; }
-  const std::vector<CardData::Nature>& deckNatureList() const { return deckNatureList_; }
   const std::string& deckName() const { return deckName_; }
   const std::string& deckId() const { return deckId_; }
 

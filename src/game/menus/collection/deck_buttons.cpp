@@ -1,7 +1,5 @@
 #include "game/menus/collection/deck_buttons.h"
 
-#include <cmath>
-
 #include "engine/assets/binder.h"
 #include "engine/motion/animator.h"
 #include "engine/scene/scenes.h"
@@ -16,9 +14,6 @@ namespace gemward {
 namespace {
 
 constexpr char kPoolName[] = "DeckButtonPool";
-constexpr float kMarkerRestY = 56;
-constexpr float kMarkerBaseY = 23;
-constexpr float kMarkerRangeY = 133;
 
 }  // namespace
 
@@ -70,25 +65,6 @@ void AddNewDeckBtn::AddNewDeckOnClick() {
   PlayUiSound("newDeck");
   selectChamp->Show();
   animator->SetBool("isSelectChamp", true);
-}
-
-REGISTER_TYPE(DeckStatusBar);
-
-void DeckStatusBar::Describe(Binder& binder) {}
-
-void DeckStatusBar::SetUpDeckStatusBar(int cost, int fill) {
-  cost_ = cost;
-  node().Get<Image>()->fillAmount = static_cast<float>(fill);
-  if (const Ref<Text> text = node().GetInChildren<Text>()) text->SetText("0");
-}
-
-void DeckStatusBar::UpdateDeckStatusbar(float fill, float count) {
-  if (!enabled()) return;
-  node().Get<Image>()->fillAmount = fill;
-  if (const Ref<Text> text = node().GetInChildren<Text>()) text->SetNumber(std::lround(count));
-  const std::vector<Ref<Node>> children = node().children();
-  if (children.empty()) return;
-  children.front()->anchoredPosition.y = fill == 0 ? kMarkerRestY : fill * kMarkerRangeY + kMarkerBaseY;
 }
 
 REGISTER_TYPE(SampleDeckData);

@@ -50,18 +50,6 @@ class AddNewDeckBtn : public Component {
   Ref<Animator> animator;
 };
 
-// A bar of one cost of a deck's cost curve, with its count and a marker at its top.
-class DeckStatusBar : public Component {
- public:
-  void Describe(Binder& binder) override;
-  void SetUpDeckStatusBar(int cost, int fill);
-  void UpdateDeckStatusbar(float fill, float count);
-  int cost() const { return cost_; }
-
- private:
-  int cost_ = 0;
-};
-
 // Deck records kept as content.
 class SampleDeckData : public DataAsset {
  public:

@@ -44,7 +44,6 @@ class FilterPanel : public Component {
 
   const std::vector<FilterStruct>& filters() const { return filterStructList_; }
   const std::vector<CardData::Race>& raceUsingList() const { return raceUsingList_; }
-  int currentPageIndex() const { return currentPageIndex_; }
 
  private:
   void Start() override;

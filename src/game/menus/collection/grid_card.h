@@ -20,7 +20,6 @@ class CardInDeck : public Component {
   void UpdateAmount(int amount);
   // Takes one copy out of the deck.
   void OnClick();
-  int GetAmount() const { return cardAmount; }
   const CardDataPtr& GetCardData() const { return cardData; }
 
   Ref<DeckBuilding> builder;
@@ -62,7 +61,6 @@ class CardInCollection : public Component {
   bool GetIsLocked() const { return isLocked; }
   bool GetIsInDeckArea() const { return isInDeckArea; }
   bool GetIsInCollectionArea() const { return !isInDeckArea; }
-  int GetCardSlotAmount() const { return cardAmount; }
   int GetCardAniState() const { return cardAniState; }
   bool IsEmpty() const { return isEmpty; }
   void SetEmpty() { isEmpty = true; }

@@ -78,13 +78,6 @@ class Friends_View : public View, public IBackButtonFunction {
   void ShowSelectDeckPanel(PlayerProfile* profile, int creatorId, int joinerId, std::string pass);
   void CancelFriendMatch();
 
-  // One row each, unless the list has one for the player already.
-  void CreateFriendCell(PlayerProfile* profile) { CreateCell(Menu::Friend_List, profile); }
-  void CreatePendingCell(PlayerProfile* profile) { CreateCell(Menu::Pending, profile); }
-  void CreateRequestCell(PlayerProfile* profile) { CreateCell(Menu::Request, profile); }
-  void CreateOpponentCell(PlayerProfile* profile) { CreateCell(Menu::Opponent, profile); }
-  void CreateFriendMatchCell(PlayerProfile* profile) { CreateCell(Menu::FriendMatch, profile); }
-
   bool HideSelectDeckPanel();
   bool HideFriendDetailPopup();
   bool HideSearchFriendPopup();
@@ -106,6 +99,7 @@ class Friends_View : public View, public IBackButtonFunction {
   void ApplyReply(bool success, JsonView data, const std::vector<std::string>& keys,
                   const std::function<void(bool)>& callback);
   void Rebuild(Menu menu);
+  // One row, unless the list has one for the player already.
   void CreateCell(Menu menu, PlayerProfile* profile);
   void RemoveCell(Menu menu, int id);
   void ShowOpponents();

@@ -41,7 +41,6 @@ class GiftDataManager : public Component {
 
   // The key must exist.
   const GiftData& GetGiftDataById(const std::string& giftId) const { return giftDict.at(giftId); }
-  const std::vector<GiftData>& GetAllGiftDataList() const { return giftsData->giftsData; }
 
  private:
   void Awake() override;

@@ -1,7 +1,5 @@
 #include "game/menus/inventory/inventory_mgr.h"
 
-#include <cstdlib>
-
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/motion/animator.h"
@@ -256,61 +254,6 @@ void InventoryMgr::SaveDataToGS(Action callback) {
          profile.emoteList = emotes;
          if (callback) callback();
        }});
-}
-
-void InventoryMgr::API_GetPlayerInfo(
-    std::function<void(bool, std::optional<ItemMap>, std::vector<int>)> done) {
-  GameSparksManager::instance->GetPlayerInfo(
-      {this, [done = std::move(done)](bool success, JsonView data) {
-         const JsonView record = data["player_Info"];
-         if (!success || !record.Has("ownedItem")) return done(success, {}, {});
-         ItemMap items;
-         for (const auto& [type, owned] : record["ownedItem"].Entries()) {
-           const auto itemType = static_cast<ItemType>(std::atoi(std::string(type).c_str()));
-           for (const auto& [id, count] : owned.Entries())
-             items[itemType].push_back(RewardData{.itemType = itemType,
-                                                  .itemID = std::atoi(std::string(id).c_str()),
-                                                  .quantity = count.Int()});
-         }
-         done(true, std::move(items), record["emojiSetting"].Ints());
-       }});
-}
-
-void InventoryMgr::GetDataFromServer() {
-  API_GetPlayerInfo([this](bool success, std::optional<ItemMap> items, std::vector<int> emotes) {
-    if (!success) return;
-    if (items) itemDict = std::move(*items);
-    if (!emotes.empty()) emotoSideBarController->SetupPreset(emotes);
-    selectedTabId = kIconTab;
-    cacheCoroutine.Stop();
-    StartList(kIconTab);
-  });
-}
-
-void InventoryMgr::API_SetEmojiSetting(std::vector<int> idList) {
-  GameSparksManager::instance->SetEmojiSetting(idList, {this, [this, idList](bool success) {
-                                                          isEmoteSetFinished = success;
-                                                          if (!success)
-                                                            return PopupManager::instance->DismissLoading();
-                                                          Profile().emoteList = idList;
-                                                          CheckIsUpdateFinish();
-                                                        }});
-}
-
-void InventoryMgr::API_SetIcon(int iconID, int spineID) {
-  GameSparksManager::instance->SetIcon(iconID, spineID, {this, [this, iconID, spineID](bool success) {
-                                                           isIconSetFinished = success;
-                                                           if (!success)
-                                                             return PopupManager::instance->DismissLoading();
-                                                           Profile().currentIconID = iconID;
-                                                           Profile().currentCharacterID = spineID;
-                                                           CheckIsUpdateFinish();
-                                                         }});
-}
-
-void InventoryMgr::CheckIsUpdateFinish() {
-  if (isIconSetFinished && isEmoteSetFinished)
-    SceneLoader::instance->LoadScene(kMainScene, {.loadingMode = LoadingMode::Charging});
 }
 
 }  // namespace gemward

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "engine/assets/asset_types.h"
@@ -41,17 +40,6 @@ class InventoryMgr : public Component {
   void SaveDataToGS(Action callback);
   void GetDataFromProfile();
   bool IsDataChanged() const;
-
-  // Besides the screen's own flow: the owned items and emotes as the server has them, and the two halves of
-  // the choice saved apart, after which the main menu opens once both have been saved.
-  using ItemMap = std::map<ItemType, std::vector<RewardData>>;
-  void GetDataFromServer();
-  void API_GetPlayerInfo(std::function<void(bool, std::optional<ItemMap>, std::vector<int>)> done);
-  void API_SetEmojiSetting(std::vector<int> idList);
-  void API_SetIcon(int iconID, int spineID);
-  void CheckIsUpdateFinish();
-  bool isIconSetFinished = false;
-  bool isEmoteSetFinished = false;
 
   int selectedIconID = -1;
   int selectedHomeSpineID = -1;

@@ -71,10 +71,6 @@ class InventoryEmoteController : public Component {
   std::vector<int> GetEmojiSettingList() const;
   bool IsDataChanged(const std::optional<std::vector<int>>& original) const;
   void SetChangeIcons(bool isShow);
-  // For wiring in a scene.
-  void OnItemSelect(Ref<InventoryPieceCell> cell) { selectedItem = std::move(cell); }
-  void OnItemDeselect() { selectedItem = nullptr; }
-  void OnSideBarButtonClick(int id) { SetItem(id, selectedItem); }
 
   Ref<InventoryPieceCell> selectedItem;
 

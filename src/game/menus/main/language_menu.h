@@ -20,8 +20,6 @@ class LanguageMenu : public PopUpMenu {
   void ApplyLocalization(std::string language);
   void CloseDialogue();
 
-  Language initLanguage() const { return initLanguage_; }
-
  private:
   void Start() override;
   Ref<Image> ButtonOf(Language language) const;

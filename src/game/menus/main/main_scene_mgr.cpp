@@ -135,9 +135,6 @@ void MainSceneMgr::Describe(Binder& binder) {
   METHOD(ConfirmQuitApplication);
   METHOD(OnFBClicked);
   METHOD(OnDiscordClicked);
-  METHOD(SideBtnOnClick);
-  METHOD(BottomBtnOnClick);
-  METHOD(CornerBtnOnClick);
   METHOD(OnBindAccountClicked);
   METHOD(BindFacebook);
   METHOD(BindPlatform);
@@ -736,11 +733,7 @@ void MainSceneMgr::PlayOnClick() {
     const std::optional<RankSeasonData>& season = GameSaveManager::instance->rankSeasonData;
     if (!season || season->expireTimestamp < Common::GetCurrentTimestamp()) return GetRankSeasonData();
   }
-  CheckCardData([this] { PlayAction(); });
-}
-
-void MainSceneMgr::CheckCardData(Action successCallback) {
-  if (successCallback) successCallback();
+  PlayAction();
 }
 
 void MainSceneMgr::ShowMessage(const std::string& text, bool showClose) {
@@ -757,7 +750,7 @@ void MainSceneMgr::PlayAction() {
   isOpenedGate = true;
 }
 
-// A friend match asks after neither the season nor the card data.
+// A friend match does not ask after the season.
 void MainSceneMgr::FriendPlayOnClick(int creatorID, int joinerID) {
   if (isOpenedGate) return;
   if (!selectedDeckInfo) return ShowMessage(Translate("MainScene/StartMatch_NoDeck_text"));
@@ -861,10 +854,6 @@ void MainSceneMgr::ConfirmQuitApplication() {
   commonYesNoDialogue->SetYesButtonAction([this] { QuitOnClick(); });
   commonYesNoDialogue->OpenMenu();
 }
-
-void MainSceneMgr::SideBtnOnClick() { SoundManager::instance->PlaySFX("press"); }
-void MainSceneMgr::BottomBtnOnClick() { SoundManager::instance->PlaySFX("shopBtn"); }
-void MainSceneMgr::CornerBtnOnClick() { SoundManager::instance->PlaySFX("cornerBtn"); }
 
 void MainSceneMgr::QuitOnClick() {
   SoundManager::instance->PlaySFX("press");

@@ -115,7 +115,6 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
 
   // Starting a match.
   void PlayOnClick();
-  void CheckCardData(Action successCallback);
   void StartMatching();
   void StartTrainingMode();
   // The ends of a search: the room holds both players, or the player took the computer opponent.
@@ -156,11 +155,6 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   std::string communityChatUrl;
   Ref<Node> communityPageButton;
   Ref<Node> communityChatButton;
-  // Buttons whose way is wired in the scene: each only sounds.
-  void SideBtnOnClick();
-  void BottomBtnOnClick();
-  void CornerBtnOnClick();
-
   // The account.
   void OnBindAccountClicked();
   void BindFacebook();

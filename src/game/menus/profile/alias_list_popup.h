@@ -30,9 +30,6 @@ class AliasListPopup : public Component {
   void ComfirmOnClick();
 
   bool isShow() const { return isShow_; }
-  // Word keys, in display order.
-  std::vector<std::string> SubjectKeys() const { return subjectKeys_; }
-  std::vector<std::string> MiddleKeys() const { return middleKeys_; }
 
  private:
   struct List {

@@ -27,8 +27,6 @@ class CardInGacha : public Component, public PressHandler {
   void RevealCard(bool isLeft);
   bool isOpened() const { return isOpened_; }
   const CardDataPtr& card() const { return myCardData_; }
-  int GetIndex() const { return index_; }
-  Ref<Animator> GetAnimator() const { return animator_; }
 
   // Called by its clips.
   void OnOpenEnd();
@@ -83,7 +81,6 @@ class GachaMachineController : public Component, public IBackButtonFunction, pub
 
   int currentIndex() const { return currentIndex_; }
   int totalCount() const { return totalCount_; }
-  int highestRarity() const { return highestRarity_; }
   const std::vector<Ref<CardInGacha>>& cardObjs() const { return cardObjs_; }
 
  private:

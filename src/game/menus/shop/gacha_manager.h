@@ -36,7 +36,6 @@ class GachaManager : public Component {
   bool HasDailyDiscount(PackPurchaseType type) const;
   int DiscountPacksLeft(PackPurchaseType type) const;
   Sprite GetItemIconByPurchaseType(PackPurchaseType type) const;
-  Ref<class PackDetailPopup> GetCurrentPackDetailPopup() const { return packDetailPopup; }
 
   void ShowPackDetailPopup(PackPurchaseType purchaseType, float price, int packPerDraw, int buyLimit,
                            Sprite image, PackDataPtr pack, DrawReply callback, std::string infoUrl);

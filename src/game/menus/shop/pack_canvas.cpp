@@ -250,11 +250,6 @@ PackDataPtr PackCanvas::currentPack() const {
   return currentIndex >= 0 && currentIndex < std::ssize(packsData) ? packsData[currentIndex] : nullptr;
 }
 
-bool PackCanvas::IsCurrentDustPool() const {
-  const PackDataPtr pack = currentPack();
-  return pack && pack->dustPrice != -1;
-}
-
 void PackCanvas::SetPageImage(int index) {
   for (int dot = 0; dot < std::ssize(pageList_); ++dot)
     pageList_[dot]->Get<Image>()->sprite = dot == index ? pageOnImage_ : pageOffImage_;

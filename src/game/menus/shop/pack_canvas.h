@@ -96,7 +96,6 @@ class PackCanvas : public Component {
 
   void SetUpPacksUI(const std::vector<PackDataPtr>& packs);
   void HandleSelectedIndexChanged(int index);
-  bool IsCurrentDustPool() const;
   PackDataPtr currentPack() const;
 
   void BuyByCrystalOnClick();

@@ -55,7 +55,6 @@ void ShopManager::Describe(Binder& binder) {
          crystalText_, playerDustText_, silverCoinText_, palyerDustBar_);
   METHOD(PackButtonOnClick);
   METHOD(BundleButtonOnClick);
-  METHOD(HeroButtonOnClick);
   METHOD(BackButtonOnClick);
   METHOD(ShopTabOnClick);
 }
@@ -185,8 +184,6 @@ void ShopManager::ShopButtonOnClick(Action fadOutCallback) {
 }
 
 void ShopManager::ShopTabOnClick() { ShopButtonOnClick(); }
-
-void ShopManager::HeroButtonOnClick() { SoundManager::instance->PlaySFX("shopBtn"); }
 
 void ShopManager::BackButtonOnClick() {
   SoundManager::instance->PlaySFX("cornerBtn");

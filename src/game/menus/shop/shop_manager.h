@@ -38,7 +38,6 @@ class ShopManager : public Component {
   void ShopButtonOnClick(Action fadOutCallback = {});
   // The tab of the rotating shops.
   void ShopTabOnClick();
-  void HeroButtonOnClick();
   void BackButtonOnClick();
   Routine SwitchCanvas(Ref<Node> targetCanvas, Action fadeOutCallBack);
 

@@ -35,11 +35,8 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   void SetSelectedDeckInfo(DeckInfoPtr deck);
   // Checks the chosen deck, then starts the level.
   void PlayOnClick();
-  bool isSelectingDeck() const { return isSelectingDeck_; }
 
   bool isSceneAssetReady() const { return isSceneAssetReady_; }
-  bool isViewingRegion() const { return static_cast<bool>(openRegion_); }
-  bool isViewingChapter() const { return isViewingChapter_; }
 
  private:
   void Awake() override;

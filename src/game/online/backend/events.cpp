@@ -1,7 +1,6 @@
 // The events that need nothing but their code, their attributes and their manner.
 
 #include "engine/assets/localization.h"
-#include "game/data/bundles/asset_bundle_manager.h"
 #include "game/online/backend/game_sparks_manager.h"
 
 namespace gemward {
@@ -59,11 +58,6 @@ void GameSparksManager::GetServerConfigData(const std::vector<std::string>& para
 void GameSparksManager::GetAliasDict(DataDone done) { Send("GET_ALIAS_DATA", {}, done); }
 
 void GameSparksManager::GetAnnouncementUrl(DataDone done) { Send("CONFIG", {}, done, kBlocks); }
-
-void GameSparksManager::CheckCardData(const std::string& hash, DataDone done) {
-  Send("CheckCardData", {{"dataHash", hash}, {"playerPlatform", AssetBundleManager::GetPlatformName()}},
-       done);
-}
 
 // Matches, snapshots and the story.
 
@@ -127,10 +121,6 @@ void GameSparksManager::UpdatePlayerAfterStory(const std::string& id, int level,
                                                DataDone done) {
   Send("UpdatePlayerAfterStory",
        {{"ID", id}, {"isWin", int{isWin}}, {"silverCoin", silverCoin}, {"level", level}}, done, kUnblocks);
-}
-
-void GameSparksManager::ConsumeStamina(int amount, DataDone done) {
-  Send("CONSUME_STAMINA", {{"AMOUNT", amount}}, done, kBlocks);
 }
 
 void GameSparksManager::RefillMaxStamina(DataDone done) {
@@ -317,10 +307,6 @@ void GameSparksManager::AcceptFrinedMatch(int playerID, DataDone done) {
 }
 
 void GameSparksManager::CancelFrinedMatch(DataDone done) { Send("FRIEND_MATCH_CANCEL", {}, done, kBlocks); }
-
-void GameSparksManager::StartFrinedMatch(int playerID, DataDone done) {
-  Send("FRIEND_MATCH_START", {{"inGameID", playerID}}, done, kBlocks);
-}
 
 void GameSparksManager::SetPlayerAlias(const std::string& id1, const std::string& id2, const std::string& id3,
                                        FlagDone done) {

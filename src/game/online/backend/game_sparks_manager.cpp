@@ -54,10 +54,6 @@ std::string GameSparksManager::GetResultMessage(JsonView data, const std::string
 
 bool GameSparksManager::GetAvaliable() const { return Client().available(); }
 
-void GameSparksManager::RegisterOnGameSparksAvailable(Completion<bool> callback) {
-  Services::Get().onBackendAvailable.Add(this, std::move(callback));
-}
-
 void GameSparksManager::Reconnect() {
   if (!GetAvaliable()) Client().Reconnect();
 }

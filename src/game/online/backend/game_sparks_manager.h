@@ -42,8 +42,6 @@ class GameSparksManager : public Component {
   static std::string GetResultMessage(JsonView data, const std::string& defaultErrorMsg = {});
 
   bool GetAvaliable() const;
-  // For good. Services::onBackendAvailable can also be left again.
-  void RegisterOnGameSparksAvailable(Completion<bool> callback);
   void Reconnect();
   // Signs out and drops the stored login.
   void Reset();
@@ -61,8 +59,6 @@ class GameSparksManager : public Component {
                            bool doNotCreateNewAccount, AuthDone done);
   void LoginOrBindGooglePlay(const std::string& accessToken, const std::string& userID,
                              bool doNotCreateNewAccount, AuthDone done, const std::string& userName);
-  void LoginOrBindGameCenter(const std::string& userID, JsonView gameCenterData, bool doNotCreateNewAccount,
-                             AuthDone done, const std::string& userName);
   // Neither of these is offered: both fail at once, with a reason.
   void LoginOrBindAppleSignIn(bool doNotCreateNewAccount, AuthDone done,
                               Completion<const std::string&> onFailed);
@@ -70,7 +66,6 @@ class GameSparksManager : public Component {
                               Completion<const std::string&> onFailed);
   // With the name that was asked for.
   void ChangeDisplayName(const std::string& name, Completion<bool, const std::string&> done);
-  void ChangeUserName(const std::string& name, FlagDone done);
 
   // Entering the game, and the account's settings.
   // With the codes of the bound providers, and then "PW" when a password is set.
@@ -98,7 +93,6 @@ class GameSparksManager : public Component {
   void GetServerConfigData(const std::vector<std::string>& paramList, DataDone done);
   void GetAliasDict(DataDone done);
   void GetAnnouncementUrl(DataDone done);
-  void CheckCardData(const std::string& hash, DataDone done);
 
   // Matches, snapshots and the story.
   void UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID,
@@ -115,7 +109,6 @@ class GameSparksManager : public Component {
   void GetStoryRecord(DataDone done);
   void UpdatePlayerBeforeStory(const std::string& id, int level, DataDone done);
   void UpdatePlayerAfterStory(const std::string& id, int level, bool isWin, int silverCoin, DataDone done);
-  void ConsumeStamina(int amount, DataDone done);
   void RefillMaxStamina(DataDone done);
   void RefillStamina_RewardAD(DataDone done);
 
@@ -172,7 +165,6 @@ class GameSparksManager : public Component {
   void SendFrinedMatch(int playerID, DataDone done);
   void AcceptFrinedMatch(int playerID, DataDone done);
   void CancelFrinedMatch(DataDone done);
-  void StartFrinedMatch(int playerID, DataDone done);
   void SetPlayerAlias(const std::string& id1, const std::string& id2, const std::string& id3, FlagDone done);
   void SetEmojiSetting(const std::vector<int>& idList, FlagDone done);
   void SetIcon(int iconID, int spineID, FlagDone done);

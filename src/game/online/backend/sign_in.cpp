@@ -33,17 +33,6 @@ void GameSparksManager::LoginOrBindGooglePlay(const std::string& accessToken, co
   Connect("GY", {{"code", accessToken}, {"displayName", userName}}, doNotCreateNewAccount, done);
 }
 
-void GameSparksManager::LoginOrBindGameCenter(const std::string& userID, JsonView gameCenterData,
-                                              bool doNotCreateNewAccount, AuthDone done,
-                                              const std::string& userName) {
-  if (!gameCenterData["timestamp"].AsLong())
-    return done(false, {.errors = JsonObject{{"error", "no timestamp"}}});
-  JsonObject credential{{"displayName", userName}, {"externalPlayerId", userID}};
-  for (const std::string_view key : {"publicKeyUrl", "timestamp", "signature", "salt"})
-    credential[key] = gameCenterData[key].json();
-  Connect("GC", std::move(credential), doNotCreateNewAccount, done);
-}
-
 void GameSparksManager::LoginOrBindAppleSignIn(bool, AuthDone, Completion<const std::string&> onFailed) {
   onFailed("Not Apple Platform");
 }
@@ -56,10 +45,6 @@ void GameSparksManager::ChangeDisplayName(const std::string& name,
                                           Completion<bool, const std::string&> done) {
   Request(protocol::kChangeDetails, {{"displayName", name}},
           {this, [name, done](bool success, JsonView) { done(success, name); }});
-}
-
-void GameSparksManager::ChangeUserName(const std::string& name, FlagDone done) {
-  Request(protocol::kChangeDetails, {{"userName", name}}, FlagOnly(done));
 }
 
 void GameSparksManager::GetBindedState(Completion<bool, const std::vector<std::string>&> done) {

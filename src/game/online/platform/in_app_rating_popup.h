@@ -41,8 +41,6 @@ class InAppRatingPopup : public YesNoPopupMenu {
   void NoOnClick() override;
   void OnStarClicked(int index);
 
-  int selectedStar() const { return selectedStar_; }
-
  private:
   void Confirm();
 

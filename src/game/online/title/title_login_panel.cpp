@@ -103,8 +103,6 @@ void TitleLoginPanel::Close() {
   });
 }
 
-void TitleLoginPanel::SetShowCloseBtn(bool show) { cancelBtn->SetActive(show); }
-
 void TitleLoginPanel::OnBackButtonClick() {
   if (panelMode_ == LoginPanelMode::Bind) Close();
 }

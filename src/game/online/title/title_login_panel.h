@@ -36,10 +36,8 @@ class TitleLoginPanel : public Component, public IBackButtonFunction {
   void Setup(LoginPanelMode mode, Choices choices, const std::vector<std::string>& bindedList = {});
   void Show();
   void Close();
-  void SetShowCloseBtn(bool show);
   void OnBackButtonClick() override;
 
-  LoginPanelMode panelMode() const { return panelMode_; }
   bool isOpened() const { return isOpened_; }
 
   // Callers show it while a sign-in is under way.

@@ -41,8 +41,7 @@ void TitleManager::Describe(Binder& binder) {
   FIELDS(buttonsCanvasGroup, connectionFailedDialogue, updateAppDialogue, commonBlockPopup, confirmPopup,
          commonYesNoPopup, bindAcPopup, nameDialogTemplate, passwordSetupTemplate, enterIDPWTemplate,
          loginPanelTemplate, touchToStartImg, touchBtn, versionCode, playerIdText, disconnectPopup);
-  OPTIONAL_FIELDS(bgm, bgCanvasAnimator, titleImgsCanvasAnimator, buttonCanvasAnimator, timeOutSecond,
-                  newsPage, appealPage);
+  OPTIONAL_FIELDS(bgm, bgCanvasAnimator, timeOutSecond, newsPage, appealPage);
   METHOD(StartButtonOnClick);
   METHOD(OnCloseConnectionPopupClicked);
   METHOD(OnUpdateAppOKClicked);
@@ -51,7 +50,6 @@ void TitleManager::Describe(Binder& binder) {
   METHOD(OnAnnouncementClicked);
   METHOD(OnClearCacheBtnClicked);
   METHOD(QuitApplication);
-  METHOD(ShowButtonCanvas);
 }
 
 void TitleManager::Awake() {
@@ -340,10 +338,5 @@ void TitleManager::OnAnnouncementClicked() {
 }
 
 void TitleManager::QuitApplication() { App::Get().Quit(); }
-
-void TitleManager::ShowButtonCanvas() {
-  if (buttonCanvasAnimator) buttonCanvasAnimator->SetTrigger("Show");
-  if (titleImgsCanvasAnimator) titleImgsCanvasAnimator->SetTrigger("Show");
-}
 
 }  // namespace gemward

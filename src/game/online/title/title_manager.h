@@ -48,7 +48,6 @@ class TitleManager : public Component {
   void OnAnnouncementClicked();
   void OnClearCacheBtnClicked();
   void QuitApplication();
-  void ShowButtonCanvas();
 
  private:
   using Flags = std::bitset<static_cast<size_t>(Ready::kCount)>;
@@ -101,8 +100,6 @@ class TitleManager : public Component {
   Sound bgm;
   Ref<Animator> bgCanvasAnimator;
   Ref<Node> buttonsCanvasGroup;
-  Ref<Animator> titleImgsCanvasAnimator;
-  Ref<Animator> buttonCanvasAnimator;
   Ref<ConfirmPopupMenu> connectionFailedDialogue;
   Ref<ConfirmPopupMenu> updateAppDialogue;
   Ref<CommonBlockPopup> commonBlockPopup;

@@ -38,11 +38,6 @@ void ChampSkill::Init(Champion& owner, ChampSkillButton& button, int baseCost) {
   owner.onReceiveDamage.Add(this, &ChampSkill::OnReceiveDamage);
 }
 
-void ChampSkill::SetManaCostOffset(int offset) {
-  manaCostOffset = offset;
-  champSkillButton->UpdateSkillBtnContent();
-}
-
 bool ChampSkill::IsUsable() const {
   return !usedThisTurn && match().info(side()).GetUsableManaCount() >= GetSkillCost() &&
          IsUseSkillConditionMeet();

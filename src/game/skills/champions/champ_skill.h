@@ -40,8 +40,6 @@ class ChampSkill : public Component {
 
   Side side() const { return SideOf(isMine); }
   int GetSkillCost() const { return std::max(manaBaseCost + manaCostOffset, 0); }
-  // The button shows the new cost.
-  void SetManaCostOffset(int offset);
   // Whether it is unused, affordable and its condition holds. Whose turn it is does not count.
   bool IsUsable() const;
   virtual bool IsUseSkillConditionMeet() const { return true; }

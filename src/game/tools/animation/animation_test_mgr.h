@@ -66,7 +66,6 @@ class AnimationTestMgr : public Component {
   void PawnAttack(int attackerIndex, int targetIndex, bool isAtkerMine);
   bool isAttacking() const { return isAttacking_; }
   Node& row(bool mine) const { return mine ? *myPawns_ : *enemyPawns_; }
-  int selectedPawnIndex() const { return selectedPawnIndex_; }
   // What the scene sets: the card of every pawn, whether attacks hurt, and the flight.
   std::string pawnCardId;
   bool shouldDealDamage = true;

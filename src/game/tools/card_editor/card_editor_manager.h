@@ -59,9 +59,7 @@ class CardEditorManager : public Component {
   void SaveOnClick();
   void ResetOnClick();
 
-  const std::optional<CardData>& currentSelectCardData() const { return currentSelectCardData_; }
   const std::optional<CardData>& tempCardData() const { return tempCardData_; }
-  Ref<CardFileButton> currentSelectBtn() const { return currentSelectBtn_; }
   SkillPanel& skillPanel() const { return *skillPanel_; }
 
  private:

@@ -73,7 +73,6 @@ class SkillPanel : public Component {
   void AdjustScrollContentSize();
   void AdjustOptionScrollContentSize();
 
-  OptionType currentOptionType() const { return currentOptionType_; }
   int optionCount() const { return optionScrollContent_->childCount(); }
   Ref<Node> optionScrollContent() const { return optionScrollContent_; }
   const std::vector<Ref<SkillListButton>>& skillListButtons() const { return skillListButtons_; }

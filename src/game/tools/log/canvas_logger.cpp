@@ -14,8 +14,6 @@ REGISTER_TYPE(OnScreenLog);
 
 namespace {
 
-constexpr char kSplitter[] = "----------------";
-
 std::string LocalTimeText(std::chrono::system_clock::time_point when) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
@@ -37,8 +35,6 @@ std::string CanvasLogger::LogData::GetText(bool showTime, bool showFrame) const 
 void CanvasLogger::Describe(Binder& binder) {
   FIELDS(logText_);
   OPTIONAL_FIELDS(logWithCounter, logWithFrame, logWithTime, maxLogCount);
-  METHOD(ResetLog);
-  METHOD(InsertLineSpliter);
 }
 
 void CanvasLogger::Log(std::string msg, bool debugLog) {
@@ -46,19 +42,6 @@ void CanvasLogger::Log(std::string msg, bool debugLog) {
   while (std::ssize(logDataList_) > std::max(maxLogCount, 0)) logDataList_.pop_front();
   stale_ = true;
   if (debugLog) LogDebug("{}", logDataList_.back().GetText(logWithTime, logWithFrame));
-}
-
-void CanvasLogger::ResetLog() {
-  logDataList_.clear();
-  UpdateLogContent();
-  LogDebug("ResetLog");
-}
-
-void CanvasLogger::InsertLineSpliter() {
-  LogDebug("{}", kSplitter);
-  // What is still to be laid out comes first, so that the line lands on top of it.
-  if (stale_) UpdateLogContent();
-  if (logText_) logText_->SetText(std::string(kSplitter) + "\n" + logText_->text());
 }
 
 void CanvasLogger::UpdateLogContent() {

@@ -28,9 +28,6 @@ class CanvasLogger : public Component {
 
   // Also writes the message to the engine's log when asked to.
   void Log(std::string msg, bool debugLog = true);
-  void ResetLog();
-  // Puts a line of dashes on top of what shows, until the text is next rebuilt.
-  void InsertLineSpliter();
   void UpdateLogContent();
 
   const std::deque<LogData>& records() const { return logDataList_; }

@@ -29,7 +29,6 @@ class NumberCounter : public Component {
 class NumberAnimation : public NumberCounter {
  public:
   void SetObject(Ref<Text> text);
-  void SetCurNum(double value) { curNum = value; }
   void SetNum(double value);
   // Adds to the last target, not to what is shown.
   void AddToNum(double value) { SetNum(desNum + value); }

@@ -43,8 +43,6 @@ class ScrollBarFix : public Component {
 // An input field that hides its placeholder as soon as it has the focus.
 class SearchButton : public InputField {
  public:
-  void resetText() { SetText(""); }
-
  private:
   bool ShowsPlaceholder() const override { return text().empty() && !focused(); }
 };

@@ -15,7 +15,6 @@ class OptionCell : public Component {
 
   void Describe(Binder& binder) override;
   void Setup(std::string text, int data, Callback onClick);
-  int obj() const { return obj_; }
 
   Ref<Button> button;
   Ref<Text> label;

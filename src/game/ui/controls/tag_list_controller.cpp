@@ -47,12 +47,6 @@ void TagListController::RecordButtonOriginPos() {
   for (const Ref<TagButton>& tab : buttonList) buttonOriginLocalPos.push_back(tab->node().anchoredPosition);
 }
 
-void TagListController::RestoreButtonOriginPos() {
-  if (buttonOriginLocalPos.size() != buttonList.size()) return;
-  for (size_t i = 0; i < buttonList.size(); ++i)
-    buttonList[i]->node().anchoredPosition = buttonOriginLocalPos[i];
-}
-
 void TagListController::Show(Action onComplete, bool skipAnimation) {
   Slide(true, std::move(onComplete), skipAnimation);
 }

@@ -22,7 +22,6 @@ class TagListController : public Component {
   void Show(Action onComplete = {}, bool skipAnimation = false);
   void Hide(Action onComplete = {}, bool skipAnimation = false);
   void RecordButtonOriginPos();
-  void RestoreButtonOriginPos();
 
   std::vector<Ref<TagButton>> buttonList;
   Vec3 buttonDismissLocalDirection{0};

@@ -39,9 +39,4 @@ void FingerFeedback::EndHold() {
 
 void TouchVfxController::Start() { GetComponent<ParticleSystem>()->Play(); }
 
-void TouchVfxController::FinishVfx() {
-  node().Add<ParticleSystemSelfDestroy>();
-  GetComponent<ParticleSystem>()->Stop();
-}
-
 }  // namespace gemward

@@ -14,7 +14,6 @@ class FingerFeedback : public Component {
   void Describe(Binder& binder) override;
 
   void Active() { SetEnabled(true); }
-  void Deactive() { SetEnabled(false); }
 
  private:
   void Awake() override { instance.ClaimPersistent(this); }
@@ -32,9 +31,6 @@ class FingerFeedback : public Component {
 // A touch effect that plays until it is told to finish.
 class TouchVfxController : public Component {
  public:
-  // Destroys its node once the last particle is gone.
-  void FinishVfx();
-
  private:
   void Start() override;
 };

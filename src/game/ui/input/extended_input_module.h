@@ -39,7 +39,6 @@ class ExtendedInputModule : public Component {
 
   // Starts the gesture again on whatever is under the pointer now.
   void ForceUpdateBeganTargetToRayCastTarget() { Begin(inputData_.currPos); }
-  const InputEventData& inputData() const { return inputData_; }
 
   Gesture onPress;
   // Each held frame: one of the first two perhaps, then onDrag if dragging, then onPressing.

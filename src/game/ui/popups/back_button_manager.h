@@ -27,7 +27,6 @@ class BackButtonManager : public Component {
   // One that is already there keeps its place.
   void AddListener(Ref<Component> handler);
   void RemoveListener(Ref<Component> handler) { std::erase(backFunctionList, handler); }
-  void RemoveAllListener() { backFunctionList.clear(); }
   void OnBackButtonClicked();
 
   // Raised while the stack is empty.

@@ -52,10 +52,6 @@ void ToggleController::Toggle(bool state) {
   handle->anchoredPosition = {x, 0, 0};
 }
 
-void ToggleController::StopSwitching() {
-  if (switchingTime_ > 1) EndSlide();
-}
-
 void ToggleController::EndSlide() {
   switching_ = false;
   switchingTime_ = 0;

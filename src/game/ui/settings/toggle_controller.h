@@ -16,7 +16,6 @@ class ToggleController : public Component {
   // Starts the slide. A click on a switch that is sliding already is ignored.
   void Switching();
   void Toggle(bool state);
-  void StopSwitching();
 
   bool switching() const { return switching_; }
 

@@ -43,17 +43,6 @@ void SoundManager::SetBGMVol(float volume) {
 
 void SoundManager::SetSFXVol(float volume) { Audio::Get().SetEffectVolume(GainOf(volume)); }
 
-void SoundManager::SetBGMEnable(bool enable) {
-  isBGMEnable_ = enable;
-  Preferences::Get().SetInt("BGMEnable", enable ? 1 : 0);
-  Audio::Get().PlayMusic(enable ? music_ : nullptr, loopsMusic_);
-}
-
-void SoundManager::SetSFXEnable(bool enable) {
-  isSFXEnable_ = enable;
-  Preferences::Get().SetInt("SFXEnable", enable ? 1 : 0);
-}
-
 Sound SoundManager::FindSFX(std::string_view name) const {
   for (const auto& table : {sfxData_, defualtSfxData_}) {
     if (Sound sound = table ? ValueOr(table->SFXs, name) : nullptr) return sound;
@@ -62,7 +51,7 @@ Sound SoundManager::FindSFX(std::string_view name) const {
 }
 
 void SoundManager::PlaySFX(const Sound& sound) {
-  if (sound && isSFXEnable_) Audio::Get().PlayEffect(sound);
+  if (sound) Audio::Get().PlayEffect(sound);
 }
 
 void SoundManager::PlayBGM(Sound music) {

@@ -34,10 +34,6 @@ class SoundManager : public Component {
   // The two settings, from 0 to 1.
   void SetBGMVol(float volume);
   void SetSFXVol(float volume);
-  void SetBGMEnable(bool enable);
-  void SetSFXEnable(bool enable);
-  bool GetBGMEnabled() const { return isBGMEnable_; }
-  bool GetSFXEnabled() const { return isSFXEnable_; }
 
   // Empty for an unknown name.
   Sound FindSFX(std::string_view name) const;
@@ -72,8 +68,6 @@ class SoundManager : public Component {
 
   std::shared_ptr<const SFXData> defualtSfxData_;
   std::shared_ptr<const SFXData> sfxData_;
-  bool isSFXEnable_ = true;
-  bool isBGMEnable_ = true;
   Sound music_;
   bool loopsMusic_ = true;
   float trackVolume_ = 0.8f;

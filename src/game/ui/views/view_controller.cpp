@@ -26,10 +26,6 @@ void ShowAt(const Ref<View>& view, float depth, Action onShown = {}) {
   });
 }
 
-bool IsAmong(const Ref<View>& view, const std::vector<ViewIdentifier>& ids) {
-  return std::ranges::count(ids, view->viewIdentifier) > 0;
-}
-
 }  // namespace
 
 REGISTER_TYPE(ViewController);
@@ -98,10 +94,6 @@ Ref<View> ViewController::ShowPopupView(ViewIdentifier id, std::any parameter) {
   return instance->OpenPopup(id, std::move(parameter), *instance->popupViewLayer_T);
 }
 
-void ViewController::ShowPopupViewInDialogLayer(ViewIdentifier id, std::any parameter) {
-  instance->OpenPopup(id, std::move(parameter), *instance->dialogLayer_T);
-}
-
 Ref<View> ViewController::OpenPopup(ViewIdentifier id, std::any parameter, Node& layer) {
   Ref<View> view = Create(id, layer);
   if (!view) return nullptr;
@@ -153,10 +145,6 @@ void ViewController::Show(ViewIdentifier id, std::any parameter, bool keepLastId
   instance->Close(instance->currentView, id, [=] { instance->OpenMain(id, parameter, waitFrame); });
 }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
-void ViewController::ShowDifferenceView(ViewIdentifier id, std::any parameter, bool keepLastId) {
-  if (id != CurrentViewId()) Show(id, std::move(parameter), keepLastId);
-}
-
 void ViewController::OpenMain(ViewIdentifier id, std::any parameter, bool waitFrame) {
   const Ref<View> view = currentView = id == ViewIdentifier::None ? nullptr : Create(id, *viewLayer_T);
   if (view) SetUp(view, std::move(parameter), waitFrame, [view] { ShowAt(view, kMainViewDepth); });
@@ -178,29 +166,6 @@ void ViewController::ShowStaticView(ViewIdentifier id, std::any parameter, bool 
 
 void ViewController::CloseStaticView(ViewIdentifier id, Action onComplete) {
   instance->Close(Find(instance->staticViews, id), ViewIdentifier::Null, std::move(onComplete));
-}
-
-void ViewController::WalkInAllStaticView(const std::vector<ViewIdentifier>& excluded) {
-  for (const Ref<View>& view : Views(instance->staticViews)) {
-    if (view && !IsAmong(view, excluded)) view->Show({});
-  }
-}
-
-void ViewController::WalkOutAllStaticView(const std::vector<ViewIdentifier>& excluded) {
-  for (const Ref<View>& view : Views(instance->staticViews)) {
-    if (view && !IsAmong(view, excluded)) view->Dismiss({}, ViewIdentifier::Null);
-  }
-}
-
-void ViewController::ForceClearAllView() {
-  for (const Views& views :
-       {std::exchange(instance->staticViews, {}), std::exchange(instance->popupViews, {}),
-        Views{std::exchange(instance->currentView, nullptr)}}) {
-    for (const Ref<View>& view : views) {
-      if (view) view->node().Destroy();
-    }
-  }
-  DisableBlockLayer();
 }
 
 void ViewController::EnableBlockLayer(Node& layer) {

@@ -14,7 +14,6 @@ class ViewController : public Component {
 
   // Returns before the view's set-up has finished. Absent when it has no template.
   static Ref<View> ShowPopupView(ViewIdentifier id, std::any parameter = {});
-  static void ShowPopupViewInDialogLayer(ViewIdentifier id, std::any parameter = {});
   // The newest, the oldest with that id, and all.
   static void ClosePopupView();
   static void ClosePopupView(ViewIdentifier id);
@@ -27,7 +26,6 @@ class ViewController : public Component {
 
   // Replaces the main view; with None, by nothing.
   static void Show(ViewIdentifier id, std::any parameter = {}, bool keepLastId = true, bool waitFrame = true);
-  static void ShowDifferenceView(ViewIdentifier id, std::any parameter = {}, bool keepLastId = true);
   static Ref<View> GetCurrentView() { return instance->currentView; }
   static ViewIdentifier CurrentViewId();
   static ViewIdentifier GetLastViewId() { return instance->lastViewId; }
@@ -40,19 +38,12 @@ class ViewController : public Component {
   static Ref<T> GetStaticView(ViewIdentifier id) {
     return Find(instance->staticViews, id).As<T>();
   }
-  // Shows or dismisses the static views, which stay listed.
-  static void WalkInAllStaticView(const std::vector<ViewIdentifier>& excluded = {});
-  static void WalkOutAllStaticView(const std::vector<ViewIdentifier>& excluded = {});
-
-  // Destroys every view without dismissing it.
-  static void ForceClearAllView();
 
   // In a scene without views, the fallback.
   static Ref<Node> PopupLayerOr(Ref<Node> fallback) {
     return instance ? instance->popupViewLayer_T : fallback;
   }
 
-  static void RunNextFrame(Action action) { instance->AfterFrame(std::move(action)); }
   static void RunAfterSeconds(Action action, float seconds) { instance->After(seconds, std::move(action)); }
 
   // The shared sheet that keeps the pointer from everything behind it.

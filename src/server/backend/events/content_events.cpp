@@ -23,16 +23,9 @@ JsonObject GetConfig(EventContext& event) {
   return values;
 }
 
-JsonObject CheckCardData(EventContext& event) {
-  if (event.attributes.Text("dataHash") != event.rules.cardDataHash)
-    throw Refusal("card data differs", "Menu/HaveUpdate_text");
-  return {};
-}
-
 constexpr EventEntry kEvents[] = {
-    {"GetRankData", GetRanks},        {"GetEXPData", GetLevels},   {"GetBattleConfigData", GetBattleConfig},
-    {"GET_ALIAS_DATA", GetAliases},   {"CONFIG", GetAnnouncement}, {"GetConfigData", GetConfig},
-    {"CheckCardData", CheckCardData},
+    {"GetRankData", GetRanks},      {"GetEXPData", GetLevels},   {"GetBattleConfigData", GetBattleConfig},
+    {"GET_ALIAS_DATA", GetAliases}, {"CONFIG", GetAnnouncement}, {"GetConfigData", GetConfig},
 };
 
 }  // namespace

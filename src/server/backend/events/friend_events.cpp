@@ -211,18 +211,6 @@ JsonObject WithdrawInvitation(EventContext& event) {
   return {};
 }
 
-// Either of the pair says that their match has begun: the invitation behind it, whichever way it was made,
-// is spent, so that it waits in nobody's list and takes nobody to the room again.
-JsonObject StartMatch(EventContext& event) {
-  const Account other = Other(event);
-  const int me = event.account.id;
-  std::optional<MatchInvitation> invitation = InvitationBetween(event, me, other.id);
-  if (!invitation) invitation = InvitationBetween(event, other.id, me);
-  if (!invitation) Refuse("invitation lapsed", "Friend/InviteLapsed_text", {{"canJoin", false}});
-  Friends(event).Withdraw(invitation->inviter);
-  return {};
-}
-
 constexpr EventEntry kEvents[] = {
     {"SEARCH_PLAYER", Search},
     {"FRIEND_DATA_GET", GetLists},
@@ -236,7 +224,6 @@ constexpr EventEntry kEvents[] = {
     {"FRIEND_MATCH_REQUEST", Invite},
     {"FRIEND_MATCH_ACCEPT", AcceptInvitation},
     {"FRIEND_MATCH_CANCEL", WithdrawInvitation},
-    {"FRIEND_MATCH_START", StartMatch},
 };
 
 }  // namespace

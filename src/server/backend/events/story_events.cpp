@@ -106,11 +106,6 @@ JsonObject ReportLevel(EventContext& event) {
   return reply;
 }
 
-JsonObject ConsumeStamina(EventContext& event) {
-  SpendStamina(event, event.attributes.Int("AMOUNT", 1, event.rules.maxStamina));
-  return {{"recoverTime", event.account.staminaFullAt}};
-}
-
 JsonObject RefillForCrystals(EventContext& event) {
   Account& account = event.account;
   RefuseWhenFull(event);
@@ -137,7 +132,6 @@ constexpr EventEntry kEvents[] = {
     {"Get_Player_Story_Record", GetRecord},
     {"UpdatePlayerBeforeStory", StartLevel},
     {"UpdatePlayerAfterStory", ReportLevel},
-    {"CONSUME_STAMINA", ConsumeStamina},
     {"REFILL_MAX_STAMINA_CRYSTAL", RefillForCrystals},
     {"REFILL_HALF_STAMINA_REWARD_AD", RefillForAdvert},
 };

@@ -91,18 +91,6 @@ int RewardStore::CountOf(int account, int64_t first, int64_t last, net::MissionT
   return query->getColumn(0).getInt();
 }
 
-std::vector<std::pair<std::string, int>> RewardStore::SubjectsOf(int account, int64_t first, int64_t last,
-                                                                 net::MissionType type) {
-  Database::Statement query = database_.Query(
-      "SELECT subject, sum(count) FROM mission_counts WHERE account = ? AND day BETWEEN ? AND ? AND type = ? "
-      "GROUP BY subject ORDER BY subject",
-      account, first, last, static_cast<int>(type));
-  std::vector<std::pair<std::string, int>> subjects;
-  while (query->executeStep())
-    subjects.emplace_back(query->getColumn(0).getString(), query->getColumn(1).getInt());
-  return subjects;
-}
-
 int RewardStore::TrackExp(int account, int season) {
   Database::Statement query =
       database_.Query("SELECT exp FROM season_tracks WHERE account = ? AND season = ?", account, season);

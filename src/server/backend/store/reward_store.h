@@ -53,8 +53,6 @@ class RewardStore {
   void Count(int account, int64_t day, net::MissionType type, const std::string& subject, int amount);
   // The sum over [first, last] for one subject, or for every subject of the type.
   int CountOf(int account, int64_t first, int64_t last, net::MissionType type, const std::string& subject);
-  std::vector<std::pair<std::string, int>> SubjectsOf(int account, int64_t first, int64_t last,
-                                                      net::MissionType type);
 
   int TrackExp(int account, int season);
   void SetTrackExp(int account, int season, int exp);

@@ -288,12 +288,6 @@ std::string Calendar_View::GetMonthText(int month) {
   return Translate(fmt::format("MainScene/Reward_month_{}_text", month));
 }
 
-int Calendar_View::GetDaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool isLeap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && isLeap ? 29 : kDays[(month - 1) % 12];
-}
-
 void Calendar_View::Show(Action onComplete) {
   if (MainSceneMgr::instance) MainSceneMgr::instance->OpenGiftboxAnim();
   backButtonCanvasGroup->alpha = 0;

@@ -33,7 +33,6 @@ class CalendarIcon : public Component {
   void SetupExceptIcon(int count, const std::string& extraInfo, bool isDoneIconOn, lineState line);
   void SetLine(lineState line);
 
-  lineState shownLine() const { return line_; }
   bool isDone() const;
 
  private:
@@ -107,7 +106,6 @@ class Calendar_View : public View, public IBackButtonFunction {
   void ShowTodayReward();
   void ShowRewardBanner(const std::vector<RewardData>& rewardList, Action onComplete);
   static std::string GetMonthText(int month);
-  static int GetDaysInMonth(int year, int month);
 
   const std::optional<CalendarData>& data() const { return data_; }
 

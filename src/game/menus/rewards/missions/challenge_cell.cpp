@@ -82,10 +82,6 @@ Ref<ChallengeCell> ChallengeCell::CreateMission(Ref<Node> parent) {
   return Create(std::move(parent), Type::mission);
 }
 
-Ref<ChallengeCell> ChallengeCell::CreateAchievement(Ref<Node> parent) {
-  return Create(std::move(parent), Type::achievement);
-}
-
 void ChallengeCell::Awake() { button->onClick.Add(this, &ChallengeCell::OnClicked); }
 
 void ChallengeCell::Setup(const MissionData& data, bool isClaimed, ClaimAction claimAction,

@@ -27,7 +27,6 @@ class ChallengeCell : public Component {
   static constexpr int kLargestProgress = 2147483647;
 
   static Ref<ChallengeCell> CreateMission(Ref<Node> parent = nullptr);
-  static Ref<ChallengeCell> CreateAchievement(Ref<Node> parent = nullptr);
 
   void Describe(Binder& binder) override;
 
@@ -37,7 +36,6 @@ class ChallengeCell : public Component {
   void UpdateRemainTimeText(int64_t endTime);
   void SetupClaimStatus(ClaimStatus status, ClaimAction claimAction, RewardsAction notClaimAction);
 
-  const MissionData& missionData() const { return missionData_; }
   ClaimStatus claimStatus() const { return claimStatus_; }
   Type type = Type::mission;
 

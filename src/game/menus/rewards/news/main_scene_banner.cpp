@@ -36,12 +36,6 @@ void MainSceneBannerData::Describe(Binder& binder) {
   OPTIONAL_FIELDS(localizeBannerSource);
 }
 
-std::optional<std::string> MainSceneBannerData::GetRedirectString(const std::string& term) const {
-  const auto banner = std::ranges::find(bannerList, term, &BannerData::localizeTerm);
-  if (banner == bannerList.end()) return std::nullopt;
-  return banner->redirect;
-}
-
 void MainSceneBannerItem::Describe(Binder& binder) {
   FIELDS(localize);
   OPTIONAL_FIELDS(caption);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,6 @@ class MainSceneBannerData : public DataAsset {
   };
 
   void Describe(Binder& binder) override;
-  std::optional<std::string> GetRedirectString(const std::string& term) const;
 
   std::vector<BannerData> bannerList;
   Template localizeBannerSource;

@@ -99,7 +99,6 @@ class ExpReward : public Component {
   bool canClaim() const { return hasData_ && exp >= data.exp && !isClaimed; }
   float fill() const;
   bool claimed() const { return isClaimed; }
-  const ExpRewardData& rewardData() const { return data; }
 
  private:
   void SetBars();
