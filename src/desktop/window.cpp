@@ -33,9 +33,16 @@ SDL_Window* OpenWindow(const SdlSystem& video, const std::string& title, Vec2 si
   if (SDL_Rect usable; visible && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     size *= std::min({1.f, static_cast<float>(usable.w) / size.x, static_cast<float>(usable.h) / size.y});
   }
-  SDL_Window* const window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              static_cast<int>(size.x), static_cast<int>(size.y),
-                                              visible ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
+  const auto open = [&](Uint32 flags) {
+    return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            static_cast<int>(size.x), static_cast<int>(size.y), flags);
+  };
+  const Uint32 flags = visible ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0;
+  // Made for the graphics card's renderer from the start, the window keeps the id it was given: that
+  // renderer would otherwise make it anew, and whatever had found the window by its id would lose it.
+  // Without the card's drivers it is made plainly, for the software renderer.
+  SDL_Window* window = visible ? open(flags | SDL_WINDOW_OPENGL) : nullptr;
+  if (!window) window = open(flags);
   if (!window) throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
   if (visible) SDL_SetWindowMinimumSize(window, kSmallestWidth, kSmallestHeight);
   return window;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
@@ -143,6 +144,16 @@ TEST_F(CollectionTest, TheGridPagesThroughTheNaturesAndTheLibraryShowsWhatIsNotO
   EXPECT_FALSE(Scene().cardInfoPopup()->skillKeywordPanelIsOn());
   EXPECT_TRUE(Scene().cardInfoPopup()->isShowing());
   player.Back();
+  world.Run(0.3);
+  EXPECT_FALSE(Scene().cardInfoPopup()->isShowing());
+  // A click whose release comes in one slow frame is still a tap; a press held down is not.
+  player.Press("Grid/Slot1");
+  Input::Get().Release(Input::Get().pointer());
+  player.app().Step(0.3);
+  EXPECT_TRUE(Scene().cardInfoPopup()->isShowing());
+  player.Back();
+  world.Run(0.3);
+  player.Hold("Grid/Slot1", 0.3);
   world.Run(0.3);
   EXPECT_FALSE(Scene().cardInfoPopup()->isShowing());
   const int firstNaturePages = [&] {

@@ -434,6 +434,13 @@ void CollectionSceneMgr::OnPress() {
   selectedObjStartScale_ = selectedObj_->localScale;
   selectedObj_->localScale = selectedObjStartScale_ * 0.95f;
   tapStartTime_ = Clock::Get().time();
+  tapStartFrame_ = Clock::Get().frame();
+}
+
+bool CollectionSceneMgr::IsTap() const {
+  // A release in the frame after the press is a tap, however long a slow machine took to draw that frame.
+  const Clock& clock = Clock::Get();
+  return clock.frame() - tapStartFrame_ <= 1 || clock.time() - tapStartTime_ <= tapTimeThreshold_;
 }
 
 void CollectionSceneMgr::OnDrag(Vec2 point) {
@@ -480,7 +487,7 @@ void CollectionSceneMgr::OnRelease() {
   }
   if (isCardFollowing_) {
     isCardFollowing_ = false;
-  } else if (Clock::Get().time() - tapStartTime_ <= tapTimeThreshold_) {
+  } else if (IsTap()) {
     const CardDataPtr card = selectedCardInCollection_ ? selectedCardInCollection_->myCardData()
                                                        : selectedCardInDeck_->GetCardData();
     if (card) {

@@ -79,6 +79,7 @@ class CollectionSceneMgr : public Component {
   void OnPress();
   void OnDrag(Vec2 point);
   void OnRelease();
+  bool IsTap() const;
   bool InputIsCovered() const;
   Vec2 PointerInFollowSpace() const;
   void LeaveScene();
@@ -126,6 +127,7 @@ class CollectionSceneMgr : public Component {
   bool isMouseLeftPress_ = false;
   Vec2 prevTouchPos_{0};
   double tapStartTime_ = 0;
+  int64_t tapStartFrame_ = 0;
   // A login elsewhere blocks the grid for good; a craft only until its result has been seen.
   bool isCardInputBlocked_ = false;
   bool isCraftPending_ = false;
