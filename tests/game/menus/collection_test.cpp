@@ -118,6 +118,21 @@ TEST_F(CollectionTest, TheHelpOpensOnceOnEachDeviceAndPagesThroughItsPictures) {
   EXPECT_EQ(help.currentIndexInChapter(), 1);
   player.Tap("Help/Left");
   EXPECT_EQ(help.currentIndexInChapter(), 0);
+  // A chapter at a time: to the first picture of the next, and past the last chapter the help closes.
+  player.Tap("Help/Right");
+  player.Tap("Help/RightForward");
+  EXPECT_EQ(help.currentChapter(), 2);
+  EXPECT_EQ(help.currentIndexInChapter(), 0);
+  player.Tap("Help/LeftForward");
+  EXPECT_EQ(help.currentChapter(), 1);
+  EXPECT_EQ(help.currentIndexInChapter(), 0);
+  player.Tap("Help/RightForward");
+  player.Tap("Help/RightForward");
+  player.WaitUntilGone("Help/Skip");
+  player.Use();
+  help.Show();
+  player.WaitFor("Help/Skip");
+  EXPECT_EQ(help.currentChapter(), 2);
   player.Back();
   player.WaitUntilGone("Help/Skip");
 
