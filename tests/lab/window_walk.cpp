@@ -33,8 +33,8 @@ bool WindowWalk::Run(const Frame& frame, double settleSeconds) {
   RestartPatience();
   const int listener = app.on(FramePhase::LateUpdate).Add(app, [&] {
     const double now = Clock::Get().realTime();
-    // The server in memory answers the game while the window runs it.
-    world_.network().Advance(net::Time(net::Duration(world_.unixMillis())));
+    // The server in memory answers the game while the window runs it, on the game's clock.
+    world_.CatchUpWith(Clock::Get().UnixMillis());
     if (finishedAt) {
       if (now - *finishedAt >= settleSeconds) app.Quit();
       return;

@@ -84,6 +84,11 @@ void World::Run(double seconds) {
   for (const double end = seconds_ + seconds; seconds_ < end;) Step();
 }
 
+void World::CatchUpWith(int64_t unixMillis) {
+  seconds_ = std::max(seconds_, static_cast<double>(unixMillis - kStartMillis) / 1000);
+  network_.Advance(net::Time(net::Duration(this->unixMillis())));
+}
+
 void World::RunUntil(const std::function<bool()>& condition, std::string_view what, double patience,
                      std::source_location place) {
   const double end = seconds_ + patience;

@@ -56,6 +56,9 @@ class World {
   // One frame of the server and of every running client. Throws when an error has been logged.
   void Step();
   void Run(double seconds);
+  // Brings the server's time up to a moment of a client's, for a client that runs on a real window's clock
+  // rather than on these steps: the server's timers and rate limits then go by the same time as the client.
+  void CatchUpWith(int64_t unixMillis);
   // Throws, saying what every client is waiting for, when the condition does not come to hold in time.
   void RunUntil(const std::function<bool()>& condition, std::string_view what = "a condition",
                 double patience = kPatience, std::source_location place = std::source_location::current());
