@@ -106,6 +106,10 @@ void Common::UnblockInput() { Pointer::Get().blocked = false; }
 
 Sprite Common::GetTranslatedImage(std::string_view term) { return Assets::Get().FindSprite(Translate(term)); }
 
+std::shared_ptr<DataAsset> Common::GetTranslatedData(std::string_view term) {
+  return Assets::Get().FindData<DataAsset>(Translate(term));
+}
+
 void Common::TextCopyBoard(std::string text) { Screen::Get().toClipboard = std::move(text); }
 
 }  // namespace gemward

@@ -40,11 +40,20 @@ class Common {
 
   // The sprite whose id is the term's translation.
   static Sprite GetTranslatedImage(std::string_view term);
+  // The data asset whose id is the term's translation, so that each language may have its own. Null when
+  // there is none, or when it is of another class.
+  template <class T>
+  static std::shared_ptr<T> GetTranslatedObject(std::string_view term) {
+    return std::dynamic_pointer_cast<T>(GetTranslatedData(term));
+  }
   static void TextCopyBoard(std::string text);
   static constexpr bool IsStandlonePlatform() { return true; }
 
   // With the new total. The main menu's header shows it and sets the profile; elsewhere nobody does.
   static inline PerApp<Event<ItemType, int>> onCurrencyGained;
+
+ private:
+  static std::shared_ptr<DataAsset> GetTranslatedData(std::string_view term);
 };
 
 }  // namespace gemward

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets.h"
+#include "engine/assets/localization.h"
+#include "engine/core/app.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/menus/story/story_data.h"
 #include "support/match/table.h"
@@ -31,6 +34,60 @@ TEST(StoryContentTest, EveryLevelNamesTheChampionThatItsRoomPlays) {
     }
   }
   EXPECT_GT(levels, 0);
+}
+
+// A stage shows its picture in the player's language, else its English one, else none.
+TEST(StoryContentTest, AStagesPictureFallsBackToEnglish) {
+  App app({});
+  app.MakeCurrent();
+  const auto sprite = [](std::string id) {
+    auto info = std::make_shared<SpriteInfo>();
+    info->id = std::move(id);
+    return Sprite(std::move(info));
+  };
+  StorySpriteAtlas atlas;
+  for (const char* name : {"gate_en", "gate_zh-TW", "orchard_en", "mill_zh-TW"})
+    atlas.sprites[name] = sprite(name);
+  struct Case {
+    Language language;
+    std::string stage;
+    std::string shown;  // empty for none
+  };
+  for (const Case& picture :
+       {Case{Language::English, "gate", "gate_en"}, Case{Language::TraditionalChinese, "gate", "gate_zh-TW"},
+        Case{Language::TraditionalChinese, "orchard", "orchard_en"}, Case{Language::English, "mill", ""},
+        Case{Language::TraditionalChinese, "heath", ""}}) {
+    SCOPED_TRACE(picture.stage + " in " + std::string(LanguageCode(picture.language)));
+    Localization::Get().SetLanguage(picture.language);
+    const StageData stage{.storySpriteName = picture.stage};
+    const Sprite shown = StoryStageData::GetSprite(&atlas, &stage);
+    EXPECT_EQ(shown ? shown->id : "", picture.shown);
+    EXPECT_EQ(StoryStageData::GetSprite(nullptr, &stage), nullptr);
+  }
+  EXPECT_EQ(StoryStageData::GetSprite(&atlas, nullptr), nullptr);
+}
+
+// Every list finds its atlas through its term, and every stage in it has a picture in every language.
+TEST(StoryContentTest, EveryStageHasAPictureInEveryLanguage) {
+  App app({});
+  app.MakeCurrent();
+  MountPackedBundles();
+  const Bundle& bundle = *PackedBundles().at(kStoryBundle);
+  int stages = 0;
+  for (const std::string& id : bundle.Ids(AssetKind::Data)) {
+    const auto list = bundle.LoadData<StoryStageData>(id);
+    if (!list) continue;
+    const std::shared_ptr<const StorySpriteAtlas> atlas = list->FindSpriteAtlas();
+    ASSERT_TRUE(atlas) << id << " names " << list->storySpriteAtlasName;
+    for (const Language language : {Language::English, Language::TraditionalChinese}) {
+      Localization::Get().SetLanguage(language);
+      for (const StageData& stage : list->stagesData) {
+        EXPECT_TRUE(StoryStageData::GetSprite(atlas.get(), &stage)) << stage.id;
+        ++stages;
+      }
+    }
+  }
+  EXPECT_GT(stages, 0);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <set>
 
+#include "engine/assets/assets.h"
+#include "engine/assets/audio.h"
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
 #include "game/data/config/config_data_manager.h"
@@ -16,6 +20,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/decks/deck_selection.h"
+#include "game/menus/story/chapter/story_chapter.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
@@ -68,6 +73,14 @@ class StorySceneTest : public testing::Test {
     client.Tap("ChapterPanel/Box/Start");
     client.WaitFor("DeckSelection/Box/Play");
     client.Tap("DeckSelection/Box/Play");
+  }
+
+  static void OpenChapter(Client& client, const std::string& region, const std::string& stage) {
+    client.Tap(region + "Point");
+    client.Tap("StageList/Stages/" + stage);
+    client.WaitFor("ChapterPanel/Box/Start");
+    // Until the panel has shown itself, back does nothing.
+    client.world().Run(0.5);
   }
 
   // The game was killed during the first level of the Thorn Gate and signs in again, without opening the map.
@@ -448,6 +461,141 @@ TEST_F(StorySceneTest, EachRegionShowsItsOwnGround) {
     world_.Run(0.5);
   }
   EXPECT_EQ(grounds.size(), 3u);
+}
+
+std::string TextAt(Client& client, std::string_view path) {
+  const Ref<Node> node = client.Find(path);
+  return node ? node->Get<Text>()->text() : "(" + std::string(path) + " is not showing)";
+}
+
+// The list and the panel show a stage's picture in the player's language, which here falls back to English.
+// The frame under the levels has the stage's information titles where it has them, else its title alone.
+TEST_F(StorySceneTest, TheChapterShowsItsPictureAndInformationTitles) {
+  Client& client = PlayerOnTheMap();
+  Localization::Get().SetLanguage(Language::TraditionalChinese);
+  client.Tap("HedgerowPoint");
+  const Node& cell = client.WaitFor("StageList/Stages/ThornGate");
+  const Sprite& listed = cell.Find("Picture")->Get<Image>()->sprite;
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->id, "story/stage_ThornGate_en");
+  client.Tap("StageList/Stages/ThornGate");
+  client.WaitFor("ChapterPanel/Box/Start");
+  world_.Run(0.5);
+  const Sprite& shown = client.Find("ChapterPanel/Box/Picture")->Get<Image>()->sprite;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->id, "story/stage_ThornGate_en");
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_Title"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), "");
+  client.Back();
+  client.WaitUntilGone("ChapterPanel");
+
+  // The last chapter, out of the player's reach as yet, has titles of its own.
+  const auto barrow = Assets::Get().FindData<StoryStageData>("story/stages/BarrowStages");
+  ASSERT_TRUE(barrow);
+  StorySceneMgr::instance->SelectChapter("ShadeHall", *barrow);
+  client.WaitFor("ChapterPanel/Box/Start");
+  EXPECT_EQ(client.Find("ChapterPanel/Box/Picture")->Get<Image>()->sprite->id, "story/stage_ShadeHall_en");
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ShadeHall_InfoTitle"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), Translate("StoryMap/ShadeHall_InfoSubTitle"));
+  EXPECT_EQ(client.Find("ChapterPanel")->Find("Box/Title")->Get<Text>()->text(),
+            Translate("StoryMap/ShadeHall_Title"));
+}
+
+// A closed level shows its name greyed, without cost or "new" label, and cannot be chosen. After a win the
+// level shows the first win's reward as received, the next level opens, and choosing it shows and starts it.
+TEST_F(StorySceneTest, TheChapterShowsEachLevelAsTheRecordsHaveItAndStartsTheChosenOne) {
+  Client& client = PlayerOnTheMap();
+  const std::optional<Color> grey = Assets::Get().FindColor("text_dim");
+  ASSERT_TRUE(grey);
+  const auto nameColor = [&](int level) {
+    return client.Find(fmt::format("ChapterPanel/Box/Level{}/Name", level))->Get<Text>()->color;
+  };
+  const auto canChoose = [&](int level) {
+    return client.Find(fmt::format("ChapterPanel/Box/Level{}", level))->Get<Toggle>()->interactable;
+  };
+  OpenChapter(client, "Hedgerow", "ThornGate");
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Level1/Cost"));
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Level1/New"));
+  EXPECT_NE(nameColor(1), *grey);
+  EXPECT_FALSE(client.Shows("ChapterPanel/Box/Level2/Cost"));
+  EXPECT_FALSE(client.Shows("ChapterPanel/Box/Level2/New"));
+  EXPECT_EQ(nameColor(2), *grey);
+  EXPECT_FALSE(canChoose(2));
+  EXPECT_FALSE(client.Shows("ChapterPanel/Box/Received"));
+  client.Back();
+  client.WaitUntilGone("ChapterPanel");
+  client.Back();
+  client.WaitUntilGone("StageList/Stages/ThornGate");
+  world_.Run(1);
+
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  WinAndLeave(client);
+  OpenChapter(client, "Hedgerow", "ThornGate");
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Received")) << "the first level, won, is chosen";
+  EXPECT_FALSE(client.Shows("ChapterPanel/Box/Level1/New"));
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Level2/New"));
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Level2/Cost"));
+  EXPECT_NE(nameColor(2), *grey);
+  ASSERT_TRUE(canChoose(2));
+
+  client.Tap("ChapterPanel/Box/Level2");
+  EXPECT_FALSE(client.Shows("ChapterPanel/Box/Received"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Level/Name"), Translate("Story/Story_Dif2_Text"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Level/Cost/Value"), "8");
+  const CardDataPtr prize = CardDataManager::instance->GetCardDataById("r_2");
+  EXPECT_NE(TextAt(client, "ChapterPanel/Box/FirstText").find(Translate(prize->NameTerm())),
+            std::string::npos);
+  // A click on the chosen level keeps it chosen.
+  client.Tap("ChapterPanel/Box/Level2");
+  EXPECT_TRUE(client.Find("ChapterPanel/Box/Level2")->Get<Toggle>()->isOn());
+  EXPECT_FALSE(client.Find("ChapterPanel/Box/Level1")->Get<Toggle>()->isOn());
+
+  client.Tap("ChapterPanel/Box/Start");
+  client.WaitFor("DeckSelection/Box/Play");
+  client.Tap("DeckSelection/Box/Play");
+  client.WaitForScene(kGameScene);
+  EXPECT_EQ(StoryManager::instance->currentStoryID, "ThornGate");
+  EXPECT_EQ(StoryManager::instance->currentStoryLevel, 2);
+  EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94 - 8);
+}
+
+// Each click sounds once. Back closes the opponent's skill first and then the panel, which ignores a second
+// back while it goes; the region stays open, with its own story text again.
+TEST_F(StorySceneTest, BackClosesTheSkillThenThePanelWhichIgnoresClicksWhileItGoes) {
+  Client& client = PlayerOnTheMap();
+  OpenChapter(client, "Hedgerow", "ThornGate");
+  std::vector<std::string> sounds;
+  Audio::Get().onEffect.Add(Ref<StorySceneMgr>(StorySceneMgr::instance),
+                            [&sounds](const Sound& sound) { sounds.push_back(sound->name()); });
+  const StoryChapter& chapter = *client.Find("ChapterPanel")->Get<StoryChapter>();
+
+  client.Tap("ChapterPanel/Box/Start");
+  client.WaitFor("DeckSelection/Box/Play");
+  EXPECT_EQ(sounds, std::vector<std::string>{"press"});
+  client.Tap("DeckSelection/Box/Close");
+  client.WaitUntilGone("DeckSelection");
+  sounds.clear();
+
+  client.Tap("ChapterPanel/Box/SkillButton");
+  client.WaitFor("ChapterPanel/SkillPopup/Box/Close");
+  EXPECT_EQ(sounds, std::vector<std::string>{"press"});
+  EXPECT_TRUE(chapter.GetIsChampionSkillPopUpOn());
+  sounds.clear();
+  client.Back();
+  EXPECT_EQ(sounds, (std::vector<std::string>{"cornerBtn", "press"}));
+  EXPECT_FALSE(chapter.GetIsChampionSkillPopUpOn());
+  EXPECT_FALSE(client.Shows("ChapterPanel/SkillPopup"));
+  EXPECT_TRUE(client.Shows("ChapterPanel/Box/Start"));
+
+  client.Back();
+  client.Back();
+  client.WaitUntilGone("ChapterPanel");
+  world_.Run(1);
+  EXPECT_TRUE(client.Shows("StageList/Stages/ThornGate")) << "the second back came while the panel went";
+  EXPECT_EQ(TextAt(client, "StoryDialog/Text"), Translate("StoryMap/Age1_Hedgerow_Story"));
+  EXPECT_EQ(TextAt(client, "TopBar/Title"), Translate("StoryMap/Age1_Hedgerow_Name"));
+  client.Tap("StageList/Stages/ThornGate");
+  client.WaitFor("ChapterPanel/Box/Start");
 }
 
 }  // namespace

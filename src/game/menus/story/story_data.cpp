@@ -2,9 +2,12 @@
 
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
+#include "game/data/common.h"
+#include "game/data/util/lookup.h"
 
 namespace gemward {
 
+REGISTER_TYPE(StorySpriteAtlas);
 REGISTER_TYPE(StoryStageData);
 REGISTER_TYPE(StoryRegionData);
 
@@ -13,14 +16,29 @@ void StageData::LevelData::Describe(Binder& binder) {
 }
 
 void StageData::Describe(Binder& binder) {
-  FIELDS(id, name, picture, enable, inPreparation, needSelectDeck, levels);
+  FIELDS(id, name, storySpriteName, enable, inPreparation, needSelectDeck, levels);
 }
 
 std::string StageData::Subtitle() const {
   return Localization::Get().Find(TermOf("InfoSubTitle")).value_or("");
 }
 
-void StoryStageData::Describe(Binder& binder) { FIELDS(stagesData); }
+void StorySpriteAtlas::Describe(Binder& binder) { FIELDS(sprites); }
+
+Sprite StorySpriteAtlas::GetSprite(const std::string& name) const { return ValueOr(sprites, name); }
+
+Sprite StoryStageData::GetSprite(const StorySpriteAtlas* atlas, const StageData* stage) {
+  if (!atlas || !stage) return nullptr;
+  const std::string language(LanguageCode(Localization::Get().language()));
+  if (Sprite sprite = atlas->GetSprite(stage->storySpriteName + "_" + language)) return sprite;
+  return atlas->GetSprite(stage->storySpriteName + "_" + std::string(LanguageCode(Language::English)));
+}
+
+void StoryStageData::Describe(Binder& binder) { FIELDS(stagesData, storySpriteAtlasName); }
+
+std::shared_ptr<const StorySpriteAtlas> StoryStageData::FindSpriteAtlas() const {
+  return Common::GetTranslatedObject<StorySpriteAtlas>(kAtlasTerms + storySpriteAtlasName);
+}
 
 void StoryRegionData::Describe(Binder& binder) { FIELDS(storyRegionsData); }
 

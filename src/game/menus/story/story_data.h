@@ -39,19 +39,42 @@ struct StageData {
 
   std::string id;
   std::string name;  // of a tutorial, below "Story/"
-  Sprite picture;
+  // Its picture in its list's atlas is this, "_" and a language code.
+  std::string storySpriteName;
   bool enable = false;  // counts only while it has no level
   bool inPreparation = false;
   bool needSelectDeck = true;
   std::vector<LevelData> levels;
 };
 
-// The stages of one point of the map, in the order shown.
-class StoryStageData : public DataAsset {
+// Pictures by name.
+class StorySpriteAtlas : public DataAsset {
  public:
   void Describe(Binder& binder) override;
 
+  // Empty when it has none of that name.
+  Sprite GetSprite(const std::string& name) const;
+
+  std::map<std::string, Sprite> sprites;
+};
+
+// The stages of one point of the map, in the order shown.
+class StoryStageData : public DataAsset {
+ public:
+  static constexpr char kAtlasTerms[] = "StorySpriteAtlas/";
+
+  // The stage's picture in the current language, else in English. Empty without a stage or an atlas, and
+  // when the atlas has neither.
+  static Sprite GetSprite(const StorySpriteAtlas* atlas, const StageData* stage);
+
+  void Describe(Binder& binder) override;
+
+  // The atlas of the stages' pictures. Its term may name another one for each language. Null when the term
+  // names none.
+  std::shared_ptr<const StorySpriteAtlas> FindSpriteAtlas() const;
+
   std::vector<StageData> stagesData;
+  std::string storySpriteAtlasName;
 };
 
 // The stages of one age, by the name of their region.

@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/app.h"
+#include "engine/motion/animator.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "game/data/bundles/asset_bundle_manager.h"
@@ -38,8 +39,8 @@ PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 REGISTER_TYPE(StorySceneMgr);
 
 void StorySceneMgr::Describe(Binder& binder) {
-  FIELDS(mapCanvas_, storyScrollView_, stageList_, storyChapter_, chapterPanel_, storyDialog_,
-         storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_,
+  FIELDS(mapCanvas_, storyScrollView_, stageList_, storyChapter_, chapterPanel_, storyChapterAnim_,
+         storyDialog_, storyDialogText_, storyMapTitleText_, staminaRecoverDialogueTemplate_, dialogueCanvas_,
          deckSelection_, bgmName_);
   METHOD(CloseDeckSelection);
   METHOD(PlayOnClick);
@@ -51,7 +52,8 @@ void StorySceneMgr::Describe(Binder& binder) {
 void StorySceneMgr::Awake() {
   instance = this;
   SceneLoader::WaitForSceneAssets(this, [this] { return isSceneAssetReady_; });
-  storyScrollView_->OnCellClicked.Add(this, [this](const StageData& stage) { SelectChapter(stage); });
+  storyScrollView_->OnCellClicked.Add(
+      this, [this](const std::string& id, const StoryStageData& list) { SelectChapter(id, list); });
 }
 
 // The records come first, so that every stage is judged by the latest of them.
@@ -126,8 +128,7 @@ Routine StorySceneMgr::OpenRegion(Ref<StoryRegionPoint> region) {
   co_await mapController_->ZoomIn(region);
   openRegion_ = region;
   BackButtonManager::AddListenerToInstance(this);
-  const StoryStageData* stages = allStoryData_->StagesOf(region->regionName());
-  storyScrollView_->UpdateData(stages ? stages->stagesData : std::vector<StageData>{});
+  storyScrollView_->UpdateData(allStoryData_->StagesOf(region->regionName()));
   stageList_->SetActive(true);
   isDoingAnim_ = false;
 }
@@ -143,9 +144,12 @@ Routine StorySceneMgr::CloseRegion() {
   isDoingAnim_ = false;
 }
 
-void StorySceneMgr::SelectChapter(const StageData& stage) {
+void StorySceneMgr::SelectChapter(const std::string& id, const StoryStageData& list) {
   PlayUiSound("press");
   if (isDoingAnim_) return;
+  const auto found = std::ranges::find(list.stagesData, id, &StageData::id);
+  if (found == list.stagesData.end()) return;
+  const StageData& stage = *found;
   if (stage.levels.empty()) return LogWarning("[StorySceneMgr] No level data for {}", stage.id);
   const StageData::LevelData& first = stage.levels.front();
   if (StageData::IsTutorial(stage.id)) return LoadStory(stage.id, first.level, first.stamina);
@@ -157,8 +161,17 @@ void StorySceneMgr::SelectChapter(const StageData& stage) {
         if (needSelectDeck) return OpenDeckSelection(id, level, stamina);
         LoadStory(id, level, stamina);
       },
-      stage);
+      stage, list);
   ShowStoryText(stage.TermOf("Desc"));
+  isDoingAnim_ = true;
+  storyChapterAnim_->Play("ShowChapter");
+}
+
+void StorySceneMgr::OnChapterHide() {
+  isDoingAnim_ = false;
+  if (openRegion_)
+    ShowStoryText("StoryMap/" + mapController_->ageName + "_" + openRegion_->regionName() + "_Story");
+  isViewingChapter_ = false;
 }
 
 // The backend charges the stamina; here it is only compared, so that a level that cannot be paid for is not
@@ -214,12 +227,14 @@ void StorySceneMgr::OnBackButtonClick() {
   PlayUiSound("cornerBtn");
   if (isDoingAnim_) return;
   if (isSelectingDeck_) return CloseDeckSelection();
+  if (storyChapter_->GetIsChampionSkillPopUpOn()) return storyChapter_->ToggleChampSkillPopup(false);
   if (isViewingChapter_) {
-    if (storyChapter_->GetIsChampionSkillPopUpOn()) return storyChapter_->ToggleChampSkillPopup(false);
-    isViewingChapter_ = false;
-    chapterPanel_->SetActive(false);
+    // The panel's hiding ends in OnChapterHide.
+    isDoingAnim_ = true;
+    storyChapterAnim_->Play("HideChapter");
     if (openRegion_)
-      ShowStoryText("StoryMap/" + mapController_->ageName + "_" + openRegion_->regionName() + "_Story");
+      storyMapTitleText_->SetTerm("StoryMap/" + mapController_->ageName + "_" + openRegion_->regionName() +
+                                  "_Name");
     return;
   }
   if (openRegion_) {

@@ -7,6 +7,7 @@
 
 namespace gemward {
 
+class Animator;
 class MapController;
 class StoryChapter;
 class StoryRegionPoint;
@@ -23,8 +24,10 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
 
   void OnBackButtonClick() override;
   void BackToMainScene();
-  // Opens the stage's chapter panel; a tutorial starts at once.
-  void SelectChapter(const StageData& stage);
+  // Opens the chapter panel of the list's stage with that id; a tutorial starts at once.
+  void SelectChapter(const std::string& id, const StoryStageData& list);
+  // At the end of the chapter panel's hiding.
+  void OnChapterHide();
   // Checks the stamina, then has the level charged and started.
   void LoadStory(const std::string& id, int level, int stamina);
   void ShowRecoverStaminaPopup();
@@ -37,6 +40,8 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   void PlayOnClick();
 
   bool isSceneAssetReady() const { return isSceneAssetReady_; }
+  // While it is set, the clicks on the map, the list and the chapter do nothing.
+  void SetIsDoingAnim(bool isDoingAnim) { isDoingAnim_ = isDoingAnim; }
 
  private:
   void Awake() override;
@@ -56,6 +61,7 @@ class StorySceneMgr : public Component, public IBackButtonFunction {
   Ref<Node> stageList_;
   Ref<StoryChapter> storyChapter_;
   Ref<Node> chapterPanel_;
+  Ref<Animator> storyChapterAnim_;
   Ref<Node> storyDialog_;
   Ref<Text> storyDialogText_;
   Ref<Text> storyMapTitleText_;

@@ -4,6 +4,7 @@
 #include "engine/assets/binder.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
 #include "game/cards/face/card_for_ui.h"
@@ -11,14 +12,18 @@
 #include "game/data/champions/champ_data_manager.h"
 #include "game/menus/story/chapter/story_difficulty.h"
 #include "game/menus/story/story_manager.h"
+#include "game/menus/story/story_scene_mgr.h"
 #include "game/ui/items/item_icon.h"
 #include "game/ui/sound/ui_sound.h"
 
 namespace gemward {
 namespace {
 
+// A list without any hides its icon.
 void ShowFirst(ItemIcon& icon, const std::vector<RewardData>& rewards) {
-  const RewardData& reward = rewards.at(0);
+  icon.node().SetActive(!rewards.empty());
+  if (rewards.empty()) return;
+  const RewardData& reward = rewards.front();
   icon.Setup(reward.itemType, reward.quantity, reward.itemID);
 }
 
@@ -28,46 +33,70 @@ REGISTER_TYPE(StoryChapter);
 
 void StoryChapter::Describe(Binder& binder) {
   FIELDS(chapterTitleText_, chapterImage_, storyDifficulyList_, championSkillPopUpObj_, champSkillContent_,
-         champSkillCost_, champSkillImages_, winReward_, loseReward_, firstTimeCardObj_, firstTimeRewardText_,
-         getTextObj_, infoChapterSubTitleText_, infoChapterTitleText_, infoStoryDif_);
+         champSkillCost_, champSkillContentScrollView_, champSkillImages_, winReward_, loseReward_,
+         firstTimeCardObj_, firstTimeRewardText_, getTextObj_, infoChapterSubTitleText_,
+         infoChapterTitleText_, infoStoryDif_);
   METHOD(OnClick);
   METHOD(ToggleChampSkillPopup);
+  METHOD(ShowAnimCallback);
+  METHOD(HideAnimCallback);
 }
 
-void StoryChapter::SetUp(StartAction startAction, StageData stage) {
+void StoryChapter::SetUp(StartAction startAction, const StageData& stage, const StoryStageData& list) {
+  stageData_ = stage;
   startAction_ = std::move(startAction);
-  stageData_ = std::move(stage);
 
-  chapterTitleText_->SetTerm(stageData_.TermOf("Title"));
-  chapterImage_->sprite = stageData_.picture;
-  const std::optional<std::string> infoTitle = Localization::Get().Find(stageData_.TermOf("InfoTitle"));
-  infoChapterTitleText_->SetText(infoTitle.value_or(chapterTitleText_->text()));
-  infoChapterSubTitleText_->SetText(stageData_.Subtitle());
+  chapterTitleText_->SetTerm(stage.TermOf("Title"));
+  const std::shared_ptr<const StorySpriteAtlas> atlas = list.FindSpriteAtlas();
+  chapterImage_->sprite = StoryStageData::GetSprite(atlas.get(), &stage);
+  // A stage with a subtitle has a title of its own for the frame; one without repeats the stage's title.
+  if (Localization::Get().Find(stage.TermOf("InfoSubTitle"))) {
+    infoChapterSubTitleText_->SetTerm(stage.TermOf("InfoSubTitle"));
+    infoChapterTitleText_->SetTerm(stage.TermOf("InfoTitle"));
+  } else {
+    infoChapterSubTitleText_->SetText("");
+    infoChapterTitleText_->SetTerm(stage.TermOf("Title"));
+  }
 
   const StoryManager& story = *StoryManager::instance;
   for (size_t i = 0; i < storyDifficulyList_.size(); ++i) {
     StoryDifficulty& slot = *storyDifficulyList_[i];
-    slot.node().SetActive(i < stageData_.levels.size());
-    if (i >= stageData_.levels.size()) continue;
-    const StageData::LevelData& level = stageData_.levels[i];
-    slot.Show(level, story.IsOpen(level), !story.IsPlayedStory(stageData_.id, level.level));
-    slot.difToggle->onValueChanged.Set(this, [this, i](bool) {
-      PlayUiSound("press");
-      SelectLevel(i);
+    // The slots are reused: the last stage's choice goes, and so does its listener.
+    slot.difToggle->SetOn(false, false);
+    slot.node().SetActive(i < stage.levels.size());
+    if (i >= stage.levels.size()) continue;
+    const StageData::LevelData& level = stage.levels[i];
+    slot.difToggle->onValueChanged.Set(this, [this, number = level.level, cost = level.stamina](bool isOn) {
+      DifficultyToggleOnValueChanged(isOn, number, cost);
     });
+    slot.Show(level, story.IsOpen(level), !story.IsPlayedStory(stage.id, level.level));
   }
-  SelectLevel(0);
+  // The first level is chosen whether it is open or not. The click that opened the panel has sounded already.
+  if (stage.levels.empty()) return;
+  if (!storyDifficulyList_.empty()) storyDifficulyList_.front()->difToggle->SetOn(true, false);
+  SelectLevel(stage.levels.front().level, stage.levels.front().stamina);
 }
 
-void StoryChapter::SelectLevel(size_t index) {
-  levelIndex_ = index;
-  for (size_t i = 0; i < storyDifficulyList_.size(); ++i)
-    storyDifficulyList_[i]->difToggle->SetOn(i == index, false);
+// One level is chosen at all times: a click on the chosen one keeps it, and choosing another lets go of the
+// rest, as one group of toggles does.
+void StoryChapter::DifficultyToggleOnValueChanged(bool isOn, int level, int stamina) {
+  PlayUiSound("press");
+  for (size_t i = 0; i < storyDifficulyList_.size() && i < stageData_.levels.size(); ++i) {
+    const bool isThis = stageData_.levels[i].level == level;
+    if (isThis && !isOn && level == level_) storyDifficulyList_[i]->difToggle->SetOn(true, false);
+    if (!isThis && isOn) storyDifficulyList_[i]->difToggle->SetOn(false, false);
+  }
+  if (isOn) SelectLevel(level, stamina);
+}
 
-  const StageData::LevelData& level = stageData_.levels.at(index);
-  infoStoryDif_->Show(level, true, false);
-  SetReward(level);
-  SetOpponent(level.champID);
+void StoryChapter::SelectLevel(int level, int stamina) {
+  const auto chosen = std::ranges::find(stageData_.levels, level, &StageData::LevelData::level);
+  if (chosen == stageData_.levels.end()) return;
+  level_ = level;
+  stamina_ = stamina;
+  SetReward(*chosen);
+  infoStoryDif_->Show(*chosen, true, false);
+  SetOpponent(chosen->champID);
 }
 
 void StoryChapter::SetReward(const StageData::LevelData& level) {
@@ -75,18 +104,25 @@ void StoryChapter::SetReward(const StageData::LevelData& level) {
   ShowFirst(*loseReward_, level.loseRewards);
   getTextObj_->SetActive(StoryManager::instance->IsWonStory(stageData_.id, level.level));
 
-  const RewardData& prize = level.firstRewards.at(0);
-  const CardDataPtr card = CardDataManager::instance->GetCardDataById(prize.itemInfo);
-  if (!card) return LogError("[StoryChapter] {} gives the unknown card {}", stageData_.id, prize.itemInfo);
+  const CardDataPtr card =
+      level.firstRewards.empty()
+          ? nullptr
+          : CardDataManager::instance->GetCardDataById(level.firstRewards.front().itemInfo);
+  firstTimeCardObj_->node().SetActive(card != nullptr);
+  firstTimeRewardText_->node().SetActive(card != nullptr);
+  if (!card)
+    return LogError("[StoryChapter] level {} of {} gives no known card first", level.level, stageData_.id);
   firstTimeCardObj_->InitCard(card);
-  firstTimeRewardText_->SetText(
-      Translate("Story/FirstReward_Format", Translate(card->NameTerm()), prize.quantity));
+  firstTimeRewardText_->SetText(Translate("Story/FirstReward_Format", Translate(card->NameTerm()),
+                                          level.firstRewards.front().quantity));
 }
 
+// The skill's text starts at its top, at rest, for every level.
 void StoryChapter::SetOpponent(const std::string& champID) {
   const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(champID);
   if (!champion) return LogError("[StoryChapter] {} names the unknown champion {}", stageData_.id, champID);
   champSkillContent_->SetTerm(champion->TermOf("Skill"));
+  champSkillContentScrollView_->ScrollToStart();
   champSkillCost_->SetNumber(champion->manaBaseCost);
   for (const Ref<Image>& image : champSkillImages_) image->sprite = champion->skillThumbnail;
 }
@@ -94,11 +130,19 @@ void StoryChapter::SetOpponent(const std::string& champID) {
 void StoryChapter::ToggleChampSkillPopup(bool show) {
   PlayUiSound("press");
   championSkillPopUpObj_->SetActive(show);
+  isChampionSkillPopUpOn_ = show;
 }
 
-void StoryChapter::OnClick() {
-  const StageData::LevelData& level = stageData_.levels.at(levelIndex_);
-  startAction_(stageData_.id, level.level, level.stamina);
+// The button's own click is its sound.
+void StoryChapter::OnClick() { startAction_(stageData_.id, level_, stamina_); }
+
+void StoryChapter::ShowAnimCallback() {
+  if (StorySceneMgr::instance) StorySceneMgr::instance->SetIsDoingAnim(false);
+}
+
+void StoryChapter::HideAnimCallback() {
+  if (StorySceneMgr::instance) StorySceneMgr::instance->OnChapterHide();
+  node().SetActive(false);
 }
 
 }  // namespace gemward

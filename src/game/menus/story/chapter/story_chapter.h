@@ -8,6 +8,7 @@ namespace gemward {
 class CardForUI;
 class Image;
 class ItemIcon;
+class ScrollView;
 class StoryDifficulty;
 class Text;
 
@@ -18,14 +19,19 @@ class StoryChapter : public Component {
 
   void Describe(Binder& binder) override;
 
-  // Chooses the first level.
-  void SetUp(StartAction startAction, StageData stage);
+  // Fills the panel for a stage of the list, and chooses its first level.
+  void SetUp(StartAction startAction, const StageData& stage, const StoryStageData& list);
   void ToggleChampSkillPopup(bool show);
-  bool GetIsChampionSkillPopUpOn() const { return championSkillPopUpObj_->activeSelf(); }
+  bool GetIsChampionSkillPopUpOn() const { return isChampionSkillPopUpOn_; }
 
  private:
   void OnClick();
-  void SelectLevel(size_t index);
+  // The handler of the level toggles.
+  void DifficultyToggleOnValueChanged(bool isOn, int level, int stamina);
+  // The end events of the animations "ShowChapter" and "HideChapter".
+  void ShowAnimCallback();
+  void HideAnimCallback();
+  void SelectLevel(int level, int stamina);
   void SetReward(const StageData::LevelData& level);
   void SetOpponent(const std::string& champID);
 
@@ -36,8 +42,10 @@ class StoryChapter : public Component {
   Ref<Node> championSkillPopUpObj_;
   Ref<Text> champSkillContent_;
   Ref<Text> champSkillCost_;
+  Ref<ScrollView> champSkillContentScrollView_;
   // On the button that opens the popup, and in it.
   std::vector<Ref<Image>> champSkillImages_;
+  bool isChampionSkillPopUpOn_ = false;
 
   Ref<ItemIcon> winReward_;
   Ref<ItemIcon> loseReward_;
@@ -51,8 +59,9 @@ class StoryChapter : public Component {
   Ref<StoryDifficulty> infoStoryDif_;
 
   StartAction startAction_;
+  int level_ = 0;
+  int stamina_ = 0;
   StageData stageData_;
-  size_t levelIndex_ = 0;
 };
 
 }  // namespace gemward

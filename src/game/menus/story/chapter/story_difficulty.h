@@ -13,10 +13,13 @@ class StoryDifficulty : public Component {
  public:
   void Describe(Binder& binder) override;
 
-  // A closed level shows only its name.
+  // A closed level shows only its name, greyed, and its toggle cannot be clicked. The "new" label shows only
+  // on an open level.
   void Show(const StageData::LevelData& level, bool isOpen, bool isNew);
 
   Ref<Toggle> difToggle;
+  Color openColor = kWhite;
+  Color closedColor;
 
  private:
   Ref<Text> difText_;

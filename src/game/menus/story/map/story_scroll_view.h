@@ -10,10 +10,11 @@ class StoryScrollView : public Carousel {
  public:
   void Describe(Binder& binder) override;
 
-  // Leaves out the stages that are closed, and brings the last of the others into view.
-  void UpdateData(std::vector<StageData> stages);
+  // Shows the list's open stages, and brings the last of them into view. None shows an empty list.
+  void UpdateData(const StoryStageData* list);
 
-  Event<const StageData&> OnCellClicked;
+  // With the stage's id and the list that it is in.
+  Event<const std::string&, const StoryStageData&> OnCellClicked;
 
  private:
   void FillCell(Node& cell, int index) override;
@@ -21,6 +22,8 @@ class StoryScrollView : public Carousel {
 
   Ref<Node> noStoryText_;
   float bend_ = 0;  // how far a cell moves sideways on its way through the view
+  const StoryStageData* list_ = nullptr;
+  std::shared_ptr<const StorySpriteAtlas> atlas_;
   std::vector<StageData> stages_;
 };
 

@@ -15,13 +15,13 @@ void StoryScrollViewCell::Describe(Binder& binder) {
          completedTextObj_);
 }
 
-void StoryScrollViewCell::UpdateContent(const StageData& stage, Action onClick) {
+void StoryScrollViewCell::UpdateContent(const StageData& stage, Sprite picture, Action onClick) {
   const StoryManager& story = *StoryManager::instance;
   const bool isMaintain = StoryManager::IsUnderMaintenance(stage.id);
   const bool isPlayable = !stage.inPreparation && !isMaintain;
 
   node().name = stage.id;
-  image_->sprite = stage.picture;
+  image_->sprite = std::move(picture);
   buttonName_->SetTerm(StageData::IsTutorial(stage.id) ? "Story/" + stage.name : stage.TermOf("Title"));
   subtitle_->SetText(isPlayable ? stage.Subtitle() : "");
   completedTextObj_->SetActive(story.IsWonOneLevelStory(stage.id));

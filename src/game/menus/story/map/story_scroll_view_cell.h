@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/asset_types.h"
 #include "engine/scene/component.h"
 
 namespace gemward {
@@ -14,7 +15,7 @@ class StoryScrollViewCell : public Component {
  public:
   void Describe(Binder& binder) override;
 
-  void UpdateContent(const StageData& stage, Action onClick);
+  void UpdateContent(const StageData& stage, Sprite picture, Action onClick);
 
  private:
   Ref<Image> image_;
