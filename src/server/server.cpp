@@ -158,9 +158,12 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
   const auto found = connections_.find(id);
   if (found == connections_.end()) return;
   Connection& connection = found->second;
-  connection.heardAt = awake_;
-  std::list<ConnectionId>& byHeard = connection.mount->byHeard;
-  byHeard.splice(byHeard.end(), byHeard, connection.heardPlace);
+  // The server's clock moves on only with a tick, so a connection joins the last heard once a tick at most.
+  if (connection.heardAt != awake_) {
+    connection.heardAt = awake_;
+    std::list<ConnectionId>& byHeard = connection.mount->byHeard;
+    byHeard.splice(byHeard.end(), byHeard, connection.heardPlace);
+  }
 
   if (frame.size() > net::kMaxFrameBytes) return Expel(id, "an oversized frame", now);
   if (!connection.messages.Take(1, now) || !connection.bytes.Take(frame.size(), now) ||
