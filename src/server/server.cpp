@@ -107,6 +107,9 @@ class Server::Mount : public ServiceHost {
   }
 
   const Terms terms;
+  // Its connections in the order they were last heard from, so that a tick looks only at the silent ones
+  // rather than at all of them, who may be thousands.
+  std::list<ConnectionId> byHeard;
 
  private:
   template <class Function>
@@ -141,7 +144,12 @@ Server::~Server() = default;
 ConnectionId Server::Open(net::Endpoint endpoint, const std::string& peer, Time now) {
   const ConnectionId id = ++lastId_;
   Mount& mount = endpoint == net::Endpoint::Backend ? *backend_ : *rooms_;
-  connections_.emplace(id, Connection{&mount, peer, {mount.terms.messages, now}, {kByteRate, now}});
+  connections_.emplace(id, Connection{&mount,
+                                      peer,
+                                      {mount.terms.messages, now},
+                                      {kByteRate, now},
+                                      awake_,
+                                      mount.byHeard.insert(mount.byHeard.end(), id)});
   mount.Call(id, now, [id, peer](Service& service, Time then) { service.Open(id, peer, then); });
   return id;
 }
@@ -150,7 +158,12 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
   const auto found = connections_.find(id);
   if (found == connections_.end()) return;
   Connection& connection = found->second;
-  connection.silence = {};
+  // The server's clock moves on only with a tick, so a connection joins the last heard once a tick at most.
+  if (connection.heardAt != awake_) {
+    connection.heardAt = awake_;
+    std::list<ConnectionId>& byHeard = connection.mount->byHeard;
+    byHeard.splice(byHeard.end(), byHeard, connection.heardPlace);
+  }
 
   if (frame.size() > net::kMaxFrameBytes) return Expel(id, "an oversized frame", now);
   if (!connection.messages.Take(1, now) || !connection.bytes.Take(frame.size(), now) ||
@@ -169,6 +182,7 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
 void Server::Close(ConnectionId id, Time now) {
   const auto closed = connections_.extract(id);
   if (!closed) return;
+  closed.mapped().mount->byHeard.erase(closed.mapped().heardPlace);
   const std::shared_ptr<Gate> gate = closed.mapped().gate;
   gate->isOpen = false;
   closed.mapped().mount->Call(id, now, [id, gate](Service& service, Time then) {
@@ -181,12 +195,14 @@ void Server::Close(ConnectionId id, Time now) {
 
 void Server::Tick(Time now) {
   if (tickedAt_ && now - *tickedAt_ < kTickInterval) return;
-  const net::Duration elapsed = std::min(now - std::exchange(tickedAt_, now).value_or(now), kLongestTick);
+  awake_ += std::min(now - std::exchange(tickedAt_, now).value_or(now), kLongestTick);
 
   std::vector<ConnectionId> silent;
-  for (auto& [id, connection] : connections_) {
-    connection.silence += elapsed;
-    if (connection.silence >= connection.mount->terms.silence) silent.push_back(id);
+  for (const Mount* mount : {backend_.get(), rooms_.get()}) {
+    for (const ConnectionId id : mount->byHeard) {
+      if (awake_ - connections_.at(id).heardAt < mount->terms.silence) break;
+      silent.push_back(id);
+    }
   }
   for (const ConnectionId id : silent) Disconnect(id, now);
 

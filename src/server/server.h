@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +47,10 @@ class Server : public net::Responder {
     std::string peer;
     RateLimit messages;
     RateLimit bytes;
-    net::Duration silence{};
+    // On the server's own clock, below: when the connection was last heard from, and its place among its
+    // endpoint's connections, the longest silent first.
+    net::Duration heardAt{};
+    std::list<ConnectionId>::iterator heardPlace;
     // Of the messages that wait for their service's lane.
     size_t backlogBytes = 0;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
@@ -62,6 +66,8 @@ class Server : public net::Responder {
   std::unordered_map<ConnectionId, Connection> connections_;
   ConnectionId lastId_ = 0;
   std::optional<net::Time> tickedAt_;
+  // The time that the server has been running, without its own absences.
+  net::Duration awake_{};
   std::vector<net::Outgoing> output_;
   std::unique_ptr<Mount> backend_;
   std::unique_ptr<Mount> rooms_;

@@ -30,7 +30,10 @@ constexpr double kMaxP99Milliseconds = 60;
 
 // The players' own work is spread over threads, so that it is the server that is measured.
 constexpr int kCrowds = 2;
+// Players raise their events every kPollInterval, as games do once a frame, and look for what has come
+// much more often, so that the latency measured is the server's and not the interval's.
 constexpr auto kPollInterval = 2ms;
+constexpr auto kListenInterval = 250us;
 constexpr auto kJoinTime = 60s;
 constexpr auto kDrainTime = 5s;
 constexpr uint8_t kEventCode = 106;
@@ -49,6 +52,11 @@ class Player : public RoomListener {
     const Clock::rep ticks = now.time_since_epoch().count();
     for (; raised_ < eventsDue; ++raised_)
       client_.RaiseEvent(kEventCode, fmt::format("{} {}", raised_, ticks));
+    Listen(now);
+  }
+
+  // Takes what has arrived, and raises nothing.
+  void Listen(Clock::time_point now) {
     client_.Poll(net::Time(std::chrono::duration_cast<net::Duration>(now.time_since_epoch())));
   }
 
@@ -107,7 +115,10 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
       const std::chrono::duration<double> played = now - start - 100.0ms * index / players.size();
       players[index].Step(now, std::min(static_cast<int64_t>(played.count() * options.rate), eventsEach));
     }
-    std::this_thread::sleep_until(round + kPollInterval);
+    for (auto listened = Clock::now(); listened < round + kPollInterval; listened = Clock::now()) {
+      std::this_thread::sleep_until(std::min(listened + kListenInterval, round + kPollInterval));
+      for (Player& player : players) player.Listen(Clock::now());
+    }
   }
   return latencies;
 }

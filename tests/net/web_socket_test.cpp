@@ -75,7 +75,7 @@ class WebSocketTest : public testing::Test {
 
   asio::io_context context;
   Writer writer{context};
-  Readiness readiness{context};
+  Readiness readiness{context, writer};
   tcp::acceptor acceptor{context, {asio::ip::address_v4::loopback(), 0}};
   websocket::stream<tcp::socket> client{context};
   boost::beast::flat_buffer upgradeBuffer;

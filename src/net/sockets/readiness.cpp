@@ -7,7 +7,7 @@
 
 namespace gemward::net {
 
-Readiness::Readiness(asio::io_context& context) : set_(context) {
+Readiness::Readiness(asio::io_context& context, Writer& writer) : set_(context), writer_(writer) {
   const int set = epoll_create1(EPOLL_CLOEXEC);
   if (set < 0) throw std::runtime_error("Cannot watch sockets");
   set_.assign(set);
@@ -47,6 +47,7 @@ void Readiness::Await() {
 void Readiness::OnReady() {
   epoll_event events[kMostAtOnce];
   const int count = epoll_wait(set_.native_handle(), events, kMostAtOnce, 0);
+  const Writer::Held held(writer_);
   for (int index = 0; index < count; ++index) {
     // The kernel packs its events, so the key is copied out rather than bound where it lies.
     const uint64_t key = events[index].data.u64;

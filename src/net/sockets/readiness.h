@@ -8,6 +8,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "net/sockets/writer.h"
+
 namespace gemward::net {
 
 namespace asio = boost::asio;
@@ -27,7 +29,8 @@ class Readable {
 // own. Here each read finds something, and a pass of the context waits once.
 class Readiness {
  public:
-  explicit Readiness(asio::io_context& context);
+  // What the readers write in a pass goes to the writer together as the pass ends.
+  Readiness(asio::io_context& context, Writer& writer);
   ~Readiness();
 
   // For the context's thread. Gives the watch's number. A closed socket is no longer watched.
@@ -44,6 +47,7 @@ class Readiness {
   void OnReady();
 
   asio::posix::stream_descriptor set_;
+  Writer& writer_;
   std::unordered_map<uint64_t, std::weak_ptr<Readable>> readers_;
   uint64_t lastWatch_ = 0;
   bool isStopping_ = false;

@@ -240,7 +240,7 @@ class SocketListener::Loop {
   asio::steady_timer ticker_{context};
   asio::thread_pool disk_{1};
   Writer writer_{context};
-  Readiness readiness_{context};
+  Readiness readiness_{context, writer_};
   std::atomic<Duration> clockOffset_ = Duration::min();
   const Duration clockAhead_;
   Responder* responder_ = nullptr;

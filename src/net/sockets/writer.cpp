@@ -37,9 +37,15 @@ void Writer::Add(std::shared_ptr<WriteJob> job) {
   gathered_.push_back(std::move(job));
   ++outstanding_;
   if (!work_) work_.emplace(context_.get_executor());
-  if (std::exchange(isHandOverDue_, true)) return;
+  if (std::exchange(isHandOverDue_, true) || holds_ > 0) return;
   // Behind whatever else is ready to run, so that it takes the pass's writes together.
-  asio::post(context_, [this] { HandOver(); });
+  asio::post(context_, [this] {
+    if (isHandOverDue_) HandOver();
+  });
+}
+
+void Writer::Release() {
+  if (--holds_ == 0 && isHandOverDue_) HandOver();
 }
 
 void Writer::HandOver() {

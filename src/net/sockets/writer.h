@@ -43,6 +43,19 @@ class Writer {
 
   // For the context's thread.
   void Add(std::shared_ptr<WriteJob> job);
+  // While held, what is added waits for the release rather than for a turn of the context of its own: a pass
+  // over the sockets that have something to read then hands over its writes as it ends, and the context
+  // goes straight back to waiting rather than first looking for more to do.
+  class Held {
+   public:
+    explicit Held(Writer& writer) : writer_(writer) { ++writer_.holds_; }
+    ~Held() { writer_.Release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    Writer& writer_;
+  };
 
  private:
   // When the thread falls behind by this many, as on a machine whose processors are all taken, the context
@@ -52,6 +65,7 @@ class Writer {
 
   using Batch = std::vector<std::shared_ptr<WriteJob>>;
 
+  void Release();
   void HandOver();
   void Finish(Batch batch);
   void Run();
@@ -60,6 +74,7 @@ class Writer {
   // For the context's thread. While jobs are out, the context does not run dry.
   Batch gathered_;
   bool isHandOverDue_ = false;
+  int holds_ = 0;
   size_t outstanding_ = 0;
   size_t withThread_ = 0;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;

@@ -29,10 +29,13 @@ void Lobby::Unwatch(ConnectionId connection) {
 }
 
 Lobby::Listed Lobby::Tick(net::Time now) {
-  for (Room& room : rooms_) {
-    if (room.FreeLapsedPlaces(now) || room.IsOver(now)) Relist(room);
-  }
-  rooms_.remove_if([&](const Room& room) { return room.IsOver(now); });
+  // One pass over the rooms, which may be thousands.
+  rooms_.remove_if([&](Room& room) {
+    const bool hasFreed = room.FreeLapsedPlaces(now);
+    const bool isOver = room.IsOver(now);
+    if (hasFreed || isOver) Relist(room);
+    return isOver;
+  });
 
   if (!changedNames_.empty()) {
     completeList_.clear();

@@ -47,6 +47,8 @@ int Room::Enter(ConnectionId connection, const std::string& userId, const net::P
       std::find_if(places_.begin(), places_.end(), [&](const Place& p) { return p.player.userId == userId; });
   if (place == places_.end()) {
     place = places_.insert(place, {.player = {.actorNumber = ++lastActorNumber_, .userId = userId}});
+  } else if (!place->connection) {
+    --inactive_;
   }
   place->connection = connection;
   place->player.isInactive = false;
@@ -63,6 +65,7 @@ int Room::Enter(ConnectionId connection, const std::string& userId, const net::P
 void Room::Drop(ConnectionId connection, Time now) {
   Place& place = *PlaceOf(connection);
   place.connection.reset();
+  ++inactive_;
   place.player.isInactive = true;
   place.droppedAt = now;
   AnnounceDeparture(place.player.actorNumber, true);
@@ -71,6 +74,7 @@ void Room::Drop(ConnectionId connection, Time now) {
 void Room::Leave(ConnectionId connection, Time now) { Free(PlaceOf(connection), now); }
 
 bool Room::FreeLapsedPlaces(Time now) {
+  if (inactive_ == 0) return false;
   const size_t before = places_.size();
   for (auto place = places_.begin(); place != places_.end();) {
     const bool hasLapsed = !place->connection && now - place->droppedAt >= playerTtl_;
@@ -138,6 +142,7 @@ Room::Places::iterator Room::PlaceOf(ConnectionId connection) {
 
 Room::Places::iterator Room::Free(Places::iterator place, Time now) {
   const int actorNumber = place->player.actorNumber;
+  if (!place->connection) --inactive_;
   const auto next = places_.erase(place);
   if (places_.empty()) emptySince_ = now;
   AnnounceDeparture(actorNumber, false);

@@ -80,6 +80,8 @@ class Room {
   net::Duration playerTtl_;
   net::Duration emptyRoomTtl_;
   Places places_;
+  // Of the places, those whose players are inactive: a room without any has nothing to free on a tick.
+  size_t inactive_ = 0;
   int lastActorNumber_ = 0;
   // 0 while no player is active.
   int masterActorNumber_ = 0;
