@@ -112,21 +112,20 @@ TEST_F(CollectionTest, TheHelpOpensOnceOnEachDeviceAndPagesThroughItsPictures) {
   EXPECT_EQ(Preferences::Get().GetInt("HaveReadCollectionTutorial"), 1);
   TutorialPanel& help = *player.Find("Help")->Get<TutorialPanel>();
   EXPECT_EQ(help.dotCount(), 3u);
-  player.Tap("Help/Right");
-  player.Tap("Help/Right");
-  EXPECT_EQ(help.currentChapter(), 1);
-  EXPECT_EQ(help.currentIndexInChapter(), 1);
-  player.Tap("Help/Left");
-  EXPECT_EQ(help.currentIndexInChapter(), 0);
-  // A chapter at a time: to the first picture of the next, and past the last chapter the help closes.
-  player.Tap("Help/Right");
-  player.Tap("Help/RightForward");
-  EXPECT_EQ(help.currentChapter(), 2);
-  EXPECT_EQ(help.currentIndexInChapter(), 0);
-  player.Tap("Help/LeftForward");
-  EXPECT_EQ(help.currentChapter(), 1);
-  EXPECT_EQ(help.currentIndexInChapter(), 0);
-  player.Tap("Help/RightForward");
+  // Picture by picture, and a chapter at a time to the first picture of the next or of the one before.
+  const struct {
+    const char* button;
+    int chapter, index;
+  } steps[] = {{"Help/Right", 1, 0},       {"Help/Right", 1, 1},        {"Help/Left", 1, 0},
+               {"Help/Right", 1, 1},       {"Help/RightForward", 2, 0}, {"Help/LeftForward", 1, 0},
+               {"Help/RightForward", 2, 0}};
+  for (const auto& step : steps) {
+    player.Tap(step.button);
+    EXPECT_EQ(std::pair(help.currentChapter(), help.currentIndexInChapter()),
+              std::pair(step.chapter, step.index))
+        << "after " << step.button;
+  }
+  // Past the last chapter the help closes, and opens again where it was.
   player.Tap("Help/RightForward");
   player.WaitUntilGone("Help/Skip");
   player.Use();
