@@ -33,7 +33,7 @@ class Responder {
   virtual void Tick(Time now) = 0;
   virtual std::vector<Outgoing> TakeOutput() = 0;
 
-  // The file that an HTTP target stands for, which need not exist.
+  // The file that an HTTP target stands for, which need not exist. Any thread may ask.
   virtual std::optional<Path> FileAt(std::string_view target) const = 0;
 };
 

@@ -16,6 +16,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <fcntl.h>
 #include <fmt/ranges.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -339,10 +340,11 @@ std::string RunProgram(const std::string& display, const std::vector<std::string
   return text;
 }
 
-// A virtual display of its own for each game, so that no window covers another. It ends with this.
+// A virtual display of its own for each game, so that no window covers another. It ends with this. What the
+// display server says goes to its log.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const Path& logFile) {
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
     id_ = fork();
@@ -350,10 +352,17 @@ class VirtualDisplay {
     if (id_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(output[0]);
+      const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (log >= 0) {
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+      }
       const std::string screen = fmt::format("{}x{}x24", kWindowSize.x, kWindowSize.y);
       const std::string file = std::to_string(output[1]);
+      // Without -noreset the server starts itself over whenever its last client leaves, as a killed game
+      // does.
       execlp("Xvfb", "Xvfb", "-displayfd", file.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             nullptr);
+             "-noreset", nullptr);
       _exit(127);
     }
     close(output[1]);
@@ -389,7 +398,10 @@ class VirtualDisplay {
 class GameProcess {
  public:
   GameProcess(const std::string& url, Path profile, Path logFile)
-      : url_(url), profile_(std::move(profile)), logFile_(std::move(logFile)) {}
+      : url_(url),
+        profile_(std::move(profile)),
+        logFile_(std::move(logFile)),
+        display_(Path(logFile_) += ".display") {}
 
   const std::string& display() const { return display_.name(); }
   ~GameProcess() { Kill(); }
@@ -512,9 +524,9 @@ class GameProcess {
     close(file);
   }
 
-  VirtualDisplay display_;
   std::string url_;
   Path profile_, logFile_;
+  VirtualDisplay display_;
   pid_t id_ = 0;
   std::thread reader_;
   std::mutex mutex_;

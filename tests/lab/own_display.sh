@@ -5,7 +5,7 @@ own_display() {
   local said display="" owner=$BASHPID
   said=$(mktemp -u)
   mkfifo "$said"
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$said" >/dev/null 2>&1 &
   local server=$!
   (while kill -0 "$owner" 2>/dev/null; do sleep 0.5; done; kill "$server" 2>/dev/null) </dev/null >/dev/null 2>&1 &
   # It says the number once it is ready for clients.

@@ -11,10 +11,14 @@
 #include <boost/beast/http.hpp>
 #include <fstream>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/log.h"
+#include "net/sockets/served_socket.h"
+#include "net/sockets/serving_loop.h"
 #include "net/sockets/web_socket.h"
 #include "net/sockets/writer.h"
 
@@ -62,8 +66,58 @@ class FileReader {
   std::ifstream file_;
 };
 
+// How many sockets are open, and from which peers, over the two threads.
+class Admissions {
+ public:
+  bool Enter(const asio::ip::address& ip) {
+    const std::string peer = ip.to_string();
+    const std::lock_guard lock(mutex_);
+    if (peers_.size() >= kMaxSockets || (!ip.is_loopback() && peers_.count(peer) >= kMaxSocketsPerPeer))
+      return false;
+    peers_.insert(peer);
+    return true;
+  }
+
+  void Leave(const std::string& peer) {
+    const std::lock_guard lock(mutex_);
+    peers_.erase(peers_.find(peer));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_multiset<std::string> peers_;
+};
+
+// The serving thread's side of a WebSocket over TLS, which Beast reads and writes on the door's thread.
+class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
+ public:
+  explicit Relay(asio::io_context& door) : door_(door) {}
+
+  void Send(std::string frame) override {
+    asio::post(door_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+      self->socket->Send(std::move(frame));
+    });
+  }
+
+  void Close() override {
+    asio::post(door_, [self = shared_from_this()] { self->socket->Close(); });
+  }
+
+  // For the door's thread, set before anything is posted.
+  std::shared_ptr<WebSocket> socket;
+  // For the serving thread, once it has opened.
+  std::optional<ConnectionId> connection;
+
+ private:
+  asio::io_context& door_;
+};
+
 }  // namespace
 
+// Two threads: the serving thread, which calls Run, waits for the sockets of the endpoints' connections,
+// reads and writes them, and is the only one to call the responder but for its files; and the door's, which
+// accepts sockets, answers HTTP, makes the handshakes and speaks TLS, and hands each upgraded plain socket
+// over.
 class SocketListener::Loop {
  public:
   explicit Loop(const ListenOptions& options) : address(options.address), clockAhead_(options.clockAhead) {
@@ -78,24 +132,28 @@ class SocketListener::Loop {
       tls_->use_private_key_file(options.keyFile, asio::ssl::context::pem);
     }
     acceptor_ = tcp::acceptor(
-        context, *tcp::resolver(context).resolve(address.host, std::to_string(address.port)).begin());
+        door_, *tcp::resolver(door_).resolve(address.host, std::to_string(address.port)).begin());
     address.port = acceptor_.local_endpoint().port();
   }
 
   void Run(Responder& responder) {
     responder_ = &responder;
-    asio::co_spawn(context, AcceptAll(), asio::detached);
+    asio::co_spawn(door_, AcceptAll(), asio::detached);
+    std::thread door([this] {
+      door_.run();
+      serving_.Post([this] { isDoorShut_ = true; });
+    });
     ScheduleTick();
-    context.run();
+    serving_.Run([this] { return isDoorShut_ && connections_.empty() && writer_.IsIdle(); },
+                 [this] { writer_.HandOver(); });
+    door.join();
   }
 
+  // On the serving thread.
   void Stop() {
-    acceptor_.close();
-    ticker_.cancel();
-    readiness_.Stop();
-    for (Visitor& visitor : visitors_) {
-      visitor.socket ? visitor.socket->Close() : visitor.stream.Abort();
-    }
+    if (std::exchange(isStopping_, true)) return;
+    asio::post(door_, [this] { ShutDoor(); });
+    for (const auto& [connection, socket] : connections_) socket->Close();
   }
 
   Time Now() {
@@ -107,43 +165,83 @@ class SocketListener::Loop {
     return Time(steady + std::max(known, offset) + clockAhead_);
   }
 
+  // On the serving thread.
   void Flush() {
     for (Outgoing& outgoing : responder_->TakeOutput()) {
       const auto found = connections_.find(outgoing.connection);
       if (found == connections_.end()) continue;
-      outgoing.frame ? found->second->Send(std::move(*outgoing.frame)) : found->second->Close();
+      // Held here: a socket that ends as it sends leaves the map.
+      const std::shared_ptr<WebSocket> socket = found->second;
+      outgoing.frame ? socket->Send(std::move(*outgoing.frame)) : socket->Close();
     }
   }
 
   Address address;
-  asio::io_context context{1};
+  ServingLoop serving_;
 
  private:
-  // An accepted socket.
+  // An accepted socket, until it is a plain WebSocket on the serving thread, or for as long as it lives.
   struct Visitor {
     Stream stream;
     std::string peer;
-    // Both are set once it has asked for an endpoint.
+    // Over TLS, once it has asked for an endpoint.
     std::shared_ptr<WebSocket> socket;
-    std::optional<ConnectionId> connection;
   };
   using VisitorRef = std::list<Visitor>::iterator;
 
+  // On the serving thread.
+
   void ScheduleTick() {
-    ticker_.expires_after(kTickInterval);
-    ticker_.async_wait([this](ErrorCode) {
-      if (!acceptor_.is_open()) return;
+    serving_.After(kTickInterval, [this] {
+      if (isStopping_) return;
       responder_->Tick(Now());
       Flush();
       ScheduleTick();
     });
   }
 
+  void Open(const std::shared_ptr<WebSocket>& socket, ConnectionId connection) {
+    connections_[connection] = socket;
+    Flush();
+    if (isStopping_) socket->Close();
+  }
+
+  void Receive(ConnectionId connection, std::string_view frame) {
+    responder_->Receive(connection, frame, Now());
+    Flush();
+  }
+
+  void Closed(ConnectionId connection) {
+    if (connections_.erase(connection) == 0) return;
+    responder_->Close(connection, Now());
+    Flush();
+  }
+
+  void Adopt(int descriptor, Endpoint endpoint, const std::string& peer) {
+    const ConnectionId connection = responder_->Open(endpoint, peer, Now());
+    const auto onFrame = [this, connection](std::string_view frame) { Receive(connection, frame); };
+    const auto onClose = [this, connection, peer] {
+      Closed(connection);
+      admissions_.Leave(peer);
+    };
+    const std::shared_ptr<WebSocket> socket =
+        net::Serve(descriptor, serving_, writer_, {{}, onFrame, onClose});
+    if (socket) return Open(socket, connection);
+    responder_->Close(connection, Now());
+    Flush();
+    admissions_.Leave(peer);
+  }
+
+  // On the door's thread.
+
+  void ShutDoor() {
+    acceptor_.close();
+    for (Visitor& visitor : visitors_) visitor.socket ? visitor.socket->Close() : visitor.stream.Abort();
+  }
+
   asio::awaitable<void> AcceptAll() {
     while (acceptor_.is_open()) {
-      Stream stream(context, tls_ ? &*tls_ : nullptr);
-      stream.WriteOn(writer_);
-      stream.ReadOn(readiness_);
+      Stream stream(door_, tls_ ? &*tls_ : nullptr);
       tcp::endpoint remote;
       ErrorCode error;
       co_await acceptor_.async_accept(stream.socket(), remote, asio::redirect_error(use_awaitable, error));
@@ -154,31 +252,23 @@ class SocketListener::Loop {
       }
       // Out of file descriptors, most likely: trying again at once would spin.
       LogWarning("[SocketListener] Cannot accept: {}", error.message());
-      asio::steady_timer pause(context, kAcceptPause);
+      asio::steady_timer pause(door_, kAcceptPause);
       co_await pause.async_wait(use_awaitable);
     }
   }
 
   void Admit(Stream stream, const asio::ip::address& ip) {
-    const std::string peer = ip.to_string();
-    if (visitors_.size() >= kMaxSockets || (!ip.is_loopback() && peers_.count(peer) >= kMaxSocketsPerPeer))
-      return;
-    peers_.insert(peer);
-    const VisitorRef visitor = visitors_.insert(visitors_.end(), {std::move(stream), peer});
+    if (!admissions_.Enter(ip)) return;
+    const VisitorRef visitor = visitors_.insert(visitors_.end(), {std::move(stream), ip.to_string()});
     // A failure here is the visitor's: a broken handshake, a malformed request, a missed deadline.
-    asio::co_spawn(context, Serve(visitor), [this, visitor](const std::exception_ptr&, bool isUpgraded) {
+    asio::co_spawn(door_, Serve(visitor), [this, visitor](const std::exception_ptr&, bool isUpgraded) {
       if (!isUpgraded) Dismiss(visitor);
     });
   }
 
   void Dismiss(VisitorRef visitor) {
-    if (const std::optional<ConnectionId> connection = visitor->connection) {
-      connections_.erase(*connection);
-      responder_->Close(*connection, Now());
-      Flush();
-    }
     visitor->stream.Abort();
-    peers_.erase(peers_.find(visitor->peer));
+    admissions_.Leave(visitor->peer);
     visitors_.erase(visitor);
   }
 
@@ -194,24 +284,43 @@ class SocketListener::Loop {
     const HttpRequest& request = parser.get();
     const std::optional<Endpoint> endpoint = EndpointAt(request.target());
     if (endpoint && WebSocket::IsUpgrade(request)) {
-      Upgrade(visitor, *endpoint, request);
+      stream.tls() ? Upgrade(visitor, *endpoint, request) : HandOver(visitor, *endpoint, request);
       co_return true;
     }
     co_await SendFile(stream, request);
     co_return false;
   }
 
+  // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the peer's
+  // sockets until it closes.
+  void HandOver(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
+    WebSocket::AnswerUpgrade(visitor->stream, request, [this, visitor, endpoint](bool isAnswered) {
+      const int descriptor = isAnswered ? visitor->stream.Release() : -1;
+      if (descriptor < 0) return Dismiss(visitor);
+      serving_.Post(
+          [this, descriptor, endpoint, peer = visitor->peer] { Adopt(descriptor, endpoint, peer); });
+      visitors_.erase(visitor);
+    });
+  }
+
   void Upgrade(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
-    const auto onOpen = [this, visitor, endpoint] {
-      visitor->connection = responder_->Open(endpoint, visitor->peer, Now());
-      connections_[*visitor->connection] = visitor->socket;
+    auto relay = std::make_shared<Relay>(door_);
+    const auto onOpen = [this, relay, endpoint, peer = visitor->peer] {
+      serving_.Post([this, relay, endpoint, peer] {
+        relay->connection = responder_->Open(endpoint, peer, Now());
+        Open(relay, *relay->connection);
+      });
     };
-    const auto onFrame = [this, visitor](std::string_view frame) {
-      responder_->Receive(*visitor->connection, frame, Now());
-      Flush();
+    const auto onFrame = [this, relay](std::string_view frame) {
+      serving_.Post([this, relay, frame = std::string(frame)] { Receive(*relay->connection, frame); });
     };
-    visitor->socket =
-        WebSocket::Accept(visitor->stream, request, {onOpen, onFrame, [this, visitor] { Dismiss(visitor); }});
+    const auto onClose = [this, relay, visitor] {
+      Dismiss(visitor);
+      serving_.Post([this, relay] {
+        if (relay->connection) Closed(*relay->connection);
+      });
+    };
+    relay->socket = visitor->socket = WebSocket::Accept(visitor->stream, request, {onOpen, onFrame, onClose});
   }
 
   asio::awaitable<void> SendFile(Stream& stream, const HttpRequest& request) {
@@ -235,17 +344,20 @@ class SocketListener::Loop {
     }
   }
 
+  asio::io_context door_{1};
   std::optional<asio::ssl::context> tls_;
-  tcp::acceptor acceptor_{context};
-  asio::steady_timer ticker_{context};
+  tcp::acceptor acceptor_{door_};
   asio::thread_pool disk_{1};
-  Writer writer_{context};
-  Readiness readiness_{context, writer_};
+  Writer writer_{serving_};
   std::atomic<Duration> clockOffset_ = Duration::min();
   const Duration clockAhead_;
   Responder* responder_ = nullptr;
+  Admissions admissions_;
+  // For the door's thread.
   std::list<Visitor> visitors_;
-  std::unordered_multiset<std::string> peers_;
+  // For the serving thread.
+  bool isStopping_ = false;
+  bool isDoorShut_ = false;
   std::unordered_map<ConnectionId, std::shared_ptr<WebSocket>> connections_;
 };
 
@@ -258,14 +370,14 @@ const Address& SocketListener::address() const { return loop_->address; }
 void SocketListener::Run(Responder& responder) { loop_->Run(responder); }
 
 void SocketListener::Post(std::function<void(Time)> job) {
-  asio::post(loop_->context, [&loop = *loop_, job = std::move(job)] {
+  loop_->serving_.Post([&loop = *loop_, job = std::move(job)] {
     job(loop.Now());
     loop.Flush();
   });
 }
 
 void SocketListener::Stop() {
-  asio::post(loop_->context, [&loop = *loop_] { loop.Stop(); });
+  loop_->serving_.Post([&loop = *loop_] { loop.Stop(); });
 }
 
 Time SocketListener::Now() const { return loop_->Now(); }

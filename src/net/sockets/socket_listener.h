@@ -31,7 +31,7 @@ class SocketListener {
 
   const Address& address() const;
 
-  // Serves on the calling thread, which is the only one to call the responder, until stopped.
+  // Serves on the calling thread, which is the only one to call the responder but for FileAt, until stopped.
   void Run(Responder& responder);
 
   // The rest is for any thread.

@@ -9,12 +9,20 @@
 #include <string>
 #include <string_view>
 
+#include "net/message.h"
 #include "net/sockets/stream.h"
 
 namespace gemward::net {
 
 namespace http = boost::beast::http;
 using HttpRequest = http::request<http::empty_body>;
+
+// A server's frames, such as a long room list, may be larger than those it accepts.
+inline constexpr size_t kMaxServerFrameBytes = 16 * kMaxFrameBytes;
+// A peer that leaves more than this unread is cut off.
+inline constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
+// How long a closing end waits for the other's answer.
+inline constexpr Duration kCloseTime = std::chrono::seconds(2);
 
 // Either end of a WebSocket. It keeps itself alive until it has closed. For its context's thread only.
 class WebSocket {
@@ -27,6 +35,10 @@ class WebSocket {
   };
 
   static bool IsUpgrade(const HttpRequest& request);
+  // Answers a plain stream's upgrade, and leaves the stream to the caller: `done` says whether it was
+  // answered.
+  static void AnswerUpgrade(Stream stream, const HttpRequest& upgrade,
+                            std::function<void(bool isAnswered)> done);
   // No callback comes before these return.
   static std::shared_ptr<WebSocket> Accept(Stream stream, const HttpRequest& upgrade, Callbacks callbacks);
   static std::shared_ptr<WebSocket> Connect(Stream stream, std::string_view host, std::string_view path,

@@ -2,7 +2,6 @@
 
 #include <sched.h>
 
-#include <boost/asio/post.hpp>
 #include <iterator>
 #include <utility>
 
@@ -19,7 +18,7 @@ bool HasOneProcessor() {
 
 }  // namespace
 
-Writer::Writer(asio::io_context& context) : context_(context) {
+Writer::Writer(ServingLoop& loop) : loop_(loop) {
   if (!HasOneProcessor()) thread_ = std::thread([this] { Run(); });
 }
 
@@ -36,20 +35,10 @@ Writer::~Writer() {
 void Writer::Add(std::shared_ptr<WriteJob> job) {
   gathered_.push_back(std::move(job));
   ++outstanding_;
-  if (!work_) work_.emplace(context_.get_executor());
-  if (std::exchange(isHandOverDue_, true) || holds_ > 0) return;
-  // Behind whatever else is ready to run, so that it takes the pass's writes together.
-  asio::post(context_, [this] {
-    if (isHandOverDue_) HandOver();
-  });
-}
-
-void Writer::Release() {
-  if (--holds_ == 0 && isHandOverDue_) HandOver();
 }
 
 void Writer::HandOver() {
-  isHandOverDue_ = false;
+  if (gathered_.empty()) return;
   Batch batch = std::exchange(gathered_, {});
   for (const std::shared_ptr<WriteJob>& job : batch) job->Gather();
   // A quiet loop writes for itself: meeting the thread would cost more than it saves.
@@ -69,7 +58,6 @@ void Writer::Finish(Batch batch) {
   // A job may add itself again as it finishes.
   outstanding_ -= batch.size();
   for (const std::shared_ptr<WriteJob>& job : batch) job->Finish();
-  if (outstanding_ == 0) work_.reset();
 }
 
 void Writer::Run() {
@@ -82,7 +70,7 @@ void Writer::Run() {
       batch.swap(queued_);
     }
     for (const std::shared_ptr<WriteJob>& job : batch) job->Write();
-    asio::post(context_, [this, batch = std::move(batch)]() mutable {
+    loop_.Post([this, batch = std::move(batch)]() mutable {
       withThread_ -= batch.size();
       Finish(std::move(batch));
     });
