@@ -32,6 +32,7 @@ class ServedSocketTest : public testing::Test {
     websocket::stream<tcp::socket> client;
     boost::beast::flat_buffer received;
     std::vector<std::string> frames;
+    std::function<void()> readNext;
     std::shared_ptr<WebSocket> server;
     std::vector<std::string> serverFrames;
     bool isClosed = false;
@@ -90,18 +91,16 @@ class ServedSocketTest : public testing::Test {
   }
 
   // Reads frames until the client has that many, or the connection ends.
-  void ReadFrames(Connection& connection, size_t count) {
-    auto readNext = std::make_shared<std::function<void()>>();
-    *readNext = [&connection, count, readNext] {
-      connection.client.async_read(
-          connection.received, [&connection, count, readNext](ErrorCode error, size_t) {
-            if (error) return;
-            connection.frames.push_back(boost::beast::buffers_to_string(connection.received.data()));
-            connection.received.clear();
-            if (connection.frames.size() < count) (*readNext)();
-          });
+  static void ReadFrames(Connection& connection, size_t count) {
+    connection.readNext = [&connection, count] {
+      connection.client.async_read(connection.received, [&connection, count](ErrorCode error, size_t) {
+        if (error) return;
+        connection.frames.push_back(boost::beast::buffers_to_string(connection.received.data()));
+        connection.received.clear();
+        if (connection.frames.size() < count) connection.readNext();
+      });
     };
-    (*readNext)();
+    connection.readNext();
   }
 
   asio::io_context context;

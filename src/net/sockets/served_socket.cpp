@@ -19,9 +19,6 @@
 namespace gemward::net {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr Duration kCloseTime = 2s;
 // Buffers keep no more than this once they are empty.
 constexpr size_t kIdleBufferBytes = 4096;
 // What is read at once, into a buffer that the thread's sockets share.
