@@ -95,15 +95,18 @@ class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
 
   void Send(std::string frame) override {
     asio::post(door_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
-      self->socket->Send(std::move(frame));
+      if (self->socket) self->socket->Send(std::move(frame));
     });
   }
 
   void Close() override {
-    asio::post(door_, [self = shared_from_this()] { self->socket->Close(); });
+    asio::post(door_, [self = shared_from_this()] {
+      if (self->socket) self->socket->Close();
+    });
   }
 
-  // For the door's thread, set before anything is posted.
+  // For the door's thread: set before anything is posted, and let go once the socket has closed, so that it
+  // ends on the door's thread.
   std::shared_ptr<WebSocket> socket;
   // For the serving thread, once it has opened.
   std::optional<ConnectionId> connection;
@@ -315,6 +318,7 @@ class SocketListener::Loop {
       serving_.Post([this, relay, frame = std::string(frame)] { Receive(*relay->connection, frame); });
     };
     const auto onClose = [this, relay, visitor] {
+      relay->socket.reset();
       Dismiss(visitor);
       serving_.Post([this, relay] {
         if (relay->connection) Closed(*relay->connection);
