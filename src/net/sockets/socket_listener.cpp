@@ -148,7 +148,10 @@ class SocketListener::Loop {
     });
     ScheduleTick();
     serving_.Run([this] { return isDoorShut_ && connections_.empty() && writer_.IsIdle(); },
-                 [this] { writer_.HandOver(); });
+                 [this] {
+                   Flush();
+                   writer_.HandOver();
+                 });
     door.join();
   }
 
@@ -156,6 +159,8 @@ class SocketListener::Loop {
   void Stop() {
     if (std::exchange(isStopping_, true)) return;
     asio::post(door_, [this] { ShutDoor(); });
+    // What the pass has put out so far goes ahead of the close.
+    Flush();
     for (const auto& [connection, socket] : connections_) socket->Close();
   }
 
@@ -168,14 +173,17 @@ class SocketListener::Loop {
     return Time(steady + std::max(known, offset) + clockAhead_);
   }
 
-  // On the serving thread.
+  // On the serving thread, as each pass ends: what the responder put out in the pass goes to the sockets, in
+  // order, and with it what a socket's end makes it put out.
   void Flush() {
-    for (Outgoing& outgoing : responder_->TakeOutput()) {
-      const auto found = connections_.find(outgoing.connection);
-      if (found == connections_.end()) continue;
-      // Held here: a socket that ends as it sends leaves the map.
-      const std::shared_ptr<WebSocket> socket = found->second;
-      outgoing.frame ? socket->Send(std::move(*outgoing.frame)) : socket->Close();
+    for (std::vector<Outgoing> output; !(output = responder_->TakeOutput()).empty();) {
+      for (Outgoing& outgoing : output) {
+        const auto found = connections_.find(outgoing.connection);
+        if (found == connections_.end()) continue;
+        // Held here: a socket that ends as it sends leaves the map.
+        const std::shared_ptr<WebSocket> socket = found->second;
+        outgoing.frame ? socket->Send(std::move(*outgoing.frame)) : socket->Close();
+      }
     }
   }
 
@@ -198,26 +206,24 @@ class SocketListener::Loop {
     serving_.After(kTickInterval, [this] {
       if (isStopping_) return;
       responder_->Tick(Now());
-      Flush();
       ScheduleTick();
     });
   }
 
   void Open(const std::shared_ptr<WebSocket>& socket, ConnectionId connection) {
     connections_[connection] = socket;
+    if (!isStopping_) return;
     Flush();
-    if (isStopping_) socket->Close();
+    socket->Close();
   }
 
   void Receive(ConnectionId connection, std::string_view frame) {
     responder_->Receive(connection, frame, Now());
-    Flush();
   }
 
   void Closed(ConnectionId connection) {
     if (connections_.erase(connection) == 0) return;
     responder_->Close(connection, Now());
-    Flush();
   }
 
   void Adopt(int descriptor, Endpoint endpoint, const std::string& peer) {
@@ -231,7 +237,6 @@ class SocketListener::Loop {
         net::Serve(descriptor, serving_, writer_, {{}, onFrame, onClose});
     if (socket) return Open(socket, connection);
     responder_->Close(connection, Now());
-    Flush();
     admissions_.Leave(peer);
   }
 
@@ -374,10 +379,7 @@ const Address& SocketListener::address() const { return loop_->address; }
 void SocketListener::Run(Responder& responder) { loop_->Run(responder); }
 
 void SocketListener::Post(std::function<void(Time)> job) {
-  loop_->serving_.Post([&loop = *loop_, job = std::move(job)] {
-    job(loop.Now());
-    loop.Flush();
-  });
+  loop_->serving_.Post([&loop = *loop_, job = std::move(job)] { job(loop.Now()); });
 }
 
 void SocketListener::Stop() {
