@@ -1,5 +1,7 @@
 #include "process/raw_client.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -39,6 +41,16 @@ RawClient::~RawClient() = default;
 void RawClient::Send(std::string_view op, Json body, int64_t id) {
   boost::system::error_code ignored;
   socket_->stream.write(asio::buffer(net::Encode({std::string(op), id, std::move(body)})), ignored);
+}
+
+void RawClient::Burst(const std::function<void()>& sends) {
+  const int fd = socket_->stream.next_layer().native_handle();
+  const auto cork = [fd](int on) {
+    if (setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof(on)) != 0) throw std::runtime_error("TCP_CORK");
+  };
+  cork(1);
+  sends();
+  cork(0);
 }
 
 std::optional<net::Message> RawClient::Next() {

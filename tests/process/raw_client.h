@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ class RawClient {
 
   // Nothing happens once the server has closed the connection.
   void Send(std::string_view op, Json body, int64_t id = 0);
+  // What `sends` sends leaves in one burst once it returns, so the server reads it all at once.
+  void Burst(const std::function<void()>& sends);
   // The next message; empty once the connection has ended.
   std::optional<net::Message> Next();
   // The next message but room lists, which the server pushes.
