@@ -325,7 +325,9 @@ std::vector<Step> Steps() {
   // own button.
   steps.push_back(ClickStep("card_again", At("Grid/Slot1"), [](Client&) { return PopupOpen(); }));
   steps.push_back(ClickStep("craft_again", At("CardInfoPopup/Craft"), shows("YesNoPopup/Yes")));
-  steps.push_back(ClickStep("craft_again_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect")));
+  // Its picture's wait also lets the reward finish fading in, before which its button takes no click.
+  steps.push_back(
+      ClickStep("craft_again_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect"), true));
   steps.push_back(ClickStep("crafted_again", At("GiftReceivePopup/Collect"),
                             [](Client&) { return !Scene().isCraftPending() && !PopupOpen() && Settled(); }));
   steps.push_back(ClickStep("third_card", At("Grid/Slot2"), [](Client&) { return PopupOpen(); }));
