@@ -1,11 +1,13 @@
 #include "process/server_process.h"
 
 #include <fmt/format.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
@@ -23,7 +25,56 @@ std::string ReadLine(int file) {
   return line;
 }
 
+std::vector<char*> ArgumentList(const Path& program, std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
+
+ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience) {
+  const Path program = ProgramFolder() / "gemward-server";
+  std::vector<std::string> copy = arguments;
+  const std::vector<char*> argv = ArgumentList(program, copy);
+  int errors[2];
+  if (pipe(errors) != 0) throw std::runtime_error("Cannot start a process");
+  const pid_t id = fork();
+  if (id < 0) {
+    close(errors[0]);
+    close(errors[1]);
+    throw std::runtime_error("Cannot start a process");
+  }
+  if (id == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(errors[1], STDERR_FILENO);
+    execv(program.c_str(), argv.data());
+    _exit(EXIT_FAILURE);
+  }
+  close(errors[1]);
+  ProgramEnd end;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (char buffer[4096];;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{.fd = errors[0], .events = POLLIN};
+    const int result = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (result == 0) {
+      kill(id, SIGKILL);
+      break;
+    }
+    if (result < 0 && errno == EINTR) continue;
+    const ssize_t size = read(errors[0], buffer, sizeof(buffer));
+    if (size == 0 || (size < 0 && errno != EINTR)) break;
+    if (size > 0) end.errors.append(buffer, size);
+  }
+  close(errors[0]);
+  int status = 0;
+  if (waitpid(id, &status, 0) != id) throw std::runtime_error("Lost a process");
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return end;
+}
 
 Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes) {
   const Path packed = ProgramFolder() / "bundles";
@@ -47,9 +98,7 @@ ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processo
   arguments.insert(arguments.end(), options.begin(), options.end());
   const Path program = ProgramFolder() / "gemward-server";
   // Made before the fork, after which only a single thread is left to allocate.
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = ArgumentList(program, arguments);
   int output[2];
   if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
   id_ = fork();
