@@ -42,7 +42,6 @@ class Room {
   bool isVisible() const { return isVisible_; }
   net::RoomInfo Info() const;
   const std::string& creator() const { return creator_; }
-  int maxPlayers() const { return maxPlayers_; }
   struct Seat {
     std::string userId;
     // Empty while the player is inactive.

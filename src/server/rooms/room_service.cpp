@@ -316,7 +316,7 @@ void RoomService::NoteSearch(Session& session, Time now) {
 // the time since which it searches, for the computer that a long search offers in place of an opponent.
 void RoomService::GiveReceipts(const Room& room, Session& entering, Time now) {
   const std::optional<int32_t> purpose = room.properties().Get<int32_t>("C0");
-  if (!purpose || *purpose < 0 || *purpose > kFriendRoom || room.maxPlayers() != 2) return;
+  if (!purpose || *purpose < 0 || *purpose > kFriendRoom) return;
   const auto give = [&](ConnectionId connection, std::string userId, std::string opponent, Time since) {
     const net::MatchReceipt receipt{.userId = std::move(userId),
                                     .room = room.name(),
@@ -326,7 +326,9 @@ void RoomService::GiveReceipts(const Room& room, Session& entering, Time now) {
     host_.Send(connection, {.op = op::kReceipt,
                             .body = JsonObject{{"receipt", net::SignReceipt(receipt, settings_.ticketKey)}}});
   };
+  // A third player has a place in no pair.
   const std::vector<Room::Seat> seats = room.Seats();
+  if (seats.size() > 2) return;
   if (seats.size() == 1) {
     if (*purpose != kFriendRoom)
       give(entering.connection, entering.userId, "", entering.searchingSince.value_or(now));

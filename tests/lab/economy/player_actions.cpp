@@ -115,7 +115,8 @@ void PlayMatch(Turn& turn) {
   const int result = turn.Uniform(0, 4) / 2;
   // What may pay: a match with a friend, or called off, pays nothing, and every match pays once.
   const bool isAgain = turn.Chance(0.1);
-  if (!isForged && mode != kFriendMatch && (result != kCalledOff || isAgain)) ++turn.asked.matches[player.userId];
+  if (!isForged && mode != kFriendMatch && (result != kCalledOff || isAgain))
+    ++turn.asked.matches[player.userId];
   const JsonObject report{{"battleMode", mode},
                           {"gameID", game},
                           {"isWin", result},
