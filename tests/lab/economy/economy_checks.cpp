@@ -333,6 +333,7 @@ std::vector<std::string> FindViolations(const Path& dataFolder, const server::Ru
   CheckFriends(database, rules, found);
   CheckCosmetics(database, found);
   CheckAnswered(database, asked, found);
+  found.insert(found.end(), asked.misanswered.begin(), asked.misanswered.end());
   return found;
 }
 

@@ -139,6 +139,13 @@ constexpr const char* kMigrations[] = {R"(
                                        R"(
   -- So that the server finds the accounts that an operator bans while it runs.
   CREATE INDEX banned_accounts ON accounts (user_id) WHERE is_banned = 1;
+)",
+                                       R"(
+  -- The rooms' receipts that started a match, each taken once, and kept until it has lapsed.
+  CREATE TABLE used_receipts (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, room TEXT, used_at INTEGER NOT NULL,
+    PRIMARY KEY (account, room)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 // The file is made here because SQLite would let everyone read it. Its journal inherits the access.

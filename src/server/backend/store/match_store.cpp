@@ -42,6 +42,15 @@ void MatchStore::Settle(const Match& match, const std::string& reportedId, const
                 reply, match.account, match.gameId);
 }
 
+bool MatchStore::UseReceipt(int account, const std::string& room, int64_t at, int64_t forgetBefore) {
+  database_.Run("DELETE FROM used_receipts WHERE account = ? AND used_at < ?", account, forgetBefore);
+  if (database_.Query("SELECT 1 FROM used_receipts WHERE account = ? AND room = ?", account, room)
+          ->executeStep())
+    return false;
+  database_.Run("INSERT INTO used_receipts (account, room, used_at) VALUES (?, ?, ?)", account, room, at);
+  return true;
+}
+
 void MatchStore::SaveSnapshot(const Match& match, const std::string& snapshot) {
   database_.Run("REPLACE INTO snapshots VALUES (min(?1, ?2), max(?1, ?2), ?3, ?4)", match.account,
                 match.enemy, match.gameId, snapshot);
