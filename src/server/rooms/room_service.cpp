@@ -149,7 +149,9 @@ RoomService::Outcome RoomService::Hello(const Request& request) {
   Session& session = request.session;
   const auto claim = net::ReadTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
   const auto version = ReadName(request.body["version"]);
-  if (!claim) return RoomError::BadTicket;
+  // Receipts and friend passes are signed with the same key, over a user id followed by what they say, and
+  // no account's user id holds a '/': neither of them is a ticket.
+  if (!claim || claim->userId.find('/') != std::string::npos) return RoomError::BadTicket;
   const auto ended = accessEndedAt_.find(claim->userId);
   if (ended != accessEndedAt_.end() && claim->expiry - net::backend::kTicketLife < ended->second)
     return RoomError::BadTicket;

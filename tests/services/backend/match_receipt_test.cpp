@@ -184,6 +184,22 @@ TEST_F(MatchReceiptTest, OnlyTheRoomsWordForThePairStartsAMatchAndItsResultPaysO
   EXPECT_EQ(Holdings(ann), afterWin);
 }
 
+// Receipts and friend passes are signed with the rooms' key as tickets are, but neither lets anyone into the
+// rooms: the user id that it would sign in as is no account's.
+TEST_F(MatchReceiptTest, AReceiptIsNoTicketToTheRooms) {
+  Player& ann = SignUp();
+  Seat(ann, kCasual);
+  const std::string receipt = ann.rooms.receipt();
+  RoomClient intruder(network.NewClient(), [&] { return receipt; });
+  intruder.Connect("1");
+  for (int frames = 0; frames < 25; ++frames) {
+    Pass(20ms);
+    intruder.Poll(network.now());
+  }
+  EXPECT_FALSE(intruder.isConnected());
+  EXPECT_TRUE(ann.rooms.isConnected());
+}
+
 // The computer is offered to a player who searched alone for as long as the server's battle configuration
 // says: the receipt of that search starts one match against it, in the search's mode, and no sooner.
 TEST_F(MatchReceiptTest, TheComputerOfALongSearchIsPlayedOnceForEachSearch) {
