@@ -19,20 +19,18 @@ namespace {
 // from run to run.
 std::string Dump(Database& database) {
   std::string dump;
-  Database::Statement tables = database.Query(
-      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('tokens') ORDER BY name");
-  while (tables->executeStep()) {
-    const std::string table = tables->getColumn(0).getString();
+  for (const std::string& table : database.Tables()) {
+    if (table == "tokens") continue;
     Database::Statement rows = database.Query("SELECT * FROM " + table);
     std::vector<std::string> lines;
-    while (rows->executeStep()) {
+    while (rows->Step()) {
       std::string line;
-      for (int column = 0; column < rows->getColumnCount(); ++column) {
-        const std::string name = rows->getColumnName(column);
+      for (int column = 0; column < rows->Columns(); ++column) {
+        const std::string name = rows->ColumnName(column);
         if (table == "accounts" && (name == "entered_token" || name == "entered_device" ||
                                     name == "last_seen" || name == "logout_time"))
           continue;
-        line += name + "=" + rows->getColumn(column).getString() + " ";
+        line += name + "=" + rows->Text(column) + " ";
       }
       lines.push_back(std::move(line));
     }
@@ -93,8 +91,7 @@ int CrashAtEachWrite(const CrashCase& crash) {
     if (RunRequest(crash, working, write) == Run::Finished) break;
     ++kills;
     Database database(working);
-    EXPECT_EQ(database.connection().execAndGet("PRAGMA integrity_check").getString(), "ok")
-        << "kill " << write;
+    EXPECT_EQ(database.Damage(), "") << "kill " << write;
     EXPECT_EQ(AuditLedger(database), std::vector<std::string>()) << "kill " << write;
     const std::string found = Dump(database);
     EXPECT_TRUE(found == before || found == after)

@@ -10,7 +10,7 @@ constexpr const char* kNames = "SELECT name FROM names WHERE serial > ? ORDER BY
 std::vector<std::string> NamesAfter(Database& database, int serial) {
   Database::Statement query = database.Query(kNames, serial);
   std::vector<std::string> names;
-  while (query->executeStep()) names.push_back(query->getColumn(0).getString());
+  while (query->Step()) names.push_back(query->Text(0));
   return names;
 }
 
@@ -24,21 +24,21 @@ TEST(DatabaseTest, ALentStatementStartsAfreshAndATextInUseGetsAnother) {
   {
     // Left after its first row.
     Database::Statement abandoned = database.Query(kNames, 0);
-    ASSERT_TRUE(abandoned->executeStep());
+    ASSERT_TRUE(abandoned->Step());
   }
   EXPECT_EQ(NamesAfter(database, 1), (std::vector<std::string>{"bob", "cyd"}));
 
   // Its own text asked for again while it goes through its rows.
   Database::Statement outer = database.Query(kNames, 0);
   std::vector<std::string> names;
-  while (outer->executeStep()) {
-    names.push_back(outer->getColumn(0).getString());
+  while (outer->Step()) {
+    names.push_back(outer->Text(0));
     EXPECT_EQ(NamesAfter(database, 2), std::vector<std::string>{"cyd"});
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ann", "bob", "cyd"}));
 
   // A failed write leaves its statement fit for the next.
-  EXPECT_THROW(database.Run("INSERT INTO names (name) VALUES (?)", "ann"), SQLite::Exception);
+  EXPECT_THROW(database.Run("INSERT INTO names (name) VALUES (?)", "ann"), DatabaseError);
   database.Run("INSERT INTO names (name) VALUES (?)", "dee");
   EXPECT_EQ(NamesAfter(database, 3), std::vector<std::string>{"dee"});
 }
