@@ -43,7 +43,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       options_(std::move(options)),
       content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
       rules_(content_, settings.isBuiltIn),
-      database_(std::make_unique<Database>(settings.dataFolder)),
+      database_(std::make_unique<Database>(settings.dataFolder, settings.database)),
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
@@ -211,6 +211,14 @@ void Backend::AnswerWaiting(net::Time now) {
       for (auto& [connection, session] : before) sessions_[connection] = std::move(session);
       before.clear();
       if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+      // A connection found lost before any request ran is opened again at once.
+      if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
+      // Those that wait are answered too, rather than tried again and again while the database is away.
+      while (taken.size() < kMostAnsweredTogether) {
+        std::optional<Turn> turn = TakeTurn();
+        if (!turn) break;
+        taken.push_back(std::move(*turn));
+      }
       // Nothing of it was committed, or it cannot be known: no request is reported done.
       if (failure.kind() == DatabaseError::Kind::Other)
         LogError("The database failed a request: {}", failure.what());

@@ -41,11 +41,6 @@ std::string Dump(Database& database) {
   return dump;
 }
 
-void CopyFolder(const Path& from, const Path& to) {
-  std::filesystem::remove_all(to);
-  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
-
 // How the child ended: killed at its write, or done without reaching it.
 enum class Run { Killed, Finished };
 
@@ -77,20 +72,20 @@ int CrashAtEachWrite(const CrashCase& crash) {
   {
     BackendBench bench(prepared, crash.options());
     crash.prepare(bench);
-    before = Dump(*std::make_unique<Database>(prepared));
+    before = Dump(*std::make_unique<Database>(prepared, TestDatabaseFor(prepared)));
   }
 
-  CopyFolder(prepared, working);
+  CopyTestDatabase(prepared, working);
   RunRequest(crash, working, 0);
-  const std::string after = Dump(*std::make_unique<Database>(working));
+  const std::string after = Dump(*std::make_unique<Database>(working, TestDatabaseFor(working)));
   EXPECT_NE(before, after) << "The request changed nothing";
 
   int kills = 0;
   for (int write = 1; !testing::Test::HasFailure(); ++write) {
-    CopyFolder(prepared, working);
+    CopyTestDatabase(prepared, working);
     if (RunRequest(crash, working, write) == Run::Finished) break;
     ++kills;
-    Database database(working);
+    Database database(working, TestDatabaseFor(working));
     EXPECT_EQ(database.Damage(), "") << "kill " << write;
     EXPECT_EQ(AuditLedger(database), std::vector<std::string>()) << "kill " << write;
     const std::string found = Dump(database);

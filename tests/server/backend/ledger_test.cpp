@@ -37,7 +37,7 @@ TEST(LedgerTest, EveryChangeIsBookedUnderItsRequestAndAddsUpToTheBalances) {
   BackendBench bench(folder.path());
   const BackendBench::Player ann = bench.Guest();
   WinTheCave(bench, ann);
-  Database database(folder.path());
+  Database database(folder.path(), TestDatabaseFor(folder.path()));
 
   const std::vector<Booked> rows = Book(database, ann.id);
   // The start: 70 crystals, an emote and the sample decks' cards (r_1 3, r_2 2), all under the sign-in.
@@ -66,13 +66,13 @@ TEST(LedgerTest, RequestNumbersGoOnAfterARestart) {
   {
     BackendBench bench(folder.path());
     WinTheCave(bench, bench.Guest(deviceId));
-    Database database(folder.path());
+    Database database(folder.path(), TestDatabaseFor(folder.path()));
     first = Book(database, bench.backend.AccountOf(bench.Guest(deviceId).userId).id).back().request;
   }
   BackendBench bench(folder.path());
   const BackendBench::Player ann = bench.Guest(deviceId);
   WinTheCave(bench, ann);
-  Database database(folder.path());
+  Database database(folder.path(), TestDatabaseFor(folder.path()));
   EXPECT_GT(Book(database, ann.id).back().request, first);
 }
 

@@ -20,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 // How often a database that cannot be reached is told of in the log.
 constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
 
+// The server's notices of what it skipped, such as a table that is there already, are not worth a line.
+constexpr const char* kSessionSettings = "SET client_min_messages = warning";
+
 void (*writeHook)(bool isCommitSent) = nullptr;
 
 // Whether the statement changes what is stored, as the kills of the durability tests count them.
@@ -129,6 +132,7 @@ class PostgresEngine final : public Engine {
     if (PQstatus(connection_) != CONNECTION_OK)
       throw std::runtime_error(fmt::format("The PostgreSQL database cannot be reached: {}", ErrorMessage()));
     RouteNotices();
+    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
     LogInfo("The accounts are in the PostgreSQL database {} on {}", PQdb(connection_), Where());
   }
   ~PostgresEngine() override { PQfinish(connection_); }
@@ -166,6 +170,7 @@ class PostgresEngine final : public Engine {
       return false;
     }
     RouteNotices();
+    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
     prepared_ = 0;
     return true;
   }
