@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
 #include "server/backend/small_content.h"
@@ -24,7 +25,8 @@ class BackendBench : public ServiceHost {
   };
 
   explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions())
-      : settings{.dataFolder = std::move(dataFolder)}, backend(*this, settings, std::move(options)) {}
+      : settings{.dataFolder = dataFolder, .database = TestDatabaseFor(dataFolder)},
+        backend(*this, settings, std::move(options)) {}
 
   Player Connect() {
     backend.Open(++lastConnection_, "127.0.0.1", now);

@@ -193,8 +193,13 @@ TEST(DurabilityTest, AStartAndTheReceiptItTakesAreWholeOrAbsentAfterAKill) {
 
 TEST(DurabilityTest, AccountsWrittenByANewerServerAreLeftAlone) {
   const TemporaryFolder folder;
-  Database(folder.path()).Run("PRAGMA user_version = 1000");
-  EXPECT_THROW(Database{folder.path()}, std::runtime_error);
+  const std::string connection = TestDatabaseFor(folder.path());
+  {
+    Database database(folder.path(), connection);
+    database.Run(database.IsPostgres() ? "UPDATE schema_version SET version = 1000"
+                                       : "PRAGMA user_version = 1000");
+  }
+  EXPECT_THROW(Database(folder.path(), connection), std::runtime_error);
 }
 
 }  // namespace
