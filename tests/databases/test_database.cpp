@@ -184,6 +184,10 @@ bool TestsUsePostgres() {
 
 std::string TestDatabaseFor(const Path& folder) {
   if (!TestsUsePostgres()) return {};
+  return PostgresTestDatabaseFor(folder);
+}
+
+std::string PostgresTestDatabaseFor(const Path& folder) {
   Cluster& cluster = Cluster::Get();
   return cluster.ConnectionTo(cluster.DatabaseFor(folder));
 }

@@ -16,6 +16,10 @@ bool TestsUsePostgres();
 // empty folder gets a database of its own each time, as SQLite keeps it in memory.
 std::string TestDatabaseFor(const Path& folder);
 
+// The same in the PostgreSQL cluster, whatever the tests use otherwise: for the tests of several servers on
+// one database.
+std::string PostgresTestDatabaseFor(const Path& folder);
+
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
 void CopyTestDatabase(const Path& from, const Path& to);
 

@@ -51,7 +51,10 @@ Backend::Outcome Backend::SignInByPassword(const Request& request, const Attribu
   const std::string password = fields.Text("password");
   CountPasswordAttempt(request, userName);
   const std::optional<int> id = accounts_.FindByUserName(userName);
-  if (!id) throw Refusal(kUnrecognised);
+  // Refused in a step of its own, so that the attempt stays counted: a refusal undoes what its step wrote.
+  if (!id)
+    return AnswerAfter(
+        request, [] {}, [](Request&) -> Outcome { throw Refusal(kUnrecognised); });
 
   const std::string hash = accounts_.Find(*id)->passwordHash;
   const auto matches = std::make_shared<bool>();
