@@ -105,6 +105,16 @@ class ShopTest : public testing::Test {
         },
         "the machine to stand ready");
   }
+  // As many packs as the popup allows, straight to the results and out of them.
+  void BuyMostAndSkip(const char* priceButton) {
+    player.Tap(priceButton);
+    player.Tap("PackDetailPopup/Max");
+    player.Tap("PackDetailPopup/Confirm");
+    player.Tap("ConfirmPurchasePackPopup/Yes");
+    player.WaitFor("GachaPlay");
+    player.Tap("GachaSkip");
+    LeaveResults();
+  }
   void LeaveResults() {
     player.Tap("GachaResult/OK");
     player.WaitUntilGone("GachaResult");
@@ -294,13 +304,7 @@ TEST_F(ShopTest, ARewardForBuyingIsChosenOnceItsPacksAreBought) {
   Buy("CrystalPrice");
   player.Tap("GachaSkip");
   LeaveResults();
-  player.Tap("CrystalPrice");
-  player.Tap("PackDetailPopup/Max");
-  player.Tap("PackDetailPopup/Confirm");
-  player.Tap("ConfirmPurchasePackPopup/Yes");
-  player.WaitFor("GachaPlay");
-  player.Tap("GachaSkip");
-  LeaveResults();
+  BuyMostAndSkip("CrystalPrice");
   world.RunUntil([&] { return player.TextOf("Reward/Count/Value") == "1"; }, "the reward to be claimable");
   player.Tap("Reward");
   // The first row is the title of the milestone reached; its cards follow.
@@ -484,13 +488,7 @@ TEST_F(ShopTest, TheSilverBoxDrawsForAnAdvertOnceThePaidDrawsAreSpent) {
   EnterMainMenu(player, "Wanderer");
   const SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;
   world.RunUntil([&] { return box.hasPool(); }, "the silver pool");
-  player.Tap("SilverCoinBox/Box");
-  player.Tap("PackDetailPopup/Max");
-  player.Tap("PackDetailPopup/Confirm");
-  player.Tap("ConfirmPurchasePackPopup/Yes");
-  player.WaitFor("GachaPlay");
-  player.Tap("GachaSkip");
-  LeaveResults();
+  BuyMostAndSkip("SilverCoinBox/Box");
   EXPECT_EQ(player.TextOf("SilverCoinBox/Remain"), "0/3");
 
   player.Tap("SilverCoinBox/Box");
