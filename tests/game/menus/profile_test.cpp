@@ -8,6 +8,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/profile/player_detail_popup.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
 #include "services/backend/backend_client.h"
 #include "services/services.h"
 #include "support/sign_in.h"
@@ -95,6 +96,45 @@ TEST_F(ProfileViewTest, AReusedPlayerCardShowsTheDivisionAndAPictureOfEachPlayer
   card->PlayerSetup(&ranked);
   EXPECT_TRUE(division->enabled());
   EXPECT_EQ(picture->sprite, BundleResourcesManager::instance->profileIconData->IconOf(1));
+}
+
+// Where a cell of a list lies against the list's window, on the screen: below it, across its lower edge, or
+// above that.
+enum class Against { Below, AcrossTheFoot, Above };
+Against Place(const Node& cell, const Node& window) {
+  const auto screenY = [](const Node& node, float y) { return Canvas::LocalToScreen(node, {0, y}).y; };
+  const float windowFoot = screenY(window, window.rect().min.y);
+  const float top = screenY(cell, cell.rect().max.y);
+  const float foot = screenY(cell, cell.rect().min.y);
+  if (top <= windowFoot + 1) return Against::Below;
+  return foot <= windowFoot + 1 ? Against::AcrossTheFoot : Against::Above;
+}
+
+// The list of level milestones climbs from its lowest: it opens with the reached ones just below its window,
+// and stays there once shown.
+TEST(MilestoneListTest, OpensWithTheReachedMilestonesJustBelowItsWindow) {
+  World world;
+  Client& player = world.AddClient({.launch = false});
+  JsonArray milestones;
+  for (const int to : {3, 5, 10, 20, 30, 40})
+    milestones.push_back(JsonObject{{"id", to},
+                                    {"from", 1},
+                                    {"to", to},
+                                    {"item", JsonArray{JsonObject{{"itemType", "Gold"}, {"quantity", 10}}}}});
+  world.backend().Configure("/milestones/playerLevel", Json(std::move(milestones)));
+  EnterMainMenu(player, "Ann");
+  player.Use();
+  GameSaveManager::instance->playerProfile.playerLv = 12;
+  player.Tap("ProfileButton");
+  player.Tap(player.WaitFor("Right/Tabs/MilestoneTab"));
+  world.Run(3);
+  player.Use();
+  const Ref<MilestoneTab> tab = player.Find("Right/Milestones")->Get<MilestoneTab>();
+  const Node& window = *player.Find("PlayerLevels/Viewport");
+  const auto at = [&](int to) { return Place(tab->playerLevelCellDict.at(to)->node(), window); };
+  EXPECT_EQ(at(10), Against::Below);
+  EXPECT_EQ(at(20), Against::AcrossTheFoot);
+  EXPECT_EQ(at(30), Against::Above);
 }
 
 }  // namespace
