@@ -63,6 +63,14 @@ class RewardsMenuTest : public testing::Test {
     for (size_t gift = 0; gift < ContentGifts(); ++gift)
       world.backend().Configure(fmt::format("/gifts/gifts/{}/expire", gift), expire);
   }
+  // The amounts of the rewards popup's list, in its order.
+  std::vector<std::string> ShownQuantities() {
+    std::vector<std::string> shown;
+    if (const Ref<Node> list = player.Find("GiftReceivePopup/Display/Items/Viewport/Content"))
+      for (const Ref<Node>& icon : list->children())
+        shown.push_back(icon->Find("Quantity")->Get<Text>()->text());
+    return shown;
+  }
   // The first row's, which shows however many gifts there are.
   Ref<Node> FirstReceiveButton() {
     return player.WaitFor("GiftBox_View/Content/Panel/Available")
@@ -159,24 +167,56 @@ TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
 
   ExpireGifts(0);
   const server::Account before = Account();
+  const GameSaveManager::CardCounts cardsBefore = GameSaveManager::instance->GetOwnedCardDict();
   player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
   Collect();
   const server::Account after = Account();
   EXPECT_EQ(after.coins, before.coins + ContentGiftsOf("Gold"));
   EXPECT_EQ(after.crystals, before.crystals + ContentGiftsOf("Diamond"));
-  // Copies of the card beyond the limit come as dust besides.
-  EXPECT_GE(after.dust, before.dust + ContentGiftsOf("Dust"));
+  // A new account can hold every card that they give: none turns into dust.
+  EXPECT_EQ(after.dust, before.dust + ContentGiftsOf("Dust"));
+  for (const JsonView gift : ContentGiftList().Items())
+    for (const JsonView reward : gift["rewards"].Items())
+      if (const std::string card = reward["itemInfo"].String(); reward["itemType"].String() == "Card")
+        EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at(card),
+                  (cardsBefore.contains(card) ? cardsBefore.at(card) : 0) + reward["quantity"].Int())
+            << card;
   EXPECT_EQ(Profile().playerCoin, after.coins);
   EXPECT_EQ(Profile().GetPlayerDust(), after.dust);
   EXPECT_TRUE(view->dataList().empty());
   EXPECT_EQ(view->receivedList().size(), gifts);
   EXPECT_TRUE(player.Shows("GiftBox_View/Content/Panel/Empty"));
+  // The received page lists them, with nothing to receive.
+  player.Tap("GiftBox_View/Content/Panel/SwitchPage");
+  EXPECT_FALSE(player.Shows("GiftBox_View/Content/Panel/ReceiveAll"));
+  EXPECT_FALSE(player.Shows("GiftBox_View/Content/Panel/Empty"));
   std::optional<bool> again;
   GameSparksManager::instance->ClaimGiftList({1}, {},
                                              {view, [&again](bool success, JsonView) { again = success; }});
   world.RunUntil([&] { return again.has_value(); }, "the second claim");
   EXPECT_FALSE(*again);
   EXPECT_EQ(Account().coins, after.coins);
+}
+
+// A card that the account already holds twice: of two more copies one fits, and the other comes as its dust.
+// The popup shows what was credited, and the profile holds the same.
+TEST_F(RewardsMenuTest, AGiftPastTheCopyLimitShowsTheDustThatTheSurplusBecame) {
+  world.backend().Configure("/gifts/gifts/1/rewards/0/itemInfo", "r_4");
+  Enter(true);
+  player.Tap("GiftButton");
+  player.WaitFor("GiftBox_View");
+  world.Run(1);
+  const server::Account before = Account();
+  player.Tap(
+      *player.WaitFor("GiftBox_View/Content/Panel/Available/Viewport/Content").child(1).Find("Receive"));
+  player.WaitFor("GiftReceivePopup/Display/Collect");
+  world.Run(1);
+  const int dust = Account().dust - before.dust;
+  EXPECT_GT(dust, 0);
+  EXPECT_THAT(ShownQuantities(), testing::ElementsAre("1", std::to_string(dust)));
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at("r_4"), 3);
+  EXPECT_EQ(Profile().GetPlayerDust(), Account().dust);
+  CollectRewards(player);
 }
 
 // The lists are placed by the profile view; here they stand on the menu's popup layer, with the cache that
@@ -294,6 +334,30 @@ TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
   EXPECT_EQ(Account().coins, coins + 200);
   EXPECT_EQ(Profile().playerCoin, shown + 200);
   EXPECT_TRUE(bar()->steps().at(0)->claimed());
+}
+
+// So does a step of the season's track.
+TEST_F(RewardsMenuTest, ATrackStepPastTheCopyLimitShowsAndKeepsWhatWasCredited) {
+  world.backend().Configure(
+      "/season_track/steps/0/reward",
+      Json(JsonArray{JsonObject{{"itemType", "Card"}, {"itemInfo", "r_4"}, {"quantity", 2}}}));
+  Enter(true);
+  WinRankedMatches(player, 2);
+  ReloadMainMenu(player);
+  const auto bar = [&] {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  };
+  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
+                 "the track");
+  const int dustBefore = Account().dust;
+  player.Tap(*bar()->steps().at(0)->node().Find("Reward"));
+  player.WaitFor("GiftReceivePopup/Display/Collect");
+  world.Run(1);
+  EXPECT_THAT(ShownQuantities(), testing::ElementsAre("1", std::to_string(Account().dust - dustBefore)));
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at("r_4"), 3);
+  EXPECT_EQ(Profile().GetPlayerDust(), Account().dust);
+  CollectRewards(player);
 }
 
 // A box's contents list its card with a button to the card's details, above the list.
