@@ -102,7 +102,7 @@ class ExpReward : public Component {
 
  private:
   void SetBars();
-  void ApplyClaim();
+  void ApplyClaim(const std::vector<RewardData>& credited);
   void ShowClaimed();
   bool isBox() const { return data.icon.iconType == ItemType::Box; }
 
