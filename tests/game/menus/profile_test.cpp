@@ -8,9 +8,11 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/profile/player_detail_popup.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/rewards/missions/challenge_tab.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
 #include "services/backend/backend_client.h"
 #include "services/services.h"
+#include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -71,6 +73,24 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   EXPECT_TRUE(player.Shows("PlayerProfile_View/Left"));
   player.Back();
   player.WaitUntilGone("PlayerProfile_View/Left");
+}
+
+// The achievement of coins owned counts the coins that the header shows, also after a claim in the view.
+TEST_F(ProfileViewTest, TheCoinAchievementFollowsTheCoinsOfAClaimInTheView) {
+  player.Tap("ProfileButton");
+  player.WaitFor("Right/Challenges");
+  player.world().Run(1);
+  player.Use();
+  const Ref<ChallengeTab> tab = player.Find("Right/Challenges")->Get<ChallengeTab>();
+  // Logging in today has reached the first daily mission, which pays coins.
+  player.Tap(*tab->dailyMissionCellDict.at(1));
+  CollectRewards(player);
+  player.Tap("Right/ChallengeTabs/AchievementTab");
+  player.world().Run(1);
+  const int coins = world.backend().AccountOf(Services::Get().backend().userId()).coins;
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.playerCoin, coins);
+  EXPECT_EQ(tab->achievementCellDict.at(8)->node().Find("Progress")->Get<Text>()->text(),
+            fmt::format("{}/5000", coins));
 }
 
 // The card is reused from one player to the next: nothing of the last one stays behind.
