@@ -7,6 +7,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/collection/card_info_popup.h"
@@ -358,6 +359,29 @@ TEST_F(RewardsMenuTest, ATrackStepPastTheCopyLimitShowsAndKeepsWhatWasCredited) 
   EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at("r_4"), 3);
   EXPECT_EQ(Profile().GetPlayerDust(), Account().dust);
   CollectRewards(player);
+}
+
+// The menu's season label and the track's timer count down to the same end: each shows the time left at
+// every frame, so that going from one to the other never loses or gains a second.
+TEST_F(RewardsMenuTest, TheSeasonsTwoCountdownsShowTheTimeLeftNow) {
+  Enter(true);
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  const auto textOf = [&](std::string_view path) {
+    player.Use();
+    return player.Find("MainScene")->Find(path)->Get<Text>()->text();
+  };
+  const auto left = [&] {
+    player.Use();
+    return Common::GetAfterRemainTimeText(GameSaveManager::instance->rankSeasonData->expireTimestamp, true);
+  };
+  for (const char* countdown : {"SeasonTrack/Timer", "SeasonLabel"}) {
+    if (std::string_view(countdown) == "SeasonLabel") player.Tap("Ranked");
+    world.Run(1.5);
+    for (int step = 0; step < 12; ++step) {
+      world.Run(.3);
+      EXPECT_EQ(textOf(countdown), left()) << countdown << " " << step;
+    }
+  }
 }
 
 // A box's contents list its card with a button to the card's details, above the list.

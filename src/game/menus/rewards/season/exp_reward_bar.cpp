@@ -347,7 +347,7 @@ void ExpRewardBar::OnGetSeasonData(bool, JsonView data) {
   resetButton->node().SetActive(seasonData->resetCost > 0);
   resetCostLabel->SetNumber(seasonData->resetCost);
   isCounting_ = true;
-  _time = _updateTime;
+  shownSecond_ = -1;
   StartRoutine(PlaceScroll());
   if (std::exchange(isAddExpAsked_, false)) AddExpAfterBattle();
 }
@@ -428,9 +428,8 @@ void ExpRewardBar::Update() {
     isCounting_ = false;
     return;
   }
-  _time += DeltaTime();
-  if (_time < _updateTime) return;
-  _time = 0;
+  // Once in each second of the clock, so that every countdown to the season's end turns with this one.
+  if (std::exchange(shownSecond_, now) == now) return;
   timerLabel->SetText(Common::GetAfterRemainTimeText(seasonData->expireTS, true));
 }
 
