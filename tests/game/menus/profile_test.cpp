@@ -48,6 +48,18 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   // The right half's box has the menu's own panel picture.
   EXPECT_EQ(player.Find("PlayerProfile_View/Right")->Get<Image>()->sprite->name(), "UI_menuBG");
   EXPECT_LT(FromLens(player, Word(player, "First", "None")), 1);
+  // The rule between the middle list's connecting words and its subjects lies in the gap above the first
+  // subject, clear of both words.
+  {
+    player.Use();
+    const Node& rule = *player.Find("AliasListPopup")->Find("BreakLine");
+    const Node& below = Word(player, "Middle", "Ember");
+    const Node& above = Word(player, "Middle", "of the");
+    const auto screenY = [](const Node& node, float y) { return Canvas::LocalToScreen(node, {0, y}).y; };
+    EXPECT_EQ(rule.parent().get(), &below);
+    EXPECT_GE(screenY(rule, rule.rect().min.y), screenY(below, below.rect().max.y));
+    EXPECT_LE(screenY(rule, rule.rect().max.y), screenY(above, above.rect().min.y));
+  }
   // Each word tapped comes to the lens, the last of a list and one between the first and the last alike.
   for (const auto& [list, word] : {std::pair{"First", "Wanderer"}, {"Middle", "of the"}, {"Last", "Ember"}}) {
     player.Tap(Word(player, list, word));
@@ -131,30 +143,40 @@ Against Place(const Node& cell, const Node& window) {
 }
 
 // The list of level milestones climbs from its lowest: it opens with the reached ones just below its window,
-// and stays there once shown.
+// or at its foot when none is reached, and stays there once shown.
 TEST(MilestoneListTest, OpensWithTheReachedMilestonesJustBelowItsWindow) {
-  World world;
-  Client& player = world.AddClient({.launch = false});
-  JsonArray milestones;
-  for (const int to : {3, 5, 10, 20, 30, 40})
-    milestones.push_back(JsonObject{{"id", to},
-                                    {"from", 1},
-                                    {"to", to},
-                                    {"item", JsonArray{JsonObject{{"itemType", "Gold"}, {"quantity", 10}}}}});
-  world.backend().Configure("/milestones/playerLevel", Json(std::move(milestones)));
-  EnterMainMenu(player, "Ann");
-  player.Use();
-  GameSaveManager::instance->playerProfile.playerLv = 12;
-  player.Tap("ProfileButton");
-  player.Tap(player.WaitFor("Right/Tabs/MilestoneTab"));
-  world.Run(3);
-  player.Use();
-  const Ref<MilestoneTab> tab = player.Find("Right/Milestones")->Get<MilestoneTab>();
-  const Node& window = *player.Find("PlayerLevels/Viewport");
-  const auto at = [&](int to) { return Place(tab->playerLevelCellDict.at(to)->node(), window); };
-  EXPECT_EQ(at(10), Against::Below);
-  EXPECT_EQ(at(20), Against::AcrossTheFoot);
-  EXPECT_EQ(at(30), Against::Above);
+  const struct {
+    int level;
+    int below;  // the highest reached
+    int acrossTheFoot;
+    int above;
+  } cases[] = {{12, 10, 20, 30}, {1, 0, 3, 10}};
+  for (const auto& at : cases) {
+    SCOPED_TRACE(at.level);
+    World world;
+    Client& player = world.AddClient({.launch = false});
+    JsonArray milestones;
+    for (const int to : {3, 5, 10, 20, 30, 40})
+      milestones.push_back(
+          JsonObject{{"id", to},
+                     {"from", 1},
+                     {"to", to},
+                     {"item", JsonArray{JsonObject{{"itemType", "Gold"}, {"quantity", 10}}}}});
+    world.backend().Configure("/milestones/playerLevel", Json(std::move(milestones)));
+    EnterMainMenu(player, "Ann");
+    player.Use();
+    GameSaveManager::instance->playerProfile.playerLv = at.level;
+    player.Tap("ProfileButton");
+    player.Tap(player.WaitFor("Right/Tabs/MilestoneTab"));
+    world.Run(3);
+    player.Use();
+    const Ref<MilestoneTab> tab = player.Find("Right/Milestones")->Get<MilestoneTab>();
+    const Node& window = *player.Find("PlayerLevels/Viewport");
+    const auto place = [&](int to) { return Place(tab->playerLevelCellDict.at(to)->node(), window); };
+    if (at.below > 0) EXPECT_EQ(place(at.below), Against::Below);
+    EXPECT_EQ(place(at.acrossTheFoot), Against::AcrossTheFoot);
+    EXPECT_EQ(place(at.above), Against::Above);
+  }
 }
 
 }  // namespace

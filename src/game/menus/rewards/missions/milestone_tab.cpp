@@ -82,11 +82,11 @@ void MilestoneTab::SetupMilestone() {
     level = profile.playerLv;
     rank = profile.GetHighestPlayerRank();
   }
-  if (const int reached = BuildList(MilestoneType::PlayerLevel, level); reached > 0)
-    GoToMilestone(MilestoneType::PlayerLevel, reached);
+  // A list hangs from the top of its window, so even one with nothing reached is moved: to its foot.
+  GoToMilestone(MilestoneType::PlayerLevel, BuildList(MilestoneType::PlayerLevel, level));
   const int reachedRanks = BuildList(MilestoneType::Ranking, rank);
   emptyRankText->SetActive(data_.rankingDataList->empty());
-  if (reachedRanks > 0) GoToMilestone(MilestoneType::Ranking, reachedRanks);
+  if (!data_.rankingDataList->empty()) GoToMilestone(MilestoneType::Ranking, reachedRanks);
 }
 
 void MilestoneTab::GoToMilestone(MilestoneType milestoneType, int cellIndex) {
