@@ -64,6 +64,17 @@ class RewardsMenuTest : public testing::Test {
     for (size_t gift = 0; gift < ContentGifts(); ++gift)
       world.backend().Configure(fmt::format("/gifts/gifts/{}/expire", gift), expire);
   }
+  Ref<ExpRewardBar> Track() {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  }
+  // Two ranked wins, and the track filled with their experience as the menu comes back.
+  void ChargeTrack() {
+    WinRankedMatches(player, 2);
+    ReloadMainMenu(player);
+    world.RunUntil([&] { return Track()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
+                   "the track");
+  }
   // The amounts of the rewards popup's list, in its order.
   std::vector<std::string> ShownQuantities() {
     std::vector<std::string> shown;
@@ -312,14 +323,8 @@ TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPays
 
 TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
   Enter(true);
-  WinRankedMatches(player, 2);
-  ReloadMainMenu(player);
-  const auto bar = [&] {
-    player.Use();
-    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
-  };
-  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
-                 "the track");
+  ChargeTrack();
+  const auto bar = [&] { return Track(); };
   EXPECT_TRUE(bar()->steps().at(0)->canClaim());
   EXPECT_FALSE(bar()->steps().at(1)->canClaim());
   EXPECT_EQ(Profile().getExp, 0);
@@ -343,14 +348,8 @@ TEST_F(RewardsMenuTest, ATrackStepPastTheCopyLimitShowsAndKeepsWhatWasCredited) 
       "/season_track/steps/0/reward",
       Json(JsonArray{JsonObject{{"itemType", "Card"}, {"itemInfo", "r_4"}, {"quantity", 2}}}));
   Enter(true);
-  WinRankedMatches(player, 2);
-  ReloadMainMenu(player);
-  const auto bar = [&] {
-    player.Use();
-    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
-  };
-  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
-                 "the track");
+  ChargeTrack();
+  const auto bar = [&] { return Track(); };
   const int dustBefore = Account().dust;
   player.Tap(*bar()->steps().at(0)->node().Find("Reward"));
   player.WaitFor("GiftReceivePopup/Display/Collect");
