@@ -31,6 +31,9 @@ int main(int argc, char** argv) try {
   });
   app.add_option("--listen", listen, "Address and port; port 0 takes a free one");
   app.add_option("--data", settings.dataFolder, "Folder of the accounts and the ticket key");
+  app.add_option("--database", settings.database,
+                 "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
+                 "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
   app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");
   CLI::Option* key = app.add_option("--key", options.keyFile, "The certificate's private key (PEM)");
   key->check(CLI::ExistingFile)

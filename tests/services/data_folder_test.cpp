@@ -109,9 +109,13 @@ class Writer {
   std::thread thread_;
 };
 
-int CountAccounts(server::Database& database) {
-  return database.connection().execAndGet("SELECT COUNT(*) FROM accounts").getInt();
+int Count(server::Database& database, const std::string& query) {
+  server::Database::Statement count = database.Query(query);
+  count->Step();
+  return count->Int(0);
 }
+
+int CountAccounts(server::Database& database) { return Count(database, "SELECT COUNT(*) FROM accounts"); }
 
 TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
   const TemporaryFolder folder;
@@ -142,12 +146,11 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // The copy is one moment's: whatever was answered before it began, and every balance with its book.
     server::Database database(restored);
-    EXPECT_EQ(database.connection().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_EQ(database.Damage(), "");
     const int count = CountAccounts(database);
     EXPECT_GE(count, std::max<int>(answered, lastCount)) << "backup " << backup;
     EXPECT_EQ(server::AuditLedger(database), std::vector<std::string>()) << "backup " << backup;
-    EXPECT_GT(
-        database.connection().execAndGet("SELECT COUNT(*) FROM ledger WHERE cause <> 'opening'").getInt(), 0);
+    EXPECT_GT(Count(database, "SELECT COUNT(*) FROM ledger WHERE cause <> 'opening'"), 0);
     lastCount = count;
   }
   for (auto& writer : writers) EXPECT_TRUE(writer->Stop());
