@@ -355,9 +355,12 @@ TEST_F(AbuseTest, NamesThatHideOrBreakTheirLineAreRefusedOnTheWire) {
     return answer.op == net::backend::kRefusal && body["error"].String() == "bad request" &&
            body["field"].String() == field;
   };
+  Json sample;
   const auto saveDeck = [&](std::string_view name) {
-    const JsonObject deck{
-        {"deckId", "d"}, {"deckName", name}, {"champId", "champ_0"}, {"deckCardsId", JsonArray{}}};
+    const JsonObject deck{{"deckId", "d"},
+                          {"deckName", name},
+                          {"champId", sample.at("champId")},
+                          {"deckCardsId", sample.at("deckCardsId")}};
     return ask(
         net::backend::kEvent,
         {{"key", "SaveDeckList"}, {"attributes", JsonObject{{"deckList", JsonArray{Json(ToText(deck))}}}}});
@@ -370,6 +373,8 @@ TEST_F(AbuseTest, NamesThatHideOrBreakTheirLineAreRefusedOnTheWire) {
   }
   ASSERT_EQ(ask(net::backend::kDeviceSignIn, {{"deviceId", deviceId}, {"displayName", "Zoë"}}).op,
             net::backend::kReply);
+  // A deck that keeps to the rules, of cards that every new account owns.
+  sample = ask(net::backend::kEvent, {{"key", "GetSampleDecks"}}).body.at("sampleDeck1");
   for (const char* bad : kHidingNames) {
     EXPECT_TRUE(isRefused(ask(net::backend::kChangeDetails, {{"displayName", bad}}), "displayName")) << bad;
     EXPECT_TRUE(isRefused(saveDeck(bad), "deckName")) << bad;
