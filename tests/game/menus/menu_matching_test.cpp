@@ -294,6 +294,27 @@ TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearches
                  "the second search");
 }
 
+// A season refresh that comes while a ranked search runs calls the search off and chooses casual again. (The
+// ranked cell's countdown sleeps while the deck picker covers the carousel, so the refresh is asked for
+// here.)
+TEST_F(MenuMatchingTest, ASeasonRefreshCallsOffARankedSearch) {
+  EnterMainMenu(ann, "Ann");
+  PressBattle(ann, "Ranked");
+  ann.WaitFor("Cancel");
+  world.Run(1);
+  ASSERT_TRUE(MatchSearch::instance->isSearching());
+  MainSceneMgr& menu = *MainSceneMgr::instance;
+  ASSERT_TRUE(menu.isOpenedGate);
+  menu.GetRankSeasonData();
+  world.RunUntil([] { return !MatchSearch::instance->isSearching(); }, "the search called off");
+  world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
+  EXPECT_EQ(menu.battleMode, BattleMode::Casual);
+  EXPECT_TRUE(menu.modeIsOn);
+  EXPECT_TRUE(ann.Shows("DeckSelection"));
+  world.Run(1);
+  EXPECT_FALSE(Services::Get().rooms().isInRoom());
+}
+
 // The back key calls a running search off as the cancel button does; pressed again while the search winds
 // down, it leaves the deck selection open.
 TEST_F(MenuMatchingTest, TheBackKeyCallsOffASearchAndThenWaitsForTheWindDown) {

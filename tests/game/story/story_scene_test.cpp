@@ -9,6 +9,7 @@
 #include "engine/assets/localization.h"
 #include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
@@ -579,6 +580,14 @@ TEST_F(StorySceneTest, BackClosesTheSkillThenThePanelWhichIgnoresClicksWhileItGo
   client.Tap("ChapterPanel/Box/SkillButton");
   client.WaitFor("ChapterPanel/SkillPopup/Box/Close");
   EXPECT_EQ(sounds, std::vector<std::string>{"press"});
+  // The popup stands over the middle of the chapter's box.
+  const auto middle = [&](const char* path) {
+    Node& node = *client.Find("ChapterPanel")->Find(path);
+    return (Canvas::LocalToScreen(node, node.rect().min) + Canvas::LocalToScreen(node, node.rect().max)) /
+           2.f;
+  };
+  const Vec2 off = middle("SkillPopup/Box") - middle("Box");
+  EXPECT_LT(std::abs(off.x) + std::abs(off.y), 1.f) << off.x << ", " << off.y;
   EXPECT_TRUE(chapter.GetIsChampionSkillPopUpOn());
   sounds.clear();
   client.Back();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/bundle.h"
+#include "engine/assets/localization.h"
+#include "engine/core/app.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/canvas.h"
@@ -29,6 +32,7 @@
 #include "game/ui/controls/button_ex.h"
 #include "game/ui/popups/back_button_manager.h"
 #include "game/ui/views/view_controller.h"
+#include "support/packed_content.h"
 #include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -167,12 +171,15 @@ class TutorialTest : public testing::Test {
       client.Release();
       world_.Run(0.5);
     };
+    // The step's own card goes only where the step does not want it: a card to be played onto the vortex,
+    // a card for a gem onto the row.
     const bool isCardStep = step.gesture == Gesture::Mana || step.gesture == Gesture::Summon;
     const std::vector<Ref<Card>> cards = match.hand(Side::Mine).cards();
     for (const Ref<Card>& card : cards) {
-      if (isCardStep && card->myCardData->cardId == step.cardId) continue;
-      drag(card->node(), match.manazone->node().position());
-      drag(card->node(), Vec3(0, -1, 0));
+      const bool isStepCard = isCardStep && card->myCardData->cardId == step.cardId;
+      if (!isStepCard || step.gesture == Gesture::Summon)
+        drag(card->node(), match.manazone->node().position());
+      if (!isStepCard || step.gesture == Gesture::Mana) drag(card->node(), Vec3(0, -1, 0));
     }
     for (const Ref<Pawn>& pawn : Board::instance->GetPawns(Side::Mine)) {
       if (step.gesture == Gesture::Attack) continue;
@@ -202,10 +209,48 @@ TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextSta
 TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinishesTheTutorialMatches) {
   Client& client = NewPlayer(8);
   Start(client, "Tutorial2");
+  // Once the last blow has landed, the hand no longer points over the result.
+  PlayAsAsked(client, [] { return GameSceneMgr::instance && GameSceneMgr::instance->HasEnded(); });
+  world_.Run(1);
+  ASSERT_TRUE(TutorialGameManager::instance);
+  EXPECT_FALSE(TutorialGameManager::instance->handController()->isShown());
   PlayAsAsked(client);
 
   client.WaitFor("@MainScene/TutorialState3_text");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
+}
+
+// Each of the player's turns is told in words what it asks for, in every language: between the computer's
+// last move (or the turn's draw) and each step that waits for the player, a dialogue is said.
+TEST(TutorialWordsTest, EveryStepThatWaitsForThePlayerIsToldInWords) {
+  App app({});
+  app.MakeCurrent();
+  MountPackedBundles();
+  const Bundle& bundle = *PackedBundles().at("tutorial_asset");
+  for (const char* name : {"Tutorial1", "Tutorial2"}) {
+    const auto room = bundle.LoadData<TutorialRoomData>(name);
+    ASSERT_TRUE(room) << name;
+    const std::vector<TutorialStep>& steps = room->steps();
+    int sinceStep = 0;
+    for (int step = 0; step < std::ssize(steps); ++step) {
+      if (steps[step].gesture == Gesture::None) {
+        sinceStep = step;
+        continue;
+      }
+      const auto said = room->dictDialogueData.lower_bound(sinceStep);
+      EXPECT_TRUE(said != room->dictDialogueData.end() && said->first < step) << name << " step " << step;
+    }
+    for (const Language language : {Language::English, Language::TraditionalChinese}) {
+      Localization::Get().SetLanguage(language);
+      for (const auto& [step, dialogue] : room->dictDialogueData) {
+        for (const DialogueItem& item : dialogue.dialogueItems) {
+          for (const std::string& line : item.textList)
+            EXPECT_FALSE(Localization::Get().Find("StoryScript/" + line).value_or("").empty())
+                << name << " " << line << " in " << LanguageCode(language);
+        }
+      }
+    }
+  }
 }
 
 // The line that asks for the swap of a starting card is said while the swap is still to be made.

@@ -92,8 +92,18 @@ void PlayerController::SlideAlongHand(const InputEventData& input) {
 }
 
 bool PlayerController::IsOverOpenManaZone(const InputEventData& input) const {
-  return input.rayHitObj && input.rayHitObj->Get<ManaZone>() &&
-         GameRoomManager::instance->allowPlayerAddMana && CanAddMana(Side::Mine);
+  return IsOverManaZone(input) && GameRoomManager::instance->allowPlayerAddMana && CanAddMana(Side::Mine);
+}
+
+bool PlayerController::IsOverManaZone(const InputEventData& input) const {
+  return input.rayHitObj && input.rayHitObj->Get<ManaZone>();
+}
+
+// Over the vortex a card becomes a gem; where a tutorial step does not open that, the drop is refused there
+// rather than taken as a play.
+bool PlayerController::IsRefusedOverManaZone(const InputEventData& input) const {
+  return !TutorialGameManager::PermitsPlayOverManaZone() && IsOverManaZone(input) &&
+         !IsOverOpenManaZone(input);
 }
 
 bool PlayerController::IsReadyToPlay(const Card& card) const {
@@ -109,7 +119,7 @@ void PlayerController::ShowWhereCardWouldGo(const InputEventData& input) {
   using enum CardHighlightState;
   Card& card = *selectedCard_;
   const bool becomesMana = IsOverOpenManaZone(input);
-  const bool isPlayed = !becomesMana && IsReadyToPlay(card);
+  const bool isPlayed = !becomesMana && !IsRefusedOverManaZone(input) && IsReadyToPlay(card);
   Match().manazone->PlayBlackHoleAnimation(becomesMana);
   dragCardHighlight_->SetActive(isPlayed);
   if (card.isSummonable) {
@@ -140,7 +150,7 @@ void PlayerController::DropCard(const InputEventData& input) {
     ForceUndragSelectedHandCard();
     FlurryManager::LogEvent(FlurryManager::KEY_ADD_MANA, ParametersOf(card));
     plays::AddMana(card);
-  } else if (IsReadyToPlay(*selectedCard_)) {
+  } else if (!IsRefusedOverManaZone(input) && IsReadyToPlay(*selectedCard_)) {
     WithdrawTargets();
     dragCardHighlight_->SetActive(false);
     ChooseTargetsAndUse(std::exchange(selectedCard_, nullptr));

@@ -76,6 +76,8 @@ class PlayerController : public Component {
   void SlideAlongHand(const InputEventData& input);
   void ShowWhereCardWouldGo(const InputEventData& input);
   bool IsOverOpenManaZone(const InputEventData& input) const;
+  bool IsOverManaZone(const InputEventData& input) const;
+  bool IsRefusedOverManaZone(const InputEventData& input) const;
   bool IsReadyToPlay(const Card& card) const;
   void DropCard(const InputEventData& input);
   void ClearDropHints();

@@ -158,7 +158,14 @@ void TutorialGameManager::OnBeforeChampIntro() {
 // ---- The loop of steps
 
 void TutorialGameManager::Update() {
-  if (!isOpen_ || !GameSceneMgr::instance || Match().HasEnded()) return;
+  if (!GameSceneMgr::instance) return;
+  // Once the match is over nothing is asked for: the hand does not stay over the result.
+  if (Match().HasEnded()) {
+    currHandAni_.Stop();
+    if (hand_ && hand_->isShown()) hand_->Hide();
+    return;
+  }
+  if (!isOpen_) return;
   if (const Step* step = currentStep(); step && HasStepEnded(*step)) FinishStep(currStep_);
 }
 

@@ -57,6 +57,9 @@ class TutorialGameManager : public Component {
   static bool PermitsTarget(const Creature& target);
   // In a choice of targets: the one that the step points at, once it points at one.
   static bool PermitsChoice(const Node& target);
+  // Whether a card let go over the vortex may be played rather than turned into a gem. In a tutorial the
+  // vortex only takes gems, and only in a step that asks for one.
+  static bool PermitsPlayOverManaZone() { return !instance; }
   // Where the player's next minion must go, or -1 for anywhere.
   static int ForcedSummonSlot();
 

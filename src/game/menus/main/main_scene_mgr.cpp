@@ -524,9 +524,12 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
 
   modeScrollView->UpdateData(BuildModeCells());
   if (rankInfoButton) rankInfoButton->node().SetActive(static_cast<bool>(season));
-  if (battleMode == BattleMode::Ranking && modeIsOn && allModeData &&
-      std::ssize(allModeData->modesData) > kCasualIndex)
-    SelectMode(kCasualIndex);
+  // A ranked search does not outlive a change of season: it is called off, and casual is chosen again.
+  if (battleMode == BattleMode::Ranking) {
+    if (isOpenedGate) CancelRunningSearch();
+    if (modeIsOn && allModeData && std::ssize(allModeData->modesData) > kCasualIndex)
+      SelectMode(kCasualIndex);
+  }
   RankFlagUpdate();
   SetEnabled(true);
   Common::UnblockInput();

@@ -32,7 +32,9 @@ void TutorialPanel::Show() {
   ResetPanel();
   const Ref<CanvasGroup> group = node().Get<CanvasGroup>();
   group->SetTakesInput(true);
-  group->FadeTo(1, fadeSeconds);
+  // A close still fading out would otherwise hide the panel just opened again.
+  fade_.Kill();
+  fade_ = group->FadeTo(1, fadeSeconds);
   BackButtonManager::AddListenerToInstance(this);
 }
 
@@ -127,7 +129,8 @@ void TutorialPanel::OnSkipClicked() {
   BackButtonManager::RemoveListenerToInstance(this);
   const Ref<CanvasGroup> group = node().Get<CanvasGroup>();
   group->SetTakesInput(false);
-  group->FadeTo(0, fadeSeconds).OnComplete(this, [this] {
+  fade_.Kill();
+  fade_ = group->FadeTo(0, fadeSeconds).OnComplete(this, [this] {
     if (onClosePanel) onClosePanel();
     node().SetActive(false);
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/asset_types.h"
+#include "engine/motion/tween.h"
 #include "game/ui/popups/back_button_manager.h"
 
 namespace gemward {
@@ -64,6 +65,7 @@ class TutorialPanel : public Component, public IBackButtonFunction {
   int currentChapter_ = 0;
   int currentIndexInChapter_ = 0;
   std::string translateFile_;
+  Tween fade_;
 };
 
 }  // namespace gemward

@@ -237,7 +237,7 @@ TEST_F(RewardListsTest, AMissionCountsOneInTheSingular) {
   EXPECT_EQ(tab->dailyMissionCellDict.at(1)->node().Find("Info")->Get<Text>()->text(),
             "Today: Log in on 1 day.");
   EXPECT_EQ(tab->dailyMissionCellDict.at(2)->node().Find("Info")->Get<Text>()->text(),
-            "Today: Play 3 matches.");
+            "Today: Play 3 casual or ranked matches.");
 }
 
 TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPaysOnce) {
