@@ -39,8 +39,8 @@ PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 template <int Width, int Height>
 class CollectionTestOn : public testing::Test {
  protected:
-  CollectionTest() = default;
-  explicit CollectionTest(Client::Options options) : player(world.AddClient(std::move(options))) {}
+  CollectionTestOn() = default;
+  explicit CollectionTestOn(Client::Options options) : player(world.AddClient(std::move(options))) {}
 
   void Enter(bool skipHelp = true) {
     EnterMainMenu(player, "Collector");
