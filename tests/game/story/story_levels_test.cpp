@@ -84,8 +84,8 @@ int ComputerPlays(int turns) {
   for (const TurnData* turn : ComputerTurns() | std::views::take(turns)) {
     plays += std::ranges::count_if(turn->turnActionDataList, [](const TurnActionData& action) {
       using enum TurnActionIconType;
-      const bool isPlay = action.iconType == UseMagicCard || action.iconType == SummonPawn ||
-                          action.iconType == EvolvePawn;
+      const bool isPlay =
+          action.iconType == UseMagicCard || action.iconType == SummonPawn || action.iconType == EvolvePawn;
       return action.side == Side::Enemy && action.isMainAction && isPlay;
     });
   }
@@ -159,8 +159,8 @@ TEST(StoryLevelsTest, EveryLevelsComputerPlaysCardsInItsFirstTurns) {
       plays += fmt::format(" {}", played.plays);
       EXPECT_GE(played.plays, kLeastPlays) << "seed " << seed;
     }
-    std::cout << fmt::format("{} {}: plays in the first {} turns{}\n", level.stage, level.level, kTurnsWatched,
-                             plays);
+    std::cout << fmt::format("{} {}: plays in the first {} turns{}\n", level.stage, level.level,
+                             kTurnsWatched, plays);
   }
 }
 

@@ -90,7 +90,8 @@ TOUR(story_first_level) {
     const bool isComputers = match.myGameState == GameSceneMgr::GameState::EnemyTurn;
     if (wasComputers && !isComputers) tour.Shot(player, fmt::format("computer_turn_{}", ++computerTurns), 1);
     wasComputers = isComputers;
-    if (match.myGameState == GameSceneMgr::GameState::MyTurn && match.IsIdle() && player.Shows("EndTurnButton"))
+    if (match.myGameState == GameSceneMgr::GameState::MyTurn && match.IsIdle() &&
+        player.Shows("EndTurnButton"))
       player.Tap("EndTurnButton");
   }
 }
