@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 
+#include "base/folder_lock.h"
 #include "base/log.h"
 #include "base/version.h"
 #include "desktop/window.h"
@@ -30,11 +31,23 @@ void Play(const Flags& flags) {
   // It holds the player's sign-in.
   if (!MakeOwnerOnlyFolder(flags.profile))
     throw std::runtime_error(fmt::format("Cannot make {}", flags.profile.string()));
+  // The server inside the game keeps the player's accounts, which one game at a time may serve.
+  const Path serverFolder = flags.profile / "server";
+  std::optional<FolderLock> serverLock;
+  if (flags.server.empty()) {
+    try {
+      serverLock.emplace(serverFolder);
+    } catch (const FolderInUse& inUse) {
+      throw std::runtime_error(
+          fmt::format("Gemward is already running on the profile {}{}", flags.profile.string(),
+                      inUse.holder() ? fmt::format(", as process {}", *inUse.holder()) : ""));
+    }
+  }
   Window window("Gemward", kWindowSize, Window::Kind::Visible);
 
   std::optional<server::SocketHost> builtInServer;
   if (flags.server.empty()) {
-    builtInServer.emplace(server::Settings{.dataFolder = flags.profile / "server", .isBuiltIn = true},
+    builtInServer.emplace(server::Settings{.dataFolder = serverFolder, .isBuiltIn = true},
                           server::MakeBackend);
   }
   net::SocketConnector connector(builtInServer ? builtInServer->url() : flags.server, flags.authority);

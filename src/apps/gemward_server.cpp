@@ -1,4 +1,5 @@
-// The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT.
+// The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT. With
+// `backup`, a copy of a data folder's accounts instead, which a server that runs there goes on serving.
 
 #include <fmt/format.h>
 
@@ -6,9 +7,11 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/folder_lock.h"
 #include "base/log.h"
 #include "base/version.h"
 #include "server/backend/backend.h"
+#include "server/backend/store/backup.h"
 #include "server/process.h"
 #include "server/socket_host.h"
 
@@ -28,6 +31,9 @@ int main(int argc, char** argv) try {
   });
   app.add_option("--listen", listen, "Address and port; port 0 takes a free one");
   app.add_option("--data", settings.dataFolder, "Folder of the accounts and the ticket key");
+  app.add_option("--database", settings.database,
+                 "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
+                 "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
   app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");
   CLI::Option* key = app.add_option("--key", options.keyFile, "The certificate's private key (PEM)");
   key->check(CLI::ExistingFile)
@@ -49,7 +55,19 @@ int main(int argc, char** argv) try {
   app.add_option("--clock-ahead", minutesAhead,
                  "Run the server's clock this many minutes ahead, to try later days (development only)")
       ->check(CLI::NonNegativeNumber);
+
+  CLI::App* backup =
+      app.add_subcommand("backup", "Copy the accounts of a data folder, while a server serves it");
+  Path backupFolder = settings.dataFolder;
+  Path backupFile;
+  backup->add_option("--data", backupFolder, "Folder of the accounts");
+  backup->add_option("--to", backupFile, "The copy; an older one is replaced once the copy is whole")
+      ->required();
   CLI11_PARSE(app, argc, argv);
+  if (backup->parsed()) {
+    server::BackUpAccounts(backupFolder, backupFile);
+    return EXIT_SUCCESS;
+  }
   options.clockAhead = std::chrono::minutes(minutesAhead);
 
   const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
@@ -57,6 +75,8 @@ int main(int argc, char** argv) try {
   options.address = *address;
   if (!regions.empty()) settings.regions.clear();
   for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
+  // Before anything in the folder is opened: a second server there would serve the same accounts.
+  const FolderLock lock(settings.dataFolder);
   settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
 
   server::RaiseOpenFileLimit();

@@ -74,6 +74,9 @@ void ReportKey(const SDL_KeyboardEvent& key) {
     case SDLK_KP_ENTER: input.Type("\n"); break;
     case SDLK_LEFT: input.PressArrow(Input::Arrow::Left); break;
     case SDLK_RIGHT: input.PressArrow(Input::Arrow::Right); break;
+    case SDLK_a:
+      if ((key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) input.SelectAll();
+      break;
     default: break;
   }
 }

@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 #include <stdexcept>
+#include <vector>
+
+#include "net/backend_protocol.h"
 
 namespace gemward::net {
 namespace {
@@ -27,6 +30,16 @@ std::string Signature(std::string_view claim, std::string_view key) {
   crypto_auth_hmacsha256_update(&state, Bytes(claim), claim.size());
   crypto_auth_hmacsha256_final(&state, digest.data());
   return Hex(digest);
+}
+
+constexpr std::string_view kReceiptMark = "receipt";
+
+template <class Number>
+std::optional<Number> ReadNumber(std::string_view text) {
+  Number number{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
 }
 
 }  // namespace
@@ -56,6 +69,36 @@ std::optional<std::string> VerifyTicket(std::string_view ticket, Time now, std::
 
 std::string FriendMatchSeat(std::string_view userId, int creator, int joiner) {
   return fmt::format("{}/friend/{}/{}", userId, creator, joiner);
+}
+
+// The fields in order, joined by '/': no user id or room name holds one.
+std::string SignReceipt(const MatchReceipt& receipt, std::string_view key) {
+  const std::string claim =
+      fmt::format("{}/{}/{}/{}/{}/{}", receipt.userId, kReceiptMark, receipt.room, receipt.mode,
+                  receipt.since.time_since_epoch().count(), receipt.opponent);
+  return SignTicket(claim, receipt.since + backend::kTicketLife, key);
+}
+
+std::optional<MatchReceipt> ReadReceipt(std::string_view receipt, Time now, std::string_view key) {
+  const std::optional<std::string> claim = VerifyTicket(receipt, now, key);
+  if (!claim) return std::nullopt;
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t end = claim->find('/', start);
+    fields.push_back(std::string_view(*claim).substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  constexpr size_t kFieldCount = 6;
+  if (fields.size() != kFieldCount || fields[1] != kReceiptMark) return std::nullopt;
+  const std::optional<int> mode = ReadNumber<int>(fields[3]);
+  const std::optional<Duration::rep> since = ReadNumber<Duration::rep>(fields[4]);
+  if (!mode || !since) return std::nullopt;
+  return MatchReceipt{.userId = std::string(fields[0]),
+                      .room = std::string(fields[2]),
+                      .mode = *mode,
+                      .opponent = std::string(fields[5]),
+                      .since = Time(Duration(*since))};
 }
 
 std::string NewTicketKey() {

@@ -40,8 +40,11 @@ struct Bounds {
 
 // What an operator, the game or a test decides about a server.
 struct Settings {
-  // Holds the accounts. Empty keeps them in memory only.
+  // Holds the accounts, unless `database` names another place for them. Empty keeps them in memory only.
   Path dataFolder;
+  // A PostgreSQL connection string for the accounts, which several servers may share; empty keeps them in
+  // SQLite in the data folder. It never holds a password.
+  std::string database;
   // The packed content: the bundles, and server.json.
   Path bundleFolder = ProgramFolder() / "bundles";
   // Whether it runs inside the game, for one player, rather than hosted.

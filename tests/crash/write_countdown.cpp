@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "server/backend/store/database.h"
+
 namespace gemward {
 namespace {
 
@@ -103,6 +105,7 @@ int CountedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
 }  // namespace
 
 void CountDatabaseWrites() {
+  server::SetPostgresWriteHook([](bool) { CountWrite(); });
   static sqlite3_vfs counted;
   realVfs = sqlite3_vfs_find(nullptr);
   counted = *realVfs;

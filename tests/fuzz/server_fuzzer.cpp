@@ -2,7 +2,8 @@
 //
 // An input is lines. A line's first character picks a connection or an action, and the rest is a frame, in
 // which "$N" stands for the player id of the account signed in on connection N, so that requests about
-// another player can name one. docs/hosting.md says how to run it.
+// another player can name one, and "@N" for the rooms' receipt that the account on connection N sat in the
+// ranked room "g" against the other account, so that a match can start. docs/hosting.md says how to run it.
 
 #include <array>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "base/log.h"
 #include "net/backend_protocol.h"
 #include "net/rooms/protocol.h"
+#include "net/ticket.h"
 #include "server/backend/backend.h"
 #include "server/server.h"
 
@@ -69,10 +71,22 @@ class Run {
   static size_t SeatOf(char c) { return static_cast<unsigned char>(c) % kSeats.size(); }
 
   std::string WithPlayerIds(std::string_view text) const {
+    constexpr size_t kFirst = 3, kSecond = 4;
+    constexpr int kRanked = 2;
     std::string frame;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '$' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
+      const bool isMark = (text[i] == '$' || text[i] == '@') && i + 1 < text.size() && text[i + 1] >= '0' &&
+                          text[i + 1] <= '9';
+      if (isMark && text[i] == '$') {
         frame += std::to_string(playerIds_[SeatOf(text[++i])]);
+      } else if (isMark) {
+        const size_t seat = SeatOf(text[++i]);
+        const net::MatchReceipt receipt{.userId = userIds_[seat],
+                                        .room = "g",
+                                        .mode = kRanked,
+                                        .opponent = userIds_[seat == kFirst ? kSecond : kFirst],
+                                        .since = now_};
+        frame += net::SignReceipt(receipt, settings_.ticketKey);
       } else {
         frame += text[i];
       }
@@ -94,7 +108,8 @@ class Run {
     if (kSeats[seat].endpoint == Endpoint::Backend) playerIds_[seat] = AskPlayerId(seat);
   }
 
-  // The account's player id, from its record; the same for each input, since the ids are seeded.
+  // The account's player id, from its record, and its user id, from its sign-in: the same for each input,
+  // since the ids are seeded.
   int AskPlayerId(size_t seat) {
     const net::Message ask{"event", 2, JsonObject{{"key", "GetPlayerInfo"}, {"attributes", JsonObject()}}};
     server_.Receive(connections_[seat], net::Encode(ask), now_);
@@ -104,6 +119,7 @@ class Run {
       if (out.connection != connections_[seat] || !out.frame) continue;
       const std::optional<net::Message> reply = net::Decode(*out.frame);
       if (reply && reply->id == ask.id) id = JsonView(reply->body)["player_Info"]["ingameID"].AsInt();
+      if (reply && reply->id == 1) userIds_[seat] = JsonView(reply->body)["userId"].String();
     }
     // Without it, no request about another player could reach one.
     if (!id) std::abort();
@@ -116,6 +132,7 @@ class Run {
   net::Time now_ = std::chrono::sys_days(2026y / 1 / 1);
   std::array<ConnectionId, kSeats.size()> connections_{};
   std::array<int, kSeats.size()> playerIds_{};
+  std::array<std::string, kSeats.size()> userIds_{};
 };
 
 }  // namespace

@@ -76,7 +76,7 @@ for size in "${sizes[@]}"; do
       [[ $notches -gt 0 ]] || button=5
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click --repeat "${notches#-}" --delay 30 "$button"
-    elif [[ $line =~ \"key\":\"([A-Za-z]+)\",\"times\":([0-9]+) ]]; then
+    elif [[ $line =~ \"key\":\"([A-Za-z+]+)\",\"times\":([0-9]+) ]]; then
       xdotool windowfocus --sync "$window"
       for _ in $(seq "${BASH_REMATCH[2]}"); do xdotool key "${BASH_REMATCH[1]}"; done
     elif [[ $line =~ \"type\":\"([^\"]*)\" ]]; then

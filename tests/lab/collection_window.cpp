@@ -1,9 +1,9 @@
 // The collection in a real window, driven by the desktop's own pointer, wheel and keys from outside (see
 // collection_in_window.sh), as a new player goes through it: the help, the grid and its pages, a card with
-// its links and keywords, a craft, the filters, the deck list's wheel, the champion picker, a new deck built
-// by dragging, a name that will not do, a save, an edit left unsaved, a delete, and the back key in each
-// state. For each step it prints what to do, waits until the step has taken effect, and keeps a picture of
-// the steps that show something new.
+// its links and keywords, two crafts, the filters, the deck list's wheel, the champion picker, a new deck
+// built by dragging, a name that will not do, a save, an edit left unsaved, a delete, and the back key in
+// each state. For each step it prints what to do, waits until the step has taken effect, and keeps a picture
+// of the steps that show something new.
 
 #include <chrono>
 #include <cmath>
@@ -304,9 +304,14 @@ std::vector<Step> Steps() {
   steps.push_back(BackStep("back_from_link", [](Client&) { return PopupShows(kLinkingCard); }));
   steps.push_back(ClickStep("keyword_link", AtLink("Keyword|ShieldTrigger"), shows("KeywordPopup/OK"), true));
   steps.push_back(BackStep("back_from_keyword", gone("KeywordPopup/OK")));
+  // The panel leaves the close button where the pointer reaches it.
   steps.push_back(ClickStep(
       "keywords", At("CardInfoPopup/Keywords"),
-      [](Client&) { return Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }, true));
+      [](Client& c) {
+        const Ref<Node> close = c.Find("CardInfoPopup/Close");
+        return Scene().cardInfoPopup()->skillKeywordPanelIsOn() && close && c.ReachablePoint(*close);
+      },
+      true));
   steps.push_back(BackStep("back_from_keywords",
                            [](Client&) { return !Scene().cardInfoPopup()->skillKeywordPanelIsOn(); }));
 
@@ -316,8 +321,18 @@ std::vector<Step> Steps() {
   steps.push_back(ClickStep(
       "crafted", At("GiftReceivePopup/Collect"),
       [](Client&) { return !Scene().isCraftPending() && !PopupOpen() && Settled(); }, true));
+  // After a craft the next cards' buttons take the pointer: a second craft, and a third card closed by its
+  // own button.
   steps.push_back(ClickStep("card_again", At("Grid/Slot1"), [](Client&) { return PopupOpen(); }));
-  steps.push_back(BackStep("back_from_card", [](Client&) { return !PopupOpen(); }));
+  steps.push_back(ClickStep("craft_again", At("CardInfoPopup/Craft"), shows("YesNoPopup/Yes")));
+  // Its picture's wait also lets the reward finish fading in, before which its button takes no click.
+  steps.push_back(
+      ClickStep("craft_again_reward", At("YesNoPopup/Yes"), shows("GiftReceivePopup/Collect"), true));
+  steps.push_back(ClickStep("crafted_again", At("GiftReceivePopup/Collect"),
+                            [](Client&) { return !Scene().isCraftPending() && !PopupOpen() && Settled(); }));
+  steps.push_back(ClickStep("third_card", At("Grid/Slot2"), [](Client&) { return PopupOpen(); }));
+  steps.push_back(
+      ClickStep("closed_by_button", At("CardInfoPopup/Close"), [](Client&) { return !PopupOpen(); }));
 
   // The filters: each pair of toggles excludes the other; the back key closes the races, then the panel.
   const auto toggled = [](std::string path) {
@@ -370,7 +385,8 @@ std::vector<Step> Steps() {
   steps.push_back(
       ClickStep("champion_story", At("ChampionPicker/StoryButton"), shows("ChampionPicker/Story/Box"), true));
   steps.push_back(BackStep("back_from_story", gone("ChampionPicker/Story/Box")));
-  steps.push_back(BackStep("back_from_picker", [](Client&) { return InState(CollectionState::Collection); }));
+  steps.push_back(ClickStep("back_from_picker", At("ChampionPicker/Back"),
+                            [](Client&) { return InState(CollectionState::Collection); }));
 
   // A new deck around the first champion, dragged card by card.
   steps.push_back(WheelStep("deck_list_bottom_again", "DeckArea/DeckList", -30,
@@ -412,10 +428,15 @@ std::vector<Step> Steps() {
       ClickStep("deck_settings", At("DeckEditor/Header/Menu"), shows("DeckSettings/NameField"), true));
   steps.push_back(
       ClickStep("name_field", At("DeckSettings/NameField"), [](Client&) { return Screen::Get().wantsText; }));
-  steps.push_back(
-      Step{.name = "name_cleared", .kind = Kind::Key, .keys = "BackSpace", .times = 20, .done = [](Client&) {
-             return Editor().deckName().empty();
-           }});
+  // Ctrl+A selects the whole name, and Backspace clears it.
+  steps.push_back(Step{.name = "name_selected",
+                       .kind = Kind::Key,
+                       .keys = "ctrl+a",
+                       .done = [](Client& c) { return c.Shows("DeckSettings/NameField/Selection"); },
+                       .shot = true});
+  steps.push_back(Step{.name = "name_cleared", .kind = Kind::Key, .keys = "BackSpace", .done = [](Client&) {
+                         return Editor().deckName().empty();
+                       }});
   steps.push_back(ClickStep("settings_closed", At("DeckSettings/Close"), gone("DeckSettings/NameField")));
   steps.push_back(ClickStep("name_refused", At("DeckEditor/Confirm"), shows("Warning/OK"), true));
   steps.push_back(ClickStep("warning_closed", At("Warning/OK"), gone("Warning/OK")));

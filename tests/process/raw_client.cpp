@@ -63,7 +63,8 @@ std::optional<net::Message> RawClient::Next() {
 
 std::optional<net::Message> RawClient::NextAnswer() {
   for (std::optional<net::Message> message = Next();; message = Next()) {
-    if (!message || message->op != net::room_op::kRoomList) return message;
+    if (!message || (message->op != net::room_op::kRoomList && message->op != net::room_op::kReceipt))
+      return message;
   }
 }
 

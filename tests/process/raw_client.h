@@ -24,7 +24,7 @@ class RawClient {
   void Burst(const std::function<void()>& sends);
   // The next message; empty once the connection has ended.
   std::optional<net::Message> Next();
-  // The next message but room lists, which the server pushes.
+  // The next message but room lists and match receipts, which the server pushes.
   std::optional<net::Message> NextAnswer();
 
  private:

@@ -1,11 +1,13 @@
 #include "process/server_process.h"
 
 #include <fmt/format.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
@@ -23,7 +25,64 @@ std::string ReadLine(int file) {
   return line;
 }
 
+// Starts gemward-server with its standard output or error, `stream`, into a pipe, and returns its process and
+// the pipe's end to read. Given a processor, it runs on that one alone.
+std::pair<pid_t, int> Start(std::vector<std::string> arguments, int stream, std::optional<int> processor) {
+  const Path program = ProgramFolder() / "gemward-server";
+  // Made before the fork, after which only a single thread is left to allocate.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("Cannot start a process");
+  const pid_t id = fork();
+  if (id < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    throw std::runtime_error("Cannot start a process");
+  }
+  if (id == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(ends[1], stream);
+    if (processor) {
+      cpu_set_t only;
+      CPU_ZERO(&only);
+      CPU_SET(*processor, &only);
+      if (sched_setaffinity(0, sizeof(only), &only) != 0) _exit(EXIT_FAILURE);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(EXIT_FAILURE);
+  }
+  close(ends[1]);
+  return {id, ends[0]};
+}
+
 }  // namespace
+
+ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience) {
+  const auto [id, errors] = Start(arguments, STDERR_FILENO, std::nullopt);
+  ProgramEnd end;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (char buffer[4096];;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{.fd = errors, .events = POLLIN};
+    const int result = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (result == 0) {
+      kill(id, SIGKILL);
+      break;
+    }
+    if (result < 0 && errno == EINTR) continue;
+    const ssize_t size = read(errors, buffer, sizeof(buffer));
+    if (size == 0 || (size < 0 && errno != EINTR)) break;
+    if (size > 0) end.errors.append(buffer, size);
+  }
+  close(errors);
+  int status = 0;
+  if (waitpid(id, &status, 0) != id) throw std::runtime_error("Lost a process");
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return end;
+}
 
 Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes) {
   const Path packed = ProgramFolder() / "bundles";
@@ -45,38 +104,14 @@ ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processo
                              std::vector<std::string> options) {
   std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataFolder.string()};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  const Path program = ProgramFolder() / "gemward-server";
-  // Made before the fork, after which only a single thread is left to allocate.
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int output[2];
-  if (pipe(output) != 0) throw std::runtime_error("Cannot start a process");
-  id_ = fork();
-  if (id_ < 0) {
-    close(output[0]);
-    close(output[1]);
-    throw std::runtime_error("Cannot start a process");
-  }
-  if (id_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    dup2(output[1], STDOUT_FILENO);
-    if (processor) {
-      cpu_set_t only;
-      CPU_ZERO(&only);
-      CPU_SET(*processor, &only);
-      if (sched_setaffinity(0, sizeof(only), &only) != 0) _exit(EXIT_FAILURE);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(EXIT_FAILURE);
-  }
-  close(output[1]);
-  const std::string line = ReadLine(output[0]);
-  close(output[0]);
+  const auto [id, output] = Start(std::move(arguments), STDOUT_FILENO, processor);
+  id_ = id;
+  const std::string line = ReadLine(output);
+  close(output);
   url_ = line.substr(line.rfind(' ') + 1);
   if (!url_.empty()) return;
   Stop(SIGKILL);
-  throw std::runtime_error(fmt::format("{} did not start", program.string()));
+  throw std::runtime_error(fmt::format("{} did not start", (ProgramFolder() / "gemward-server").string()));
 }
 
 ServerProcess::~ServerProcess() { Stop(SIGKILL); }

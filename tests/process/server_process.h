@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   const std::string& url() const { return url_; }
+  pid_t id() const { return id_; }
   double CpuSeconds() const;
   // Of its threads together: how long they were ready to run but waited for a processor. On a busy
   // machine this, not the server's own work, is what delays its messages.
@@ -37,6 +39,16 @@ class ServerProcess {
   pid_t id_ = 0;
   std::string url_;
 };
+
+// gemward-server run to its end, as for a command that is not a server's.
+struct ProgramEnd {
+  // As the shell has it: the exit status, or 128 and the signal that ended it.
+  int status = 0;
+  std::string errors;
+};
+// It is killed when it has not ended in time, as a server that should have refused to start would not.
+ProgramEnd RunServerProgram(const std::vector<std::string>& arguments,
+                            std::chrono::seconds patience = std::chrono::seconds(60));
 
 // A folder of the packed content beside the programs, in which the server's own content is changed at JSON
 // pointers, such as {"/accounts/newAccount/tutorialState", 10}. Returns the folder.

@@ -11,10 +11,14 @@ void WinRankedMatches(Client& client, int count) {
   for (int match = 0; match < count; ++match) {
     client.Use();
     GameSparksManager& backend = *GameSparksManager::instance;
-    const std::string game = fmt::format("reward_steps_{}", match);
+    // Against the computer of a long ranked search.
+    const std::string game = fmt::format("SinglePlay_{}", match);
+    const std::string receipt =
+        client.world().Receipt(backend.userId(), static_cast<int>(BattleMode::Ranking),
+                               fmt::format("search_{}", client.world().unixMillis()));
     std::optional<int> exp;
     backend.UpdatePlayerBeforeBattle(BattleMode::Ranking, "champ_0", "Red", "champ_1", "Violet", 0, "Bot",
-                                     game, {&backend, [](bool, JsonView) {}});
+                                     game, receipt, {&backend, [](bool, JsonView) {}});
     backend.UpdatePlayerAfterBattle(
         BattleMode::Ranking, 1, "champ_0", "Red", "champ_1", "Violet", 0, "Bot", 300, game, 0,
         {&backend, [&exp](bool success, JsonView reply) { exp = success ? reply["addEXP"].Int() : -1; }});

@@ -4,6 +4,7 @@
 
 #include "engine/core/enum_names.h"
 #include "game/launch.h"
+#include "net/ticket.h"
 #include "support/packed_content.h"
 
 namespace gemward {
@@ -63,6 +64,17 @@ void World::Record(LogLevel level, std::string_view line) {
 
 Client& World::AddClient(Client::Options options) {
   return clients_.emplace_back(*this, static_cast<int>(clients_.size()), options);
+}
+
+std::string World::Receipt(const std::string& userId, int mode, const std::string& room,
+                           const std::string& opponent) {
+  const net::MatchReceipt receipt{
+      .userId = userId,
+      .room = room,
+      .mode = mode,
+      .opponent = opponent,
+      .since = network_.now() - (opponent.empty() ? std::chrono::minutes(30) : std::chrono::minutes(0))};
+  return net::SignReceipt(receipt, network_.settings().ticketKey);
 }
 
 int64_t World::unixMillis() const { return kStartMillis + static_cast<int64_t>(seconds_ * 1000); }

@@ -76,6 +76,11 @@ class World {
   const Path& folder() const { return folder_.path(); }
   server::MemoryNetwork& network() { return network_; }
   server::Backend& backend() { return *backend_; }
+  // What the server's rooms give a player seated in a match's room with the opponent named, or, with none,
+  // one whose search has waited long enough to be offered the computer: for matches that no room of the test
+  // holds.
+  std::string Receipt(const std::string& userId, int mode, const std::string& room,
+                      const std::string& opponent = "");
 
   // Called after every frame.
   Event<> onStep;

@@ -50,6 +50,8 @@ class Input : public Object {
   enum class Arrow { Left, Right };
   // Whether the key went down, or repeated, in this frame.
   bool arrowPressed(Arrow arrow) const { return frame_.arrows[static_cast<int>(arrow)]; }
+  // Ctrl+A on a keyboard.
+  bool selectAllPressed() const { return frame_.selectAll; }
 
   // The window or a test reports what happens. A press and its release never fall into one frame.
   void Move(Vec2 point) { queue_.push_back({Kind::Move, point}); }
@@ -59,6 +61,7 @@ class Input : public Object {
   void Back() { next_.back = true; }
   void Type(std::string_view text) { next_.typed += text; }
   void PressArrow(Arrow arrow) { next_.arrows[static_cast<int>(arrow)] = true; }
+  void SelectAll() { next_.selectAll = true; }
 
  private:
   enum class Kind { Move, Press, Release };
@@ -73,6 +76,7 @@ class Input : public Object {
     float wheel = 0;
     std::string typed;
     std::array<bool, 2> arrows{};
+    bool selectAll = false;
   };
 
   void BeginFrame();

@@ -7,6 +7,7 @@ namespace gemward {
 class Text;
 
 // One line of text that the user types. A press gives it the focus; Enter or a press elsewhere takes it away.
+// Ctrl+A selects the whole text, which what is typed next then replaces, and Backspace clears.
 class InputField : public Control {
  public:
   void Describe(Binder& binder) override;
@@ -16,6 +17,7 @@ class InputField : public Control {
   void SetText(std::string text, bool notify = true);
 
   bool focused() const { return focused_; }
+  bool allSelected() const { return allSelected_; }
   void SetFocused(bool focused);
 
   int characterLimit = 0;  // 0 is none
@@ -37,10 +39,12 @@ class InputField : public Control {
 
   std::string text_;
   bool focused_ = false;
+  bool allSelected_ = false;
   int64_t focusFrame_ = 0;
   Ref<Text> label_;  // left-aligned, in a masked parent
   Ref<Node> placeholder_;
-  Ref<Node> caret_;  // a child of the label
+  Ref<Node> caret_;      // a child of the label
+  Ref<Node> selection_;  // a child of the label, sized to the text while it is selected
 };
 
 }  // namespace gemward

@@ -36,6 +36,8 @@ inline constexpr char kJoined[] = "joined";
 inline constexpr char kLeft[] = "left";
 inline constexpr char kPlayerEntered[] = "playerEntered";
 inline constexpr char kPlayerLeft[] = "playerLeft";
+// To one player of a match's room: the signed word that it sat there, which its match start passes on.
+inline constexpr char kReceipt[] = "receipt";
 
 }  // namespace room_op
 

@@ -1,7 +1,5 @@
 #include "server/backend/backend.h"
 
-#include <SQLiteCpp/Transaction.h>
-
 #include <algorithm>
 
 #include "base/log.h"
@@ -24,6 +22,9 @@ constexpr size_t kMaxWaitingForAnAccount = 64;
 constexpr size_t kMaxWaiting = 8192;
 // Committed together: one wait for the disk, in place of one for each.
 constexpr size_t kMostAnsweredTogether = 32;
+// How often a transaction of requests runs again when another server's got in its way, before they are
+// answered as busy.
+constexpr int kTransactionTries = 8;
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 
@@ -42,7 +43,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       options_(std::move(options)),
       content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
       rules_(content_, settings.isBuiltIn),
-      database_(std::make_unique<Database>(settings.dataFolder)),
+      database_(std::make_unique<Database>(settings.dataFolder, settings.database)),
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
@@ -148,55 +149,90 @@ void Backend::AnswerWaiting(net::Time now) {
   };
   std::vector<Answered> answered;
   std::map<ConnectionId, Session> before;
-  try {
-    SQLite::Transaction transaction(database_->connection());
-    for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
-      std::optional<Turn> turn = TakeTurn();
-      if (!turn) break;
-      const auto session = sessions_.find(turn->request.connection);
-      if (session == sessions_.end()) continue;
-      Request request = std::move(turn->request);
-      request.session = session->second;
-      // Each request is whole or absent within the transaction of all.
-      database_->Run("SAVEPOINT request");
-      const auto undo = [this] {
-        database_->Run("ROLLBACK TO request");
-        database_->Run("RELEASE request");
-      };
-      try {
-        accounts_.BeginRequest(request.cause, Seconds(request.now));
-        Outcome outcome = turn->step(request);
-        database_->Run("RELEASE request");
-        if (!outcome) continue;
-        // Later requests of the connection see what this one did to it.
-        before.try_emplace(request.connection, session->second);
-        session->second = request.session;
-        answered.push_back({request.connection,
-                            {std::string(protocol::kReply), request.id, std::move(*outcome)},
-                            request.session.account,
-                            std::move(request.push),
-                            std::move(request.pushesToOthers)});
-      } catch (const Refusal& refusal) {
-        undo();
-        answered.push_back(
-            {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
-      } catch (const std::exception& failure) {
-        LogError("A request failed: {}", failure.what());
-        undo();
-        answered.push_back({request.connection,
-                            {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
+  // The turns of this transaction, to be run again from the start when it meets a conflict.
+  std::vector<Turn> taken;
+  for (int attempt = 1;; ++attempt) {
+    answered.clear();
+    slowWork_.clear();
+    try {
+      database_->Begin();
+      for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
+        if (count == taken.size()) {
+          std::optional<Turn> turn = attempt == 1 ? TakeTurn() : std::nullopt;
+          if (!turn) break;
+          taken.push_back(std::move(*turn));
+        }
+        const Turn& turn = taken[count];
+        const auto session = sessions_.find(turn.request.connection);
+        if (session == sessions_.end()) continue;
+        Request request = turn.request;
+        request.session = session->second;
+        // Each request is whole or absent within the transaction of all.
+        database_->Savepoint("request");
+        const auto undo = [this] {
+          database_->RollbackTo("request");
+          database_->Release("request");
+        };
+        try {
+          accounts_.BeginRequest(request.cause, Seconds(request.now));
+          Outcome outcome = turn.step(request);
+          database_->Release("request");
+          if (!outcome) continue;
+          // Later requests of the connection see what this one did to it.
+          before.try_emplace(request.connection, session->second);
+          session->second = request.session;
+          answered.push_back({request.connection,
+                              {std::string(protocol::kReply), request.id, std::move(*outcome)},
+                              request.session.account,
+                              std::move(request.push),
+                              std::move(request.pushesToOthers)});
+        } catch (const Refusal& refusal) {
+          undo();
+          answered.push_back(
+              {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
+        } catch (const DatabaseError& failure) {
+          // A conflict or a lost connection ends the whole transaction; the others are the request's own.
+          if (failure.kind() != DatabaseError::Kind::Other) throw;
+          LogError("A request failed: {}", failure.what());
+          undo();
+          answered.push_back({request.connection,
+                              {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
+        } catch (const std::exception& failure) {
+          LogError("A request failed: {}", failure.what());
+          undo();
+          answered.push_back({request.connection,
+                              {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
+        }
       }
-    }
-    transaction.commit();
-  } catch (const SQLite::Exception& failure) {
-    LogError("The database failed a request: {}", failure.what());
-    for (auto& [connection, session] : before) sessions_[connection] = std::move(session);
-    for (Answered& answer : answered) {
-      answer.reply = {std::string(protocol::kRefusal), answer.reply.id, Refusal("server fault").record};
-      answer.push.reset();
-      answer.pushesToOthers.clear();
+      database_->Commit();
+      break;
+    } catch (const DatabaseError& failure) {
+      database_->Rollback();
+      for (auto& [connection, session] : before) sessions_[connection] = std::move(session);
+      before.clear();
+      if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+      // A connection found lost before any request ran is opened again at once.
+      if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
+      // Those that wait are answered too, rather than tried again and again while the database is away.
+      while (taken.size() < kMostAnsweredTogether) {
+        std::optional<Turn> turn = TakeTurn();
+        if (!turn) break;
+        taken.push_back(std::move(*turn));
+      }
+      // Nothing of it was committed, or it cannot be known: no request is reported done.
+      if (failure.kind() == DatabaseError::Kind::Other)
+        LogError("The database failed a request: {}", failure.what());
+      const Refusal refusal(failure.kind() == DatabaseError::Kind::Other ? "server fault" : "busy");
+      answered.clear();
+      slowWork_.clear();
+      for (const Turn& turn : taken)
+        if (sessions_.contains(turn.request.connection))
+          answered.push_back(
+              {turn.request.connection, {std::string(protocol::kRefusal), turn.request.id, refusal.record}});
+      break;
     }
   }
+  for (auto& [work, then] : std::exchange(slowWork_, {})) host_.RunSlow(std::move(work), std::move(then));
   // Every reply after the commit of its request.
   for (Answered& answer : answered) {
     host_.Send(answer.connection, answer.reply);
@@ -220,12 +256,16 @@ void Backend::Close(ConnectionId connection, net::Time now) {
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
   try {
-    std::optional<Account> account = accounts_.Find(*session.mapped().account);
-    if (!account) return;
-    account->logoutTime = now.time_since_epoch().count();
-    accounts_.BeginRequest("logout", Seconds(now));
-    accounts_.Save(*account);
-  } catch (const SQLite::Exception& failure) {
+    database_->InTransaction(
+        [&] {
+          std::optional<Account> account = accounts_.Find(*session.mapped().account);
+          if (!account) return;
+          account->logoutTime = now.time_since_epoch().count();
+          accounts_.BeginRequest("logout", Seconds(now));
+          accounts_.Save(*account);
+        },
+        kTransactionTries);
+  } catch (const DatabaseError& failure) {
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
   }
 }
@@ -247,7 +287,7 @@ void Backend::EndAccessOfTheBanned() {
       banned.insert(std::move(userId));
     }
     banned_ = std::move(banned);
-  } catch (const SQLite::Exception& failure) {
+  } catch (const DatabaseError& failure) {
     LogWarning("The banned accounts cannot be read: {}", failure.what());
   }
 }
@@ -279,12 +319,13 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
 }
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
-  host_.RunSlow(std::move(work), [this, connection = request.connection, id = request.id,
-                                  cause = request.cause, step = std::move(step)](net::Time now) mutable {
-    continued_.push_back(
-        {{.connection = connection, .id = id, .now = now, .cause = std::move(cause)}, std::move(step)});
-    ScheduleAnswer();
-  });
+  slowWork_.emplace_back(
+      std::move(work), [this, connection = request.connection, id = request.id, cause = request.cause,
+                        step = std::move(step)](net::Time now) mutable {
+        continued_.push_back(
+            {{.connection = connection, .id = id, .now = now, .cause = std::move(cause)}, std::move(step)});
+        ScheduleAnswer();
+      });
   return std::nullopt;
 }
 

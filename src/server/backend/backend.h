@@ -172,6 +172,8 @@ class Backend final : public Service {
   std::deque<std::string> turns_;
   // Requests whose slow work is done, in the order in which it was.
   std::deque<Turn> continued_;
+  // Slow work that the requests of the transaction under way asked for, started once it has been committed.
+  std::vector<std::pair<std::function<void()>, std::function<void(net::Time)>>> slowWork_;
   size_t waiting_ = 0;
   bool isAnswerDue_ = false;
   // Those that were banned at the last look; none before the first, which is at the start.

@@ -117,6 +117,12 @@ std::optional<ConnectionId> Room::ConnectionOf(const std::string& userId) const 
   return std::nullopt;
 }
 
+std::vector<Room::Seat> Room::Seats() const {
+  std::vector<Seat> seats;
+  for (const Place& place : places_) seats.push_back({place.player.userId, place.connection});
+  return seats;
+}
+
 bool Room::KeepsPlaceFor(const std::string& userId) const {
   return std::any_of(places_.begin(), places_.end(),
                      [&](const Place& p) { return p.player.userId == userId; });

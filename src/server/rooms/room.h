@@ -42,6 +42,13 @@ class Room {
   bool isVisible() const { return isVisible_; }
   net::RoomInfo Info() const;
   const std::string& creator() const { return creator_; }
+  struct Seat {
+    std::string userId;
+    // Empty while the player is inactive.
+    std::optional<ConnectionId> connection;
+  };
+  // Every place, active or kept.
+  std::vector<Seat> Seats() const;
   const net::Properties& properties() const { return properties_; }
   // Empty unless the player is active here.
   std::optional<ConnectionId> ConnectionOf(const std::string& userId) const;

@@ -22,6 +22,10 @@ constexpr int kMaxPlayers = 8;
 // How often one connection may have the whole list of a lobby, which may be long.
 constexpr net::Duration kListInterval = std::chrono::seconds(2);
 constexpr size_t kListedBytesToGiveBack = size_t{64} << 20;
+// A search that leaves one room to try again with a wider range goes on; one given up for longer has ended.
+constexpr net::Duration kSearchPause = std::chrono::seconds(10);
+// A match room says in C0 what it is for: 0 casual, 1 ranked, 2 a friend match.
+constexpr int32_t kFriendRoom = 2;
 
 std::optional<std::string> ReadName(JsonView json) {
   std::optional<std::string> name = json.AsString();
@@ -145,7 +149,9 @@ RoomService::Outcome RoomService::Hello(const Request& request) {
   Session& session = request.session;
   const auto claim = net::ReadTicket(request.body["ticket"].String(), request.now, settings_.ticketKey);
   const auto version = ReadName(request.body["version"]);
-  if (!claim) return RoomError::BadTicket;
+  // Receipts and friend passes are signed with the same key, over a user id followed by what they say, and
+  // no account's user id holds a '/': neither of them is a ticket.
+  if (!claim || claim->userId.find('/') != std::string::npos) return RoomError::BadTicket;
   const auto ended = accessEndedAt_.find(claim->userId);
   if (ended != accessEndedAt_.end() && claim->expiry - net::backend::kTicketLife < ended->second)
     return RoomError::BadTicket;
@@ -188,6 +194,7 @@ RoomService::Outcome RoomService::JoinRandom(const Request& request) {
   if (!filter) return RoomError::BadFilter;
 
   const int maxPlayers = request.body["maxPlayers"].Int();
+  NoteSearch(request.session, request.now);
   if (Room* room = lobby->Match(request.session.userId, maxPlayers, *filter))
     return Enter(request, *lobby, *room);
   request.session.failedSearch = Search{maxPlayers, std::move(*filter)};
@@ -201,7 +208,8 @@ RoomService::Outcome RoomService::Create(const Request& request) {
   if (!lobby || !properties || maxPlayers < 1 || maxPlayers > kMaxPlayers) return RoomError::BadRequest;
 
   // Two players who search at the same moment both find nothing, and would wait in two rooms for ever.
-  const Session& session = request.session;
+  Session& session = request.session;
+  NoteSearch(session, request.now);
   if (const std::optional<Search>& search = session.failedSearch) {
     if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
       return Enter(request, *lobby, *room);
@@ -230,6 +238,10 @@ RoomService::Outcome RoomService::Rejoin(const Request& request) {
 
 RoomService::Outcome RoomService::Leave(const Request& request) {
   Session& session = request.session;
+  if (session.room->Seats().size() == 1)
+    session.searchedAt = request.now;
+  else
+    session.searchingSince.reset();
   session.room->Leave(session.connection, request.now);
   session.lobby->Relist(*session.room);
   session.stage = Stage::OutsideRoom;
@@ -293,7 +305,43 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   session.failedSearch.reset();
   session.actorNumber = room.Enter(session.connection, session.userId, *properties, request.now);
   lobby.Relist(room);
+  GiveReceipts(room, session, request.now);
   return {};
+}
+
+void RoomService::NoteSearch(Session& session, Time now) {
+  if (!session.searchingSince || now - session.searchedAt > kSearchPause) session.searchingSince = now;
+  session.searchedAt = now;
+}
+
+// Each player of a pair has the room and the other's user id; a lone player of a casual or ranked room has
+// the time since which it searches, for the computer that a long search offers in place of an opponent.
+void RoomService::GiveReceipts(const Room& room, Session& entering, Time now) {
+  const std::optional<int32_t> purpose = room.properties().Get<int32_t>("C0");
+  if (!purpose || *purpose < 0 || *purpose > kFriendRoom) return;
+  const auto give = [&](ConnectionId connection, std::string userId, std::string opponent, Time since) {
+    const net::MatchReceipt receipt{.userId = std::move(userId),
+                                    .room = room.name(),
+                                    .mode = *purpose + 1,
+                                    .opponent = std::move(opponent),
+                                    .since = since};
+    host_.Send(connection, {.op = op::kReceipt,
+                            .body = JsonObject{{"receipt", net::SignReceipt(receipt, settings_.ticketKey)}}});
+  };
+  // A third player has a place in no pair.
+  const std::vector<Room::Seat> seats = room.Seats();
+  if (seats.size() > 2) return;
+  if (seats.size() == 1) {
+    if (*purpose != kFriendRoom)
+      give(entering.connection, entering.userId, "", entering.searchingSince.value_or(now));
+    return;
+  }
+  for (const Room::Seat& seat : seats) {
+    if (!seat.connection) continue;
+    const Room::Seat& other = seats.at(seats.front().userId == seat.userId ? 1 : 0);
+    sessions_.at(*seat.connection).searchingSince.reset();
+    give(*seat.connection, seat.userId, other.userId, now);
+  }
 }
 
 void RoomService::Detach(Session& session, Time now) {

@@ -52,6 +52,9 @@ class RoomService : public Service {
     // When it may next have a lobby's whole list.
     net::Time mayListAt;
     std::optional<Search> failedSearch;
+    // When its search for an opponent began, and when it last searched or left a room where it sat alone.
+    std::optional<net::Time> searchingSince;
+    net::Time searchedAt;
   };
 
   struct Request {
@@ -77,6 +80,9 @@ class RoomService : public Service {
 
   Lobby* NamedLobby(const Request& request);
   Outcome Enter(const Request& request, Lobby& lobby, Room& room);
+  void NoteSearch(Session& session, net::Time now);
+  // To the players of a match's room, what they need to have the match paid for.
+  void GiveReceipts(const Room& room, Session& entering, net::Time now);
   // Takes the session out of its lobby, or drops it from its room.
   void Detach(Session& session, net::Time now);
   void End(Session& session, net::Time now);

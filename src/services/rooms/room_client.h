@@ -79,6 +79,9 @@ class RoomClient {
   const net::RoomPlayer* otherPlayer() const;
   bool isMasterClient() const { return room_ && room_->masterActorNumber == localPlayer_.actorNumber; }
   const std::vector<net::RoomInfo>& roomList() const { return roomList_; }
+  // The server's word that the player sat in the room joined last, with its opponent or alone, which the
+  // backend wants when the match starts. Empty until it comes; it outlasts leaving the room.
+  const std::string& receipt() const { return receipt_; }
   // Milliseconds, from 1 at the creation of the room joined last, as of the last Poll. 0 before any room.
   int serverTime() const;
 
@@ -107,6 +110,7 @@ class RoomClient {
   void HandleRoomProperties(JsonView body);
   void HandlePlayerProperties(JsonView body);
   void HandleEvents(JsonView body);
+  void HandleReceipt(JsonView body);
 
   net::Connector& connector_;
   std::function<std::string()> ticket_;
@@ -133,6 +137,7 @@ class RoomClient {
   bool isReturning_ = false;
   net::Time joinRequestedAt_;
   std::string lastRoomName_;
+  std::string receipt_;
   std::optional<JoinedRoom> room_;
   std::optional<net::Time> serverTimeOrigin_;
   std::deque<net::Properties> unechoedChanges_;

@@ -61,6 +61,8 @@ void RoomClient::Dispatch(const net::Message& message) {
       {op::kRoomList, false, &RoomClient::HandleRoomList},
       {op::kJoined, false, &RoomClient::HandleJoined},
       {op::kLeft, false, &RoomClient::HandleLeft},
+      // The computer that a long search offers starts once the search's room is left.
+      {op::kReceipt, false, &RoomClient::HandleReceipt},
   };
   for (const Route& route : kRoutes) {
     if (route.op == message.op && (isInRoom() || !route.needsRoom))
@@ -134,12 +136,15 @@ void RoomClient::HandleJoined(JsonView body) {
   for (const JsonView player : body["players"].Items())
     room_->players.push_back(net::RoomPlayer::FromJson(player));
   lastRoomName_ = room_->name;
+  receipt_.clear();
   localPlayer_.actorNumber = body["actor"].Int();
   // The server read its clock about half a round trip ago.
   serverTimeOrigin_ = now_ - (now_ - joinRequestedAt_) / 2 - net::Duration(body["time"].Int());
   if (!lateChanges_.values().empty()) SetPlayerProperties(std::exchange(lateChanges_, {}));
   Notify(&RoomListener::OnJoinedRoom);
 }
+
+void RoomClient::HandleReceipt(JsonView body) { receipt_ = body["receipt"].String(); }
 
 void RoomClient::HandleLeft(JsonView) {
   ForgetRoom();

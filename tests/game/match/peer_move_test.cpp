@@ -93,7 +93,7 @@ TEST(PeerMoveTest, AMoveFromSomeoneElseInTheRoomIsDroppedUncounted) {
   rooms.Connect(std::to_string(GameConfigData::Get().currentGameVersion));
   duel.world().RunUntil([&rooms] { return rooms.isConnected(); }, "the rooms");
   rooms.JoinLobby("GameLobby");
-  rooms.JoinRandomRoom("C0 = 1", 3);
+  rooms.JoinRandomRoom("C0 = 0", 3);
   duel.world().RunUntil([&rooms] { return rooms.isInRoom(); }, "the room");
   const size_t warnings = duel.world().warnings().size();
   for (const EventCode code : {EventCode::EvPwnAtkChamp, EventCode::EvPrepareEndTurn, EventCode::EvEndTurn}) {

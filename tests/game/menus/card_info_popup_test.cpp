@@ -112,7 +112,11 @@ TEST_F(CardInfoPopupTest, ShowsThePriceAndTheKeywordsAnywhere) {
   player.Tap("CardInfoPopup/Keywords");
   world.Run(0.5);
   EXPECT_TRUE(gold->skillKeywordPanelIsOn());
-  EXPECT_THAT(player.TextOf("CardInfoPopup/KeywordPanel/Explanations"), testing::HasSubstr("Shield trigger"));
+  EXPECT_THAT(player.Find("CardInfoPopup/KeywordPanel/List")
+                  ->Find("Viewport/Content/Explanations")
+                  ->Get<Text>()
+                  ->text(),
+              testing::HasSubstr("Shield trigger"));
   player.Tap("CardInfoPopup/Keywords");
   world.Run(0.5);
   EXPECT_FALSE(gold->skillKeywordPanelIsOn());

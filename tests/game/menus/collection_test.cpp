@@ -3,6 +3,8 @@
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
 #include "game/data/cards/card_data_manager.h"
@@ -33,7 +35,9 @@ CollectionSceneMgr& Scene() { return *CollectionSceneMgr::instance; }
 CardPanel& Grid() { return *Scene().cardPanel(); }
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
-class CollectionTest : public testing::Test {
+// On a window of the given size.
+template <int Width, int Height>
+class CollectionTestOn : public testing::Test {
  protected:
   void Enter(bool skipHelp = true) {
     EnterMainMenu(player, "Collector");
@@ -63,6 +67,12 @@ class CollectionTest : public testing::Test {
     return "Grid/Slot1";
   }
   std::vector<CardDataPtr> Shown() { return Grid().GetCurrentPageAllCardData(); }
+  // Ctrl+A, as the window reports it.
+  void SelectAll() {
+    player.Use();
+    Input::Get().SelectAll();
+    world.Step();
+  }
   // As a finger does: it stops over the place before it lets go, so the card that follows it catches up.
   void DragTo(const Spot& from, const Spot& to) {
     player.Press(from);
@@ -102,9 +112,12 @@ class CollectionTest : public testing::Test {
     Settle();
   }
 
-  World world;
+  World world{World::Options{.screenSize = Vec2(Width, Height)}};
   Client& player = world.AddClient();
 };
+
+using CollectionTest = CollectionTestOn<1600, 900>;
+using CollectionSmallWindowTest = CollectionTestOn<1024, 768>;
 
 TEST_F(CollectionTest, TheHelpOpensOnceOnEachDeviceAndPagesThroughItsPictures) {
   Enter(false);
@@ -309,6 +322,7 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   EXPECT_EQ(editor.GetCurrentCardsInDeck(), 40);
   player.WaitFor("Warning/OK");
   EXPECT_EQ(player.TextOf("Warning/Body"), "The deck is full.");
+  EXPECT_FALSE(player.Shows("Warning/TitlePart")) << "a warning without a title has no title bar";
   player.Tap("Warning/OK");
   world.Run(0.5);
   player.Tap("DeckEditor/Confirm");
@@ -335,7 +349,11 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   EXPECT_EQ(editor.GetCurrentCardsInDeck(), 40);
   player.Tap("DeckEditor/Header/Menu");
   player.Tap("DeckSettings/NameField");
-  for (int i = 0; i < 20; ++i) player.Type("\b");
+  // Ctrl+A selects the whole name, which Backspace then clears.
+  SelectAll();
+  EXPECT_TRUE(player.Shows("DeckSettings/NameField/Selection"));
+  player.Type("\b");
+  EXPECT_EQ(editor.deckName(), "");
   // A name cleared away is turned down by the server, which says why; the deck stays open as it was.
   player.Tap("DeckSettings/Close");
   world.Run(0.5);
@@ -349,6 +367,8 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.back()->deckName, saved->deckName);
   player.Tap("DeckEditor/Header/Menu");
   player.Tap("DeckSettings/NameField");
+  player.Type("x");
+  SelectAll();
   player.Type("<b>Mine</b>");
   player.Tap("DeckSettings/Close");
   world.Run(0.5);
@@ -544,6 +564,14 @@ TEST_F(CollectionTest, TheChampionCarouselWrapsAndTellsEachStory) {
   world.Run(0.6);
   EXPECT_FALSE(player.Shows("ChampionPicker/Story/Box"));
   EXPECT_EQ(Scene().GetCollectionState(), CollectionState::SelectChampion);
+
+  // The picker's own back button, over the collection's, leaves it as the back key does.
+  player.Tap("ChampionPicker/Back");
+  world.Run(1);
+  EXPECT_EQ(Scene().GetCollectionState(), CollectionState::Collection);
+  EXPECT_FALSE(player.Shows("ChampionPicker/Confirm"));
+  player.Tap("AddDeck");
+  player.WaitFor("ChampionPicker/Confirm");
 }
 
 // A login elsewhere holds the grid for good and offers the way back to the title, whatever a craft does.
@@ -555,6 +583,38 @@ TEST_F(CollectionTest, ALoginElsewhereHoldsTheGrid) {
   EXPECT_FALSE(Scene().isCraftPending());
   Scene().OnCraftCardByDustFinished(false, JsonView());
   EXPECT_TRUE(Scene().isCardInputBlocked());
+}
+
+// With the keyword panel in, the detail still shows its whole rule and its close button, and the panel's
+// text stands at a size that a small window keeps legible, in a list that scrolls rather than shrinks it.
+TEST_F(CollectionSmallWindowTest, TheKeywordPanelLeavesTheRuleAndTheCloseButtonInView) {
+  Enter();
+  player.Tap(SlotOf(Shown().front()->cardId));
+  player.WaitFor("CardInfoPopup/Keywords");
+  world.Run(0.5);
+  player.Tap("CardInfoPopup/Keywords");
+  world.Run(0.5);
+  ASSERT_TRUE(Scene().cardInfoPopup()->skillKeywordPanelIsOn());
+  const Ref<Node> rule = player.Find("CardInfoPopup/Rule");
+  const Rect area = rule->rect();
+  for (const float x : {0.02f, 0.5f, 0.98f}) {
+    for (const float y : {0.02f, 0.5f, 0.98f}) {
+      const Vec2 point = Canvas::LocalToScreen(*rule, glm::mix(area.min, area.max, Vec2(x, y)));
+      EXPECT_EQ(Pointer::NodeAt(point), rule) << "the rule at " << x << ", " << y;
+    }
+  }
+  // Taller than the panel, its middle lies out of view.
+  const Text& explanations =
+      *player.Find("CardInfoPopup/KeywordPanel/List")->Find("Viewport/Content/Explanations")->Get<Text>();
+  const float pixelsPerUnit = glm::distance(Canvas::LocalToScreen(explanations.node(), Vec2(0)),
+                                            Canvas::LocalToScreen(explanations.node(), Vec2(100, 0))) /
+                              100;
+  EXPECT_GE(explanations.size * pixelsPerUnit, 16.f);
+  EXPECT_LE(explanations.PreferredHeight(), explanations.node().size().y + 1) << "shrunk to fit";
+  EXPECT_THAT(explanations.text(), HasSubstr("Shield trigger"));
+  player.Tap("CardInfoPopup/Close");
+  world.Run(0.5);
+  EXPECT_FALSE(Scene().cardInfoPopup()->isShowing());
 }
 
 class CollectionCraftTest : public CollectionTest {
@@ -602,6 +662,26 @@ TEST_F(CollectionCraftTest, ACraftIsPaidOnceAndItsCardReachesTheGrid) {
   EXPECT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID(card->cardId), std::min(owned + 1, 3));
   EXPECT_EQ(ServerDust(), owned >= 3 ? price * 2 + price / 4 : price * 2);
   EXPECT_EQ(Profile().GetPlayerDust(), ServerDust());
+
+  // The reply comes before the question has faded out; the next cards' buttons still take the pointer: a
+  // second craft, and the close button of a third card.
+  card = Shown().at(1);
+  price = CardDataManager::instance->GetCraftNeedDustByCardData(*card);
+  GiveDust(price);
+  AskToCraft();
+  player.WaitFor("YesNoPopup/Yes");
+  player.Tap("YesNoPopup/Yes");
+  player.WaitFor("GiftReceivePopup/Collect");
+  player.Tap("GiftReceivePopup/Collect");
+  world.RunUntil([] { return !Scene().isCraftPending(); }, "the second reward popup");
+  Settle();
+  EXPECT_LT(ServerDust(), price) << "the second craft was paid";
+  player.Tap(SlotOf(Shown().at(2)->cardId));
+  player.WaitFor("CardInfoPopup/Close");
+  world.Run(0.5);
+  player.Tap("CardInfoPopup/Close");
+  world.Run(0.5);
+  EXPECT_FALSE(Scene().cardInfoPopup()->isShowing());
 }
 
 // A fourth copy comes back as its worth in dust: the reward is dust, and the collection keeps three.

@@ -58,14 +58,19 @@ class GameSparksManagerTest : public testing::Test, public Object {
 };
 
 TEST_F(GameSparksManagerTest, AMatchIsAnnouncedSnapshotAndReportedInTheServersTerms) {
-  Ask([](auto done) {
-    Backend().UpdatePlayerBeforeBattle(BattleMode::Ranking, "a", "0", "b", "1", 7, "Bob", "room", done);
+  // Against the computer of a long ranked search, which names no opponent.
+  const std::string receipt =
+      world.Receipt(Backend().userId(), static_cast<int>(BattleMode::Ranking), "search");
+  Ask([&receipt](auto done) {
+    Backend().UpdatePlayerBeforeBattle(BattleMode::Ranking, "a", "0", "b", "1", 7, "Bob", "SinglePlay_1",
+                                       receipt, done);
   });
-  Ask([](auto done) { Backend().SaveMatchSnapshot("room", "{}", done); });
-  EXPECT_EQ(Ask([](auto done) { Backend().GetMatchSnapshot("room", done); }).at("snapshotJson"), "{}");
+  Ask([](auto done) { Backend().SaveMatchSnapshot("SinglePlay_1", "{}", done); });
+  EXPECT_EQ(Ask([](auto done) { Backend().GetMatchSnapshot("SinglePlay_1", done); }).at("snapshotJson"),
+            "{}");
   const Json result = Ask([](auto done) {
-    Backend().UpdatePlayerAfterBattle(BattleMode::Ranking, 1, "a", "0", "b", "1", 7, "Bob", 95, "room", 9,
-                                      done);
+    Backend().UpdatePlayerAfterBattle(BattleMode::Ranking, 1, "a", "0", "b", "1", 7, "Bob", 95,
+                                      "SinglePlay_1", 9, done);
   });
   const Json config = Ask([](auto done) { Backend().GetBattleConfigData(done); });
   EXPECT_EQ(result.at("addRankScore"), config.at("winPoint"));

@@ -107,7 +107,8 @@ net::Message Handle(server::Backend& backend, ChildHost& host, const net::Messag
   int status = EXIT_SUCCESS;
   try {
     ChildHost host;
-    const server::Settings settings{.dataFolder = dataFolder};
+    // The soak signs the rooms' receipts with the key that the folder holds.
+    const server::Settings settings{.dataFolder = dataFolder, .ticketKey = server::LoadTicketKey(dataFolder)};
     server::Backend backend(
         host, settings,
         {.content = content, .passwordCost = server::PasswordCost::Cheapest(), .idSeed = idSeed});

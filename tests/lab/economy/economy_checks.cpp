@@ -74,9 +74,9 @@ std::string RowsOf(server::Database& database, int account, int64_t request) {
       "SELECT item_type, item, change FROM ledger WHERE account = ? AND request = ? ORDER BY serial", account,
       request);
   std::string text;
-  while (rows->executeStep())
-    text += fmt::format("{}{} '{}' {:+}", text.empty() ? "" : ", ", rows->getColumn(0).getInt(),
-                        rows->getColumn(1).getString(), rows->getColumn(2).getInt());
+  while (rows->Step())
+    text +=
+        fmt::format("{}{} '{}' {:+}", text.empty() ? "" : ", ", rows->Int(0), rows->Text(1), rows->Int(2));
   return text;
 }
 
@@ -86,10 +86,9 @@ std::vector<Booking> Bookings(server::Database& database) {
       "COALESCE(MIN(CASE WHEN item_type <> 11 THEN change END), 0) FROM ledger WHERE request > 0 "
       "GROUP BY account, request");
   std::vector<Booking> bookings;
-  while (query->executeStep())
-    bookings.push_back({query->getColumn(0).getInt(), query->getColumn(1).getInt64(),
-                        query->getColumn(2).getString(), query->getColumn(3).getInt64(),
-                        query->getColumn(4).getInt(), query->getColumn(5).getInt()});
+  while (query->Step())
+    bookings.push_back(
+        {query->Int(0), query->Int64(1), query->Text(2), query->Int64(3), query->Int(4), query->Int(5)});
   return bookings;
 }
 
@@ -105,13 +104,13 @@ void CheckCrafts(server::Database& database, const server::Rules& rules, std::ve
     int copies = 0;
   };
   std::map<std::pair<int, int64_t>, Craft> crafts;
-  while (rows->executeStep()) {
-    Craft& craft = crafts[{rows->getColumn(0).getInt(), rows->getColumn(1).getInt64()}];
-    if (rows->getColumn(2).getInt() == static_cast<int>(server::ItemType::Dust)) {
-      craft.dust += rows->getColumn(4).getInt();
+  while (rows->Step()) {
+    Craft& craft = crafts[{rows->Int(0), rows->Int64(1)}];
+    if (rows->Int(2) == static_cast<int>(server::ItemType::Dust)) {
+      craft.dust += rows->Int(4);
     } else {
-      craft.card = rows->getColumn(3).getString();
-      craft.copies += rows->getColumn(4).getInt();
+      craft.card = rows->Text(3);
+      craft.copies += rows->Int(4);
     }
   }
   int dearest = 0;
@@ -134,25 +133,22 @@ void CheckBalances(server::Database& database, const server::Rules& rules, std::
   server::Database::Statement cards =
       database.Query("SELECT account, item, quantity FROM holdings WHERE item_type = ? AND quantity > ?",
                      kCardType, rules.maxCopies);
-  while (cards->executeStep())
-    found.push_back(fmt::format("account {} holds {} copies of {}, beyond the limit of {}",
-                                cards->getColumn(0).getInt(), cards->getColumn(2).getInt(),
-                                cards->getColumn(1).getString(), rules.maxCopies));
+  while (cards->Step())
+    found.push_back(fmt::format("account {} holds {} copies of {}, beyond the limit of {}", cards->Int(0),
+                                cards->Int(2), cards->Text(1), rules.maxCopies));
   server::Database::Statement negative =
       database.Query("SELECT account, item_type, item, quantity FROM holdings WHERE quantity < 0");
-  while (negative->executeStep())
-    found.push_back(fmt::format("account {} holds {} of item type {} '{}'", negative->getColumn(0).getInt(),
-                                negative->getColumn(3).getInt(), negative->getColumn(1).getInt(),
-                                negative->getColumn(2).getString()));
+  while (negative->Step())
+    found.push_back(fmt::format("account {} holds {} of item type {} '{}'", negative->Int(0),
+                                negative->Int(3), negative->Int(1), negative->Text(2)));
   server::Database::Statement currencies = database.Query(
       "SELECT id, coins, crystals, silver_coins, dust FROM accounts "
       "WHERE coins < 0 OR crystals < 0 OR silver_coins < 0 OR dust < 0 OR dust > ?",
       rules.dustLimit);
-  while (currencies->executeStep())
+  while (currencies->Step())
     found.push_back(fmt::format("account {} holds {} coins, {} crystals, {} silver coins and {} dust",
-                                currencies->getColumn(0).getInt(), currencies->getColumn(1).getInt(),
-                                currencies->getColumn(2).getInt(), currencies->getColumn(3).getInt(),
-                                currencies->getColumn(4).getInt()));
+                                currencies->Int(0), currencies->Int(1), currencies->Int(2),
+                                currencies->Int(3), currencies->Int(4)));
 }
 
 // Claims by account, kind and the server day on which they were made.
@@ -160,16 +156,15 @@ std::map<std::tuple<int, ClaimKind, int64_t>, int> ClaimsByDay(server::Database&
   server::Database::Statement query =
       database.Query("SELECT account, kind, day, COUNT(*) FROM reward_claims GROUP BY account, kind, day");
   std::map<std::tuple<int, ClaimKind, int64_t>, int> claims;
-  while (query->executeStep())
-    claims[{query->getColumn(0).getInt(), static_cast<ClaimKind>(query->getColumn(1).getInt()),
-            query->getColumn(2).getInt64()}] = query->getColumn(3).getInt();
+  while (query->Step())
+    claims[{query->Int(0), static_cast<ClaimKind>(query->Int(1)), query->Int64(2)}] = query->Int(3);
   return claims;
 }
 
 std::map<int, std::string> UserIds(server::Database& database) {
   server::Database::Statement query = database.Query("SELECT id, user_id FROM accounts");
   std::map<int, std::string> users;
-  while (query->executeStep()) users[query->getColumn(0).getInt()] = query->getColumn(1).getString();
+  while (query->Step()) users[query->Int(0)] = query->Text(1);
   return users;
 }
 
@@ -247,10 +242,9 @@ void CheckPayments(server::Database& database, const server::Rules& rules, const
 // Lines of the query's rows, each column in turn in the place of a {}.
 void AddRows(server::Database& database, const char* sql, const char* line, std::vector<std::string>& found) {
   server::Database::Statement query = database.Query(sql);
-  while (query->executeStep()) {
+  while (query->Step()) {
     fmt::dynamic_format_arg_store<fmt::format_context> columns;
-    for (int column = 0; column < query->getColumnCount(); ++column)
-      columns.push_back(query->getColumn(column).getString());
+    for (int column = 0; column < query->Columns(); ++column) columns.push_back(query->Text(column));
     found.push_back(fmt::vformat(line, columns));
   }
 }
@@ -304,7 +298,7 @@ void CheckAnswered(server::Database& database, const Asked& asked, std::vector<s
               "SELECT COUNT(*) FROM reward_claims WHERE account = {} AND kind = ? AND period = 0 AND id = ?",
               kAccount),
           user, static_cast<int>(ClaimKind::Gift), gift);
-      if (claim->executeStep() && claim->getColumn(0).getInt() == 0)
+      if (claim->Step() && claim->Int(0) == 0)
         found.push_back(
             fmt::format("user {} was answered for gift {}, which the server no longer holds", user, gift));
     }
@@ -312,7 +306,7 @@ void CheckAnswered(server::Database& database, const Asked& asked, std::vector<s
   for (const auto& [user, most] : asked.battleCounts) {
     server::Database::Statement count =
         database.Query("SELECT battle_count FROM accounts WHERE user_id = ?", user);
-    const int kept = count->executeStep() ? count->getColumn(0).getInt() : 0;
+    const int kept = count->Step() ? count->Int(0) : 0;
     if (kept < most)
       found.push_back(
           fmt::format("user {} was answered with {} matches, and the server holds {}", user, most, kept));
@@ -324,8 +318,8 @@ void CheckAnswered(server::Database& database, const Asked& asked, std::vector<s
 std::vector<std::string> FindViolations(const Path& dataFolder, const server::Rules& rules,
                                         const Asked& asked) {
   server::Database database(dataFolder);
-  const std::string integrity = database.connection().execAndGet("PRAGMA integrity_check").getString();
-  if (integrity != "ok") return {"the database is damaged: " + integrity};
+  const std::string damage = database.Damage();
+  if (!damage.empty()) return {"the database is damaged: " + damage};
   std::vector<std::string> found;
   CheckBalances(database, rules, found);
   CheckPayments(database, rules, asked, found);
@@ -333,6 +327,7 @@ std::vector<std::string> FindViolations(const Path& dataFolder, const server::Ru
   CheckFriends(database, rules, found);
   CheckCosmetics(database, found);
   CheckAnswered(database, asked, found);
+  found.insert(found.end(), asked.misanswered.begin(), asked.misanswered.end());
   return found;
 }
 

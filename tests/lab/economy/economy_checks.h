@@ -19,6 +19,8 @@ struct Asked {
   // The gifts whose claim was answered, and the most matches that a reply counted.
   std::map<std::string, std::set<int>> gifts;
   std::map<std::string, int> battleCounts;
+  // Answers that no rule allows, such as a match started on a receipt of another.
+  std::vector<std::string> misanswered;
 };
 
 // One line for each way in which the accounts in the folder break a rule of the economy, empty when they

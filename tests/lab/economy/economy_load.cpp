@@ -14,8 +14,10 @@
 #include "net/backend_protocol.h"
 #include "net/channel.h"
 #include "net/sockets/socket_connector.h"
+#include "net/ticket.h"
 #include "process/server_process.h"
 #include "server/process.h"
+#include "server/settings.h"
 
 namespace gemward {
 namespace {
@@ -36,6 +38,10 @@ constexpr net::Duration kSilence = 30s;
 
 // What an account knows between its requests.
 struct Memory {
+  // For the rooms' receipts, which the server's key signs.
+  std::string userId;
+  std::string ticketKey;
+  net::Time now;
   int round = 0;
   int draws = 0;
   Json shop;
@@ -57,12 +63,20 @@ constexpr int kCrystalCurrency = 2;
 constexpr int kCardsPerPack = 5;
 
 JsonObject NoAttributes(Memory&) { return {}; }
+// Against the computer of a long ranked search, with the search's receipt.
 JsonObject StartMatch(Memory& memory) {
-  return {{"battleMode", 2}, {"gameID", fmt::format("load-{}", memory.round)}, {"enemyID", 0}};
+  const net::MatchReceipt receipt{.userId = memory.userId,
+                                  .room = fmt::format("load-{}", memory.round),
+                                  .mode = 2,
+                                  .since = memory.now - std::chrono::hours(1)};
+  return {{"battleMode", 2},
+          {"gameID", fmt::format("SinglePlay_{}", memory.round)},
+          {"enemyID", 0},
+          {"receipt", net::SignReceipt(receipt, memory.ticketKey)}};
 }
 JsonObject ReportMatch(Memory& memory) {
   return {{"battleMode", 2},
-          {"gameID", fmt::format("load-{}", memory.round)},
+          {"gameID", fmt::format("SinglePlay_{}", memory.round)},
           {"isWin", memory.round % 2},
           {"silverCoin", 20}};
 }
@@ -115,8 +129,9 @@ struct Tally {
 // One account: a connection with at most one request under way.
 class LoadAccount {
  public:
-  explicit LoadAccount(net::Connector& connector)
+  LoadAccount(net::Connector& connector, const std::string& ticketKey)
       : channel_(connector.Connect(net::Endpoint::Backend, ""), kSilence) {
+    memory_.ticketKey = ticketKey;
     Ask(std::string(protocol::kDeviceSignIn), JsonObject{{"deviceId", protocol::NewSecret()}}, Clock::now());
   }
 
@@ -137,6 +152,7 @@ class LoadAccount {
         if (reply->op == protocol::kRefusal) ++tally.refused;
       }
       if (asked_ && asked_->attributes == ListShops) memory_.shop = std::move(reply->body);
+      if (!isSignedUp_) memory_.userId = JsonView(reply->body)["userId"].String();
       sentAt_.reset();
       isSignedUp_ = true;
     }
@@ -145,6 +161,7 @@ class LoadAccount {
     static constexpr LoadStep kGifts{"CLAIM_GIFT_AND_USERGIFT_V2", Claim};
     asked_ = step_ == 0 ? &kGifts : &kSteps[step_ % std::size(kSteps)];
     memory_.round = static_cast<int>(step_ / std::size(kSteps));
+    memory_.now = wall;
     Ask(std::string(protocol::kEvent),
         JsonObject{{"key", asked_->key}, {"attributes", asked_->attributes(memory_)}}, now);
     ++step_;
@@ -177,10 +194,12 @@ struct Phases {
   std::atomic<bool> isSending = true;
 };
 
-Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, int crowd, Phases& phases) {
+Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, const std::string& ticketKey,
+               int crowd, Phases& phases) {
   net::SocketConnector connector(url);
   std::deque<LoadAccount> accounts;
-  for (int index = crowd; index < options.accounts; index += kCrowds) accounts.emplace_back(connector);
+  for (int index = crowd; index < options.accounts; index += kCrowds)
+    accounts.emplace_back(connector, ticketKey);
   const auto spacing = std::chrono::duration_cast<Clock::duration>(1s) / options.rate;
   Tally tally;
   const auto poll = [&](bool measuring, bool sending) {
@@ -217,13 +236,15 @@ bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
   KeepToPlayers(options.processors);
   const TemporaryFolder data;
   ServerProcess server(data.path(), options.processors.server);
+  const std::string ticketKey = server::LoadTicketKey(data.path());
 
   Phases phases;
   std::vector<std::future<Tally>> crowds;
   crowds.reserve(kCrowds);
   for (int crowd = 0; crowd < kCrowds; ++crowd)
-    crowds.push_back(std::async(std::launch::async,
-                                [&, crowd] { return RunCrowd(options, server.url(), crowd, phases); }));
+    crowds.push_back(std::async(std::launch::async, [&, crowd] {
+      return RunCrowd(options, server.url(), ticketKey, crowd, phases);
+    }));
   phases.signedUp.arrive_and_wait();
   // A few seconds to settle in, before the measurement.
   phases.started.arrive_and_wait();

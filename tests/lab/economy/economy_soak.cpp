@@ -104,7 +104,12 @@ class EconomySoak {
                 .event = [this, &player](
                              std::string_view key,
                              JsonObject attributes) { return Event(player, key, std::move(attributes)); },
-                .leave = [this, &player] { Leave(player); }};
+                .leave = [this, &player] { Leave(player); },
+                .sign =
+                    [this](const net::MatchReceipt& receipt) {
+                      return net::SignReceipt(receipt, server::LoadTicketKey(folder_.path()));
+                    },
+                .now = now_};
       if (arrived.insert(index).second) {
         Arrive(turn);
       } else {

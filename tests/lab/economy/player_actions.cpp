@@ -71,19 +71,52 @@ void NoteBattles(Turn& turn, const std::optional<Json>& reply) {
   most = std::max(most, JsonView(*reply)["battleCount"].Int());
 }
 
-// Lost, won or called off; ranked matches are the most common.
+// Another player of the soak whom the rooms could have seated with this one, or null.
+const SoakPlayer* AnyOpponent(Turn& turn) {
+  const SoakPlayer& other = Pick(turn, turn.players);
+  const bool isKnown = other.ingameId != 0 && !other.userId.empty() && other.index != turn.player.index;
+  return isKnown ? &other : nullptr;
+}
+
+// Lost, won or called off; ranked matches are the most common. Most are against another player, with the
+// receipt that the rooms give the pair; some against the computer of a long search, with the search's; and
+// now and then one with a receipt of another player, mode or opponent, which starts nothing and pays nothing.
 void PlayMatch(Turn& turn) {
   SoakPlayer& player = turn.player;
-  const std::string game = fmt::format("soak-{}-{}", player.index, ++player.matches);
+  const std::string room = fmt::format("soak-{}-{}", player.index, ++player.matches);
   constexpr int kModes[] = {1, 2, 2, 3};
   constexpr int kFriendMatch = 3;
   constexpr int kCalledOff = 2;
   const int mode = Pick(turn, kModes);
-  turn.Event("UpdatePlayerBeforeBattle", {{"battleMode", mode}, {"gameID", game}, {"enemyID", 0}});
+  const SoakPlayer* opponent = AnyOpponent(turn);
+  const bool isAgainstComputer = mode != kFriendMatch && (!opponent || turn.Chance(0.2));
+  if (!opponent && !isAgainstComputer) return;
+  const std::string game = isAgainstComputer ? "SinglePlay_" + room : room;
+  net::MatchReceipt receipt{.userId = player.userId,
+                            .room = room,
+                            .mode = mode,
+                            .opponent = isAgainstComputer ? "" : opponent->userId,
+                            .since = isAgainstComputer ? turn.now - std::chrono::hours(1) : turn.now};
+  int enemy = isAgainstComputer ? 0 : opponent->ingameId;
+  const bool isForged = turn.Chance(0.05);
+  if (isForged) {
+    switch (turn.Uniform(0, 2)) {
+      case 0: receipt.userId = opponent ? opponent->userId : "nobody"; break;
+      case 1: receipt.mode = mode == 1 ? 2 : 1; break;
+      default: enemy = kNoSuchId; receipt.opponent = isAgainstComputer ? "nobody" : receipt.opponent;
+    }
+  }
+  const std::optional<Json> started = turn.Event(
+      "UpdatePlayerBeforeBattle",
+      {{"battleMode", mode}, {"gameID", game}, {"enemyID", enemy}, {"receipt", turn.sign(receipt)}});
+  const std::string refusal = ErrorOf(started);
+  if (started && (isForged ? refusal.empty() : refusal == "bad receipt"))
+    turn.asked.misanswered.push_back(fmt::format("the start of {} was answered with '{}'", game, refusal));
   const int result = turn.Uniform(0, 4) / 2;
   // What may pay: a match with a friend, or called off, pays nothing, and every match pays once.
   const bool isAgain = turn.Chance(0.1);
-  if (mode != kFriendMatch && (result != kCalledOff || isAgain)) ++turn.asked.matches[player.userId];
+  if (!isForged && mode != kFriendMatch && (result != kCalledOff || isAgain))
+    ++turn.asked.matches[player.userId];
   const JsonObject report{{"battleMode", mode},
                           {"gameID", game},
                           {"isWin", result},

@@ -10,6 +10,7 @@
 
 #include "base/json.h"
 #include "lab/economy/economy_checks.h"
+#include "net/ticket.h"
 #include "server/backend/rules.h"
 
 namespace gemward {
@@ -45,6 +46,9 @@ struct Turn {
   std::function<std::optional<Json>(std::string_view key, JsonObject attributes)> event;
   // Ends the player's connection, as a player who leaves the game does.
   std::function<void()> leave;
+  // Signs as the rooms do, for the backend's key.
+  std::function<std::string(const net::MatchReceipt&)> sign;
+  net::Time now;
 
   std::optional<Json> Event(std::string_view key, JsonObject attributes = {}) {
     return event(key, std::move(attributes));

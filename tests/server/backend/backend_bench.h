@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/test_database.h"
 #include "net/backend_protocol.h"
+#include "net/ticket.h"
 #include "server/backend/small_content.h"
 #include "server/settings.h"
 
@@ -23,7 +25,8 @@ class BackendBench : public ServiceHost {
   };
 
   explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions())
-      : settings{.dataFolder = std::move(dataFolder)}, backend(*this, settings, std::move(options)) {}
+      : settings{.dataFolder = dataFolder, .database = TestDatabaseFor(dataFolder)},
+        backend(*this, settings, std::move(options)) {}
 
   Player Connect() {
     backend.Open(++lastConnection_, "127.0.0.1", now);
@@ -64,6 +67,30 @@ class BackendBench : public ServiceHost {
   }
 
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
+
+  // What a rooms host with the same key gives: of the pair's room, when the opponent is a player, or else of
+  // a search that has waited long enough to be offered the computer. Mode 4 takes a casual search's.
+  std::string Receipt(const Player& player, int mode, const std::string& room,
+                      const Player* opponent = nullptr) {
+    const net::MatchReceipt receipt{.userId = player.userId,
+                                    .room = room,
+                                    .mode = mode == 4 ? 1 : mode,
+                                    .opponent = opponent ? opponent->userId : "",
+                                    .since = opponent ? now : now - std::chrono::minutes(30)};
+    return net::SignReceipt(receipt, settings.ticketKey);
+  }
+
+  // As the game starts a match, in a room of its own. Against the computer the game's name is the computer's
+  // kind, "SinglePlay_" and a number. The attributes given stay.
+  Json StartMatch(const Player& player, int mode, const std::string& game, const Player* opponent = nullptr,
+                  JsonObject attributes = {}) {
+    attributes.emplace("battleMode", mode);
+    attributes.emplace("gameID", game);
+    attributes.emplace("enemyID", opponent ? opponent->id : 0);
+    attributes.emplace("receipt",
+                       Receipt(player, mode, opponent ? game : "search-" + protocol::NewSecret(), opponent));
+    return Event(player, "UpdatePlayerBeforeBattle", std::move(attributes));
+  }
 
   void SendEncoded(ConnectionId connection, std::string frame) override {
     Send(connection, net::Decode(frame).value());

@@ -19,20 +19,18 @@ namespace {
 // from run to run.
 std::string Dump(Database& database) {
   std::string dump;
-  Database::Statement tables = database.Query(
-      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT IN ('tokens') ORDER BY name");
-  while (tables->executeStep()) {
-    const std::string table = tables->getColumn(0).getString();
+  for (const std::string& table : database.Tables()) {
+    if (table == "tokens") continue;
     Database::Statement rows = database.Query("SELECT * FROM " + table);
     std::vector<std::string> lines;
-    while (rows->executeStep()) {
+    while (rows->Step()) {
       std::string line;
-      for (int column = 0; column < rows->getColumnCount(); ++column) {
-        const std::string name = rows->getColumnName(column);
+      for (int column = 0; column < rows->Columns(); ++column) {
+        const std::string name = rows->ColumnName(column);
         if (table == "accounts" && (name == "entered_token" || name == "entered_device" ||
                                     name == "last_seen" || name == "logout_time"))
           continue;
-        line += name + "=" + rows->getColumn(column).getString() + " ";
+        line += name + "=" + rows->Text(column) + " ";
       }
       lines.push_back(std::move(line));
     }
@@ -41,11 +39,6 @@ std::string Dump(Database& database) {
     for (const std::string& line : lines) dump += line + "\n";
   }
   return dump;
-}
-
-void CopyFolder(const Path& from, const Path& to) {
-  std::filesystem::remove_all(to);
-  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
 // How the child ended: killed at its write, or done without reaching it.
@@ -79,22 +72,21 @@ int CrashAtEachWrite(const CrashCase& crash) {
   {
     BackendBench bench(prepared, crash.options());
     crash.prepare(bench);
-    before = Dump(*std::make_unique<Database>(prepared));
+    before = Dump(*std::make_unique<Database>(prepared, TestDatabaseFor(prepared)));
   }
 
-  CopyFolder(prepared, working);
+  CopyTestDatabase(prepared, working);
   RunRequest(crash, working, 0);
-  const std::string after = Dump(*std::make_unique<Database>(working));
+  const std::string after = Dump(*std::make_unique<Database>(working, TestDatabaseFor(working)));
   EXPECT_NE(before, after) << "The request changed nothing";
 
   int kills = 0;
   for (int write = 1; !testing::Test::HasFailure(); ++write) {
-    CopyFolder(prepared, working);
+    CopyTestDatabase(prepared, working);
     if (RunRequest(crash, working, write) == Run::Finished) break;
     ++kills;
-    Database database(working);
-    EXPECT_EQ(database.connection().execAndGet("PRAGMA integrity_check").getString(), "ok")
-        << "kill " << write;
+    Database database(working, TestDatabaseFor(working));
+    EXPECT_EQ(database.Damage(), "") << "kill " << write;
     EXPECT_EQ(AuditLedger(database), std::vector<std::string>()) << "kill " << write;
     const std::string found = Dump(database);
     EXPECT_TRUE(found == before || found == after)

@@ -1,5 +1,8 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "databases/test_database.h"
+#include "server/backend/backend_bench.h"
 #include "server/backend/store/database.h"
 
 namespace gemward::server {
@@ -10,37 +13,84 @@ constexpr const char* kNames = "SELECT name FROM names WHERE serial > ? ORDER BY
 std::vector<std::string> NamesAfter(Database& database, int serial) {
   Database::Statement query = database.Query(kNames, serial);
   std::vector<std::string> names;
-  while (query->executeStep()) names.push_back(query->getColumn(0).getString());
+  while (query->Step()) names.push_back(query->Text(0));
   return names;
 }
 
 // Statements are prepared once and lent again: each use must start afresh, with its own values, whatever the
 // use before it left behind, and one text may be in use twice at once.
 TEST(DatabaseTest, ALentStatementStartsAfreshAndATextInUseGetsAnother) {
-  Database database({});
-  database.Run("CREATE TABLE names (serial INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)");
-  for (const char* name : {"ann", "bob", "cyd"}) database.Run("INSERT INTO names (name) VALUES (?)", name);
+  Database database({}, TestDatabaseFor({}));
+  database.Run("CREATE TABLE names (serial INTEGER NOT NULL, name TEXT NOT NULL UNIQUE)");
+  int serial = 0;
+  for (const char* name : {"ann", "bob", "cyd"})
+    database.Run("INSERT INTO names VALUES (?, ?)", ++serial, name);
 
   {
     // Left after its first row.
     Database::Statement abandoned = database.Query(kNames, 0);
-    ASSERT_TRUE(abandoned->executeStep());
+    ASSERT_TRUE(abandoned->Step());
   }
   EXPECT_EQ(NamesAfter(database, 1), (std::vector<std::string>{"bob", "cyd"}));
 
   // Its own text asked for again while it goes through its rows.
   Database::Statement outer = database.Query(kNames, 0);
   std::vector<std::string> names;
-  while (outer->executeStep()) {
-    names.push_back(outer->getColumn(0).getString());
+  while (outer->Step()) {
+    names.push_back(outer->Text(0));
     EXPECT_EQ(NamesAfter(database, 2), std::vector<std::string>{"cyd"});
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ann", "bob", "cyd"}));
 
   // A failed write leaves its statement fit for the next.
-  EXPECT_THROW(database.Run("INSERT INTO names (name) VALUES (?)", "ann"), SQLite::Exception);
-  database.Run("INSERT INTO names (name) VALUES (?)", "dee");
+  EXPECT_THROW(database.Run("INSERT INTO names VALUES (?, ?)", 4, "ann"), DatabaseError);
+  database.Run("INSERT INTO names VALUES (?, ?)", 4, "dee");
   EXPECT_EQ(NamesAfter(database, 3), std::vector<std::string>{"dee"});
+}
+
+// A password would stand in the process list and the shell's history: it goes in PGPASSWORD or a PGPASSFILE.
+TEST(DatabaseTest, AConnectionStringWithAPasswordIsRefusedBeforeItIsUsed) {
+  for (const char* connection :
+       {"postgresql://gemward:hunter2@127.0.0.1:1/accounts", "host=127.0.0.1 port=1 password=hunter2",
+        "postgresql://127.0.0.1:1/accounts?password=hunter2"}) {
+    try {
+      Database database({}, connection);
+      ADD_FAILURE() << connection << " was taken";
+    } catch (const std::runtime_error& refusal) {
+      EXPECT_NE(std::string_view(refusal.what()).find("PGPASSWORD"), std::string_view::npos)
+          << refusal.what();
+      EXPECT_EQ(std::string_view(refusal.what()).find("hunter2"), std::string_view::npos) << refusal.what();
+    }
+  }
+}
+
+// The database goes away under a running backend: the requests that meet it are answered busy and report
+// nothing done, and once it is back the backend finds it again by itself.
+TEST_F(BackendTest, ALostDatabaseAnswersBusyAndIsFoundAgain) {
+  if (!TestsUsePostgres()) GTEST_SKIP() << "An SQLite file has no connection to lose";
+  EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 1}})), "");
+  std::string database;
+  {
+    Database own({}, settings.database);
+    Database::Statement name = own.Query("SELECT current_database()");
+    ASSERT_TRUE(name->Step());
+    database = name->Text(0);
+  }
+  const auto allow = [&](bool isAllowed) {
+    RunOnTestCluster(fmt::format("ALTER DATABASE {} WITH ALLOW_CONNECTIONS {}", database, isAllowed));
+    RunOnTestCluster(fmt::format(
+        "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = '{}'", database));
+  };
+  allow(false);
+  EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 2}})), "busy");
+  EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 2}})), "busy");
+  allow(true);
+  EXPECT_EQ(backend.AccountOf(ann.userId).tutorialState, 1);
+  EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 3}})), "");
+  EXPECT_EQ(backend.AccountOf(ann.userId).tutorialState, 3);
+  // A connection cut while the database stays is had again before the request that meets it.
+  allow(true);
+  EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 4}})), "");
 }
 
 }  // namespace

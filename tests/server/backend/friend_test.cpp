@@ -30,7 +30,10 @@ class FriendTest : public BackendTest {
   }
 
   void Meet(const Player& one, const Player& other, const std::string& gameId, int mode = 1) {
-    Event(one, "UpdatePlayerBeforeBattle", {{"gameID", gameId}, {"battleMode", mode}, {"enemyID", other.id}});
+    const bool isAgainstComputer = mode == 4;
+    EXPECT_EQ(
+        ErrorOf(StartMatch(one, mode, gameId, isAgainstComputer ? nullptr : &other, {{"enemyID", other.id}})),
+        "");
   }
 };
 

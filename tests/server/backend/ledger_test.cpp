@@ -1,9 +1,7 @@
-#include <SQLiteCpp/Statement.h>
-
+#include "server/backend/store/ledger.h"
 #include "server/backend/crash_each_write.h"
 #include "server/backend/server_day.h"
 #include "server/backend/store/database.h"
-#include "server/backend/store/ledger.h"
 
 namespace gemward::server {
 namespace {
@@ -28,10 +26,9 @@ std::vector<Booked> Book(Database& database, int account) {
       "SELECT request, cause, item_type, item, change, balance FROM ledger WHERE account = ? ORDER BY serial",
       account);
   std::vector<Booked> rows;
-  while (query->executeStep())
-    rows.push_back({query->getColumn(0).getInt64(), query->getColumn(1).getString(),
-                    query->getColumn(2).getInt(), query->getColumn(3).getString(),
-                    query->getColumn(4).getInt(), query->getColumn(5).getInt()});
+  while (query->Step())
+    rows.push_back(
+        {query->Int64(0), query->Text(1), query->Int(2), query->Text(3), query->Int(4), query->Int(5)});
   return rows;
 }
 
@@ -40,7 +37,7 @@ TEST(LedgerTest, EveryChangeIsBookedUnderItsRequestAndAddsUpToTheBalances) {
   BackendBench bench(folder.path());
   const BackendBench::Player ann = bench.Guest();
   WinTheCave(bench, ann);
-  Database database(folder.path());
+  Database database(folder.path(), TestDatabaseFor(folder.path()));
 
   const std::vector<Booked> rows = Book(database, ann.id);
   // The start: 70 crystals, an emote and the sample decks' cards (r_1 3, r_2 2), all under the sign-in.
@@ -69,13 +66,13 @@ TEST(LedgerTest, RequestNumbersGoOnAfterARestart) {
   {
     BackendBench bench(folder.path());
     WinTheCave(bench, bench.Guest(deviceId));
-    Database database(folder.path());
+    Database database(folder.path(), TestDatabaseFor(folder.path()));
     first = Book(database, bench.backend.AccountOf(bench.Guest(deviceId).userId).id).back().request;
   }
   BackendBench bench(folder.path());
   const BackendBench::Player ann = bench.Guest(deviceId);
   WinTheCave(bench, ann);
-  Database database(folder.path());
+  Database database(folder.path(), TestDatabaseFor(folder.path()));
   EXPECT_GT(Book(database, ann.id).back().request, first);
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "server/backend/backend_bench.h"
+#include "server/backend/crash_each_write.h"
 #include "server/backend/store/database.h"
 
 namespace gemward::server {
@@ -16,9 +17,8 @@ using Player = BackendBench::Player;
 constexpr int kLost = 0, kWon = 1, kSuspended = 2;
 
 void Start(BackendBench& bench, const Player& player, BattleMode mode, const std::string& game,
-           int enemy = 0) {
-  bench.Event(player, "UpdatePlayerBeforeBattle",
-              {{"battleMode", static_cast<int>(mode)}, {"gameID", game}, {"enemyID", enemy}});
+           const Player* enemy = nullptr) {
+  EXPECT_EQ(ErrorOf(bench.StartMatch(player, static_cast<int>(mode), game, enemy)), "");
 }
 
 // It always claims to be ranked: the start decides.
@@ -27,9 +27,13 @@ Json Report(BackendBench& bench, const Player& player, const std::string& game, 
                      {{"battleMode", 2}, {"gameID", game}, {"isWin", result}, {"silverCoin", silver}});
 }
 
+// Against the computer, or in a friend match against a new player.
 Json Play(BackendBench& bench, const Player& player, BattleMode mode, int result, int silver = 0) {
-  Start(bench, player, mode, "room");
-  return Report(bench, player, "room", result, silver);
+  const bool isFriendMatch = mode == BattleMode::FriendMatch;
+  const std::string game = isFriendMatch ? "room" : "SinglePlay_1";
+  const Player friendly = isFriendMatch ? bench.Guest() : Player();
+  Start(bench, player, mode, game, isFriendMatch ? &friendly : nullptr);
+  return Report(bench, player, game, result, silver);
 }
 
 TEST_F(BackendTest, AMatchPaysByItsModeAndResult) {
@@ -95,17 +99,17 @@ TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
   const auto get = [&](const Player& player) {
     return Event(player, "GetMatchSnapshot", {{"roomID", "room"}});
   };
-  Start(*this, ann, BattleMode::Casual, "room", bob.id);
-  Start(*this, bob, BattleMode::Casual, "room", ann.id);
+  Start(*this, ann, BattleMode::Casual, "room", &bob);
+  Start(*this, bob, BattleMode::Casual, "room", &ann);
   save(ann, "turn 1");
   save(ann, "turn 2");
   EXPECT_EQ(ErrorOf(get(eve)), "unknown match");
   EXPECT_EQ(save(eve, "forged"), "unknown match");
 
-  Start(*this, eve, BattleMode::Casual, "room", ann.id);
+  Start(*this, eve, BattleMode::Casual, "room", &ann);
   EXPECT_EQ(ErrorOf(get(eve)), "no snapshot");
   save(eve, "forged");
-  Start(*this, eve, BattleMode::Casual, "another", ann.id);
+  Start(*this, eve, BattleMode::Casual, "another", &ann);
   for (const Player& player : {ann, bob}) EXPECT_EQ(get(player).at("snapshotJson"), "turn 2");
 }
 
@@ -160,7 +164,7 @@ TEST(DurabilityTest, AKillKeepsEveryAnsweredReportAndLeavesNoneHalfDone) {
     EXPECT_TRUE(kept == answered || kept == answered + 1) << kept << " of " << answered;
 
     // The client sends its last report again: that pays at most the one match that was under way.
-    Report(bench, player, "room", kLost, 1);
+    Report(bench, player, "SinglePlay_1", kLost, 1);
     const Account account = bench.backend.AccountOf(player.userId);
     settled = account.battleCount;
     EXPECT_LE(settled, answered + 1);
@@ -169,10 +173,33 @@ TEST(DurabilityTest, AKillKeepsEveryAnsweredReportAndLeavesNoneHalfDone) {
   }
 }
 
+// A start takes its receipt in its own transaction: cut short, it has neither started the match nor used the
+// receipt.
+TEST(DurabilityTest, AStartAndTheReceiptItTakesAreWholeOrAbsentAfterAKill) {
+  const std::string deviceId = protocol::NewSecret();
+  const int kills = CrashAtEachWrite({
+      .prepare = [&](BackendBench& bench) { bench.Guest(deviceId); },
+      .request =
+          [&](BackendBench& bench, const std::function<void()>& arm) {
+            const Player player = bench.Guest(deviceId);
+            const std::string receipt = bench.Receipt(player, 2, "search");
+            arm();
+            EXPECT_EQ(ErrorOf(bench.StartMatch(player, 2, "SinglePlay_1", nullptr, {{"receipt", receipt}})),
+                      "");
+          },
+  });
+  EXPECT_GE(kills, 2);
+}
+
 TEST(DurabilityTest, AccountsWrittenByANewerServerAreLeftAlone) {
   const TemporaryFolder folder;
-  Database(folder.path()).Run("PRAGMA user_version = 1000");
-  EXPECT_THROW(Database{folder.path()}, std::runtime_error);
+  const std::string connection = TestDatabaseFor(folder.path());
+  {
+    Database database(folder.path(), connection);
+    database.Run(database.IsPostgres() ? "UPDATE schema_version SET version = 1000"
+                                       : "PRAGMA user_version = 1000");
+  }
+  EXPECT_THROW(Database(folder.path(), connection), std::runtime_error);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ class RewardsTest : public BackendTest {
     return Event(player, key, {{list, ToJsonArray(ids)}});
   }
   Json Play(const Player& player, BattleMode mode, bool isWin, std::string_view champion = "champ_0") {
-    Event(player, "UpdatePlayerBeforeBattle",
-          {{"battleMode", static_cast<int>(mode)}, {"gameID", "room"}, {"enemyID", 0}});
-    return Event(player, "UpdatePlayerAfterBattle_2",
-                 {{"gameID", "room"}, {"isWin", isWin ? 1 : 0}, {"myChampID", champion}, {"silverCoin", 0}});
+    StartMatch(player, static_cast<int>(mode), "SinglePlay_1");
+    return Event(
+        player, "UpdatePlayerAfterBattle_2",
+        {{"gameID", "SinglePlay_1"}, {"isWin", isWin ? 1 : 0}, {"myChampID", champion}, {"silverCoin", 0}});
   }
   static size_t Size(const Json& reply, std::string_view list) {
     return JsonView(reply)[list].Items().size();
@@ -209,9 +209,9 @@ TEST_F(RewardsTest, RankedExperienceFillsTheTrackWhichAResetEmptiesForCrystals) 
 TEST(RewardsCrashTest, EveryKindOfClaimIsWholeOrAbsentAfterAKill) {
   const std::string deviceId = protocol::NewSecret();
   const auto win = [](BackendBench& bench, const Player& player) {
-    bench.Event(player, "UpdatePlayerBeforeBattle", {{"battleMode", 2}, {"gameID", "room"}, {"enemyID", 0}});
+    bench.StartMatch(player, 2, "SinglePlay_1");
     bench.Event(player, "UpdatePlayerAfterBattle_2",
-                {{"gameID", "room"}, {"isWin", 1}, {"myChampID", "champ_0"}, {"silverCoin", 0}});
+                {{"gameID", "SinglePlay_1"}, {"isWin", 1}, {"myChampID", "champ_0"}, {"silverCoin", 0}});
   };
   const struct {
     const char* key;
@@ -230,7 +230,7 @@ TEST(RewardsCrashTest, EveryKindOfClaimIsWholeOrAbsentAfterAKill) {
       {"Claim_Exp_Reward", {{"season", 1}, {"rewardID", 1}}, 1},
       {"Reset_Exp_Reward_Season", {{"season", 1}}, 1},
       {"UpdatePlayerAfterBattle_2",
-       {{"gameID", "room"}, {"isWin", 1}, {"myChampID", "champ_0"}, {"silverCoin", 0}}},
+       {{"gameID", "SinglePlay_1"}, {"isWin", 1}, {"myChampID", "champ_0"}, {"silverCoin", 0}}},
   };
   for (const auto& claim : claims) {
     SCOPED_TRACE(claim.key);
@@ -239,8 +239,7 @@ TEST(RewardsCrashTest, EveryKindOfClaimIsWholeOrAbsentAfterAKill) {
             [&](BackendBench& bench) {
               const Player player = bench.Guest(deviceId);
               for (int won = 0; won < claim.wins; ++won) win(bench, player);
-              bench.Event(player, "UpdatePlayerBeforeBattle",
-                          {{"battleMode", 2}, {"gameID", "room"}, {"enemyID", 0}});
+              bench.StartMatch(player, 2, "SinglePlay_1");
             },
         .request =
             [&](BackendBench& bench, const std::function<void()>& arm) {

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "server/backend/backend_bench.h"
+#include "server/backend/store/database.h"
 
 namespace gemward::server {
 namespace {
@@ -158,6 +159,13 @@ TEST(SecretsTest, NoneCanBeReadInTheDataFolderOrTheLog) {
   bench.SignIn(tablet, protocol::kPasswordSignIn, PasswordOf(ann));
   SetLogLevel(LogLevel::Info);
 
+  // What the database holds, wherever it is.
+  Database database(folder.path(), bench.settings.database);
+  for (const std::string& table : database.Tables()) {
+    Database::Statement rows = database.Query("SELECT * FROM " + table);
+    while (rows->Step())
+      for (int column = 0; column < rows->Columns(); ++column) readable += rows->Text(column) + "\n";
+  }
   using std::filesystem::perms;
   for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
     readable += ReadFile(file).value();

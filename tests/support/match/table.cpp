@@ -118,9 +118,9 @@ void Table::MeetInRoom(int places) {
     if (client == clients_.front()) {
       rooms.CreateRoom({.maxPlayers = places,
                         .settings = MatchRoomSettings(),
-                        .properties = {{"C0", 1}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
+                        .properties = {{"C0", 0}, {room_key::kMode, static_cast<int>(BattleMode::Casual)}}});
     } else {
-      rooms.JoinRandomRoom("C0 = 1", places);
+      rooms.JoinRandomRoom("C0 = 0", places);
     }
     world_.RunUntil([&rooms] { return rooms.isInRoom(); }, "a room");
   }

@@ -166,7 +166,7 @@ Routine GameSceneMgr::UpdatePlayerBeforeBattle() {
     GameSparksManager::instance->UpdatePlayerBeforeBattle(
         battleMode(), mine.champID, mine.GetDeckColorListString(), enemy.champID,
         enemy.GetDeckColorListString(), enemyProfile_->playerInGameID, enemyProfile_->playerName, roomName,
-        {this, [reply](bool success, JsonView) { *reply = success; }});
+        Rooms().receipt(), {this, [reply](bool success, JsonView) { *reply = success; }});
     co_await Until([reply] { return reply->has_value(); });
     if (**reply) co_return;
     co_await Seconds(kRetrySeconds);

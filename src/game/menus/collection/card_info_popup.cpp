@@ -11,6 +11,7 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/cards/face/card_for_ui.h"
 #include "game/cards/face/card_texts.h"
@@ -18,6 +19,7 @@
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/util/text.h"
+#include "game/menus/collection/collection_scene_mgr.h"
 #include "game/ui/animation/noise_bar_scaler.h"
 #include "game/ui/popups/confirm_popup_menu.h"
 #include "game/ui/popups/popup_manager.h"
@@ -76,6 +78,13 @@ std::string Tinted(const std::string& text, const std::string& link, Color color
 }
 
 bool InCollection() { return Scenes::Get().activeName() == kCollectionScene; }
+
+// The craft's questions stand beside the popup rather than in it: the craft's reply hides the popup, and a
+// question inside it would be cut off halfway through its closing fade, left open and clear over the popup,
+// its shade taking every touch meant for the next card's buttons.
+Ref<Node> QuestionParent(Node& popup) {
+  return CollectionSceneMgr::instance ? CollectionSceneMgr::instance->topCanvas() : Ref<Node>(popup);
+}
 
 bool HasText(const std::string& term) {
   const std::optional<std::string> text = Localization::Get().Find(term);
@@ -252,6 +261,8 @@ void CardInfoPopup::SlideKeywordPanel(bool show) {
   if (!interrupts) {
     skillKeywordPanelSeconds_ = kKeywordSlideSeconds;
     group.alpha = show ? 0.f : 1.f;
+    if (const Ref<ScrollView> list = skillKeywordDescTmp_->node().GetInParents<ScrollView>(); list && show)
+      list->ScrollToStart();
   }
   panel.SetActive(true);
   group.SetTakesInput(false);
@@ -274,7 +285,7 @@ void CardInfoPopup::OnCraftButtonClicked() {
   PlayerProfile& profile = GameSaveManager::instance->playerProfile;
   if (profile.GetPlayerDust() < craftPrice_) {
     PopupManager::instance
-        ->CreateConfirmPopup(node(),
+        ->CreateConfirmPopup(QuestionParent(node()),
                              Translate("Shop/Shop_NotEnoughDesc_text", Translate("Shop/Currency_Dust_text")),
                              false, {}, true, true)
         ->OpenMenu();
@@ -286,7 +297,7 @@ void CardInfoPopup::OnCraftButtonClicked() {
   if (GameSaveManager::instance->GetOwnedCardCountByCardID(cardData_->cardId) == kCopiesBeforeSurplus)
     question += "\n\n" + Translate("Collection/Craft_reach3_text");
   const Ref<YesNoPopupMenu> ask =
-      PopupManager::instance->CreateYesNoPopup(node(), question, false, {}, true, true);
+      PopupManager::instance->CreateYesNoPopup(QuestionParent(node()), question, false, {}, true, true);
   ask->SetYesButtonAction([this, ask, card = cardData_] {
     ask->CloseMenu();
     if (onCraftConfirmed) onCraftConfirmed(card);

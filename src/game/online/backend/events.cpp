@@ -66,7 +66,7 @@ void GameSparksManager::UpdatePlayerBeforeBattle(BattleMode battleMode, const st
                                                  const std::string& enemyChampID,
                                                  const std::string& enemyDeckColor, int enemyID,
                                                  const std::string& enemyName, const std::string& gameID,
-                                                 DataDone done) {
+                                                 const std::string& receipt, DataDone done) {
   Send("UpdatePlayerBeforeBattle",
        {{"battleMode", static_cast<int>(battleMode)},
         {"myChampID", myChampID},
@@ -75,7 +75,8 @@ void GameSparksManager::UpdatePlayerBeforeBattle(BattleMode battleMode, const st
         {"enemyDeckColor", enemyDeckColor},
         {"enemyID", enemyID},
         {"enemyName", enemyName},
-        {"gameID", gameID}},
+        {"gameID", gameID},
+        {"receipt", receipt}},
        done, kBlocks | kHidesErrors);
 }
 

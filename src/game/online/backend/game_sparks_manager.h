@@ -95,10 +95,12 @@ class GameSparksManager : public Component {
   void GetAnnouncementUrl(DataDone done);
 
   // Matches, snapshots and the story.
+  // `receipt` is the rooms' word that the player sat in the match's room, or searched in one for long enough
+  // to be offered the computer (RoomClient::receipt).
   void UpdatePlayerBeforeBattle(BattleMode battleMode, const std::string& myChampID,
                                 const std::string& myDeckColor, const std::string& enemyChampID,
                                 const std::string& enemyDeckColor, int enemyID, const std::string& enemyName,
-                                const std::string& gameID, DataDone done);
+                                const std::string& gameID, const std::string& receipt, DataDone done);
   // `winResult` is 1 for a win, 2 for a suspended match, and 0 otherwise.
   void UpdatePlayerAfterBattle(BattleMode battleMode, int winResult, const std::string& myChampID,
                                const std::string& myDeckColor, const std::string& enemyChampID,

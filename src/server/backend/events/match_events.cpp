@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "net/backend_protocol.h"
 #include "net/message.h"
+#include "net/ticket.h"
 #include "server/backend/events/reward_events.h"
 #include "server/backend/events/settlement.h"
 
@@ -13,6 +15,10 @@ enum class Result { NotWon = 0, Won = 1, Suspended = 2 };
 
 constexpr std::string_view kOfflineGamePrefix = "SinglePlay_";
 constexpr std::string_view kUnknownMatch = "unknown match";
+constexpr std::string_view kBadReceipt = "bad receipt";
+constexpr size_t kMaxReceiptBytes = 512;
+// For the clocks of a region's rooms host and of the backend, which may differ a little.
+constexpr net::Duration kClockSlack = std::chrono::seconds(5);
 constexpr int kWholePercent = 100;
 
 template <class Enum>
@@ -20,14 +26,49 @@ Enum ReadEnum(const Attributes& attributes, std::string_view key, Enum first, En
   return static_cast<Enum>(attributes.Int(key, static_cast<int>(first), static_cast<int>(last)));
 }
 
-// Announcing a running match again changes nothing. After its result, the same name starts a new match.
+// The computer offered to a player whose search took long is played offline, under a name of its own.
+bool IsAgainstComputer(const Match& match) {
+  return match.mode == BattleMode::Single || match.gameId.starts_with(kOfflineGamePrefix);
+}
+
+// A match is paid only on the rooms host's word that the player sat in its room, in its mode: against the
+// opponent that the start names, or, for the computer, alone in a search that lasted until the computer was
+// offered. Each receipt starts one match.
+void TakeReceipt(EventContext& event, const Match& match) {
+  const std::optional<net::MatchReceipt> receipt =
+      event.attributes.Has("receipt")
+          ? net::ReadReceipt(event.attributes.Text("receipt", kMaxReceiptBytes), event.now, event.ticketKey)
+          : std::nullopt;
+  if (!receipt || receipt->userId != event.account.userId) throw Refusal(kBadReceipt);
+  bool isValid = false;
+  if (IsAgainstComputer(match)) {
+    const bool isSearch = receipt->mode == static_cast<int>(BattleMode::Casual) ||
+                          receipt->mode == static_cast<int>(BattleMode::Ranking);
+    const net::Duration wait =
+        std::chrono::seconds(JsonView(event.rules.battleConfig.at("waitBotTime")).Int());
+    isValid = receipt->opponent.empty() && isSearch &&
+              (match.mode == BattleMode::Single || receipt->mode == static_cast<int>(match.mode)) &&
+              event.now + kClockSlack >= receipt->since + wait;
+  } else {
+    isValid = !receipt->opponent.empty() && receipt->mode == static_cast<int>(match.mode) &&
+              receipt->room == match.gameId && event.accounts.FindByUserId(receipt->opponent) == match.enemy;
+  }
+  if (!isValid) throw Refusal(kBadReceipt);
+  const int64_t lapsedBefore = Seconds(event.now - net::backend::kTicketLife);
+  if (!event.matches.UseReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore))
+    throw Refusal("used receipt");
+}
+
+// Announcing a running match again changes nothing. After its result, a new match needs a new receipt.
 JsonObject StartMatch(EventContext& event) {
   const Match match{.account = event.account.id,
                     .gameId = event.attributes.Text("gameID"),
                     .mode = ReadEnum(event.attributes, "battleMode", BattleMode::Casual, BattleMode::Single),
                     .enemy = event.attributes.Int("enemyID")};
   const std::optional<Match> known = event.matches.Find(match.account, match.gameId);
-  if (!known || !known->reply.empty()) event.matches.Start(match);
+  if (known && known->reply.empty()) return {};
+  TakeReceipt(event, match);
+  event.matches.Start(match);
   return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <span>
 #include <variant>
 
 #include "server/backend/store/database.h"
@@ -73,20 +72,24 @@ std::string FindStatement() {
   return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(ColumnNames(), ", "));
 }
 
-// An update leaves the id alone, so that SQLite need not look for the rows of other tables that name it.
+// An update leaves the id alone, so that the database need not look for the rows of other tables that name
+// it. The values are numbered by their columns' places, from the id's ?1.
 std::string SaveStatement() {
   const std::vector<std::string_view> names = ColumnNames();
-  const std::span<const std::string_view> changed = std::span(names).subspan(1);
-  return fmt::format("INSERT INTO accounts ({}) VALUES (:{}) ON CONFLICT (id) DO UPDATE SET ({}) = (:{})",
-                     fmt::join(names, ", "), fmt::join(names, ", :"), fmt::join(changed, ", "),
-                     fmt::join(changed, ", :"));
+  std::vector<std::string> values, changes;
+  for (size_t place = 0; place < names.size(); ++place) {
+    values.push_back(fmt::format("?{}", place + 1));
+    if (place > 0) changes.push_back(fmt::format("{} = ?{}", names[place], place + 1));
+  }
+  return fmt::format("INSERT INTO accounts ({}) VALUES ({}) ON CONFLICT (id) DO UPDATE SET {}",
+                     fmt::join(names, ", "), fmt::join(values, ", "), fmt::join(changes, ", "));
 }
 
-void Read(const SQLite::Column& column, std::string& value) { value = column.getString(); }
+void Read(const Cursor& cursor, int column, std::string& value) { value = cursor.Text(column); }
 
 template <std::integral Number>
-void Read(const SQLite::Column& column, Number& value) {
-  value = static_cast<Number>(column.getInt64());
+void Read(const Cursor& cursor, int column, Number& value) {
+  value = static_cast<Number>(cursor.Int64(column));
 }
 
 // The currencies of an account's row, as the ledger books them.
@@ -104,8 +107,8 @@ constexpr Currency kCurrencies[] = {
 };
 
 std::optional<int> FirstNumber(Database::Statement query) {
-  if (!query->executeStep()) return std::nullopt;
-  return query->getColumn(0).getInt();
+  if (!query->Step()) return std::nullopt;
+  return query->Int(0);
 }
 
 }  // namespace
@@ -113,11 +116,11 @@ std::optional<int> FirstNumber(Database::Statement query) {
 std::optional<Account> AccountStore::Find(int id) {
   static const std::string kSql = FindStatement();
   Database::Statement query = database_.Query(kSql, id);
-  if (!query->executeStep()) return std::nullopt;
+  if (!query->Step()) return std::nullopt;
   Account account;
   int index = 0;
   for (const Column& column : kColumns)
-    std::visit([&](auto field) { Read(query->getColumn(index++), account.*field); }, column.field);
+    std::visit([&](auto field) { Read(*query, index++, account.*field); }, column.field);
   return account;
 }
 
@@ -133,7 +136,7 @@ std::optional<int> AccountStore::FindByUserName(const std::string& userName) {
 std::vector<std::string> AccountStore::BannedUserIds() {
   Database::Statement query = database_.Query("SELECT user_id FROM accounts WHERE is_banned = 1");
   std::vector<std::string> userIds;
-  while (query->executeStep()) userIds.push_back(query->getColumn(0).getString());
+  while (query->Step()) userIds.push_back(query->Text(0));
   return userIds;
 }
 
@@ -143,8 +146,8 @@ void AccountStore::Save(const Account& account) {
   Database::Statement statement = database_.Query(kSql);
   int index = 0;
   for (const Column& column : kColumns)
-    std::visit([&](auto field) { statement->bind(++index, account.*field); }, column.field);
-  statement->exec();
+    std::visit([&](auto field) { Bind(*statement, ++index, account.*field); }, column.field);
+  statement->Exec();
 }
 
 std::optional<int> AccountStore::FindByIdentity(const std::string& provider, const std::string& digest) {
@@ -153,14 +156,16 @@ std::optional<int> AccountStore::FindByIdentity(const std::string& provider, con
 }
 
 void AccountStore::AddIdentity(int account, const std::string& provider, const std::string& digest) {
-  database_.Run("INSERT INTO identities VALUES (?, ?, ?)", provider, digest, account);
+  database_.Run("INSERT INTO identities (provider, digest, account) VALUES (?, ?, ?)", provider, digest,
+                account);
 }
 
 std::vector<std::string> AccountStore::ProvidersOf(int account) {
-  Database::Statement query = database_.Query(
-      "SELECT provider FROM identities WHERE account = ? AND provider <> ? ORDER BY rowid", account, kDevice);
+  Database::Statement query =
+      database_.Query("SELECT provider FROM identities WHERE account = ? AND provider <> ? ORDER BY provider",
+                      account, kDevice);
   std::vector<std::string> providers;
-  while (query->executeStep()) providers.push_back(query->getColumn(0).getString());
+  while (query->Step()) providers.push_back(query->Text(0));
   return providers;
 }
 
@@ -171,8 +176,8 @@ std::optional<int> AccountStore::FindByToken(const std::string& digest) {
 void AccountStore::AddToken(int account, const std::string& digest) {
   database_.Run("INSERT INTO tokens (digest, account) VALUES (?, ?)", digest, account);
   database_.Run(
-      "DELETE FROM tokens WHERE serial IN "
-      "(SELECT serial FROM tokens WHERE account = ? ORDER BY serial DESC LIMIT -1 OFFSET ?)",
+      "DELETE FROM tokens WHERE account = ?1 AND serial NOT IN "
+      "(SELECT serial FROM tokens WHERE account = ?1 ORDER BY serial DESC LIMIT ?2)",
       account, kTokensKept);
 }
 
@@ -184,9 +189,8 @@ std::vector<Holding> AccountStore::HoldingsOf(int account) {
   Database::Statement query =
       database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
   std::vector<Holding> holdings;
-  while (query->executeStep())
-    holdings.push_back({static_cast<ItemType>(query->getColumn(0).getInt()), query->getColumn(1).getString(),
-                        query->getColumn(2).getInt()});
+  while (query->Step())
+    holdings.push_back({static_cast<ItemType>(query->Int(0)), query->Text(1), query->Int(2)});
   return holdings;
 }
 
@@ -198,11 +202,16 @@ int AccountStore::QuantityOf(int account, ItemType type, const std::string& item
 }
 
 void AccountStore::BookCurrencies(const Account& account) {
-  Database::Statement query =
-      database_.Query("SELECT crystals, coins, dust, silver_coins FROM accounts WHERE id = ?", account.id);
-  const bool isStored = query->executeStep();
+  static const std::string kSql = [] {
+    std::vector<std::string_view> columns;
+    for (const Currency& currency : kCurrencies) columns.push_back(currency.column);
+    return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(columns, ", "));
+  }();
+  Database::Statement query = database_.Query(kSql, account.id);
+  const bool isStored = query->Step();
+  int place = 0;
   for (const Currency& currency : kCurrencies) {
-    const int before = isStored ? query->getColumn(currency.column).getInt() : 0;
+    const int before = isStored ? query->Int(place++) : 0;
     const int after = account.*currency.field;
     ledger_.Book({account.id, currency.type, "", after - before, after});
   }
@@ -211,16 +220,17 @@ void AccountStore::BookCurrencies(const Account& account) {
 void AccountStore::SetHolding(int account, const Holding& holding) {
   const int before = QuantityOf(account, holding.type, holding.item);
   ledger_.Book({account, holding.type, holding.item, holding.quantity - before, holding.quantity});
-  database_.Run("REPLACE INTO holdings VALUES (?, ?, ?, ?)", account, static_cast<int>(holding.type),
-                holding.item, holding.quantity);
+  database_.Run(
+      "INSERT INTO holdings (account, item_type, item, quantity) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (account, item_type, item) DO UPDATE SET quantity = excluded.quantity",
+      account, static_cast<int>(holding.type), holding.item, holding.quantity);
 }
 
 std::vector<StoryRecord> AccountStore::StoryRecordsOf(int account) {
-  Database::Statement query = database_.Query("SELECT * FROM story_records WHERE account = ?", account);
+  Database::Statement query =
+      database_.Query("SELECT story_id, level, plays, wins FROM story_records WHERE account = ?", account);
   std::vector<StoryRecord> records;
-  while (query->executeStep())
-    records.push_back({query->getColumn("story_id").getString(), query->getColumn("level").getInt(),
-                       query->getColumn("plays").getInt(), query->getColumn("wins").getInt()});
+  while (query->Step()) records.push_back({query->Text(0), query->Int(1), query->Int(2), query->Int(3)});
   return records;
 }
 
@@ -228,13 +238,14 @@ bool AccountStore::HasWon(int account, const std::string& storyId, int level) {
   return database_
       .Query("SELECT 1 FROM story_records WHERE account = ? AND story_id = ? AND level = ? AND wins > 0",
              account, storyId, level)
-      ->executeStep();
+      ->Step();
 }
 
 void AccountStore::AddToStoryRecord(int account, const StoryRecord& record) {
   database_.Run(
-      "INSERT INTO story_records VALUES (?, ?, ?, ?, ?) "
-      "ON CONFLICT DO UPDATE SET plays = plays + excluded.plays, wins = wins + excluded.wins",
+      "INSERT INTO story_records (account, story_id, level, plays, wins) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (account, story_id, level) DO UPDATE "
+      "SET plays = story_records.plays + excluded.plays, wins = story_records.wins + excluded.wins",
       account, record.storyId, record.level, record.plays, record.wins);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +14,93 @@
 
 namespace gemward::server {
 
-// The backend's SQLite file, brought up to the newest schema. A commit is on the disk when it returns. It is
+// A failure of the database rather than of a request. A conflict is a transaction that another one got in
+// the way of and that may be run again from its start; a lost connection did whatever it did, committed or
+// not, and is opened again on the next use.
+class DatabaseError : public std::runtime_error {
+ public:
+  enum class Kind { Other, Conflict, Lost };
+  DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// One engine's statement. Its values are bound from 1, and its rows read from column 0.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual void Bind(int index, int64_t value) = 0;
+  virtual void Bind(int index, const std::string& value) = 0;
+  // Runs the statement on the first call; then true while there is a row to read.
+  virtual bool Step() = 0;
+  // The rows that the statement changed.
+  virtual int Changes() const = 0;
+  virtual int Columns() const = 0;
+  virtual std::string ColumnName(int column) const = 0;
+  virtual bool IsNull(int column) const = 0;
+  virtual int64_t Int64(int column) const = 0;
+  virtual std::string Text(int column) const = 0;
+  // Makes it ready for another use, with no values bound. Throws nothing.
+  virtual void Reset() noexcept = 0;
+
+  int Int(int column) const { return static_cast<int>(Int64(column)); }
+  // Runs it to its end; the rows changed.
+  int Exec() {
+    while (Step()) {
+    }
+    return Changes();
+  }
+};
+
+// What differs between the engines, spelled once for each; database.cpp has both. The stores' own statements
+// are written in what the two share: ON CONFLICT for upserts, explicit columns, no rowid, no LIMIT -1.
+struct Dialect {
+  // A transaction of requests.
+  const char* begin;
+  // Taken before the schema is read, so that servers starting together migrate it once.
+  const char* lockSchema;
+  const char* prepareSchemaVersion;
+  const char* readSchemaVersion;
+  // With the version for {}.
+  const char* writeSchemaVersion;
+  // Names of the tables of the accounts, in order.
+  const char* tables;
+  // Said in the migrations as SQLite says it, and replaced with the engine's own words, in order.
+  std::vector<std::pair<std::string_view, std::string_view>> schemaWords;
+};
+
+extern const Dialect kSqliteDialect;
+extern const Dialect kPostgresDialect;
+
+// One connection to an engine.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual const Dialect& dialect() const = 0;
+  virtual std::unique_ptr<Cursor> Prepare(const std::string& sql) = 0;
+  // Statements without values, one after another.
+  virtual void Execute(const std::string& script) = 0;
+  // Whether the connection has been lost, and whether it could be had again; the statements prepared on it
+  // are gone.
+  virtual bool IsLost() const { return false; }
+  virtual bool Reconnect() { return true; }
+};
+
+inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
+inline void Bind(Cursor& cursor, int index, const char* value) { cursor.Bind(index, std::string(value)); }
+inline void Bind(Cursor& cursor, int index, std::string_view value) {
+  cursor.Bind(index, std::string(value));
+}
+template <class Number>
+  requires std::is_integral_v<Number> || std::is_enum_v<Number>
+void Bind(Cursor& cursor, int index, Number value) {
+  cursor.Bind(index, static_cast<int64_t>(value));
+}
+
+// The backend's accounts, brought up to the newest schema: an SQLite file of the data folder, set up by
+// nothing, or a PostgreSQL database that several servers share. A commit is durable when it returns. It is
 // used from one thread at a time.
 class Database {
  public:
@@ -24,44 +112,81 @@ class Database {
     Statement& operator=(Statement&&) = delete;
     ~Statement();
 
-    SQLite::Statement* operator->() const { return statement_.get(); }
-    SQLite::Statement& operator*() const { return *statement_; }
+    Cursor* operator->() const { return cursor_.get(); }
+    Cursor& operator*() const { return *cursor_; }
 
    private:
     friend class Database;
-    Statement(Database& database, std::unique_ptr<SQLite::Statement> statement)
-        : database_(&database), statement_(std::move(statement)) {}
+    Statement(Database& database, std::string sql, std::unique_ptr<Cursor> cursor)
+        : database_(&database),
+          sql_(std::move(sql)),
+          cursor_(std::move(cursor)),
+          connection_(database.connection_) {}
 
     Database* database_;
-    std::unique_ptr<SQLite::Statement> statement_;
+    std::string sql_;
+    std::unique_ptr<Cursor> cursor_;
+    // Of the connection that prepared it: one that has been lost takes its statements with it.
+    int connection_;
   };
 
-  // An empty folder keeps it in memory. Throws when it cannot be opened or a newer server has written it.
-  explicit Database(const Path& folder);
+  // With an empty connection string, the SQLite file of the folder, or memory when the folder is empty too.
+  // Otherwise a PostgreSQL connection string (a postgresql:// URL or key=value pairs, with the usual PG*
+  // variables for what it leaves out). Throws when it cannot be opened or a newer server has written it.
+  explicit Database(const Path& folder, const std::string& connection = {});
+  ~Database();
 
-  // The values take the places of the statement's parameters, in order.
+  bool IsPostgres() const;
+
+  // The values take the places of the statement's parameters, in order: ? for the next, ?N for the n-th.
   template <class... Values>
   Statement Query(const std::string& sql, const Values&... values) {
     Statement statement = Prepared(sql);
     [[maybe_unused]] int index = 0;
-    (statement->bind(++index, values), ...);
+    (Bind(*statement, ++index, values), ...);
     return statement;
   }
 
   template <class... Values>
-  void Run(const std::string& sql, const Values&... values) {
-    Query(sql, values...)->exec();
+  int Run(const std::string& sql, const Values&... values) {
+    return Query(sql, values...)->Exec();
   }
 
-  SQLite::Database& connection() { return connection_; }
+  // One transaction, whole or absent: on PostgreSQL it is serializable. The work runs again from its start
+  // after a conflict, so it must leave nothing behind but what it wrote here; after the last try, and for a
+  // lost connection, the error goes to the caller, and nothing was committed unless it says so.
+  void InTransaction(const std::function<void()>& work, int tries = 1);
+  void Begin();
+  void Commit();
+  void Rollback() noexcept;
+  // Within a transaction: a part that can be undone alone.
+  void Savepoint(const std::string& name);
+  void Release(const std::string& name);
+  void RollbackTo(const std::string& name);
+
+  // What the engine's own check finds damaged, or nothing. PostgreSQL checks its pages as it reads them.
+  std::string Damage();
+  // The tables, by name.
+  std::vector<std::string> Tables();
+  int SchemaVersion();
 
  private:
   void Migrate();
   Statement Prepared(const std::string& sql);
+  // Each use after a lost connection tries to have it again.
+  Engine& engine();
 
-  SQLite::Database connection_;
+  std::unique_ptr<Engine> engine_;
+  int connection_ = 0;
   // By their text, which is the program's own, so that there are only so many.
-  std::unordered_map<std::string, std::vector<std::unique_ptr<SQLite::Statement>>> idle_;
+  std::unordered_map<std::string, std::vector<std::unique_ptr<Cursor>>> idle_;
 };
+
+std::unique_ptr<Engine> OpenSqlite(const Path& folder);
+std::unique_ptr<Engine> OpenPostgres(const std::string& connection);
+
+// Called before each statement that writes goes to PostgreSQL, and once more when a commit has been sent and
+// not yet answered: for the tests that kill a process at each of its writes.
+void SetPostgresWriteHook(void (*hook)(bool isCommitSent));
 
 }  // namespace gemward::server

@@ -10,25 +10,22 @@ namespace {
 
 std::vector<int> Numbers(Database::Statement query) {
   std::vector<int> numbers;
-  while (query->executeStep()) numbers.push_back(query->getColumn(0).getInt());
+  while (query->Step()) numbers.push_back(query->Int(0));
   return numbers;
 }
 
 std::vector<MatchInvitation> Invitations(Database::Statement query) {
   std::vector<MatchInvitation> invitations;
-  while (query->executeStep())
-    invitations.push_back({query->getColumn("inviter").getInt(), query->getColumn("invitee").getInt(),
-                           query->getColumn("sent_at").getInt64()});
+  while (query->Step()) invitations.push_back({query->Int(0), query->Int(1), query->Int64(2)});
   return invitations;
 }
 
 }  // namespace
 
 bool FriendStore::AreFriends(int one, int other) {
-  return database_
-      .Query("SELECT 1 FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
-             other)
-      ->executeStep();
+  const auto [low, high] = std::minmax(one, other);
+  return database_.Query("SELECT 1 FROM friendships WHERE low_player = ? AND high_player = ?", low, high)
+      ->Step();
 }
 
 std::vector<int> FriendStore::FriendsOf(int account) {
@@ -41,19 +38,22 @@ std::vector<int> FriendStore::FriendsOf(int account) {
 int FriendStore::CountFriends(int account) {
   Database::Statement query =
       database_.Query("SELECT count(*) FROM friendships WHERE low_player = ?1 OR high_player = ?1", account);
-  query->executeStep();
-  return query->getColumn(0).getInt();
+  query->Step();
+  return query->Int(0);
 }
 
 void FriendStore::Befriend(int one, int other, int64_t now) {
-  database_.Run("INSERT OR IGNORE INTO friendships VALUES (min(?1, ?2), max(?1, ?2), ?3)", one, other, now);
+  const auto [low, high] = std::minmax(one, other);
+  database_.Run(
+      "INSERT INTO friendships (low_player, high_player, since) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", low,
+      high, now);
   RemoveRequest(one, other);
   RemoveRequest(other, one);
 }
 
 void FriendStore::Unfriend(int one, int other) {
-  database_.Run("DELETE FROM friendships WHERE low_player = min(?1, ?2) AND high_player = max(?1, ?2)", one,
-                other);
+  const auto [low, high] = std::minmax(one, other);
+  database_.Run("DELETE FROM friendships WHERE low_player = ? AND high_player = ?", low, high);
   database_.Run(
       "DELETE FROM match_invitations WHERE (inviter = ?1 AND invitee = ?2) OR (inviter = ?2 AND invitee = "
       "?1)",
@@ -62,11 +62,13 @@ void FriendStore::Unfriend(int one, int other) {
 
 bool FriendStore::HasRequest(int sender, int receiver) {
   return database_.Query("SELECT 1 FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver)
-      ->executeStep();
+      ->Step();
 }
 
 void FriendStore::AddRequest(int sender, int receiver, int64_t now) {
-  database_.Run("INSERT OR IGNORE INTO friend_requests VALUES (?, ?, ?)", sender, receiver, now);
+  database_.Run(
+      "INSERT INTO friend_requests (sender, receiver, sent_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
+      sender, receiver, now);
 }
 
 void FriendStore::RemoveRequest(int sender, int receiver) {
@@ -84,7 +86,10 @@ std::vector<int> FriendStore::RequestsTo(int receiver) {
 }
 
 void FriendStore::Invite(int inviter, int invitee, int64_t now) {
-  database_.Run("REPLACE INTO match_invitations VALUES (?, ?, ?)", inviter, invitee, now);
+  database_.Run(
+      "INSERT INTO match_invitations (inviter, invitee, sent_at) VALUES (?, ?, ?) "
+      "ON CONFLICT (inviter) DO UPDATE SET invitee = excluded.invitee, sent_at = excluded.sent_at",
+      inviter, invitee, now);
 }
 
 void FriendStore::Withdraw(int inviter) {
@@ -92,16 +97,18 @@ void FriendStore::Withdraw(int inviter) {
 }
 
 std::optional<MatchInvitation> FriendStore::InvitationOf(int inviter, int64_t since) {
-  std::vector<MatchInvitation> found = Invitations(
-      database_.Query("SELECT * FROM match_invitations WHERE inviter = ? AND sent_at > ?", inviter, since));
+  std::vector<MatchInvitation> found = Invitations(database_.Query(
+      "SELECT inviter, invitee, sent_at FROM match_invitations WHERE inviter = ? AND sent_at > ?", inviter,
+      since));
   if (found.empty()) return std::nullopt;
   return found.front();
 }
 
 std::vector<MatchInvitation> FriendStore::InvitationsTo(int invitee, int64_t since) {
   return Invitations(database_.Query(
-      "SELECT * FROM match_invitations WHERE invitee = ? AND sent_at > ? ORDER BY sent_at, inviter", invitee,
-      since));
+      "SELECT inviter, invitee, sent_at FROM match_invitations WHERE invitee = ? AND sent_at > ? "
+      "ORDER BY sent_at, inviter",
+      invitee, since));
 }
 
 std::vector<int> FriendStore::RecentOpponents(int account, int count) {

@@ -19,8 +19,8 @@ constexpr const char* kBalances = R"(
 
 Ledger::Ledger(Database& database) : database_(database) {
   Database::Statement query = database_.Query("SELECT COALESCE(MAX(request), 0) FROM ledger");
-  query->executeStep();
-  request_ = query->getColumn(0).getInt64();
+  query->Step();
+  request_ = query->Int64(0);
 }
 
 void Ledger::Begin(std::string cause, int64_t at) {
@@ -51,11 +51,10 @@ std::vector<std::string> AuditLedger(Database& database) {
       WHERE balances.account IS NULL AND books.total <> 0)",
                                                          kBalances));
   std::vector<std::string> disagreements;
-  while (query->executeStep())
+  while (query->Step())
     disagreements.push_back(fmt::format("account {} holds {} of item type {} '{}', and its book says {}",
-                                        query->getColumn(0).getInt(), query->getColumn(3).getInt(),
-                                        query->getColumn(1).getInt(), query->getColumn(2).getString(),
-                                        query->getColumn(4).getInt64()));
+                                        query->Int(0), query->Int(3), query->Int(1), query->Text(2),
+                                        query->Int64(4)));
   return disagreements;
 }
 

@@ -6,16 +6,17 @@ namespace gemward::server {
 
 bool RewardStore::Claim(int account, ClaimKind kind, int64_t period, int id, int64_t day) {
   Database::Statement insert = database_.Query(
-      "INSERT OR IGNORE INTO reward_claims (account, kind, period, id, day) VALUES (?, ?, ?, ?, ?)", account,
-      static_cast<int>(kind), period, id, day);
-  return insert->exec() == 1;
+      "INSERT INTO reward_claims (account, kind, period, id, day) VALUES (?, ?, ?, ?, ?) ON CONFLICT DO "
+      "NOTHING",
+      account, static_cast<int>(kind), period, id, day);
+  return insert->Exec() == 1;
 }
 
 bool RewardStore::IsClaimed(int account, ClaimKind kind, int64_t period, int id) {
   return database_
       .Query("SELECT 1 FROM reward_claims WHERE account = ? AND kind = ? AND period = ? AND id = ?", account,
              static_cast<int>(kind), period, id)
-      ->executeStep();
+      ->Step();
 }
 
 std::vector<int> RewardStore::ClaimedIds(int account, ClaimKind kind, int64_t period) {
@@ -29,8 +30,7 @@ std::vector<std::pair<int, int64_t>> RewardStore::Claims(int account, ClaimKind 
       "SELECT id, day FROM reward_claims WHERE account = ? AND kind = ? AND period = ? ORDER BY id", account,
       static_cast<int>(kind), period);
   std::vector<std::pair<int, int64_t>> claims;
-  while (query->executeStep())
-    claims.emplace_back(query->getColumn(0).getInt(), query->getColumn(1).getInt64());
+  while (query->Step()) claims.emplace_back(query->Int(0), query->Int64(1));
   return claims;
 }
 
@@ -38,8 +38,8 @@ int RewardStore::ClaimCount(int account, ClaimKind kind, int64_t period) {
   Database::Statement query =
       database_.Query("SELECT count(*) FROM reward_claims WHERE account = ? AND kind = ? AND period = ?",
                       account, static_cast<int>(kind), period);
-  query->executeStep();
-  return query->getColumn(0).getInt();
+  query->Step();
+  return query->Int(0);
 }
 
 void RewardStore::Forget(int account, ClaimKind kind, int64_t period) {
@@ -52,9 +52,9 @@ void RewardStore::ForgetAll(int account, ClaimKind kind) {
 }
 
 bool RewardStore::AddLoginDay(int account, int64_t day) {
-  Database::Statement insert =
-      database_.Query("INSERT OR IGNORE INTO login_days (account, day) VALUES (?, ?)", account, day);
-  return insert->exec() == 1;
+  Database::Statement insert = database_.Query(
+      "INSERT INTO login_days (account, day) VALUES (?, ?) ON CONFLICT DO NOTHING", account, day);
+  return insert->Exec() == 1;
 }
 
 std::vector<int64_t> RewardStore::LoginDays(int account, int64_t first, int64_t last) {
@@ -62,21 +62,21 @@ std::vector<int64_t> RewardStore::LoginDays(int account, int64_t first, int64_t 
       database_.Query("SELECT day FROM login_days WHERE account = ? AND day BETWEEN ? AND ? ORDER BY day",
                       account, first, last);
   std::vector<int64_t> days;
-  while (query->executeStep()) days.push_back(query->getColumn(0).getInt64());
+  while (query->Step()) days.push_back(query->Int64(0));
   return days;
 }
 
 int RewardStore::LoginDayCount(int account) {
   Database::Statement query = database_.Query("SELECT count(*) FROM login_days WHERE account = ?", account);
-  query->executeStep();
-  return query->getColumn(0).getInt();
+  query->Step();
+  return query->Int(0);
 }
 
 void RewardStore::Count(int account, int64_t day, net::MissionType type, const std::string& subject,
                         int amount) {
   database_.Run(
       "INSERT INTO mission_counts (account, day, type, subject, count) VALUES (?, ?, ?, ?, ?) "
-      "ON CONFLICT DO UPDATE SET count = count + excluded.count",
+      "ON CONFLICT (account, day, type, subject) DO UPDATE SET count = mission_counts.count + excluded.count",
       account, day, static_cast<int>(type), subject, amount);
 }
 
@@ -87,18 +87,21 @@ int RewardStore::CountOf(int account, int64_t first, int64_t last, net::MissionT
       "= ? "
       "AND (subject = ? OR ? = '')",
       account, first, last, static_cast<int>(type), subject, subject);
-  query->executeStep();
-  return query->getColumn(0).getInt();
+  query->Step();
+  return query->Int(0);
 }
 
 int RewardStore::TrackExp(int account, int season) {
   Database::Statement query =
       database_.Query("SELECT exp FROM season_tracks WHERE account = ? AND season = ?", account, season);
-  return query->executeStep() ? query->getColumn(0).getInt() : 0;
+  return query->Step() ? query->Int(0) : 0;
 }
 
 void RewardStore::SetTrackExp(int account, int season, int exp) {
-  database_.Run("REPLACE INTO season_tracks (account, season, exp) VALUES (?, ?, ?)", account, season, exp);
+  database_.Run(
+      "INSERT INTO season_tracks (account, season, exp) VALUES (?, ?, ?) "
+      "ON CONFLICT (account, season) DO UPDATE SET exp = excluded.exp",
+      account, season, exp);
 }
 
 }  // namespace gemward::server

@@ -1,0 +1,85 @@
+#include "server/backend/store/backup.h"
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace gemward::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The name under which the data folder keeps the accounts.
+constexpr const char* kAccountsFile = "accounts.db";
+constexpr int kBusyMilliseconds = 5000;
+// A server's checkpoint or a reader's recovery of the journal holds a reader back only for a moment.
+constexpr auto kPatience = 30s;
+
+// Made here, as the server makes its own, because SQLite would let everyone read it.
+Path MakeDraft(const Path& file) {
+  std::string draft = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
+  const int descriptor = mkstemp(draft.data());
+  if (descriptor < 0)
+    throw std::system_error(errno, std::generic_category(),
+                            fmt::format("Cannot write beside {}", file.string()));
+  close(descriptor);
+  return draft;
+}
+
+void CopyAll(SQLite::Database& from, SQLite::Database& to) {
+  // The whole file in one step, so that it is one read transaction and one moment's accounts.
+  SQLite::Backup backup(to, from);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (int result = backup.executeStep(); result != SQLITE_DONE; result = backup.executeStep()) {
+    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error(fmt::format("The accounts could not be read: {}", sqlite3_errstr(result)));
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// So that the new name, too, outlasts a loss of power.
+void SyncFolder(const Path& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+}  // namespace
+
+void BackUpAccounts(const Path& dataFolder, const Path& file) {
+  const Path source = dataFolder / kAccountsFile;
+  if (!std::filesystem::is_regular_file(source))
+    throw std::runtime_error(fmt::format("{} holds no accounts", dataFolder.string()));
+  std::error_code ignored;
+  if (std::filesystem::equivalent(source, file, ignored))
+    throw std::runtime_error(fmt::format("{} is the accounts themselves", file.string()));
+  // Read and write, to share the server's index of its journal, though nothing is written to it.
+  SQLite::Database from(source, SQLite::OPEN_READWRITE, kBusyMilliseconds);
+  const Path absolute = std::filesystem::absolute(file);
+  const Path draft = MakeDraft(absolute);
+  try {
+    {
+      SQLite::Database to(draft, SQLite::OPEN_READWRITE, kBusyMilliseconds);
+      CopyAll(from, to);
+    }
+    std::filesystem::rename(draft, absolute);
+  } catch (...) {
+    std::filesystem::remove(draft, ignored);
+    throw;
+  }
+  SyncFolder(absolute.parent_path());
+}
+
+}  // namespace gemward::server

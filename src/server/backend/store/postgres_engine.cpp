@@ -1,0 +1,278 @@
+// The engine that several servers share: a PostgreSQL database, through libpq. Values go to the server
+// apart from the statements' text, and come back as text.
+
+#include <fmt/format.h>
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "base/log.h"
+#include "server/backend/store/database.h"
+
+namespace gemward::server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a database that cannot be reached is told of in the log.
+constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
+
+// The server's notices of what it skipped, such as a table that is there already, are not worth a line.
+constexpr const char* kSessionSettings = "SET client_min_messages = warning";
+
+void (*writeHook)(bool isCommitSent) = nullptr;
+
+// Whether the statement changes what is stored, as the kills of the durability tests count them.
+bool Writes(std::string_view sql) {
+  for (const std::string_view verb : {"INSERT", "UPDATE", "DELETE", "COMMIT"})
+    if (sql.starts_with(verb)) return true;
+  return false;
+}
+
+// SQLite's ? and ?N, outside quotes and comments, as PostgreSQL's $N. A bare ? is one more than the highest
+// number before it, as in SQLite.
+std::string WithNumberedParameters(std::string_view sql) {
+  std::string out;
+  int highest = 0;
+  for (size_t at = 0; at < sql.size(); ++at) {
+    const char c = sql[at];
+    if (c == '\'' || c == '"') {
+      const size_t end = sql.find(c, at + 1);
+      const size_t stop = end == std::string_view::npos ? sql.size() : end + 1;
+      out.append(sql.substr(at, stop - at));
+      at = stop - 1;
+    } else if (c == '-' && at + 1 < sql.size() && sql[at + 1] == '-') {
+      const size_t end = sql.find('\n', at);
+      const size_t stop = end == std::string_view::npos ? sql.size() : end;
+      out.append(sql.substr(at, stop - at));
+      at = stop - 1;
+    } else if (c == '?') {
+      size_t digits = at + 1;
+      while (digits < sql.size() && sql[digits] >= '0' && sql[digits] <= '9') ++digits;
+      int number = highest + 1;
+      if (digits > at + 1) std::from_chars(sql.data() + at + 1, sql.data() + digits, number);
+      highest = std::max(highest, number);
+      out += fmt::format("${}", number);
+      at = digits - 1;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+class PostgresEngine;
+
+class PostgresCursor final : public Cursor {
+ public:
+  PostgresCursor(PostgresEngine& engine, std::string name, const std::string& sql, int parameters)
+      : engine_(engine), name_(std::move(name)), sql_(sql), isWrite_(Writes(sql)), values_(parameters) {}
+
+  void Bind(int index, int64_t value) override { Value(index) = std::to_string(value); }
+  void Bind(int index, const std::string& value) override { Value(index) = value; }
+  bool Step() override;
+  int Changes() const override { return changes_; }
+  int Columns() const override { return result_ ? PQnfields(result_.get()) : 0; }
+  std::string ColumnName(int column) const override {
+    const char* name = result_ ? PQfname(result_.get(), column) : nullptr;
+    return name ? name : "";
+  }
+  bool IsNull(int column) const override { return PQgetisnull(result_.get(), row_, column) == 1; }
+  int64_t Int64(int column) const override {
+    const std::string_view text = Field(column);
+    int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  }
+  std::string Text(int column) const override { return std::string(Field(column)); }
+  void Reset() noexcept override {
+    result_.reset();
+    row_ = -1;
+    changes_ = 0;
+    for (std::optional<std::string>& value : values_) value.reset();
+  }
+
+ private:
+  std::optional<std::string>& Value(int index) {
+    if (index < 1 || index > std::ssize(values_))
+      throw DatabaseError(DatabaseError::Kind::Other, fmt::format("No parameter {} in {}", index, sql_));
+    return values_[index - 1];
+  }
+  std::string_view Field(int column) const {
+    if (!result_ || row_ < 0 || row_ >= PQntuples(result_.get()) || column < 0 ||
+        column >= PQnfields(result_.get()))
+      throw DatabaseError(DatabaseError::Kind::Other, fmt::format("No column {} in {}", column, sql_));
+    return {PQgetvalue(result_.get(), row_, column),
+            static_cast<size_t>(PQgetlength(result_.get(), row_, column))};
+  }
+
+  PostgresEngine& engine_;
+  std::string name_;
+  std::string sql_;
+  bool isWrite_;
+  std::vector<std::optional<std::string>> values_;
+  Result result_;
+  int row_ = -1;
+  int changes_ = 0;
+};
+
+class PostgresEngine final : public Engine {
+ public:
+  explicit PostgresEngine(const std::string& connection) {
+    RefusePassword(connection);
+    connection_ = PQconnectdb(connection.c_str());
+    if (PQstatus(connection_) != CONNECTION_OK)
+      throw std::runtime_error(fmt::format("The PostgreSQL database cannot be reached: {}", ErrorMessage()));
+    RouteNotices();
+    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
+    LogInfo("The accounts are in the PostgreSQL database {} on {}", PQdb(connection_), Where());
+  }
+  ~PostgresEngine() override { PQfinish(connection_); }
+
+  const Dialect& dialect() const override { return kPostgresDialect; }
+
+  std::unique_ptr<Cursor> Prepare(const std::string& sql) override {
+    const std::string name = fmt::format("s{}", ++prepared_);
+    Check(Result(PQprepare(connection_, name.c_str(), WithNumberedParameters(sql).c_str(), 0, nullptr)), sql);
+    const Result described = Check(Result(PQdescribePrepared(connection_, name.c_str())), sql);
+    return std::make_unique<PostgresCursor>(*this, name, sql, PQnparams(described.get()));
+  }
+
+  void Execute(const std::string& script) override {
+    const bool isCommit = script == "COMMIT";
+    if (isCommit) Hook(false);
+    if (!isCommit) {
+      Check(Result(PQexec(connection_, script.c_str())), script);
+      return;
+    }
+    // A commit that was sent is done by the server whether or not its answer is read.
+    if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
+    Hook(true);
+    Result last;
+    while (PGresult* result = PQgetResult(connection_)) last.reset(result);
+    Check(std::move(last), script);
+  }
+
+  bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+
+  bool Reconnect() override {
+    PQreset(connection_);
+    if (PQstatus(connection_) != CONNECTION_OK) {
+      TellLost();
+      return false;
+    }
+    RouteNotices();
+    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
+    prepared_ = 0;
+    return true;
+  }
+
+  // A result that failed throws.
+  Result Check(Result result, std::string_view sql) {
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    Fail(result.get(), sql);
+  }
+
+  [[noreturn]] void Fail(const PGresult* result, std::string_view sql) {
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string_view state = code ? code : "";
+    DatabaseError::Kind kind = DatabaseError::Kind::Other;
+    // Serialization failures and deadlocks; a lost connection, or a server that is shutting down.
+    if (state == "40001" || state == "40P01") kind = DatabaseError::Kind::Conflict;
+    if (IsLost() || state.starts_with("08") || state.starts_with("57P")) {
+      kind = DatabaseError::Kind::Lost;
+      TellLost();
+    }
+    const std::string message = result ? PQresultErrorMessage(result) : ErrorMessage();
+    throw DatabaseError(kind, fmt::format("{} ({})", Trimmed(message), sql.substr(0, 80)));
+  }
+
+  void Hook(bool isCommitSent) {
+    if (writeHook) writeHook(isCommitSent);
+  }
+
+  PGconn* connection() { return connection_; }
+
+ private:
+  // A password in the connection string would stand in the server's command line and the process list.
+  static void RefusePassword(const std::string& connection) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
+    if (!options) {
+      const std::string what = error ? Trimmed(error) : "it cannot be read";
+      PQfreemem(error);
+      throw std::runtime_error(fmt::format("The PostgreSQL connection string is not valid: {}", what));
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption* option = options; option->keyword; ++option)
+      if (std::strcmp(option->keyword, "password") == 0 && option->val && *option->val) hasPassword = true;
+    PQconninfoFree(options);
+    if (hasPassword)
+      throw std::runtime_error(
+          "The PostgreSQL connection string holds a password: give it in PGPASSWORD or a PGPASSFILE instead");
+  }
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+  std::string ErrorMessage() const { return Trimmed(PQerrorMessage(connection_)); }
+
+  std::string Where() const {
+    const char* host = PQhost(connection_);
+    return fmt::format("{}:{}", host ? host : "", PQport(connection_));
+  }
+
+  // Messages of the server go to the log rather than to the standard error.
+  void RouteNotices() {
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char* message) { LogInfo("PostgreSQL: {}", Trimmed(message)); },
+        nullptr);
+  }
+
+  void TellLost() {
+    const Clock::time_point now = Clock::now();
+    if (lostToldAt_ && now - *lostToldAt_ < kLostLogInterval) return;
+    lostToldAt_ = now;
+    LogWarning("The PostgreSQL database cannot be reached; trying again: {}", ErrorMessage());
+  }
+
+  PGconn* connection_ = nullptr;
+  int prepared_ = 0;
+  std::optional<Clock::time_point> lostToldAt_;
+};
+
+bool PostgresCursor::Step() {
+  if (!result_) {
+    if (isWrite_) engine_.Hook(false);
+    std::vector<const char*> values;
+    for (const std::optional<std::string>& value : values_)
+      values.push_back(value ? value->c_str() : nullptr);
+    result_ = engine_.Check(Result(PQexecPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
+                                                  values.data(), nullptr, nullptr, 0)),
+                            sql_);
+    const char* changed = PQcmdTuples(result_.get());
+    changes_ = changed && *changed ? std::atoi(changed) : 0;
+  }
+  return ++row_ < PQntuples(result_.get());
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> OpenPostgres(const std::string& connection) {
+  return std::make_unique<PostgresEngine>(connection);
+}
+
+void SetPostgresWriteHook(void (*hook)(bool isCommitSent)) { writeHook = hook; }
+
+}  // namespace gemward::server

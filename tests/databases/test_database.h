@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "base/files.h"
+
+namespace gemward {
+
+// Where the tests keep their accounts. By default in SQLite files, as a server does; with
+// GEMWARD_TEST_DATABASE=postgresql, in a PostgreSQL cluster of the test process's own, made by initdb in a
+// temporary folder on its first use, served on a socket in that folder, and removed when the process ends.
+// Each data folder then has its own database, dropped when the test that made it ends.
+bool TestsUsePostgres();
+
+// The connection string for the folder's accounts: empty for SQLite, which keeps them in the folder. An
+// empty folder gets a database of its own each time, as SQLite keeps it in memory.
+std::string TestDatabaseFor(const Path& folder);
+
+// Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
+void CopyTestDatabase(const Path& from, const Path& to);
+
+// Runs a statement of the tests' own on the PostgreSQL cluster, from outside any of its databases.
+void RunOnTestCluster(const std::string& sql);
+
+}  // namespace gemward
