@@ -34,6 +34,12 @@ int main(int argc, char** argv) try {
   app.add_option("--database", settings.database,
                  "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
                  "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
+  Path ticketKeyFile;
+  app.add_option(
+      "--ticket-key", ticketKeyFile,
+      fmt::format("File of the key that signs the tickets to the rooms, shared by the servers of one "
+                  "database, in place of ticket.key in the data folder; or give the key in {}",
+                  server::kTicketKeyVariable));
   app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");
   CLI::Option* key = app.add_option("--key", options.keyFile, "The certificate's private key (PEM)");
   key->check(CLI::ExistingFile)
@@ -79,7 +85,7 @@ int main(int argc, char** argv) try {
   for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
   // Before anything in the folder is opened: a second server there would serve the same accounts.
   const FolderLock lock(settings.dataFolder);
-  settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
+  settings.ticketKey = server::LoadTicketKey(settings.dataFolder, ticketKeyFile);
 
   server::RaiseOpenFileLimit();
   const server::StopSignals signals;

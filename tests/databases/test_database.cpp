@@ -177,13 +177,21 @@ class Cluster : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+constexpr const char* kEngineVariable = "GEMWARD_TEST_DATABASE";
+
 bool TestsUsePostgres() {
-  const char* engine = std::getenv("GEMWARD_TEST_DATABASE");
+  const char* engine = std::getenv(kEngineVariable);
   return engine && std::string_view(engine) == "postgresql";
 }
 
+void UsePostgresInTests() { setenv(kEngineVariable, "postgresql", 1); }
+
 std::string TestDatabaseFor(const Path& folder) {
   if (!TestsUsePostgres()) return {};
+  return PostgresTestDatabaseFor(folder);
+}
+
+std::string PostgresTestDatabaseFor(const Path& folder) {
   Cluster& cluster = Cluster::Get();
   return cluster.ConnectionTo(cluster.DatabaseFor(folder));
 }
