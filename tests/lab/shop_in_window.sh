@@ -30,25 +30,31 @@ for walk in "${walks[@]}"; do
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}"
   finished=""
+  window=""
   while read -r -t 120 line <&"$output"; do
+    # The points are the window's own, wherever the window lies on the display: a window smaller than the
+    # display lies in its middle.
+    [[ -n $window ]] || window=$(game_window)
     if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\] ]]; then
-      xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
+      # shellcheck disable=SC2046 # the words of the commands
+      xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click 1
     elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\] ]]; then
       # Held down and moved in steps, each long enough for a frame of its own.
       m=("${BASH_REMATCH[@]}")
-      xdotool mousemove --sync "${m[1]}" "${m[2]}" mousedown 1 sleep 0.05
+      # shellcheck disable=SC2207 # the words of the commands
+      moves=($(move_to "${m[1]}" "${m[2]}") mousedown 1 sleep 0.05)
       for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove --sync $((m[1] + (m[3] - m[1]) * step / 8)) $((m[2] + (m[4] - m[2]) * step / 8)) sleep 0.05
+        moves+=(mousemove --window "$window" --sync $((m[1] + (m[3] - m[1]) * step / 8))
+          $((m[2] + (m[4] - m[2]) * step / 8)) sleep 0.05)
       done
-      xdotool mouseup 1
+      xdotool "${moves[@]}" mouseup 1
     elif [[ $line =~ ^\{\"wheel\":\[([0-9]+),([0-9]+)\],\"notches\":(-?[0-9]+) ]]; then
       # Button 4 turns the wheel away from the user, 5 towards.
       notches=${BASH_REMATCH[3]}
       button=4
       [[ $notches -gt 0 ]] || button=5
-      # A synchronous move to where the pointer already is would wait for a motion that never comes.
-      xdotool mousemove $((BASH_REMATCH[1] + 1)) "${BASH_REMATCH[2]}" \
-        mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click --repeat "${notches#-}" --delay 30 "$button"
+      # shellcheck disable=SC2046 # the words of the commands
+      xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click --repeat "${notches#-}" --delay 30 "$button"
     elif [[ $line =~ ^\{\"step\" ]]; then
       echo "$walk: $line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
