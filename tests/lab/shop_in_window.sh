@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Walks the silver-coin box and the shop in a real window on a virtual display, in each language given (English
-# and Traditional Chinese when none is), at 1600x900 (or at each size in SHOP_WINDOW_SIZES), with the desktop's
-# own pointer: the lab says where each click goes and waits until it has taken effect, and checks
+# and Traditional Chinese when none is), at 1600x900 and at 1024x768 (or at each size in SHOP_WINDOW_SIZES), with
+# the desktop's own pointer: the lab says where each click goes and waits until it has taken effect, and checks
 # the balances after each step. The pictures stay behind, in DIR/LANGUAGE/SIZE.
 #
 #   tests/lab/shop_in_window.sh LAB_PROGRAM DIR [LANGUAGE...]
@@ -12,7 +12,7 @@ folder=$2
 shift 2
 languages=("$@")
 [[ ${#languages[@]} -gt 0 ]] || languages=(en zh)
-read -r -a sizes <<<"${SHOP_WINDOW_SIZES:-1600x900}"
+read -r -a sizes <<<"${SHOP_WINDOW_SIZES:-1600x900 1024x768}"
 
 # A display of its own, gone when this ends.
 source "$(dirname "$0")/own_display.sh"
