@@ -16,6 +16,10 @@ bool TestsUsePostgres();
 // empty folder gets a database of its own each time, as SQLite keeps it in memory.
 std::string TestDatabaseFor(const Path& folder);
 
+// The connection string of a new database of its own on the tests' PostgreSQL cluster, whichever engine the
+// tests keep their accounts in otherwise; dropped when the test ends.
+std::string NewPostgresTestDatabase();
+
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
 void CopyTestDatabase(const Path& from, const Path& to);
 
