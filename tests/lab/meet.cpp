@@ -123,15 +123,16 @@ void FriendScript(Stage& stage) {
   stage.Tap(kAnn, "PlayerDetailPopup/Left");
   stage.Tap(kAnn, "@Menu/Yes_Text");
   stage.WaitForReply(kAnn, "FRIEND_REQUEST_SEND");
+  stage.Tap(kAnn, "@Menu/OK_Text");
 
   stage.Tap(kBram, "FriendsButton");
   stage.Tap(kBram, "Tabs/PendingTab");
   stage.Tap(kBram, "Pending/Viewport/Content/friend_cell/Confirm");
   stage.Tap(kBram, "@Menu/Yes_Text");
   stage.WaitForReply(kBram, "FRIEND_REQUEST_ACCEPT");
+  stage.Tap(kBram, "@Menu/OK_Text");
 
-  // Ann puts the card and the search away, and her list, loaded again, has Bram.
-  stage.Back(kAnn);
+  // Ann's answer put her card away; she puts the search away, and her list, loaded again, has Bram.
   stage.Back(kAnn);
   stage.Tap(kAnn, "Tabs/RequestsTab");
   stage.Tap(kAnn, "Tabs/FriendsTab");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Walks the silver-coin box and the shop in a real window on a virtual display, in each language given (English
-# and Traditional Chinese when none is), with the desktop's own pointer: the lab says where each click goes and waits until it has taken
-# effect, and checks the balances after each step. The pictures stay behind.
+# and Traditional Chinese when none is), at 1600x900 (or at each size in SHOP_WINDOW_SIZES), with the desktop's
+# own pointer: the lab says where each click goes and waits until it has taken effect, and checks
+# the balances after each step. The pictures stay behind, in DIR/LANGUAGE/SIZE.
 #
 #   tests/lab/shop_in_window.sh LAB_PROGRAM DIR [LANGUAGE...]
 set -euo pipefail
@@ -11,14 +12,21 @@ folder=$2
 shift 2
 languages=("$@")
 [[ ${#languages[@]} -gt 0 ]] || languages=(en zh)
+read -r -a sizes <<<"${SHOP_WINDOW_SIZES:-1600x900}"
 
 # A display of its own, gone when this ends.
 source "$(dirname "$0")/own_display.sh"
 own_display
 
+walks=()
 for language in "${languages[@]}"; do
-  mkdir -p "$folder/$language"
-  coproc lab_process { "$lab" shop-window "$folder/$language" --language "$language" --patience 300 2>&1; }
+  for size in "${sizes[@]}"; do walks+=("$language/$size"); done
+done
+for walk in "${walks[@]}"; do
+  language=${walk%/*}
+  size=${walk#*/}
+  mkdir -p "$folder/$walk"
+  coproc lab_process { "$lab" shop-window "$folder/$walk" --language "$language" --size "$size" --patience 300 2>&1; }
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}"
   finished=""
@@ -42,19 +50,19 @@ for language in "${languages[@]}"; do
       xdotool mousemove $((BASH_REMATCH[1] + 1)) "${BASH_REMATCH[2]}" \
         mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click --repeat "${notches#-}" --delay 30 "$button"
     elif [[ $line =~ ^\{\"step\" ]]; then
-      echo "$language: $line"
+      echo "$walk: $line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
-      echo "$language: $line"
+      echo "$walk: $line"
       finished=1
       break
     elif [[ -n $line && ! $line =~ debug ]]; then
-      echo "$language: $line"
+      echo "$walk: $line"
     fi
   done
   if ! wait "$lab_pid" || [[ -z $finished ]]; then
-    echo "$language: the walk did not end" >&2
+    echo "$walk: the walk did not end" >&2
     exit 1
   fi
   exec {output}<&-
 done
-echo "${#languages[@]} passed, 0 failed"
+echo "${#walks[@]} passed, 0 failed"

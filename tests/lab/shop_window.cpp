@@ -1,6 +1,7 @@
 // The shop in a real window, driven by the desktop's own pointer from outside (see shop_in_window.sh). A
-// player with some of every currency draws from the main menu's silver-coin box, and in the shop buys a
-// product of the day with coins and a cosmetic with silver, refreshes the day's shop for crystals and for an
+// player with some of every currency draws the day's silver packs from the main menu's silver-coin box and
+// one more for an advert, and in the shop buys a product of the day with coins, a cosmetic with silver and a
+// card back with crystals beside a currency that cannot pay, refreshes the day's shop for crystals and for an
 // advert, claims and buys bundles, and opens packs bought with coins and with dust. For each step it prints
 // where to click and waits until the step has taken effect; then it checks that the counters on the screen,
 // the profile and the server's records agree, and keeps a picture.
@@ -103,11 +104,36 @@ std::vector<Step> Draw(const std::string& priceButton, const std::string& name) 
           {At("GachaResult/OK"), Gone("GachaResult"), ""}};
 }
 
+// Of the popup that asks before a product is bought.
+ConfirmPurchaseProductPopup* ProductQuestion(Client& client) {
+  const Ref<Node> popup = client.Find("ConfirmPurchaseProductPopup");
+  return popup ? popup->Get<ConfirmPurchaseProductPopup>().get() : nullptr;
+}
+
 std::vector<Step> Steps() {
-  std::vector<Step> steps = Draw("SilverCoinBox/Box", "silver");
+  // The day's three silver draws at once, with the popup's Max; then, with none left, the draw for an advert.
+  std::vector<Step> steps = {{At("SilverCoinBox/Box"), Shows("PackDetailPopup/Max"), "silver_detail"},
+                             {At("PackDetailPopup/Max"),
+                              [](Client& client) {
+                                const Ref<Node> popup = client.Find("PackDetailPopup");
+                                return popup && popup->Get<PackDetailPopup>()->buyAmount == 3;
+                              },
+                              "silver_max"}};
   const auto then = [&steps](std::vector<Step> more) {
     for (Step& step : more) steps.push_back(std::move(step));
   };
+  std::vector<Step> silver = Draw("PackDetailPopup/Confirm", "silver");
+  silver.erase(silver.begin());
+  then(std::move(silver));
+  then({{At("SilverCoinBox/Box"),
+         [](Client& client) {
+           return client.Shows("PackDetailPopup/Advert") && client.TextOf("SilverCoinBox/Remain") == "0/3";
+         },
+         "silver_none_left"},
+        {At("PackDetailPopup/Advert"), Shows("Advert/Collect"), "silver_advert"},
+        {At("Advert/Collect"), MachineReady, ""},
+        {At("GachaSkip"), Shows("GachaResult/OK"), "silver_advert_results"},
+        {At("GachaResult/OK"), Gone("GachaResult"), "silver_spent"}});
   then({{At("ShopButton"), [](Client&) { return InShop() && Shops().currentShop; }, "daily"},
         {CoinProduct, Shows("ConfirmPurchaseProductPopup/Confirm"), "coin_question"},
         {At("ConfirmPurchaseProductPopup/Confirm"), Shows("GiftReceivePopup/Collect"), "coin_bought"},
@@ -135,6 +161,19 @@ std::vector<Step> Steps() {
          "silver_question"},
         {At("ConfirmPurchaseProductPopup/Confirm"), Shows("GiftReceivePopup/Collect"), "silver_bought"},
         {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), "icon_owned"},
+        // A card back for crystals or for more dust than the player has: the dust's tab shows the balance
+        // that it would leave, and a click on it chooses nothing, so the purchase goes through in crystals.
+        {At("Shop_cardBack"),
+         [](Client&) { return Shops().currentShop && Shops().currentShop->id == "cardBack"; }, ""},
+        {At("Product_81"), Shows("ConfirmPurchaseProductPopup/Tab1"), "unaffordable_question"},
+        {At("ConfirmPurchaseProductPopup/Tab1"),
+         [](Client& client) {
+           const ConfirmPurchaseProductPopup* popup = ProductQuestion(client);
+           return popup && popup->selectCurrency == CurrencyType::Diamond;
+         },
+         "unaffordable_clicked"},
+        {At("ConfirmPurchaseProductPopup/Confirm"), Shows("GiftReceivePopup/Collect"), "card_back_bought"},
+        {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), ""},
         {At("BundleTab"), Shows("Bundle_50"), "bundles"},
         {At("Bundle_50"), Shows("GiftReceivePopup/Collect"), "bundle_claimed"},
         {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), ""},
@@ -207,7 +246,7 @@ void RunShopWindow(const ShopWindowFlags& flags) {
   World world(flags.world);
   world.backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
     {"itemType": "Diamond", "quantity": 300}, {"itemType": "Gold", "quantity": 1500},
-    {"itemType": "Dust", "quantity": 400}, {"itemType": "SilverCoin", "quantity": 650}])")
+    {"itemType": "Dust", "quantity": 300}, {"itemType": "SilverCoin", "quantity": 650}])")
                                                              .value());
   Client& client = world.AddClient({.launch = false});
   EnterMainMenu(client, "Wanderer");

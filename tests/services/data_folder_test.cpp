@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 #include "base/folder_lock.h"
 #include "net/backend_protocol.h"
+#include "net/ticket.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
 #include "server/backend/store/ledger.h"
+#include "server/settings.h"
 
 namespace gemward {
 namespace {
@@ -53,8 +55,9 @@ struct Made {
 // to stop. What is answered is kept in `made`, in the order of the answers.
 class Writer {
  public:
-  Writer(const std::string& url, std::vector<Made>& made, std::mutex& mutex)
-      : thread_([this, url, &made, &mutex] {
+  // The match is against the computer of a long ranked search, on a receipt signed with the folder's key.
+  Writer(const std::string& url, const Path& data, std::vector<Made>& made, std::mutex& mutex)
+      : key_(server::LoadTicketKey(data)), thread_([this, url, &made, &mutex] {
           try {
             Write(url, made, mutex);
           } catch (const std::exception&) {
@@ -78,14 +81,24 @@ class Writer {
       const std::optional<net::Message> signUp =
           Ask(client, protocol::kDeviceSignIn, {{"deviceId", deviceId}});
       if (!signUp) return;
+      const std::string userId(signUp->body.at("userId").as_string());
       {
         const std::lock_guard hold(mutex);
-        made.push_back({deviceId, std::string(signUp->body.at("userId").as_string())});
+        made.push_back({deviceId, userId});
       }
-      const std::string game = fmt::format("backup-{}", round);
+      const std::string game = fmt::format("SinglePlay_backup-{}", round);
+      const net::MatchReceipt receipt{.userId = userId,
+                                      .room = fmt::format("backup-{}", round),
+                                      .mode = 2,
+                                      .since = std::chrono::time_point_cast<net::Duration>(
+                                          std::chrono::system_clock::now() - std::chrono::hours(1))};
       const std::pair<const char*, JsonObject> events[] = {
           {"CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}}},
-          {"UpdatePlayerBeforeBattle", {{"battleMode", 2}, {"gameID", game}, {"enemyID", 0}}},
+          {"UpdatePlayerBeforeBattle",
+           {{"battleMode", 2},
+            {"gameID", game},
+            {"enemyID", 0},
+            {"receipt", net::SignReceipt(receipt, key_)}}},
           {"UpdatePlayerAfterBattle_2",
            {{"battleMode", 2}, {"gameID", game}, {"isWin", 1}, {"silverCoin", 20}}},
       };
@@ -103,6 +116,7 @@ class Writer {
     return std::nullopt;
   }
 
+  const std::string key_;
   std::atomic<bool> stop_ = false;
   std::atomic<bool> failed_ = false;
   int64_t id_ = 0;
@@ -125,7 +139,7 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
   std::mutex mutex;
   std::vector<std::unique_ptr<Writer>> writers;
   for (int count = 0; count < 4; ++count)
-    writers.push_back(std::make_unique<Writer>(server->url(), made, mutex));
+    writers.push_back(std::make_unique<Writer>(server->url(), data, made, mutex));
 
   const Path restored = folder.path() / "restored";
   const Path copy = restored / "accounts.db";

@@ -33,6 +33,22 @@ void Confirm(Client& client) {
   client.world().Run(.5);
 }
 
+// Reads the answer that the server gave, which puts the player's card away.
+void Acknowledge(Client& client, const std::string& term) {
+  client.WaitFor("@" + term);
+  client.Tap("@Menu/OK_Text");
+  client.world().Run(.5);
+}
+
+void FindById(Client& client, int id) {
+  client.Tap("Content/Search");
+  client.Tap(client.WaitFor("SearchFriendPopup/IdField"));
+  client.Type(std::to_string(id));
+  client.Tap("SearchFriendPopup/SearchGroup/Search");
+  client.WaitFor("PlayerDetailPopup/Left");
+  client.world().Run(.5);
+}
+
 class FriendsTest : public testing::Test {
  protected:
   World world{{.lastingAccounts = true}};
@@ -47,16 +63,11 @@ class FriendsTest : public testing::Test {
   // Ann finds Bram by his id and asks him; he accepts on his tab of requests received.
   void BecomeFriends() {
     OpenFriends(ann);
-    ann.Tap("Content/Search");
-    ann.Tap(ann.WaitFor("SearchFriendPopup/IdField"));
-    ann.Type(std::to_string(IdOf(bram)));
-    ann.Tap("SearchFriendPopup/SearchGroup/Search");
-    ann.WaitFor("PlayerDetailPopup/Left");
-    ann.world().Run(.5);
+    FindById(ann, IdOf(bram));
     EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Bram");
     ann.Tap("PlayerDetailPopup/Left");
     Confirm(ann);
-    ann.Back();
+    Acknowledge(ann, "Friend/RequestSent_text");
     ann.WaitUntilGone("PlayerDetailPopup/Left");
     ann.world().Run(.3);
     ann.Back();
@@ -67,6 +78,9 @@ class FriendsTest : public testing::Test {
     bram.Tap("Tabs/PendingTab");
     bram.Tap(bram.WaitFor("Pending/Viewport/Content/friend_cell/Confirm"));
     Confirm(bram);
+    Acknowledge(bram, "Friend/NowFriends_text");
+    EXPECT_FALSE(bram.Shows("Tabs/PendingTab/Notice"));
+    EXPECT_TRUE(bram.Shows("Pending/Empty"));
     bram.Tap("Tabs/FriendsTab");
     bram.WaitFor("Friends/Viewport/Content/friend_cell");
     EXPECT_EQ(bram.TextOf("Friends/Viewport/Content/friend_cell/Name"), "Ann");
@@ -182,6 +196,49 @@ TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServe
   bram.WaitFor("@Friend/RequestWithdrawn_text");
   bram.Tap("@Menu/OK_Text");
   bram.WaitUntilGone("Pending/Viewport/Content/friend_cell");
+}
+
+// Each answer is told, and the card and the lists follow it without a reload: Ann's request shows on her
+// Sent tab at once, and when Bram asks her back they are friends, with no request left on either of his
+// tabs.
+TEST_F(FriendsTest, EachAnswerIsToldAndTheCardAndTheListsFollowIt) {
+  OpenFriends(ann);
+  ann.Tap("Tabs/RequestsTab");
+  ann.world().Run(1);
+  const int bramId = IdOf(bram);
+  FindById(ann, bramId);
+  ann.Tap("PlayerDetailPopup/Left");
+  Confirm(ann);
+  ann.WaitFor("@Friend/RequestSent_text");
+  EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Left"), "Withdraw");
+  EXPECT_EQ(ann.TextOf("Requests/Viewport/Content/friend_cell/Name"), "Bram");
+  Acknowledge(ann, "Friend/RequestSent_text");
+  ann.WaitUntilGone("PlayerDetailPopup/Left");
+  ann.Back();
+  ann.WaitUntilGone("SearchFriendPopup/IdField");
+
+  OpenFriends(bram);
+  EXPECT_TRUE(bram.Shows("Tabs/PendingTab/Notice"));
+  FindById(bram, IdOf(ann));
+  EXPECT_EQ(bram.TextOf("PlayerDetailPopup/Left"), "Accept");
+  bram.Tap("PlayerDetailPopup/Left");
+  Confirm(bram);
+  bram.WaitFor("@Friend/NowFriends_text");
+  EXPECT_EQ(bram.TextOf("PlayerDetailPopup/Left"), "Invite");
+  EXPECT_FALSE(bram.Shows("Tabs/PendingTab/Notice"));
+  Acknowledge(bram, "Friend/NowFriends_text");
+  bram.WaitUntilGone("PlayerDetailPopup/Left");
+  bram.Back();
+  bram.WaitUntilGone("SearchFriendPopup/IdField");
+  bram.Tap("Tabs/PendingTab");
+  bram.WaitFor("Pending/Empty");
+  EXPECT_FALSE(bram.Shows("Pending/Viewport/Content/friend_cell"));
+
+  // Ann's lists, loaded again as she goes to them, have him as a friend and no longer as asked.
+  ann.Tap("Tabs/FriendsTab");
+  ann.WaitFor("Friends/Viewport/Content/friend_cell");
+  ann.Tap("Tabs/RequestsTab");
+  ann.WaitUntilGone("Requests/Viewport/Content/friend_cell");
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/profile/player_detail_popup.h"
 #include "game/menus/profile/player_tier_badge.h"
+#include "game/menus/rewards/missions/challenge_tab.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
 #include "services/backend/backend_client.h"
 #include "services/services.h"
+#include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -45,6 +48,18 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   // The right half's box has the menu's own panel picture.
   EXPECT_EQ(player.Find("PlayerProfile_View/Right")->Get<Image>()->sprite->name(), "UI_menuBG");
   EXPECT_LT(FromLens(player, Word(player, "First", "None")), 1);
+  // The rule between the middle list's connecting words and its subjects lies in the gap above the first
+  // subject, clear of both words.
+  {
+    player.Use();
+    const Node& rule = *player.Find("AliasListPopup")->Find("BreakLine");
+    const Node& below = Word(player, "Middle", "Ember");
+    const Node& above = Word(player, "Middle", "of the");
+    const auto screenY = [](const Node& node, float y) { return Canvas::LocalToScreen(node, {0, y}).y; };
+    EXPECT_EQ(rule.parent().get(), &below);
+    EXPECT_GE(screenY(rule, rule.rect().min.y), screenY(below, below.rect().max.y));
+    EXPECT_LE(screenY(rule, rule.rect().max.y), screenY(above, above.rect().min.y));
+  }
   // Each word tapped comes to the lens, the last of a list and one between the first and the last alike.
   for (const auto& [list, word] : {std::pair{"First", "Wanderer"}, {"Middle", "of the"}, {"Last", "Ember"}}) {
     player.Tap(Word(player, list, word));
@@ -72,6 +87,24 @@ TEST_F(ProfileViewTest, AChosenTitleIsSavedAndShownInTheProfileAndTheHeader) {
   player.WaitUntilGone("PlayerProfile_View/Left");
 }
 
+// The achievement of coins owned counts the coins that the header shows, also after a claim in the view.
+TEST_F(ProfileViewTest, TheCoinAchievementFollowsTheCoinsOfAClaimInTheView) {
+  player.Tap("ProfileButton");
+  player.WaitFor("Right/Challenges");
+  player.world().Run(1);
+  player.Use();
+  const Ref<ChallengeTab> tab = player.Find("Right/Challenges")->Get<ChallengeTab>();
+  // Logging in today has reached the first daily mission, which pays coins.
+  player.Tap(*tab->dailyMissionCellDict.at(1));
+  CollectRewards(player);
+  player.Tap("Right/ChallengeTabs/AchievementTab");
+  player.world().Run(1);
+  const int coins = world.backend().AccountOf(Services::Get().backend().userId()).coins;
+  EXPECT_EQ(GameSaveManager::instance->playerProfile.playerCoin, coins);
+  EXPECT_EQ(tab->achievementCellDict.at(8)->node().Find("Progress")->Get<Text>()->text(),
+            fmt::format("{}/5000", coins));
+}
+
 // The card is reused from one player to the next: nothing of the last one stays behind.
 TEST_F(ProfileViewTest, AReusedPlayerCardShowsTheDivisionAndAPictureOfEachPlayer) {
   player.Use();
@@ -95,6 +128,55 @@ TEST_F(ProfileViewTest, AReusedPlayerCardShowsTheDivisionAndAPictureOfEachPlayer
   card->PlayerSetup(&ranked);
   EXPECT_TRUE(division->enabled());
   EXPECT_EQ(picture->sprite, BundleResourcesManager::instance->profileIconData->IconOf(1));
+}
+
+// Where a cell of a list lies against the list's window, on the screen: below it, across its lower edge, or
+// above that.
+enum class Against { Below, AcrossTheFoot, Above };
+Against Place(const Node& cell, const Node& window) {
+  const auto screenY = [](const Node& node, float y) { return Canvas::LocalToScreen(node, {0, y}).y; };
+  const float windowFoot = screenY(window, window.rect().min.y);
+  const float top = screenY(cell, cell.rect().max.y);
+  const float foot = screenY(cell, cell.rect().min.y);
+  if (top <= windowFoot + 1) return Against::Below;
+  return foot <= windowFoot + 1 ? Against::AcrossTheFoot : Against::Above;
+}
+
+// The list of level milestones climbs from its lowest: it opens with the reached ones just below its window,
+// or at its foot when none is reached, and stays there once shown.
+TEST(MilestoneListTest, OpensWithTheReachedMilestonesJustBelowItsWindow) {
+  const struct {
+    int level;
+    int below;  // the highest reached
+    int acrossTheFoot;
+    int above;
+  } cases[] = {{12, 10, 20, 30}, {1, 0, 3, 10}};
+  for (const auto& at : cases) {
+    SCOPED_TRACE(at.level);
+    World world;
+    Client& player = world.AddClient({.launch = false});
+    JsonArray milestones;
+    for (const int to : {3, 5, 10, 20, 30, 40})
+      milestones.push_back(
+          JsonObject{{"id", to},
+                     {"from", 1},
+                     {"to", to},
+                     {"item", JsonArray{JsonObject{{"itemType", "Gold"}, {"quantity", 10}}}}});
+    world.backend().Configure("/milestones/playerLevel", Json(std::move(milestones)));
+    EnterMainMenu(player, "Ann");
+    player.Use();
+    GameSaveManager::instance->playerProfile.playerLv = at.level;
+    player.Tap("ProfileButton");
+    player.Tap(player.WaitFor("Right/Tabs/MilestoneTab"));
+    world.Run(3);
+    player.Use();
+    const Ref<MilestoneTab> tab = player.Find("Right/Milestones")->Get<MilestoneTab>();
+    const Node& window = *player.Find("PlayerLevels/Viewport");
+    const auto place = [&](int to) { return Place(tab->playerLevelCellDict.at(to)->node(), window); };
+    if (at.below > 0) EXPECT_EQ(place(at.below), Against::Below);
+    EXPECT_EQ(place(at.acrossTheFoot), Against::AcrossTheFoot);
+    EXPECT_EQ(place(at.above), Against::Above);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/stage.h"
 #include "engine/widgets/text.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
@@ -13,6 +14,7 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/shop/bundle_shop_view.h"
+#include "game/menus/shop/confirm_purchase_product_popup.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
 #include "game/menus/shop/gacha_result.h"
@@ -28,6 +30,25 @@ namespace gemward {
 namespace {
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
+
+// The brightest and the darkest tint of what is drawn at or below a node.
+bool IsAtOrBelow(const Node& node, const Node& root) {
+  for (const Node* at = &node; at; at = at->parent() ? at->parent().get() : nullptr)
+    if (at == &root) return true;
+  return false;
+}
+
+std::pair<float, float> TintsBelow(const Node& node) {
+  float brightest = 0;
+  float darkest = 1;
+  const Stage stage(Stage::Purpose::Drawing);
+  for (const Stage::Item* item : stage.items()) {
+    if (!IsAtOrBelow(item->widget->node(), node)) continue;
+    brightest = std::max(brightest, item->placement.tint.r);
+    darkest = std::min(darkest, item->placement.tint.r);
+  }
+  return {brightest, darkest};
+}
 
 int OwnedCopies() {
   int copies = 0;
@@ -83,6 +104,16 @@ class ShopTest : public testing::Test {
           return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
         },
         "the machine to stand ready");
+  }
+  // As many packs as the popup allows, straight to the results and out of them.
+  void BuyMostAndSkip(const char* priceButton) {
+    player.Tap(priceButton);
+    player.Tap("PackDetailPopup/Max");
+    player.Tap("PackDetailPopup/Confirm");
+    player.Tap("ConfirmPurchasePackPopup/Yes");
+    player.WaitFor("GachaPlay");
+    player.Tap("GachaSkip");
+    LeaveResults();
   }
   void LeaveResults() {
     player.Tap("GachaResult/OK");
@@ -273,13 +304,7 @@ TEST_F(ShopTest, ARewardForBuyingIsChosenOnceItsPacksAreBought) {
   Buy("CrystalPrice");
   player.Tap("GachaSkip");
   LeaveResults();
-  player.Tap("CrystalPrice");
-  player.Tap("PackDetailPopup/Max");
-  player.Tap("PackDetailPopup/Confirm");
-  player.Tap("ConfirmPurchasePackPopup/Yes");
-  player.WaitFor("GachaPlay");
-  player.Tap("GachaSkip");
-  LeaveResults();
+  BuyMostAndSkip("CrystalPrice");
   world.RunUntil([&] { return player.TextOf("Reward/Count/Value") == "1"; }, "the reward to be claimable");
   player.Tap("Reward");
   // The first row is the title of the milestone reached; its cards follow.
@@ -433,6 +458,152 @@ TEST_F(ShopTest, TheSilverBoxTakesNoTapBeforeItsPoolHasCome) {
   box.OnBoxClicked();
   world.Run(0.5);
   EXPECT_FALSE(player.Shows("PackDetailPopup"));
+}
+
+// Until its pool has come, and all through the first-run step that leads to the shop, the box is greyed as a
+// whole and shows no numbers; once it has a pool it shows them in full colour.
+TEST(SilverBoxTest, LooksUnusableUntilItsPoolHasCome) {
+  World world({.tutorialState = 5});
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Wanderer");
+  world.Run(2);
+  const SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;
+  ASSERT_FALSE(box.hasPool()) << "the first-run step asks for no pool";
+  const auto [brightest, darkest] = TintsBelow(*player.Find("SilverCoinBox"));
+  EXPECT_LE(brightest, 0.6f) << "greyed as a whole";
+  EXPECT_FALSE(player.Shows("SilverCoinBox/Box/Remain"));
+  EXPECT_FALSE(player.Shows("SilverCoinBox/Box/Bar"));
+  EXPECT_FALSE(player.Find("SilverCoinBox/Box")->Get<Button>()->IsUsable());
+
+  MainSceneMgr::instance->GetSilverCoinPool();
+  world.RunUntil([&] { return box.hasPool(); }, "the silver pool");
+  EXPECT_EQ(TintsBelow(*player.Find("SilverCoinBox/Box/Title")).second, 1);
+  EXPECT_TRUE(player.Shows("SilverCoinBox/Box/Remain"));
+  EXPECT_TRUE(player.Find("SilverCoinBox/Box")->Get<Button>()->IsUsable());
+}
+
+// The day's silver draws are what the coins pay for; a free draw for an advert is held back by its own pause,
+// so the box offers it, and draws it, also once no paid draw is left.
+TEST_F(ShopTest, TheSilverBoxDrawsForAnAdvertOnceThePaidDrawsAreSpent) {
+  EnterMainMenu(player, "Wanderer");
+  const SilverCoinBoxController& box = *MainSceneMgr::instance->silverCoinBoxController;
+  world.RunUntil([&] { return box.hasPool(); }, "the silver pool");
+  BuyMostAndSkip("SilverCoinBox/Box");
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Remain"), "0/3");
+
+  player.Tap("SilverCoinBox/Box");
+  const PackDetailPopup& popup = *player.WaitFor("PackDetailPopup").Get<PackDetailPopup>();
+  EXPECT_FALSE(popup.confirmBtn->interactable);
+  player.Tap("PackDetailPopup/Advert");
+  player.Tap("Advert/Collect");
+  player.WaitFor("GachaPlay");
+  EXPECT_FALSE(player.Shows("ConfirmPopup")) << player.TextOf("ConfirmPopup");
+  player.Tap("GachaSkip");
+  LeaveResults();
+  EXPECT_EQ(player.TextOf("SilverCoinBox/Remain"), "0/3");
+  EXPECT_EQ(box.playerSilverCoinAmount, 50);
+  ExpectBalancesAgree();
+  // The next advert waits for its pause.
+  player.Tap("SilverCoinBox/Box");
+  EXPECT_FALSE(player.WaitFor("PackDetailPopup").Get<PackDetailPopup>()->rewardADBtn->interactable);
+}
+
+// A currency that cannot pay shows the balance it would leave, and a tap on it chooses nothing: the purchase
+// goes through in the one that can.
+TEST_F(ShopTest, ACurrencyThatCannotPayIsNotChosenByATap) {
+  world.backend().Configure("/accounts/newAccount/owns/0/quantity", 10);
+  EnterShop();
+  player.Tap("Shop_icon");
+  world.Run(1);
+  player.Tap("Product_73");
+  ConfirmPurchaseProductPopup& popup =
+      *player.WaitFor("ConfirmPurchaseProductPopup").Get<ConfirmPurchaseProductPopup>();
+  world.Run(0.5);
+  const Node& crystals = *player.Find("ConfirmPurchaseProductPopup/Tab0");
+  ASSERT_EQ(popup.currencyList.front(), CurrencyType::Diamond);
+  EXPECT_EQ(crystals.Get<ProductCurrencyTab>()->targetNum, -10);
+  EXPECT_EQ(popup.selectCurrency, CurrencyType::SilverCoin);
+  player.Tap(Canvas::LocalToScreen(crystals));
+  world.Run(0.5);
+  EXPECT_FALSE(crystals.Get<ProductCurrencyTab>()->isOn);
+  EXPECT_EQ(popup.selectCurrency, CurrencyType::SilverCoin);
+  player.Tap("ConfirmPurchaseProductPopup/Confirm");
+  player.WaitFor("GiftReceivePopup/Collect");
+  EXPECT_EQ(Server().crystals, 10);
+  EXPECT_EQ(Server().silverCoins, 50);
+  ExpectBalancesAgree();
+}
+
+// Each tile of the day's shop shows whole, its price with it, at the window's full width and at four by
+// three.
+TEST(DailyShopTest, EveryTileShowsWholeWithItsPrice) {
+  for (const Vec2 size : {Vec2(1600, 900), Vec2(1024, 768)}) {
+    World world({.screenSize = size});
+    world.backend().Configure("/accounts/newAccount/owns",
+                              ParseJson(R"([{"itemType": "Gold", "quantity": 2000}])").value());
+    Client& player = world.AddClient({.launch = false});
+    EnterMainMenu(player, "Wanderer");
+    player.Tap("ShopButton");
+    player.WaitForScene(kShopScene);
+    world.RunUntil([] { return ShopManager::instance && ShopManager::instance->shopView->currentShop; },
+                   "the day's shop");
+    world.Run(1.5);
+    const ShopData& daily = *ShopManager::instance->shopView->currentShop;
+    ASSERT_EQ(daily.freePool.size() + daily.normalPool.size(), 6u);
+    const Node& viewport = *player.Find("ShopPage/Products/Viewport");
+    const Vec2 a = Canvas::LocalToScreen(viewport, viewport.rect().min);
+    const Vec2 b = Canvas::LocalToScreen(viewport, viewport.rect().max);
+    const Rect view{glm::min(a, b), glm::max(a, b)};
+    for (const auto& pool : {daily.freePool, daily.normalPool})
+      for (const auto& [id, entry] : pool) {
+        const Node& cell = *player.Find(fmt::format("Product_{}", id));
+        for (const Vec2 corner : {cell.rect().min, cell.rect().max}) {
+          const Vec2 point = Canvas::LocalToScreen(cell, corner);
+          EXPECT_TRUE(point.x >= view.min.x - 0.5f && point.x <= view.max.x + 0.5f &&
+                      point.y >= view.min.y - 0.5f && point.y <= view.max.y + 0.5f)
+              << size.x << "x" << size.y << ": product " << id;
+        }
+        const std::string price = cell.Find(entry.isFree ? "Free" : "Price0/Value")->Get<Text>()->text();
+        EXPECT_FALSE(price.empty()) << id;
+      }
+  }
+}
+
+// The opening stands on a dim over the whole shop, the top bar too, through which at most a twentieth of
+// what lies behind shows: the side panel's buttons do not read between the cards.
+TEST_F(ShopTest, ThePackOpeningDimsTheShopBehindIt) {
+  EnterShop();
+  OpenPacks();
+  Buy("CrystalPrice");
+  player.Tap("GachaPlay");
+  player.WaitFor("GachaNext");
+  world.Run(0.5);
+  const Node& dim = *GachaManager::instance->gachaDim;
+  ASSERT_TRUE(dim.activeInHierarchy());
+  const Stage stage(Stage::Purpose::Drawing);
+  const auto& items = stage.items();
+  const auto dimItem =
+      std::ranges::find_if(items, [&](const Stage::Item* item) { return &item->widget->node() == &dim; });
+  ASSERT_NE(dimItem, items.end());
+  const float opacity =
+      (*dimItem)->placement.tint.a * (*dimItem)->placement.alpha * dim.Get<Image>()->color.a;
+  EXPECT_GE(opacity, 0.95f);
+  const Vec2 a = Canvas::LocalToScreen(dim, dim.rect().min);
+  const Vec2 b = Canvas::LocalToScreen(dim, dim.rect().max);
+  EXPECT_LE(std::min(a.x, b.x), 0);
+  EXPECT_LE(std::min(a.y, b.y), 0);
+  EXPECT_GE(std::max(a.x, b.x), 1600);
+  EXPECT_GE(std::max(a.y, b.y), 900);
+  for (const char* behind : {"Side/NewCards", "TopBar/Back", "CrystalPrice"}) {
+    const Node& node = *player.Find(behind);
+    const auto at = std::ranges::find_if(
+        items, [&](const Stage::Item* item) { return IsAtOrBelow(item->widget->node(), node); });
+    ASSERT_NE(at, items.end()) << behind;
+    EXPECT_LT(at, dimItem) << behind << " is drawn over the dim";
+  }
+  player.Tap("GachaSkip");
+  LeaveResults();
+  EXPECT_FALSE(dim.activeInHierarchy());
 }
 
 // A shop whose rotation has ended is asked for again once, and its answer is shown even while it still looks

@@ -52,7 +52,9 @@ TOUR(friends) {
   player.WaitFor("@Menu/Yes_Text");
   tour.Shot(player, "ask", 1);
   Yes(player);
-  player.Back();
+  player.WaitFor("@Friend/RequestSent_text");
+  tour.Shot(player, "asked", 1);
+  player.Tap("@Menu/OK_Text");
   player.WaitUntilGone("PlayerDetailPopup/Left");
   player.world().Run(.3);
   player.Back();
@@ -67,6 +69,10 @@ TOUR(friends) {
   tour.Shot(other, "received", 1.5);
   other.Tap("Pending/Viewport/Content/friend_cell/Confirm");
   Yes(other);
+  other.WaitFor("@Friend/NowFriends_text");
+  tour.Shot(other, "accepted", 1);
+  other.Tap("@Menu/OK_Text");
+  other.world().Run(.5);
   other.Tap("Tabs/FriendsTab");
   other.WaitFor("Friends/Viewport/Content/friend_cell");
   tour.Shot(other, "list", 1.5);

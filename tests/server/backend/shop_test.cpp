@@ -181,6 +181,30 @@ TEST_F(ShopTest, TheSilverBoxKeepsItsDailyLimitAndItsAdvertPause) {
   EXPECT_TRUE(Holds(Event(ann, "GetSilverCoinPool"), R"({"dailyDrawCount": 1, "hasDrawAllCard": true})"));
 }
 
+// The day's limit counts the silver draws that coins pay for; a free draw for an advert is held back by its
+// pause alone, also once no paid draw is left.
+TEST(SilverBoxLimitTest, AnAdvertDrawIsNotAmongTheDaysSilverDraws) {
+  BackendOptions options = ShopOptions();
+  options.content->as_object()["shop"].as_object()["silver"].as_object()["pool"].as_object().erase(
+      "disableWhenDrawAllCard");
+  BackendBench bench({}, std::move(options));
+  const BackendBench::Player ann = bench.Guest();
+  bench.backend.EditAccount(ann.userId, [](Account& account) { account.silverCoins = 40; });
+  const auto draw = [&](int kind, int packs, std::string_view paid) {
+    return bench.Event(ann, "Gacha",
+                       {{"purchaseType", kind},
+                        {"drawCount", packs},
+                        {"amount", packs * 5},
+                        {"paidCurrency", paid},
+                        {"id", 100}});
+  };
+  EXPECT_TRUE(Holds(draw(4, 2, "20"), R"({"updatedCurrency": 20, "updatedSilverCoinDrawCount": 2})"));
+  EXPECT_EQ(ErrorOf(draw(4, 1, "10")), "no draws left today");
+  EXPECT_TRUE(Holds(draw(5, 1, "0"), R"({"updatedCurrency": 20, "updatedSilverCoinDrawCount": 2})"));
+  EXPECT_EQ(ErrorOf(draw(5, 1, "0")), "too soon");
+  EXPECT_TRUE(Holds(bench.Event(ann, "GetSilverCoinPool"), R"({"dailyDrawCount": 2, "dailyDrawLimit": 2})"));
+}
+
 TEST_F(ShopTest, AnAdvertDrawWaitsForItsPauseAndCostsNothing) {
   Give([](Account& account) { account.silverCoins = 30; });
   EXPECT_EQ(ErrorOf(Draw(5, 1, "5")), "no free draw");

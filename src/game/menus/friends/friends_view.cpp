@@ -440,6 +440,13 @@ void Friends_View::OnSwitchPlayer(bool toLeft) {
   playerDetailPopup->PlayerSetup(list[next]);
 }
 
+// The card of the player, when it shows him, offers what is open now; then the reply's message.
+void Friends_View::AfterReply(PlayerProfile* profile, JsonView data) {
+  if (playerDetailPopup && playerDetailPopup->isShow() && playerDetailPopup->playerProfile() == profile)
+    ShowFriendDetailPopup(profile);
+  ShowResult(data);
+}
+
 void Friends_View::Ask(const char* term, PlayerProfile* profile, Action onYes) {
   ShowPopup("", Translate(term, profile->playerName), WhileAlive(this, std::move(onYes)), true);
 }
@@ -450,12 +457,20 @@ void Friends_View::SendRequest(PlayerProfile* profile) {
         profile->playerInGameID,
         {this, [this, profile](bool success, JsonView data) {
            const bool isFriend = data["isFriend"].Bool();
-           if (isFriend || success) {
-             if (isFriend) friendDict.Put(profile);
+           if (isFriend) {
+             // The other had asked already: both requests are answered by the friendship.
+             friendDict.Put(profile);
+             RemoveCell(Menu::Pending, profile->playerInGameID);
+             RemoveCell(Menu::Request, profile->playerInGameID);
+             PendingNoticeSetup();
+           } else if (success) {
              requestDict.Put(profile);
-             Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
+             CreateCell(Menu::Request, profile);
+             (*TabOf(Menu::Request).emptyText)->SetActive(false);
            }
-           ShowResult(data);
+           if (isFriend || success)
+             Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
+           AfterReply(profile, data);
          }});
   });
 }
@@ -465,13 +480,16 @@ void Friends_View::AcceptRequest(PlayerProfile* profile) {
     Backend().AcceptFriendRequest(
         profile->playerInGameID, {this, [this, profile](bool, JsonView data) {
                                     const bool isFriend = data["isFriend"].Bool();
-                                    if (isFriend) friendDict.Put(profile);
+                                    if (isFriend) {
+                                      friendDict.Put(profile);
+                                      RemoveCell(Menu::Request, profile->playerInGameID);
+                                    }
                                     if (isFriend || data["isCancel"].Bool()) {
                                       RemoveCell(Menu::Pending, profile->playerInGameID);
                                       PendingNoticeSetup();
                                     }
                                     Refresh(currentMenu == Menu::Friend_List || currentMenu == Menu::Pending);
-                                    ShowResult(data);
+                                    AfterReply(profile, data);
                                   }});
   });
 }
@@ -488,7 +506,7 @@ void Friends_View::RejectRequest(PlayerProfile* profile) {
              Refresh(currentMenu == Menu::Pending || (isFriend && currentMenu == Menu::Friend_List));
              PendingNoticeSetup();
            }
-           ShowResult(data);
+           AfterReply(profile, data);
          }});
   });
 }
@@ -504,7 +522,7 @@ void Friends_View::CancelRequest(PlayerProfile* profile) {
              RemoveCell(Menu::Request, profile->playerInGameID);
              Refresh(currentMenu == Menu::Request || (isFriend && currentMenu == Menu::Friend_List));
            }
-           ShowResult(data);
+           AfterReply(profile, data);
          }});
   });
 }
@@ -515,7 +533,7 @@ void Friends_View::Unfriend(PlayerProfile* profile) {
                                                    if (success)
                                                      RemoveCell(Menu::Friend_List, profile->playerInGameID);
                                                    Refresh(currentMenu == Menu::Friend_List);
-                                                   ShowResult(data);
+                                                   AfterReply(profile, data);
                                                  }});
   });
 }

@@ -111,6 +111,7 @@ class Friends_View : public View, public IBackButtonFunction {
   void FriendMatchNoticeSetup();
   void ShowPopup(const std::string& title, const std::string& message, Action callback, bool isYesNo);
   void ShowResult(JsonView data);
+  void AfterReply(PlayerProfile* profile, JsonView data);
   void Ask(const char* term, PlayerProfile* profile, Action onYes);
   // Refreshes the open tab, reloading it only when forced.
   void Refresh(bool force) { SwitchMenu(currentMenu, force); }

@@ -408,10 +408,9 @@ void MainSceneMgr::UpdateSeasonLabel() {
     seasonLabelSpent_ = true;
     return;
   }
-  time_ += DeltaTime();
-  if (time_ < updateTime_) return;
+  // Once in each second of the clock, as the season's track counts down to the same end.
+  if (std::exchange(shownSecond_, now) == now) return;
   rankSeasonRemainLabel->SetText(Common::GetAfterRemainTimeText(target, true));
-  time_ = 0;
 }
 
 // ---- Balances ----

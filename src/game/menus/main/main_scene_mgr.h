@@ -315,8 +315,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   Ref<ExpRewardBar> expRewardBar;
   Ref<Node> topCanvasBlocker;
   Template bindPanelTemplate;
-  float updateTime_ = 1;
-  float time_ = 1;
+  // The clock's second that the season's label shows, -1 before the first.
+  int64_t shownSecond_ = -1;
   bool seasonLabelSpent_ = false;
   int currencyListener_ = 0;
   bool isBadgeAfterSeason_ = false;

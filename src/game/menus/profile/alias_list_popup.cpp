@@ -20,7 +20,8 @@ namespace gemward {
 namespace {
 
 constexpr float kFadeSeconds = .2f;
-constexpr Vec3 kBreakLineAt{0, 35, 0};
+// In the middle of the gap above its word: half of a word's 76 and of the list's spacing of 6.
+constexpr Vec3 kBreakLineAt{0, 41, 0};
 
 }  // namespace
 

@@ -52,6 +52,8 @@ void PlayerDetailPopup::Setup(const std::string& leftText, ProfileAction onLeft,
   leftButton->node().SetActive(static_cast<bool>(onLeftClick_));
   rightButton->node().SetActive(static_cast<bool>(onRightClick_));
   SetupSwitchButton(static_cast<bool>(onSwitchPlayer_));
+  // A card already shown only changes its buttons; one to be shown waits for its fade.
+  if (isShow_) return;
   mainGroup->alpha = 0;
   SetButtonsInteractable(false);
 }

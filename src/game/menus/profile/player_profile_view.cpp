@@ -105,7 +105,10 @@ void PlayerProfile_View::Setup(const std::any& parameter) {
   challengeTab->showRewardDetailPopup = onRewards;
   challengeTab->onNoticesChanged = onNotices;
   milestoneTab->showRewardDetailPopup = onRewards;
-  milestoneTab->onNoticesChanged = onNotices;
+  milestoneTab->onNoticesChanged = [this, onNotices] {
+    challengeTab->SyncOwnedCoins();
+    onNotices();
+  };
   milestoneTab->Setup(missions);
   challengeTab->Setup(missions);
   SwitchMenu(Menu::Challenge, /*skipAnimation=*/true);

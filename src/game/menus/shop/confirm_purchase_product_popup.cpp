@@ -56,7 +56,9 @@ void ProductCurrencyTab::SetupContent(CurrencyType currencyType, int paidCurrenc
   targetNum = balance - paidCurrency;
   distNum_->SetNumber(targetNum);
   distNum_->color = targetNum <= 0 ? Color{1, 0.3f, 0.3f, 1} : kWhite;
-  button->interactable = targetNum >= 0;
+  // Not by `interactable`, which the row of tabs sets again as tabs go on and off: a tab that cannot pay
+  // takes no pointer at all, so nothing can switch it on.
+  button->raycastTarget = targetNum >= 0;
 }
 
 REGISTER_TYPE(ConfirmPurchaseProductPopup);

@@ -51,6 +51,7 @@ void SilverCoinBoxController::SetNumbers() {
     boxButton_->interactable = false;
     silverCoinAmountText_->SetText("");
     remainText_->node().SetActive(false);
+    coinBar_->node().SetActive(false);
     coinBar_->SetPrecentage(0);
     return;
   }
@@ -60,6 +61,7 @@ void SilverCoinBoxController::SetNumbers() {
   remainText_->node().SetActive(!hasDrawAllCard);
   if (clearText_) clearText_->SetActive(hasDrawAllCard);
   silverCoinAmountText_->SetText(fmt::format("{}/{}", playerSilverCoinAmount, fmt::to_string(coinPerDraw)));
+  coinBar_->node().SetActive(true);
   coinBar_->SetPrecentage(
       hasDrawAllCard ? 0 : std::fmod(static_cast<float>(playerSilverCoinAmount), coinPerDraw) / coinPerDraw);
   boxButton_->interactable = !hasDrawAllCard;

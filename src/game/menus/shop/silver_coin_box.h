@@ -9,8 +9,8 @@ class Button;
 class NoiseBarScaler;
 class Text;
 
-// The main menu's box that turns silver coins into packs of the silver pool, a few a day. It takes no tap and
-// shows no count until it has a pool with a price.
+// The main menu's box that turns silver coins into packs of the silver pool, a few a day. Until it has a pool
+// with a price it is greyed, takes no tap and shows no count.
 class SilverCoinBoxController : public Component {
  public:
   void Describe(Binder& binder) override;

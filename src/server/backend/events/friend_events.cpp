@@ -116,13 +116,13 @@ JsonObject SendRequest(EventContext& event) {
   if (friends.HasRequest(other.id, me)) {
     CheckRoomForFriend(event, other.id);
     friends.Befriend(me, other.id, Seconds(event.now));
-    return {{"isFriend", true}};
+    return {{"isFriend", true}, {"message", "Friend/NowFriends_text"}};
   }
   if (!friends.HasRequest(me, other.id) &&
       std::ssize(friends.RequestsFrom(me)) >= event.rules.maxFriendRequests)
     Refuse("too many requests", "Friend/TooManyRequests_text", {{"isFriend", false}});
   friends.AddRequest(me, other.id, Seconds(event.now));
-  return {{"isFriend", false}};
+  return {{"isFriend", false}, {"message", "Friend/RequestSent_text"}};
 }
 
 JsonObject AcceptRequest(EventContext& event) {
@@ -136,7 +136,7 @@ JsonObject AcceptRequest(EventContext& event) {
   CheckRoomForFriend(event, me);
   CheckRoomForFriend(event, other.id);
   friends.Befriend(me, other.id, Seconds(event.now));
-  return {{"isFriend", true}, {"isCancel", false}};
+  return {{"isFriend", true}, {"isCancel", false}, {"message", "Friend/NowFriends_text"}};
 }
 
 JsonObject RejectRequest(EventContext& event) {
@@ -147,7 +147,7 @@ JsonObject RejectRequest(EventContext& event) {
     Refuse("no such request", "Friend/RequestWithdrawn_text",
            {{"isFriend", friends.AreFriends(me, other.id)}});
   friends.RemoveRequest(other.id, me);
-  return {{"isFriend", false}};
+  return {{"isFriend", false}, {"message", "Friend/RequestRejected_text"}};
 }
 
 JsonObject CancelRequest(EventContext& event) {
@@ -158,7 +158,7 @@ JsonObject CancelRequest(EventContext& event) {
     Refuse("no such request", "Friend/RequestWithdrawn_text",
            {{"isFriend", friends.AreFriends(me, other.id)}});
   friends.RemoveRequest(me, other.id);
-  return {{"isFriend", false}};
+  return {{"isFriend", false}, {"message", "Friend/RequestCancelled_text"}};
 }
 
 // Both ways, and with the pair's invitations.
@@ -166,7 +166,7 @@ JsonObject Unfriend(EventContext& event) {
   const Account other = Other(event);
   if (!Friends(event).AreFriends(event.account.id, other.id)) Refuse("not friends", "Friend/NotFriend_text");
   Friends(event).Unfriend(event.account.id, other.id);
-  return {};
+  return {{"message", "Friend/Unfriended_text"}};
 }
 
 JsonObject CheckWaiting(EventContext& event) {

@@ -254,13 +254,19 @@ void TakeAdvertDraw(EventContext& event, const DrawRequest& draw, JsonObject& re
   reply["nextRewardADDrawTime"] = next;
 }
 
+// The silver box's daily limit counts the draws that its coins pay for. A free draw for an advert is held
+// back by its own pause, and the box offers it also once no paid draw is left today.
+bool CountsAsSilverDraw(const DrawRequest& draw) {
+  return draw.pool->isSilver() && draw.kind != PackPurchase::Advert;
+}
+
 void CheckLimits(EventContext& event, const DrawRequest& draw, const PackRecord& record, const Today& today,
                  const std::map<std::string, int>& owned) {
   const PackPool& pool = *draw.pool;
   if (pool.buyLimit >= 0 && record.count + draw.packs > pool.buyLimit)
     throw Refusal("sold out", kPurchaseFailed);
   if (pool.closesWhenAllDrawn && HasDrawnAll(pool, owned)) throw Refusal("all drawn", kPurchaseFailed);
-  if (pool.isSilver() && today.silverDraws + draw.packs > Catalogue(event).silverDailyLimit)
+  if (CountsAsSilverDraw(draw) && today.silverDraws + draw.packs > Catalogue(event).silverDailyLimit)
     throw Refusal("no draws left today", kPurchaseFailed);
   if (draw.kind == PackPurchase::SilverCoin && !pool.isSilver()) throw Refusal("not sold for that");
 }
@@ -298,7 +304,7 @@ JsonObject Draw(EventContext& event) {
   }
   record.count += draw.packs;
   WritePackRecord(event, pool.packId, record);
-  if (pool.isSilver()) today.silverDraws += draw.packs;
+  if (CountsAsSilverDraw(draw)) today.silverDraws += draw.packs;
   WriteToday(event, today);
 
   reply["gachaResult"] = std::move(cards);

@@ -7,6 +7,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/collection/card_info_popup.h"
@@ -62,6 +63,25 @@ class RewardsMenuTest : public testing::Test {
   void ExpireGifts(int64_t expire) {
     for (size_t gift = 0; gift < ContentGifts(); ++gift)
       world.backend().Configure(fmt::format("/gifts/gifts/{}/expire", gift), expire);
+  }
+  Ref<ExpRewardBar> Track() {
+    player.Use();
+    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
+  }
+  // Two ranked wins, and the track filled with their experience as the menu comes back.
+  void ChargeTrack() {
+    WinRankedMatches(player, 2);
+    ReloadMainMenu(player);
+    world.RunUntil([&] { return Track()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
+                   "the track");
+  }
+  // The amounts of the rewards popup's list, in its order.
+  std::vector<std::string> ShownQuantities() {
+    std::vector<std::string> shown;
+    if (const Ref<Node> list = player.Find("GiftReceivePopup/Display/Items/Viewport/Content"))
+      for (const Ref<Node>& icon : list->children())
+        shown.push_back(icon->Find("Quantity")->Get<Text>()->text());
+    return shown;
   }
   // The first row's, which shows however many gifts there are.
   Ref<Node> FirstReceiveButton() {
@@ -159,24 +179,56 @@ TEST_F(RewardsMenuTest, GiftsMoveToTheReceivedPageOnlyOncePaidAndEachPaysOnce) {
 
   ExpireGifts(0);
   const server::Account before = Account();
+  const GameSaveManager::CardCounts cardsBefore = GameSaveManager::instance->GetOwnedCardDict();
   player.Tap("GiftBox_View/Content/Panel/ReceiveAll");
   Collect();
   const server::Account after = Account();
   EXPECT_EQ(after.coins, before.coins + ContentGiftsOf("Gold"));
   EXPECT_EQ(after.crystals, before.crystals + ContentGiftsOf("Diamond"));
-  // Copies of the card beyond the limit come as dust besides.
-  EXPECT_GE(after.dust, before.dust + ContentGiftsOf("Dust"));
+  // A new account can hold every card that they give: none turns into dust.
+  EXPECT_EQ(after.dust, before.dust + ContentGiftsOf("Dust"));
+  for (const JsonView gift : ContentGiftList().Items())
+    for (const JsonView reward : gift["rewards"].Items())
+      if (const std::string card = reward["itemInfo"].String(); reward["itemType"].String() == "Card")
+        EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at(card),
+                  (cardsBefore.contains(card) ? cardsBefore.at(card) : 0) + reward["quantity"].Int())
+            << card;
   EXPECT_EQ(Profile().playerCoin, after.coins);
   EXPECT_EQ(Profile().GetPlayerDust(), after.dust);
   EXPECT_TRUE(view->dataList().empty());
   EXPECT_EQ(view->receivedList().size(), gifts);
   EXPECT_TRUE(player.Shows("GiftBox_View/Content/Panel/Empty"));
+  // The received page lists them, with nothing to receive.
+  player.Tap("GiftBox_View/Content/Panel/SwitchPage");
+  EXPECT_FALSE(player.Shows("GiftBox_View/Content/Panel/ReceiveAll"));
+  EXPECT_FALSE(player.Shows("GiftBox_View/Content/Panel/Empty"));
   std::optional<bool> again;
   GameSparksManager::instance->ClaimGiftList({1}, {},
                                              {view, [&again](bool success, JsonView) { again = success; }});
   world.RunUntil([&] { return again.has_value(); }, "the second claim");
   EXPECT_FALSE(*again);
   EXPECT_EQ(Account().coins, after.coins);
+}
+
+// A card that the account already holds twice: of two more copies one fits, and the other comes as its dust.
+// The popup shows what was credited, and the profile holds the same.
+TEST_F(RewardsMenuTest, AGiftPastTheCopyLimitShowsTheDustThatTheSurplusBecame) {
+  world.backend().Configure("/gifts/gifts/1/rewards/0/itemInfo", "r_4");
+  Enter(true);
+  player.Tap("GiftButton");
+  player.WaitFor("GiftBox_View");
+  world.Run(1);
+  const server::Account before = Account();
+  player.Tap(
+      *player.WaitFor("GiftBox_View/Content/Panel/Available/Viewport/Content").child(1).Find("Receive"));
+  player.WaitFor("GiftReceivePopup/Display/Collect");
+  world.Run(1);
+  const int dust = Account().dust - before.dust;
+  EXPECT_GT(dust, 0);
+  EXPECT_THAT(ShownQuantities(), testing::ElementsAre("1", std::to_string(dust)));
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at("r_4"), 3);
+  EXPECT_EQ(Profile().GetPlayerDust(), Account().dust);
+  CollectRewards(player);
 }
 
 // The lists are placed by the profile view; here they stand on the menu's popup layer, with the cache that
@@ -271,14 +323,8 @@ TEST_F(RewardListsTest, AMilestoneBelowItsLevelShowsItsRewardsAndOnceReachedPays
 
 TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
   Enter(true);
-  WinRankedMatches(player, 2);
-  ReloadMainMenu(player);
-  const auto bar = [&] {
-    player.Use();
-    return player.Find("SeasonTrack")->Get<ExpRewardBar>();
-  };
-  world.RunUntil([&] { return bar()->shownExp() == 120 && !player.Shows("SeasonTrack/Blocker"); },
-                 "the track");
+  ChargeTrack();
+  const auto bar = [&] { return Track(); };
   EXPECT_TRUE(bar()->steps().at(0)->canClaim());
   EXPECT_FALSE(bar()->steps().at(1)->canClaim());
   EXPECT_EQ(Profile().getExp, 0);
@@ -294,6 +340,47 @@ TEST_F(RewardsMenuTest, RankedWinsFillTheTrackAndAReachedStepPaysOnce) {
   EXPECT_EQ(Account().coins, coins + 200);
   EXPECT_EQ(Profile().playerCoin, shown + 200);
   EXPECT_TRUE(bar()->steps().at(0)->claimed());
+}
+
+// So does a step of the season's track.
+TEST_F(RewardsMenuTest, ATrackStepPastTheCopyLimitShowsAndKeepsWhatWasCredited) {
+  world.backend().Configure(
+      "/season_track/steps/0/reward",
+      Json(JsonArray{JsonObject{{"itemType", "Card"}, {"itemInfo", "r_4"}, {"quantity", 2}}}));
+  Enter(true);
+  ChargeTrack();
+  const auto bar = [&] { return Track(); };
+  const int dustBefore = Account().dust;
+  player.Tap(*bar()->steps().at(0)->node().Find("Reward"));
+  player.WaitFor("GiftReceivePopup/Display/Collect");
+  world.Run(1);
+  EXPECT_THAT(ShownQuantities(), testing::ElementsAre("1", std::to_string(Account().dust - dustBefore)));
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardDict().at("r_4"), 3);
+  EXPECT_EQ(Profile().GetPlayerDust(), Account().dust);
+  CollectRewards(player);
+}
+
+// The menu's season label and the track's timer count down to the same end: each shows the time left at
+// every frame, so that going from one to the other never loses or gains a second.
+TEST_F(RewardsMenuTest, TheSeasonsTwoCountdownsShowTheTimeLeftNow) {
+  Enter(true);
+  world.RunUntil([] { return GameSaveManager::instance->rankSeasonData.has_value(); }, "the season");
+  const auto textOf = [&](std::string_view path) {
+    player.Use();
+    return player.Find("MainScene")->Find(path)->Get<Text>()->text();
+  };
+  const auto left = [&] {
+    player.Use();
+    return Common::GetAfterRemainTimeText(GameSaveManager::instance->rankSeasonData->expireTimestamp, true);
+  };
+  for (const char* countdown : {"SeasonTrack/Timer", "SeasonLabel"}) {
+    if (std::string_view(countdown) == "SeasonLabel") player.Tap("Ranked");
+    world.Run(1.5);
+    for (int step = 0; step < 12; ++step) {
+      world.Run(.3);
+      EXPECT_EQ(textOf(countdown), left()) << countdown << " " << step;
+    }
+  }
 }
 
 // A box's contents list its card with a button to the card's details, above the list.

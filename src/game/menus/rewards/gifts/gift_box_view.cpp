@@ -40,13 +40,6 @@ void SwitchGiftBadge(bool isOn) {
   if (SubmenuController::instance) SubmenuController::instance->SwitchNewIcon_Gift(isOn);
 }
 
-std::vector<RewardData> RewardsOf(const GiftBox_View::GiftList& gifts) {
-  std::vector<RewardData> rewards;
-  for (const GiftRewardData& gift : gifts)
-    rewards.insert(rewards.end(), gift.reawards.begin(), gift.reawards.end());
-  return rewards;
-}
-
 // The main menu shows the new totals and keeps the profile; without it the profile takes them.
 void ApplyTotals(JsonView data) {
   PlayerProfile& profile = GameSaveManager::instance->playerProfile;
@@ -149,6 +142,8 @@ void GiftBox_View::SwitchPage(bool toLiveGiftPage) {
   isLiveGiftPage = toLiveGiftPage;
   liveGiftScrollRect->node().SetActive(toLiveGiftPage);
   receivedGiftScrollRect->node().SetActive(!toLiveGiftPage);
+  // The received gifts have nothing to receive: the button stands on the other page only.
+  receiveAllButtonObj->SetActive(toLiveGiftPage);
   RefreshReceiveAllButton(toLiveGiftPage && !itemList.empty());
   emptyText->node().SetActive(toLiveGiftPage && itemList.empty());
   switchPageLabel->SetTerm(PageTerm(!toLiveGiftPage));
@@ -188,10 +183,10 @@ void GiftBox_View::OnReceived(int id, int giftType) {
   API_ClaimGift(
       giftType == normalGift ? ids : std::vector<int>{}, giftType == normalGift ? std::vector<int>{} : ids,
       this,
-      [this, matches] {
+      [this, matches](const Credited& credited) {
         const auto claimed = std::ranges::find_if(dataList_, matches);
         if (claimed == dataList_.end()) return;
-        ShowSingleBanner(*claimed);
+        ShowSingleBanner(credited);
         dataList_received_.push_back(*claimed);
         dataList_.erase(claimed);
         const auto row = std::ranges::find_if(
@@ -231,12 +226,12 @@ void GiftBox_View::ReceiveAll() {
   isReceiveAllClicked = true;
   API_ClaimGift(
       gifts, userGifts, this,
-      [this] {
+      [this](const Credited& credited) {
         if (IsReceiveAllStep()) {
           TutorialStepManager::instance->SaveTutorialStateToGS(
-              kShopStep, WhileAlive(this, [this] { FinishReceiveAll(); }));
+              kShopStep, WhileAlive(this, [this, credited] { FinishReceiveAll(credited); }));
         } else {
-          FinishReceiveAll();
+          FinishReceiveAll(credited);
         }
       },
       [this](JsonView reply) {
@@ -245,8 +240,8 @@ void GiftBox_View::ReceiveAll() {
       });
 }
 
-void GiftBox_View::FinishReceiveAll() {
-  ShowBanner(dataList_);
+void GiftBox_View::FinishReceiveAll(const Credited& credited) {
+  ShowBanner(credited);
   dataList_received_.insert(dataList_received_.end(), dataList_.begin(), dataList_.end());
   dataList_.clear();
   for (const Ref<GiftItem>& item : itemList)
@@ -257,7 +252,7 @@ void GiftBox_View::FinishReceiveAll() {
 }
 
 void GiftBox_View::API_ClaimGift(const std::vector<int>& giftList, const std::vector<int>& userGiftList,
-                                 Ref<Object> owner, std::function<void()> onFinish,
+                                 Ref<Object> owner, std::function<void(Credited)> onFinish,
                                  std::function<void(JsonView)> onFail) {
   if (!GameSparksManager::instance) return;
   GameSparksManager::instance->ClaimGiftList(
@@ -280,17 +275,16 @@ void GiftBox_View::API_ClaimGift(const std::vector<int>& giftList, const std::ve
                                                                    gift["quantity"].Int());
            }
          }
-         if (onFinish) onFinish();
+         if (onFinish) onFinish(RewardData::ListFromJson(data["gift"]));
        }});
 }
 
-void GiftBox_View::ShowSingleBanner(const GiftRewardData& data) {
-  GiftReceivePopup::Create(node())->Setup(std::vector<RewardData>(data.reawards));
+void GiftBox_View::ShowSingleBanner(const Credited& credited) {
+  GiftReceivePopup::Create(node())->Setup(credited);
 }
 
-void GiftBox_View::ShowBanner(const GiftList& dataList) {
-  const std::vector<RewardData> rewards = RewardsOf(dataList);
-  if (!rewards.empty()) GiftReceivePopup::Create(node())->Setup(rewards);
+void GiftBox_View::ShowBanner(const Credited& credited) {
+  if (!credited.empty()) GiftReceivePopup::Create(node())->Setup(credited);
 }
 
 void GiftBox_View::Show(Action onComplete) {

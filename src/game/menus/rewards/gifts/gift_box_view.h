@@ -38,13 +38,16 @@ class GiftBox_View : public View, public IBackButtonFunction {
   void RefreshReceiveAllButton(bool toEnable);
   void OnReceived(int id, int giftType);
   void ReceiveAll();
-  // The new totals and items of the reply go to the profile before `onFinish`; a refusal calls `onFail`
-  // with the reply.
+  using Credited = std::vector<RewardData>;
+  // The new totals and items of the reply go to the profile before `onFinish`, which is given what the
+  // backend credited: a card's copies beyond the limit come as their dust. A refusal calls `onFail` with the
+  // reply.
   static void API_ClaimGift(const std::vector<int>& giftList, const std::vector<int>& userGiftList,
-                            Ref<Object> owner, std::function<void()> onFinish,
+                            Ref<Object> owner, std::function<void(Credited)> onFinish,
                             std::function<void(JsonView)> onFail = {});
-  void ShowSingleBanner(const GiftRewardData& data);
-  void ShowBanner(const GiftList& dataList);
+  // What a claim credited, as the reply said.
+  void ShowSingleBanner(const Credited& credited);
+  void ShowBanner(const Credited& credited);
 
   const GiftList& dataList() const { return dataList_; }
   const GiftList& receivedList() const { return dataList_received_; }
@@ -55,7 +58,7 @@ class GiftBox_View : public View, public IBackButtonFunction {
   void LoadGifts(Action onComplete);
   void AskToRetryLoad();
   static bool IsReceiveAllStep();
-  void FinishReceiveAll();
+  void FinishReceiveAll(const Credited& credited);
   void ShowFailure(JsonView reply);
   void MakeReadOnly(Ref<GiftItem> item);
 

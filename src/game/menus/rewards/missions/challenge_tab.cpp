@@ -6,6 +6,7 @@
 #include "engine/assets/binder.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/data/common.h"
+#include "game/data/profile/game_save_manager.h"
 #include "game/menus/rewards/gift_receive_popup.h"
 #include "game/online/backend/game_sparks_manager.h"
 
@@ -135,6 +136,8 @@ void ChallengeTab::SetupChallenge() {
     cell->Setup(mission, true, {}, RewardDetail());
     MoveToCompleted(cell);
   }
+  syncedCoins_ = -1;
+  SyncOwnedCoins();
 }
 
 void ChallengeTab::SwitchChallengeSubTag(ChallengeType toTag) {
@@ -213,7 +216,37 @@ ChallengeTab::Kind ChallengeTab::KindOf(ChallengeType type) {
 void ChallengeTab::ShowReceived(const std::vector<RewardData>& rewards) {
   if (rewards.empty()) return;
   Common::UpdateLocalData(rewards);
+  SyncOwnedCoins();
   GiftReceivePopup::Create(node())->Setup(rewards);
+}
+
+void ChallengeTab::SyncOwnedCoins() {
+  if (!GameSaveManager::instance || !data_.achievementDataList) return;
+  const int coins = GameSaveManager::instance->playerProfile.playerCoin;
+  if (std::exchange(syncedCoins_, coins) == coins) return;
+  SyncOwnedCoins(ChallengeType::Achievement, *data_.achievementDataList, *data_.achievementProgressDict,
+                 coins);
+  SyncOwnedCoins(ChallengeType::DailyMission, *data_.dailyMissionDataList, *data_.dailyMissionProgressDict,
+                 coins);
+}
+
+// The table and the cache's records take the balance too, for the menu's badge and the next visit.
+void ChallengeTab::SyncOwnedCoins(ChallengeType type, std::vector<MissionData>& missions,
+                                  ProgressTable& table, int coins) {
+  if (const auto list = table.find(MissionType::CurrencyAmount); list != table.end())
+    for (ProgressData& entry : list->second) entry.progress = coins;
+  Kind kind = KindOf(type);
+  for (MissionData& mission : missions) {
+    if (mission.missionType != MissionType::CurrencyAmount) continue;
+    const auto cell = kind.cells.find(mission.id);
+    if (cell == kind.cells.end() || !cell->second) continue;
+    mission.progress = coins;
+    cell->second->Setup(
+        mission, false, [this, type](int id) { Claim(type, id); }, RewardDetail());
+    std::erase(kind.canClaim, mission.id);
+    if (cell->second->claimStatus() == ChallengeCell::ClaimStatus::CanClaim)
+      kind.canClaim.push_back(mission.id);
+  }
 }
 
 void ChallengeTab::MarkClaimed(ChallengeType type, const std::vector<RewardData>& rewards) {

@@ -40,6 +40,10 @@ class ChallengeTab : public Component {
   void OnClaimedRuntimeAndDailyMission(const std::vector<RewardData>& dailyMissionRewardDataList,
                                        const std::vector<RewardData>& runtimeMissionRewardDataList);
 
+  // The missions that count the coins owned follow the balance that the profile holds, which a claim in the
+  // view changes; the backend counts the same.
+  void SyncOwnedCoins();
+
   // The view's reward detail popup; and its badges and claim-all button, after every change.
   RewardsAction showRewardDetailPopup;
   std::function<void()> onNoticesChanged;
@@ -55,6 +59,7 @@ class ChallengeTab : public Component {
   std::vector<int> canClaimDailyMission_IDList;
 
  private:
+  int syncedCoins_ = -1;
   struct Kind {
     std::map<int, Ref<ChallengeCell>>& cells;
     std::vector<int>& canClaim;
@@ -72,6 +77,8 @@ class ChallengeTab : public Component {
                              std::vector<int>& canClaim);
   RewardsAction RewardDetail();
   void Notify();
+  void SyncOwnedCoins(ChallengeType type, std::vector<MissionData>& missions, ProgressTable& table,
+                      int coins);
 
   Ref<Node> missionList;
   Ref<Node> achievementList;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
+#include "engine/widgets/scroll_view.h"
 #include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/rewards/gift_receive_popup.h"
@@ -81,18 +82,40 @@ void MilestoneTab::SetupMilestone() {
     level = profile.playerLv;
     rank = profile.GetHighestPlayerRank();
   }
-  if (const int reached = BuildList(MilestoneType::PlayerLevel, level); reached > 0)
-    GoToMilestone(MilestoneType::PlayerLevel, reached);
+  // A list hangs from the top of its window, so even one with nothing reached is moved: to its foot.
+  GoToMilestone(MilestoneType::PlayerLevel, BuildList(MilestoneType::PlayerLevel, level));
   const int reachedRanks = BuildList(MilestoneType::Ranking, rank);
   emptyRankText->SetActive(data_.rankingDataList->empty());
-  if (reachedRanks > 0) GoToMilestone(MilestoneType::Ranking, reachedRanks);
+  if (!data_.rankingDataList->empty()) GoToMilestone(MilestoneType::Ranking, reachedRanks);
 }
 
 void MilestoneTab::GoToMilestone(MilestoneType milestoneType, int cellIndex) {
-  Node& content = milestoneType == MilestoneType::PlayerLevel ? *playerLevelContent : *rankingContent;
-  Vec3 position = content.localPosition();
-  position.y = static_cast<float>(cellIndex) * -milestoneCellHeightInScroll;
-  content.SetLocalPosition(position);
+  pendingPlacement_[milestoneType == MilestoneType::PlayerLevel ? 0 : 1] = cellIndex;
+  if (node().activeInHierarchy()) StartRoutine(PlaceLists());
+}
+
+void MilestoneTab::OnEnable() {
+  if (pendingPlacement_[0] || pendingPlacement_[1]) StartRoutine(PlaceLists());
+}
+
+// After the frame's layout, when the lists know their heights. A list hangs from the top of its window; the
+// scroll view keeps it inside its range, so a list too short to rise that far shows its top.
+Routine MilestoneTab::PlaceLists() {
+  co_await EndOfFrame();
+  for (const MilestoneType type : {MilestoneType::PlayerLevel, MilestoneType::Ranking}) {
+    std::optional<int>& cells = pendingPlacement_[type == MilestoneType::PlayerLevel ? 0 : 1];
+    if (!cells) continue;
+    const Ref<Node>& content = type == MilestoneType::PlayerLevel ? playerLevelContent : rankingContent;
+    const Ref<ScrollView> list = content->GetInParents<ScrollView>();
+    if (!list) continue;
+    list->ScrollToStart();
+    const float range = content->size().y - content->parent()->size().y;
+    if (range > 0) {
+      const float fromTop = range - static_cast<float>(*cells) * milestoneCellHeightInScroll;
+      list->SetValue(1 - std::clamp(fromTop, 0.f, range) / range);
+    }
+    cells.reset();
+  }
 }
 
 void MilestoneTab::SwtichMilestone(MilestoneType type) {

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "engine/core/routine.h"
 #include "engine/motion/tween.h"
 #include "engine/scene/component.h"
 #include "game/menus/rewards/missions/milestone_cell.h"
@@ -29,6 +31,8 @@ class MilestoneTab : public Component {
   void Setup(const ProfileMissions::Paramenter& parameter);
   void SetupMilestone();
   void SwtichMilestone(MilestoneType type);
+  // Stands the list at the player's value: its window's lower edge `cellIndex` cells above the foot of the
+  // list, so that the reached milestones lie below it. The list is placed once it is shown and laid out.
   void GoToMilestone(MilestoneType milestoneType, int cellIndex);
 
   void OnClaim_PlayerLevel(int id);
@@ -47,7 +51,9 @@ class MilestoneTab : public Component {
   std::vector<int> canClaimRanking_IDList;
 
  private:
+  void OnEnable() override;
   int BuildList(MilestoneType type, int playerValue);
+  Routine PlaceLists();
 
   Ref<Node> playerLevelList;
   Ref<Node> rankingList;
@@ -61,6 +67,8 @@ class MilestoneTab : public Component {
 
   ProfileMissions::Paramenter data_;
   Tween swap_;
+  // The cells that each list is still to be moved by, player level first; none once placed.
+  std::optional<int> pendingPlacement_[2];
 };
 
 }  // namespace gemward

@@ -262,21 +262,24 @@ void ExpReward::ClaimReward() {
       season, data.id, {this, [this](bool success, JsonView reply) {
                           isSending_ = false;
                           if (!success) return ShowMessage(reply);
-                          if (!isBox()) return ApplyClaim();
+                          // What the backend credited: a card's copies beyond the limit come as their dust.
+                          std::vector<RewardData> credited = RewardData::ListFromJson(reply["rewardList"]);
+                          if (!isBox()) return ApplyClaim(credited);
                           const Ref<ExpRewardClaimAnimationPopup> popup =
                               Instantiate<ExpRewardClaimAnimationPopup>(openBoxAnimationTemplate,
                                                                         PopupLayer(node()));
-                          popup->Setup(std::atoi(data.icon.iconID.c_str()), WhileAlive(this, [this, popup] {
-                                         ApplyClaim();
+                          popup->Setup(std::atoi(data.icon.iconID.c_str()),
+                                       WhileAlive(this, [this, popup, credited = std::move(credited)] {
+                                         ApplyClaim(credited);
                                          if (popup) popup->node().Destroy();
                                        }));
                         }});
 }
 
-void ExpReward::ApplyClaim() {
-  Common::UpdateLocalData(data.reward);
+void ExpReward::ApplyClaim(const std::vector<RewardData>& credited) {
+  Common::UpdateLocalData(credited);
   isClaimed = true;
-  GiftReceivePopup::Create(node())->Setup(data.reward);
+  GiftReceivePopup::Create(node())->Setup(credited);
   ShowClaimed();
 }
 
@@ -344,7 +347,7 @@ void ExpRewardBar::OnGetSeasonData(bool, JsonView data) {
   resetButton->node().SetActive(seasonData->resetCost > 0);
   resetCostLabel->SetNumber(seasonData->resetCost);
   isCounting_ = true;
-  _time = _updateTime;
+  shownSecond_ = -1;
   StartRoutine(PlaceScroll());
   if (std::exchange(isAddExpAsked_, false)) AddExpAfterBattle();
 }
@@ -425,9 +428,8 @@ void ExpRewardBar::Update() {
     isCounting_ = false;
     return;
   }
-  _time += DeltaTime();
-  if (_time < _updateTime) return;
-  _time = 0;
+  // Once in each second of the clock, so that every countdown to the season's end turns with this one.
+  if (std::exchange(shownSecond_, now) == now) return;
   timerLabel->SetText(Common::GetAfterRemainTimeText(seasonData->expireTS, true));
 }
 

@@ -102,7 +102,7 @@ class ExpReward : public Component {
 
  private:
   void SetBars();
-  void ApplyClaim();
+  void ApplyClaim(const std::vector<RewardData>& credited);
   void ShowClaimed();
   bool isBox() const { return data.icon.iconType == ItemType::Box; }
 
@@ -158,8 +158,8 @@ class ExpRewardBar : public Component {
   int exp = 0;
   std::optional<ExpRewardSeasonData> seasonData;
   std::vector<Ref<ExpReward>> rewardsObjects;
-  float _updateTime = 1;
-  float _time = 1;
+  // The clock's second that the timer shows, -1 before the first.
+  int64_t shownSecond_ = -1;
   bool isCounting_ = false;
   bool isAddExpAsked_ = false;
 };
