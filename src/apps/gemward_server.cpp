@@ -51,6 +51,8 @@ int main(int argc, char** argv) try {
   app.add_option("--rooms-per-address", bounds.roomsPerAddress, "Rooms that one address may create a minute");
   app.add_option("--sign-ups-per-address", bounds.signUpsPerAddress,
                  "Accounts that one address may make an hour");
+  app.add_option("--waiting-per-address", bounds.waitingPerAddress,
+                 "Backend requests of one address that may wait at once");
   app.add_flag("--count-loopback", bounds.countsLoopback,
                "Hold loopback to the budgets of an address, as a test does");
   int64_t minutesAhead = 0;

@@ -32,6 +32,8 @@ struct Bounds {
   net::Duration roomsPeriod = std::chrono::minutes(1);
   int signUpsPerAddress = 20;
   net::Duration signUpsPeriod = std::chrono::hours(1);
+  // Backend requests of one address that wait for their turn at once.
+  size_t waitingPerAddress = 512;
   // Loopback is this machine's own players, such as the game's built-in server, or a proxy in front.
   bool countsLoopback = false;
 

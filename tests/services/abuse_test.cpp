@@ -204,6 +204,51 @@ TEST_F(AbuseTest, ABusyAccountWaitsForItsOwnWorkAndTheRestAreServed) {
   EXPECT_LT(Clock::now() - start, 10s);
 }
 
+// Many connections of one address, each within its own bound, that sign in again and again: the address
+// reaches its share of the backend's queue, and a player from another address is answered in full.
+TEST_F(AbuseTest, OneAddressCannotCrowdAnotherOutOfTheBackend) {
+  Start();
+  const JsonObject crowdDevice{{"deviceId", std::string(40, 'c')}};
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int index = 0; index < 200; ++index)
+    crowd.push_back(std::make_unique<RawClient>(host->url(), net::Endpoint::Backend, "127.0.0.9"));
+  crowd.front()->Send(net::backend::kDeviceSignIn, crowdDevice, 1);
+  ASSERT_EQ(crowd.front()->Next()->op, net::backend::kReply);
+  RawClient honest(host->url(), net::Endpoint::Backend, "127.0.0.1");
+  honest.Send(net::backend::kDeviceSignIn, JsonObject{{"deviceId", std::string(40, 'h')}}, 1);
+  ASSERT_EQ(honest.Next()->op, net::backend::kReply);
+
+  constexpr int kEach = 64;
+  int asked = 0;
+  for (size_t index = 0; index < crowd.size(); ++index) {
+    crowd[index]->Burst([&] {
+      for (int count = 0; count < kEach; ++count)
+        crowd[index]->Send(net::backend::kDeviceSignIn, crowdDevice, 2);
+    });
+    if (index % 10 == 9) {
+      for (int count = 0; count < 3; ++count)
+        honest.Send(net::backend::kProperty, JsonObject{{"code", "EnterGameCheck"}}, 10 + asked++);
+    }
+  }
+  int answered = 0;
+  for (int count = 0; count < asked; ++count) {
+    const std::optional<net::Message> answer = honest.Next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->op, net::backend::kReply) << ToText(answer->body);
+    answered += answer->op == net::backend::kReply;
+  }
+  EXPECT_EQ(answered, 60);
+  int busy = 0;
+  for (auto& client : crowd) {
+    for (int count = 0; count < kEach; ++count) {
+      const std::optional<net::Message> answer = client->Next();
+      ASSERT_TRUE(answer);
+      busy += answer->op == net::backend::kRefusal && answer->body.at("error") == "busy";
+    }
+  }
+  EXPECT_GT(busy, 0);
+}
+
 TEST_F(AbuseTest, AskingForALongRoomListOverAndOverIsBoundedAndDelaysNobody) {
   settings.bounds.countsLoopback = false;
   Start();
@@ -310,9 +355,12 @@ TEST_F(AbuseTest, NamesThatHideOrBreakTheirLineAreRefusedOnTheWire) {
     return answer.op == net::backend::kRefusal && body["error"].String() == "bad request" &&
            body["field"].String() == field;
   };
+  Json sample;
   const auto saveDeck = [&](std::string_view name) {
-    const JsonObject deck{
-        {"deckId", "d"}, {"deckName", name}, {"champId", "champ_0"}, {"deckCardsId", JsonArray{}}};
+    const JsonObject deck{{"deckId", "d"},
+                          {"deckName", name},
+                          {"champId", sample.at("champId")},
+                          {"deckCardsId", sample.at("deckCardsId")}};
     return ask(
         net::backend::kEvent,
         {{"key", "SaveDeckList"}, {"attributes", JsonObject{{"deckList", JsonArray{Json(ToText(deck))}}}}});
@@ -325,6 +373,8 @@ TEST_F(AbuseTest, NamesThatHideOrBreakTheirLineAreRefusedOnTheWire) {
   }
   ASSERT_EQ(ask(net::backend::kDeviceSignIn, {{"deviceId", deviceId}, {"displayName", "Zoë"}}).op,
             net::backend::kReply);
+  // A deck that keeps to the rules, of cards that every new account owns.
+  sample = ask(net::backend::kEvent, {{"key", "GetSampleDecks"}}).body.at("sampleDeck1");
   for (const char* bad : kHidingNames) {
     EXPECT_TRUE(isRefused(ask(net::backend::kChangeDetails, {{"displayName", bad}}), "displayName")) << bad;
     EXPECT_TRUE(isRefused(saveDeck(bad), "deckName")) << bad;

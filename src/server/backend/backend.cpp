@@ -67,22 +67,39 @@ void Backend::Open(ConnectionId connection, const std::string& peer, net::Time) 
 void Backend::Receive(ConnectionId connection, net::Message message, net::Time now) {
   const auto session = sessions_.find(connection);
   if (session == sessions_.end()) return;
-  Line& line = lines_[connection];
-  if (line.requests.empty()) {
-    const std::optional<int>& account = session->second.account;
-    line.owner = account ? fmt::format("a{}", *account) : fmt::format("c{}", connection);
-  }
-  Owner& owner = owners_[line.owner];
-  // A busy account waits for its own work, and the server takes no more than it can keep up with.
-  if (owner.waiting >= kMaxWaitingForAnAccount || waiting_ >= kMaxWaiting) {
-    if (line.requests.empty()) lines_.erase(connection);
-    if (owner.waiting == 0) owners_.erase(line.owner);
+  // A line keeps the turns that its first waiting request took, until it is empty.
+  const auto line = lines_.find(connection);
+  const std::optional<int>& account = session->second.account;
+  const bool isCounted = settings_.bounds.Counts(session->second.peer);
+  std::string ownerKey = line != lines_.end() ? line->second.owner
+                         : account            ? fmt::format("a{}", *account)
+                                              : fmt::format("c{}", connection);
+  std::string peerKey = line != lines_.end() ? line->second.peer
+                        : isCounted          ? "p" + session->second.peer
+                                             : "o" + ownerKey;
+  // A busy account waits for its own work, as does a busy address, and the server takes no more than it can
+  // keep up with.
+  const auto owner = waitingByOwner_.find(ownerKey);
+  const auto peer = peers_.find(peerKey);
+  const bool isOwnerBusy = owner != waitingByOwner_.end() && owner->second >= kMaxWaitingForAnAccount;
+  const bool isPeerBusy =
+      isCounted && peer != peers_.end() && peer->second.waiting >= settings_.bounds.waitingPerAddress;
+  if (isOwnerBusy || isPeerBusy || waiting_ >= kMaxWaiting)
     return host_.Send(connection, {std::string(protocol::kRefusal), message.id, Refusal("busy").record});
+
+  Line& queued = lines_[connection];
+  Peer& turnsOf = peers_[peerKey];
+  if (turnsOf.waiting++ == 0) turns_.push_back(peerKey);
+  std::deque<ConnectionId>& ownersLines = turnsOf.lines[ownerKey];
+  if (ownersLines.empty()) turnsOf.owners.push_back(ownerKey);
+  if (queued.requests.empty()) {
+    ownersLines.push_back(connection);
+    queued.owner = std::move(ownerKey);
+    queued.peer = std::move(peerKey);
   }
-  if (line.requests.empty()) owner.lines.push_back(connection);
-  if (owner.waiting++ == 0) turns_.push_back(line.owner);
+  ++waitingByOwner_[queued.owner];
   ++waiting_;
-  line.requests.push_back({connection, std::move(message), now});
+  queued.requests.push_back({connection, std::move(message), now});
   ScheduleAnswer();
 }
 
@@ -106,36 +123,44 @@ std::optional<Backend::Turn> Backend::TakeTurn() {
       [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
 }
 
+bool Backend::ForgetWaiting(const std::string& owner, const std::string& peerKey, size_t count) {
+  waiting_ -= count;
+  const auto waiting = waitingByOwner_.find(owner);
+  if ((waiting->second -= count) == 0) waitingByOwner_.erase(waiting);
+  const auto peer = peers_.find(peerKey);
+  if ((peer->second.waiting -= count) > 0) return false;
+  peers_.erase(peer);
+  return true;
+}
+
+// Each address with requests waiting in turn; within its turn, each of its owners in turn, and within the
+// owner's, each of its lines in turn.
 std::optional<Backend::Pending> Backend::TakeNext() {
-  while (!turns_.empty()) {
-    const std::string ownerKey = std::move(turns_.front());
-    turns_.pop_front();
-    const auto owner = owners_.find(ownerKey);
-    if (owner == owners_.end()) continue;
-    while (!owner->second.lines.empty()) {
-      const ConnectionId connection = owner->second.lines.front();
-      owner->second.lines.pop_front();
-      const auto line = lines_.find(connection);
-      // Gone, with what it had queued.
-      if (line == lines_.end() || line->second.owner != ownerKey) continue;
-      Pending next = std::move(line->second.requests.front());
-      line->second.requests.pop_front();
-      if (line->second.requests.empty()) {
-        lines_.erase(line);
-      } else {
-        owner->second.lines.push_back(connection);
-      }
-      --waiting_;
-      if (--owner->second.waiting == 0) {
-        owners_.erase(owner);
-      } else {
-        turns_.push_back(ownerKey);
-      }
-      return next;
-    }
-    owners_.erase(owner);
+  if (turns_.empty()) return std::nullopt;
+  const std::string peerKey = std::move(turns_.front());
+  turns_.pop_front();
+  Peer& peer = peers_.at(peerKey);
+  const std::string owner = std::move(peer.owners.front());
+  peer.owners.pop_front();
+  std::deque<ConnectionId>& ownersLines = peer.lines.at(owner);
+  const ConnectionId connection = ownersLines.front();
+  ownersLines.pop_front();
+
+  const auto line = lines_.find(connection);
+  Pending next = std::move(line->second.requests.front());
+  line->second.requests.pop_front();
+  if (line->second.requests.empty()) {
+    lines_.erase(line);
+  } else {
+    ownersLines.push_back(connection);
   }
-  return std::nullopt;
+  if (ownersLines.empty()) {
+    peer.lines.erase(owner);
+  } else {
+    peer.owners.push_back(owner);
+  }
+  if (!ForgetWaiting(owner, peerKey, 1)) turns_.push_back(peerKey);
+  return next;
 }
 
 void Backend::AnswerWaiting(net::Time now) {
@@ -243,15 +268,17 @@ void Backend::AnswerWaiting(net::Time now) {
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
-  if (const auto line = lines_.extract(connection)) {
-    const size_t dropped = line.mapped().requests.size();
-    waiting_ -= dropped;
-    const auto owner = owners_.find(line.mapped().owner);
-    if (owner != owners_.end()) {
-      owner->second.waiting -= dropped;
-      if (owner->second.waiting == 0) owners_.erase(owner);
+  if (const auto gone = lines_.extract(connection)) {
+    const Line& line = gone.mapped();
+    Peer& peer = peers_.at(line.peer);
+    std::deque<ConnectionId>& ownersLines = peer.lines.at(line.owner);
+    std::erase(ownersLines, connection);
+    if (ownersLines.empty()) {
+      peer.lines.erase(line.owner);
+      std::erase(peer.owners, line.owner);
     }
-    LogWarning("[Backend] Dropped {} requests of a connection that has gone", dropped);
+    if (ForgetWaiting(line.owner, line.peer, line.requests.size())) std::erase(turns_, line.peer);
+    LogWarning("[Backend] Dropped {} requests of a connection that has gone", line.requests.size());
   }
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;

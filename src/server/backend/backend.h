@@ -97,15 +97,18 @@ class Backend final : public Service {
   };
 
   // The requests of one connection, in order, and whose turn they take: the account's, or the connection's
-  // own before it signs in.
+  // own before it signs in; and within the turn of which address.
   struct Line {
     std::string owner;
+    std::string peer;
     std::deque<Pending> requests;
   };
 
-  // The owners' lines, taken in turn.
-  struct Owner {
-    std::deque<ConnectionId> lines;
+  // An address whose requests wait: its owners take its turns in turn, and each owner's lines take the
+  // owner's. An address that is not counted, such as loopback, is one for each owner.
+  struct Peer {
+    std::deque<std::string> owners;
+    std::map<std::string, std::deque<ConnectionId>> lines;
     size_t waiting = 0;
   };
 
@@ -116,12 +119,15 @@ class Backend final : public Service {
     Step step;
   };
 
-  // Answers several waiting requests, those whose slow work is done and then one from each owner in turn,
+  // Answers several waiting requests, those whose slow work is done and then one from each address in turn,
   // and commits them together.
   void AnswerWaiting(net::Time now);
   void ScheduleAnswer();
   std::optional<Turn> TakeTurn();
   std::optional<Pending> TakeNext();
+  // Counts off requests of the owner's that wait no longer, taken or dropped. True when the address has none
+  // left waiting, and is forgotten.
+  bool ForgetWaiting(const std::string& owner, const std::string& peer, size_t count);
   // Runs `work` off the backend's thread, and then answers with `step` among the waiting requests.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);
@@ -168,7 +174,9 @@ class Backend final : public Service {
   Throttle signUpsByPeer_;
   std::map<ConnectionId, Session> sessions_;
   std::map<ConnectionId, Line> lines_;
-  std::map<std::string, Owner> owners_;
+  std::map<std::string, size_t> waitingByOwner_;
+  std::map<std::string, Peer> peers_;
+  // The addresses with requests waiting, in turn.
   std::deque<std::string> turns_;
   // Requests whose slow work is done, in the order in which it was.
   std::deque<Turn> continued_;

@@ -75,7 +75,16 @@ void ReadCard(Rules& rules, JsonView card) {
   rules.cards.try_emplace(card["cardId"].String(),
                           CardRule{.rarity = static_cast<int>(name - std::begin(kRarityNames)),
                                    .collectable = card["collectable"].Bool(),
-                                   .isGold = card["isGoldCard"].Bool()});
+                                   .isGold = card["isGoldCard"].Bool(),
+                                   .nature = card["nature"].String()});
+}
+
+void ReadChampion(Rules& rules, JsonView champion) {
+  const std::string id = champion["id"].String();
+  rules.championIds.insert(id);
+  rules.champions.emplace(id, net::DeckChampion{.mainNatures = champion["mainNature"].Strings(),
+                                                .usableNatures = champion["natureCanUse"].Strings(),
+                                                .mostNatures = champion["noOfNature"].Int()});
 }
 
 void ReadBattle(Rules& rules, JsonView battle, bool isBuiltIn) {
@@ -96,6 +105,8 @@ void ReadBattle(Rules& rules, JsonView battle, bool isBuiltIn) {
   rules.secondsPerStamina = Amount(shared, "staminaRecoverTime_InSecond", 1);
   rules.refillCrystals = Amount(shared, "refillStaminaDiamond");
   for (std::string& id : shared["disableStoryList"].Strings()) rules.disabledStories.insert(std::move(id));
+  rules.disabledChampions = shared["disableChampList"].Strings();
+  rules.disabledCards = shared["disableCardList"].Strings();
 
   rules.streakLength = Amount(battle["streak"], "length", 1);
   rules.streakBonus = Amount(battle["streak"], "bonus");
@@ -174,6 +185,19 @@ void ReadSampleDecks(Rules& rules, JsonView decks) {
   for (const auto& [id, copies] : needed) rules.startRewards.push_back({ItemType::Card, 0, id, copies});
 }
 
+// Whatever the operator has switched off, a sample deck keeps to the rules of decks.
+void CheckSampleDecks(const Rules& rules) {
+  net::DeckRules deckRules = rules.DeckRules();
+  deckRules.disabledChampions.clear();
+  deckRules.disabledCards.clear();
+  for (const Json& deck : rules.sampleDecks) {
+    const JsonView fields(deck);
+    if (net::CheckDeck(deckRules, fields["champId"].String(), fields["deckCardsId"].Strings()) !=
+        net::DeckReadyState::Ready)
+      Fail("a sample deck that breaks the rules of decks", fields["deckId"].String());
+  }
+}
+
 void ReadStage(Rules& rules, JsonView stage) {
   const std::string id = stage["id"].String();
   for (const JsonView row : stage["levels"].Items()) {
@@ -213,7 +237,7 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   const JsonView files(content);
   for (const JsonView card : files["cards"].Items()) ReadCard(*this, card);
   dayOffsetSeconds = files["days"]["offsetMinutes"].Long() * 60;
-  for (const JsonView champion : files["champions"].Items()) championIds.insert(champion["id"].String());
+  for (const JsonView champion : files["champions"].Items()) ReadChampion(*this, champion);
   properties = Record(files["notices"], "properties").json().as_object();
   announcement = Record(files["notices"], "announcement").json().as_object();
   ReadBattle(*this, files["battle"], isBuiltIn);
@@ -221,9 +245,26 @@ Rules::Rules(const Json& content, bool isBuiltIn) {
   ReadRanks(*this, files["ranks"]);
   ReadAccounts(*this, files["accounts"]);
   ReadSampleDecks(*this, files["sample_decks"]["decks"]);
+  CheckSampleDecks(*this);
   ReadStory(*this, files["story"]);
   rewards = std::make_shared<RewardRules>(ReadRewardRules(*this, files));
   if (files.Has("shop")) shop = std::make_shared<const ShopCatalogue>(files["shop"], files["cards"], cards);
+}
+
+net::DeckRules Rules::DeckRules() const {
+  return {.deckSize = deckSize,
+          .disabledChampions = disabledChampions,
+          .disabledCards = disabledCards,
+          .natureOf = [this](const std::string& cardId) -> std::optional<std::string> {
+            const auto card = cards.find(cardId);
+            if (card == cards.end()) return std::nullopt;
+            return card->second.nature;
+          },
+          .championOf = [this](const std::string& championId) -> std::optional<net::DeckChampion> {
+            const auto champion = champions.find(championId);
+            if (champion == champions.end()) return std::nullopt;
+            return champion->second;
+          }};
 }
 
 int Rules::LevelAt(int exp) const {

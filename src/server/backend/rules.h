@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "net/decks.h"
 #include "server/backend/server_day.h"
 
 namespace gemward::server {
@@ -78,6 +79,7 @@ struct CardRule {
   // Found in packs and crafted; tokens and story cards are not.
   bool collectable = false;
   bool isGold = false;
+  std::string nature;
 };
 
 struct Season {
@@ -105,6 +107,9 @@ struct Rules {
   int RankFloor(int score) const;
   Season SeasonAt(int64_t now) const;
   ServerDay DayAt(int64_t now) const { return ServerDay::At(now, dayOffsetSeconds); }
+
+  // What a deck is checked against when it is saved: the game's own rules. It refers to these rules.
+  net::DeckRules DeckRules() const;
 
   // What crafting the card costs, and what a copy beyond the copy limit gives back; nothing for a card that
   // is unknown or of a rarity without a dust value.
@@ -154,6 +159,9 @@ struct Rules {
 
   std::map<std::string, CardRule> cards;
   std::set<std::string> championIds;
+  std::map<std::string, net::DeckChampion> champions;
+  std::vector<std::string> disabledChampions;
+  std::vector<std::string> disabledCards;
   int maxCopies = 0;
   int maxDecks = 0;
   int deckSize = 0;

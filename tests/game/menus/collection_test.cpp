@@ -39,6 +39,9 @@ PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 template <int Width, int Height>
 class CollectionTestOn : public testing::Test {
  protected:
+  CollectionTestOn() = default;
+  explicit CollectionTestOn(Client::Options options) : player(world.AddClient(std::move(options))) {}
+
   void Enter(bool skipHelp = true) {
     EnterMainMenu(player, "Collector");
     OpenCollection(skipHelp);
@@ -408,6 +411,27 @@ TEST_F(CollectionTest, ANewDeckIsBuiltByDraggingAndSavedWhole) {
   EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.size(), decksBefore);
   EXPECT_THAT(world.backend().AccountOf(GameSparksManager::instance->userId()).decks,
               testing::Not(HasSubstr(saved->deckId)));
+}
+
+// A developer's client skips its own checks of a deck, but the server applies them: the save is refused with
+// the rule that it breaks, and nothing is stored.
+class DeveloperCollectionTest : public CollectionTest {
+ protected:
+  DeveloperCollectionTest() : CollectionTest({.develop = true}) {}
+};
+
+TEST_F(DeveloperCollectionTest, TheServerRefusesADeckThatTheGameWouldRefuse) {
+  Enter();
+  const size_t decksBefore = GameSaveManager::instance->cachedDeckInfoList.size();
+  StartNewDeck();
+  DragTo(SlotOf(Shown().front()->cardId), "DeckEditor/Rows");
+  player.Tap("DeckEditor/Confirm");
+  player.WaitFor("Warning/OK");
+  EXPECT_EQ(player.TextOf("Warning/Body"), "A deck must hold exactly 40 cards.");
+  EXPECT_EQ(GameSaveManager::instance->cachedDeckInfoList.size(), decksBefore);
+  EXPECT_EQ(
+      ParseJson(world.backend().AccountOf(GameSparksManager::instance->userId()).decks)->as_array().size(),
+      decksBefore);
 }
 
 // A stored deck whose champion this client no longer knows: the collection and the editor open, saving is

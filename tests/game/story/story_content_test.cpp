@@ -4,7 +4,9 @@
 #include "engine/assets/localization.h"
 #include "engine/core/app.h"
 #include "game/ai/single_play_room_data.h"
+#include "game/data/cards/card_data_manager.h"
 #include "game/menus/story/story_data.h"
+#include "support/match/soak_match.h"
 #include "support/match/table.h"
 #include "support/packed_content.h"
 
@@ -34,6 +36,28 @@ TEST(StoryContentTest, EveryLevelNamesTheChampionThatItsRoomPlays) {
     }
   }
   EXPECT_GT(levels, 0);
+}
+
+// A scripted computer plays a card from its hand with no target chosen, and a spell that asks for one is not
+// cast: the turn would go by with nothing played. So a scripted level's deck holds no such spell.
+TEST(StoryContentTest, AScriptedComputersDeckHoldsNoSpellThatAsksForATarget) {
+  World world;
+  Table table(world, DuelForm::AgainstBot);
+  const auto asksForATarget = [](const CardData& card) {
+    return card.cardType == CardData::Type::Magic &&
+           std::ranges::any_of(card.skillList, [](const SkillDataPtr& skill) {
+             return skill->selectMethod == SkillData::SelectMethod::Choose &&
+                    (skill->triggerType == TriggerType::None ||
+                     skill->triggerType == TriggerType::CardPlay_ThatMinion);
+           });
+  };
+  for (const auto& room : RoomsOfKind("story")) {
+    for (const std::string& id : room->opponentPlayerData->deckCardIdList) {
+      const CardDataPtr card = CardDataManager::instance->GetCardDataById(id);
+      ASSERT_TRUE(card) << room->assetName << " " << id;
+      EXPECT_FALSE(asksForATarget(*card)) << room->assetName << " " << id;
+    }
+  }
 }
 
 // A stage shows its picture in the player's language, else its English one, else none.

@@ -2,6 +2,8 @@
 
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <ranges>
 #include <string>
 
 #include "game/ai/bot/bot_play_profile.h"
@@ -10,6 +12,8 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/history/turn_data.h"
+#include "game/match/hud/battle_infomation_canvas.h"
 #include "game/menus/story/story_manager.h"
 #include "support/match/random_player.h"
 #include "support/match/skilled_player.h"
@@ -33,9 +37,11 @@ constexpr Level kLevels[] = {{"ThornGate", 1}, {"ThornGate", 2}, {"OldOrchard", 
 // A level's room, played from the start against the computer. Where it ended, and the enemy champion's
 // health when the battle began.
 struct Played {
-  GameSceneMgr::EndGameState result;
-  int enemyHp;
-  int turns;
+  GameSceneMgr::EndGameState result = GameSceneMgr::EndGameState::Draw;
+  int enemyHp = 0;
+  int turns = 0;
+  // The cards that the computer played in the turns watched.
+  int plays = 0;
 };
 
 // The deck of the offered ones that the player's champion leads.
@@ -63,9 +69,34 @@ std::shared_ptr<DeckInfo> RedDeck() {
   return deck;
 }
 
-// `makePlayer(client)` gives what plays the player's side; it has IsAsked, Answer, CanMove and Move.
+// The computer's turns in the match's history, oldest first.
+std::vector<const TurnData*> ComputerTurns() {
+  std::vector<const TurnData*> turns;
+  for (const TurnData& turn : BattleInfomationCanvas::instance->turns()) {
+    if (turn.side == Side::Enemy) turns.push_back(&turn);
+  }
+  return turns;
+}
+
+// The cards that the computer played from its hand, rather than made gems of, in its first `turns` turns.
+int ComputerPlays(int turns) {
+  int plays = 0;
+  for (const TurnData* turn : ComputerTurns() | std::views::take(turns)) {
+    plays += std::ranges::count_if(turn->turnActionDataList, [](const TurnActionData& action) {
+      using enum TurnActionIconType;
+      const bool isPlay =
+          action.iconType == UseMagicCard || action.iconType == SummonPawn || action.iconType == EvolvePawn;
+      return action.side == Side::Enemy && action.isMainAction && isPlay;
+    });
+  }
+  return plays;
+}
+
+// `makePlayer(client)` gives what plays the player's side; it has IsAsked, Answer, CanMove and Move. With
+// `computerTurns`, the level is left once the computer has had that many turns, or the match has ended.
 template <class MakePlayer>
-Played PlayLevel(const Level& level, const std::shared_ptr<DeckInfo>& deck, MakePlayer makePlayer) {
+Played PlayLevel(const Level& level, const std::shared_ptr<DeckInfo>& deck, MakePlayer makePlayer,
+                 std::optional<int> computerTurns = std::nullopt) {
   World world;
   Client& client = world.AddClient({.launch = false});
   SignInDirectly(client, "Ada");
@@ -86,7 +117,10 @@ Played PlayLevel(const Level& level, const std::shared_ptr<DeckInfo>& deck, Make
   client.Tap("ConfirmHand");
 
   auto player = makePlayer(client);
-  const auto isOver = [&] { return GameSceneMgr::instance->HasEnded(); };
+  const auto isOver = [&] {
+    return GameSceneMgr::instance->HasEnded() ||
+           (computerTurns && std::ssize(ComputerTurns()) > *computerTurns);
+  };
   // Longer than any match of the soak has taken.
   constexpr double kLongestMatchSeconds = 3 * 3600;
   while (!isOver()) {
@@ -105,10 +139,30 @@ Played PlayLevel(const Level& level, const std::shared_ptr<DeckInfo>& deck, Make
     }
     world.Run(0.3);
   }
+  if (computerTurns) return {.plays = ComputerPlays(*computerTurns)};
   return {*GameSceneMgr::instance->finalResult, enemyHp, GameSceneMgr::instance->GetRoundNum()};
 }
 
 bool IsWin(const Played& played) { return played.result == GameSceneMgr::EndGameState::Win; }
+
+// Every level's computer plays its deck from the start, whether a script or a profile plays it: against
+// random moves, it plays at least three cards (not only gems) in its first six turns. The plays are printed.
+TEST(StoryLevelsTest, EveryLevelsComputerPlaysCardsInItsFirstTurns) {
+  constexpr int kTurnsWatched = 6;
+  constexpr int kLeastPlays = 3;
+  for (const Level& level : kLevels) {
+    SCOPED_TRACE(fmt::format("{} {}", level.stage, level.level));
+    std::string plays;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+      const Played played = PlayLevel(
+          level, RedDeck(), [seed](Client& client) { return RandomPlayer(client, seed); }, kTurnsWatched);
+      plays += fmt::format(" {}", played.plays);
+      EXPECT_GE(played.plays, kLeastPlays) << "seed " << seed;
+    }
+    std::cout << fmt::format("{} {}: plays in the first {} turns{}\n", level.stage, level.level,
+                             kTurnsWatched, plays);
+  }
+}
 
 constexpr int kLevelsPerRegion = 4;
 constexpr int kRegions = std::size(kLevels) / kLevelsPerRegion;

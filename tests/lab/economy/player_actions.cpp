@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+
+#include "net/decks.h"
 
 namespace gemward {
 namespace {
@@ -219,21 +222,66 @@ void ClaimTrack(Turn& turn) {
   turn.Event("Claim_Exp_Reward", {{"season", season}, {"rewardID", ids.front()}});
 }
 
-// Up to the most decks allowed, of the cards that the player owns; none deletes them all. Now and then one
-// holds a card that the player does not own.
+// A deck of the copies that keeps to the rules of decks, for the champion: of its main natures and others
+// that it may use, with as many copies of each card as the rules let. Empty when the copies do not make one.
+std::vector<std::string> PlayableDeck(Turn& turn, const std::string& champion,
+                                      std::vector<std::string> copies) {
+  const net::DeckRules rules = turn.rules.DeckRules();
+  const net::DeckChampion& natures = turn.rules.champions.at(champion);
+  std::vector<std::string> chosen = natures.mainNatures;
+  std::vector<std::string> others = natures.usableNatures;
+  std::ranges::shuffle(others, turn.random);
+  for (const std::string& nature : others) {
+    if (std::ssize(chosen) < natures.mostNatures && std::ranges::find(chosen, nature) == chosen.end())
+      chosen.push_back(nature);
+  }
+  std::ranges::shuffle(copies, turn.random);
+  for (const int most : {net::kMostCopiesInADeck, 1}) {
+    std::vector<std::string> deck;
+    std::map<std::string, int> taken;
+    for (const std::string& card : copies) {
+      const std::optional<std::string> nature = rules.natureOf(card);
+      if (std::ssize(deck) == rules.deckSize || !nature || std::ranges::find(chosen, *nature) == chosen.end())
+        continue;
+      if (taken[net::BaseCardId(card)]++ < most) deck.push_back(card);
+    }
+    if (net::CheckDeck(rules, champion, deck) == net::DeckReadyState::Ready) return deck;
+  }
+  return {};
+}
+
+// A card of the same nature that the player owns none of, in place of the first; the first when there is
+// none.
+std::string NotOwned(Turn& turn, JsonView owned, const std::string& card) {
+  const std::optional<std::string> nature = turn.rules.DeckRules().natureOf(card);
+  for (const auto& [id, rule] : turn.rules.cards)
+    if (rule.nature == nature && owned[id].Int() == 0) return id;
+  return card;
+}
+
+// Up to the most decks allowed, of the cards that the player owns, each playable; none deletes them all. A
+// player whose cards make no deck for the champion saves a sample deck as its own. Now and then one holds a
+// card that the player does not own.
 void SaveDecks(Turn& turn) {
   const std::optional<Json> info = turn.Event("GetPlayerInfo");
   if (!IsAnswered(info)) return;
+  const JsonView owned = JsonView(*info)["player_Info"]["playerOwnedCards"];
   std::vector<std::string> copies;
-  for (const auto& [card, count] : JsonView(*info)["player_Info"]["playerOwnedCards"].Entries())
+  for (const auto& [card, count] : owned.Entries())
     copies.insert(copies.end(), count.Int(), std::string(card));
-  if (turn.Chance(0.1)) copies.emplace_back("not_owned");
+  const bool holdsOneNotOwned = turn.Chance(0.1);
   JsonArray decks;
   for (int deck = turn.Uniform(0, turn.rules.maxDecks); deck > 0; --deck) {
-    std::ranges::shuffle(copies, turn.random);
-    const auto cards = std::span(copies).first(std::min<size_t>(copies.size(), turn.rules.deckSize));
+    std::string champion = AnyChampion(turn);
+    std::vector<std::string> cards = PlayableDeck(turn, champion, copies);
+    if (cards.empty()) {
+      const JsonView sample(Pick(turn, turn.rules.sampleDecks));
+      champion = sample["champId"].String();
+      cards = sample["deckCardsId"].Strings();
+    }
+    if (holdsOneNotOwned && decks.empty()) cards.front() = NotOwned(turn, owned, cards.front());
     decks.emplace_back(ToText(JsonObject{{"deckId", fmt::format("d{}", deck)},
-                                         {"champId", AnyChampion(turn)},
+                                         {"champId", champion},
                                          {"deckName", fmt::format("Deck {}", deck)},
                                          {"deckCardsId", ToJsonArray(cards)}}));
   }

@@ -51,6 +51,51 @@ TOUR(story) {
   tour.Shot(player, "refill");
 }
 
+// The first level from the map, its dialogues read, played until its computer has had six turns, with a
+// picture after each of the computer's turns. The player only ends its turns.
+TOUR(story_first_level) {
+  World& world = tour.world();
+  world.backend().Configure("/accounts/newAccount/tutorialState", 10);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Ada");
+  SceneLoader::instance->LoadScene(kStoryScene);
+  player.WaitForScene(kStoryScene);
+  world.RunUntil([] { return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady(); },
+                 "the map");
+  player.Tap("HedgerowPoint");
+  player.Tap("StageList/Stages/ThornGate");
+  player.WaitFor("ChapterPanel/Box/Start");
+  world.Run(0.5);
+  player.Tap("ChapterPanel/Box/Start");
+  player.WaitFor("DeckSelection/Box/Play");
+  world.Run(0.5);
+  player.Tap("DeckSelection/Box/Play");
+  player.WaitForScene(kGameScene);
+  int line = 0;
+  world.RunUntil(
+      [&] {
+        if (const Ref<Node> panel = player.Find("DialoguePanel");
+            panel && panel->Get<DialoguePanelController>()->CanClick() && player.Shows("DialogueTouch")) {
+          tour.Shot(player, fmt::format("dialogue_{}", line++), 0.3);
+          player.Tap("DialogueTouch");
+        }
+        return player.Shows("ConfirmHand");
+      },
+      "the opening hand");
+  tour.Shot(player, "opening_hand", 0.5);
+  player.Tap("ConfirmHand");
+  const GameSceneMgr& match = *GameSceneMgr::instance;
+  int computerTurns = 0;
+  for (bool wasComputers = false; computerTurns < 6 && !match.HasEnded(); world.Run(0.2)) {
+    const bool isComputers = match.myGameState == GameSceneMgr::GameState::EnemyTurn;
+    if (wasComputers && !isComputers) tour.Shot(player, fmt::format("computer_turn_{}", ++computerTurns), 1);
+    wasComputers = isComputers;
+    if (match.myGameState == GameSceneMgr::GameState::MyTurn && match.IsIdle() &&
+        player.Shows("EndTurnButton"))
+      player.Tap("EndTurnButton");
+  }
+}
+
 // Plays a tutorial through as the screen asks, and takes a picture of every step, popup and dialogue line.
 void PlayTutorial(Tour& tour, const std::string& tutorial, int tutorialState) {
   Client& player = SignedIn(tour, tutorialState);

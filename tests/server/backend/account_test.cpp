@@ -22,9 +22,9 @@ TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
   const auto save = [&](JsonArray decks) {
     return ErrorOf(Event(ann, "SaveDeckList", {{"deckList", decks}}));
   };
-  const std::string good = Deck(R"("r_2", "r_2")");
+  const std::string good = Deck(R"("r_1", "r_1", "r_2", "r_2")");
   ASSERT_EQ(save({Json(good)}), "");
-  EXPECT_EQ(save({Json(Deck("")), Json(Deck(R"("r_2", "r_2", "r_2")"))}), "card not owned");
+  EXPECT_EQ(save({Json(good), Json(Deck(R"("r_1", "r_2", "r_2", "r_2")"))}), "card not owned");
   EXPECT_EQ(save({Json(Deck("", "champ_9"))}), "bad request");
   EXPECT_EQ(save({Json("not a deck")}), "bad request");
   EXPECT_EQ(save({Json(good), Json(good), Json(good)}), "bad request");
@@ -32,7 +32,8 @@ TEST_F(BackendTest, SavedDecksSurviveAFreshInstallAndARefusedSave) {
   const Json decks = Event(ann, "GetPlayerDecks", {{"needClearDeck", 1}});
   EXPECT_EQ(decks.as_object().size(), 1u);
   EXPECT_TRUE(
-      Holds(decks.at("deck0"), R"({"deckCardsId": ["r_2", "r_2"], "dataVersion": -1, "redCardCount": -1})"));
+      Holds(decks.at("deck0"),
+            R"({"deckCardsId": ["r_1", "r_1", "r_2", "r_2"], "dataVersion": -1, "redCardCount": -1})"));
   EXPECT_EQ(Event(Guest(), "GetPlayerDecks"), JsonObject());
 }
 
@@ -43,7 +44,8 @@ TEST_F(BackendTest, ADeckSaveIsRefusedForAnIdOrANameThatWillNotDo) {
     JsonArray list;
     for (const auto& [id, name] : decks)
       list.emplace_back(fmt::format(R"({{"deckId": "{}", "deckName": "{}", "champId": "champ_0",
-                                        "deckCardsId": ["r_1"], "redCardCount": 9, "dataVersion": 1}})",
+                                        "deckCardsId": ["r_1", "r_1", "r_1", "r_2"], "redCardCount": 9,
+                                        "dataVersion": 1}})",
                                     id, name));
     return Event(ann, "SaveDeckList", {{"deckList", list}});
   };
@@ -66,6 +68,43 @@ TEST_F(BackendTest, ADeckSaveIsRefusedForAnIdOrANameThatWillNotDo) {
   const Json decks = Event(ann, "GetPlayerDecks");
   EXPECT_TRUE(Holds(decks.at("deck0"), R"({"deckId": "d", "dataVersion": -1, "redCardCount": -1})"));
   EXPECT_TRUE(Holds(decks.at("deck1"), R"({"deckId": "e", "deckName": "<b>Bold</b>"})"));
+}
+
+// The game's own rules of decks, which a client may skip: the first rule broken is refused with what the
+// player is told of it. A deck that the account keeps already, as it stands, is kept even where a rule has
+// changed since.
+TEST_F(BackendTest, ADeckSaveIsRefusedForTheFirstRuleOfDecksThatItBreaks) {
+  backend.Configure("/battle/shared/disableCardList", JsonArray{"r_3"});
+  const auto reply = [&](std::string_view cards, std::string_view champion = "champ_0") {
+    return Event(ann, "SaveDeckList", {{"deckList", JsonArray{Json(Deck(cards, champion))}}});
+  };
+  const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+      {R"("r_1", "r_1", "r_2")", "champ_0", "Collection/Collection_Warning_maxCard"},
+      {R"("r_1", "r_1")", "champ_0", "Collection/Collection_Warning_maxCard"},
+      {R"("r_1", "r_1", "r_1_g", "r_1_g")", "champ_0", "MainScene/StartMatch_InvalidDeck_text"},
+      {R"("r_1", "r_1_g", "r_2", "r_2")", "champ_3", "Collection/Warning_ProphetDuplicateCard"},
+      {R"("r_1", "r_1", "r_3", "r_2")", "champ_0", "MainScene/StartMatch_DisableCard_text"},
+      {R"("b_1", "b_1", "b_1", "r_2")", "champ_0", "Collection/Collection_Warning_MaxNature"},
+      {R"("b_1", "b_1", "b_1", "b_1_g")", "champ_0", "MainScene/StartMatch_InvalidDeck_text"},
+      {R"("g_1", "r_1", "r_1", "r_2")", "champ_0", "MainScene/StartMatch_InvalidDeck_text"},
+  };
+  for (const auto& [cards, champion, message] : cases) {
+    const Json refused = reply(cards, champion);
+    EXPECT_EQ(ErrorOf(refused), "deck not playable") << cards;
+    EXPECT_EQ(JsonView(refused)["message"].String(), message) << cards;
+  }
+  const Json tooFew = reply(R"("r_1")");
+  EXPECT_EQ(JsonView(tooFew)["messageArguments"].json(), Json(JsonArray{4}));
+  const Json tooManyNatures = reply(R"("b_1", "r_1", "r_1", "r_2")");
+  EXPECT_EQ(JsonView(tooManyNatures)["messageArguments"].json(), Json(JsonArray{1}));
+  Event(ann, "SaveDeckList", {{"deckList", JsonArray{Json(Deck(R"("r_1", "r_1", "r_2", "r_2")"))}}});
+
+  backend.Configure("/battle/shared/disableChampList", JsonArray{"champ_0"});
+  const Json disabled = reply(R"("r_1", "r_1", "r_1", "r_2")");
+  EXPECT_EQ(JsonView(disabled)["message"].String(), "MainScene/StartMatch_DisableChamp_text");
+  EXPECT_EQ(ErrorOf(reply(R"("r_1", "r_1", "r_2", "r_2")")), "") << "kept as it stands";
+  EXPECT_TRUE(
+      Holds(Event(ann, "GetPlayerDecks").at("deck0"), R"({"deckCardsId": ["r_1", "r_1", "r_2", "r_2"]})"));
 }
 
 TEST_F(BackendTest, SettingsAreKeptAndTheTutorialNeverGoesBack) {

@@ -28,8 +28,8 @@ class BackendBench : public ServiceHost {
       : settings{.dataFolder = dataFolder, .database = TestDatabaseFor(dataFolder)},
         backend(*this, settings, std::move(options)) {}
 
-  Player Connect() {
-    backend.Open(++lastConnection_, "127.0.0.1", now);
+  Player Connect(const std::string& peer = "127.0.0.1") {
+    backend.Open(++lastConnection_, peer, now);
     return {lastConnection_};
   }
 
@@ -53,13 +53,19 @@ class BackendBench : public ServiceHost {
   Json Ask(const Player& player, std::string_view op, Json body) {
     replies_.clear();
     backend.Receive(player.connection, {std::string(op), 1, std::move(body)}, now);
+    const std::vector<net::Message> replies = RunWaiting();
+    EXPECT_EQ(replies.size(), 1u);
+    const net::Message& reply = replies.at(0);
+    EXPECT_EQ(reply.op == protocol::kRefusal, JsonView(reply.body).Has("error"));
+    return reply.body;
+  }
+
+  // Runs what the backend left for later until nothing is left, and gives what it sent meanwhile.
+  std::vector<net::Message> RunWaiting() {
     while (!slow_.empty()) {
       for (const auto& then : std::exchange(slow_, {})) then(now);
     }
-    EXPECT_EQ(replies_.size(), 1u);
-    const net::Message& reply = replies_.at(0);
-    EXPECT_EQ(reply.op == protocol::kRefusal, JsonView(reply.body).Has("error"));
-    return reply.body;
+    return std::exchange(replies_, {});
   }
 
   Json Event(const Player& player, std::string_view key, JsonObject attributes = {}) {

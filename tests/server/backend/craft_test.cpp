@@ -8,8 +8,9 @@ namespace {
 // t_1 is a token, r_3 cannot be crafted and r_4 is disabled.
 void MakeCraftable(BackendBench& bench) {
   bench.backend.Configure("/cards", ParseJson(R"([
-      {"cardId": "r_1", "collectable": true}, {"cardId": "r_1_g", "collectable": true, "isGoldCard": true},
-      {"cardId": "r_2", "collectable": true, "rarity": "Rare"}, {"cardId": "t_1"},
+      {"cardId": "r_1", "collectable": true, "nature": "Red"},
+      {"cardId": "r_1_g", "collectable": true, "isGoldCard": true},
+      {"cardId": "r_2", "collectable": true, "rarity": "Rare", "nature": "Red"}, {"cardId": "t_1"},
       {"cardId": "r_3", "collectable": true}, {"cardId": "r_4", "collectable": true}])")
                                         .value());
   Json shared = ParseJson(kSmallContent).value().at("battle").at("shared");

@@ -6,13 +6,17 @@ namespace gemward::server {
 
 // Rules with numbers that are easy to work out by hand.
 inline constexpr std::string_view kSmallContent = R"({
-  "cards": [{"cardId": "r_1"}, {"cardId": "r_2"}, {"cardId": "r_3"}],
-  "champions": [{"id": "champ_0"}],
+  "cards": [{"cardId": "r_1", "nature": "Red"}, {"cardId": "r_2", "nature": "Red"}, {"cardId": "r_3", "nature": "Red"},
+            {"cardId": "r_1_g", "nature": "Red", "isGoldCard": true}, {"cardId": "b_1", "nature": "Blue"},
+            {"cardId": "g_1", "nature": "Green"}],
+  "champions": [{"id": "champ_0", "mainNature": ["Red"], "natureCanUse": ["Red", "Blue"], "noOfNature": 1},
+                {"id": "champ_3", "mainNature": [], "natureCanUse": ["Red"], "noOfNature": 1}],
   "notices": {"properties": {"EnterGameCheck": {"minVer": 1}}, "announcement": {"link": "page:News"}},
   "battle": {
     "shared": {"winEXP": 60, "loseEXP": 20, "winCoin": 10, "loseCoin": 2, "winPoint": 30, "losePoint": 20,
                "gameMaxSilverCoin": 100, "dustLimit": 50, "staminaRecoverTime_InSecond": 10,
-               "refillStaminaDiamond": 50, "disableStoryList": [], "assetBundleSuffix": "", "snapshotVersion": 1},
+               "refillStaminaDiamond": 50, "disableStoryList": [], "disableCardList": [],
+               "disableChampList": [], "assetBundleSuffix": "", "snapshotVersion": 1},
     "waitBotTime": {"builtIn": 10, "hosted": 60},
     "streak": {"length": 3, "bonus": 5},
     "stamina": {"max": 100, "advertRefill": 50, "advertPauseSeconds": 60}},

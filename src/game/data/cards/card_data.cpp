@@ -65,11 +65,7 @@ CardData::Race CardData::StringToRace(std::string_view text) {
   return race == Race::Soldier || RaceToString(race).empty() ? Race::None : race;
 }
 
-std::string CardData::BaseId(std::string cardId) {
-  for (size_t at = 0; (at = cardId.find(kGoldSuffix, at)) != std::string::npos;)
-    cardId.erase(at, kGoldSuffix.size());
-  return cardId;
-}
+std::string CardData::BaseId(std::string cardId) { return net::BaseCardId(std::move(cardId)); }
 
 std::string CardData::KeywordTerm(SkillKeyword keyword) {
   return "SkillKeyword/keyword_" + EnumName(keyword);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/cards/skill_data.h"
+#include "net/decks.h"
 
 namespace gemward {
 
@@ -71,7 +72,7 @@ struct CardData {
 
   static constexpr int kNatureCount = static_cast<int>(Nature::Count);
   // What a gold copy's id has after its card's.
-  static constexpr std::string_view kGoldSuffix = "_g";
+  static constexpr std::string_view kGoldSuffix = net::kGoldCardSuffix;
 
   // The forms that skill parameters use. A value without one gives the empty text.
   static std::string TypeToString(Type type);

@@ -10,30 +10,14 @@ namespace gemward {
 
 namespace {
 
-using State = DeckInfo::DeckReadyState;
-using Natures = std::vector<CardData::Nature>;
-
-constexpr int kMostCopies = 3;
-// The champion whose decks hold each card once.
-constexpr std::string_view kProphetId = "champ_3";
 constexpr std::string_view kCountKeys[CardData::kNatureCount] = {"redCardCount",    "blueCardCount",
                                                                  "greenCardCount",  "yellowCardCount",
                                                                  "violetCardCount", "whiteCardCount"};
 
-template <class T>
-bool Holds(const std::vector<T>& list, const T& value) {
-  return std::ranges::find(list, value) != list.end();
-}
-
-template <class T>
-bool HoldsAll(const std::vector<T>& list, const std::vector<T>& values) {
-  return std::ranges::all_of(values, [&list](const T& value) { return Holds(list, value); });
-}
-
-State CheckNatures(const Natures& natures, const ChampionData& champion) {
-  if (!HoldsAll(natures, champion.mainNature)) return State::InValidMainNature;
-  if (!HoldsAll(champion.natureCanUse, natures)) return State::InValidNature;
-  return std::ssize(natures) > champion.noOfNature ? State::InValidMaxNature : State::Ready;
+std::vector<std::string> NatureNames(const std::vector<CardData::Nature>& natures) {
+  std::vector<std::string> names;
+  for (const CardData::Nature nature : natures) names.push_back(CardData::NatureToString(nature));
+  return names;
 }
 
 }  // namespace
@@ -77,42 +61,33 @@ void DeckInfo::UpdateDataVersion(bool forceUpdate) {
 }
 
 DeckInfo::DeckReadyState DeckInfo::IsDeckReadyToPlay() const {
-  const CardDataManager& cards = *CardDataManager::instance;
-  if (Holds(ChampDataManager::instance->disableChampList, champId)) return State::DisableChampion;
-  if (std::ssize(deckCardsId) != GameConfigData::Get().maxCardInDeck) return State::InvalidAmount;
-
-  std::map<std::string, int> copies;
-  Natures natures;
-  for (const std::string& cardId : deckCardsId) {
-    const CardDataPtr card = cards.GetCardDataById(cardId);
-    if (!card) return State::InValidNature;
-    if (!Holds(natures, card->nature)) natures.push_back(card->nature);
-    const int count = ++copies[CardData::BaseId(cardId)];
-    if (champId == kProphetId && count > 1) return State::ChampProphetDuplicateCard;
-    if (count > kMostCopies) return State::InvalidCardAmount;
-  }
-  for (const std::string& cardId : cards.disableCardList) {
-    if (Holds(deckCardsId, cardId)) return State::DisableCardId;
-  }
-
-  const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(champId);
-  return champion ? CheckNatures(natures, *champion) : State::InValidNature;
+  const net::DeckRules rules{
+      .deckSize = GameConfigData::Get().maxCardInDeck,
+      .disabledChampions = ChampDataManager::instance->disableChampList,
+      .disabledCards = CardDataManager::instance->disableCardList,
+      .natureOf = [](const std::string& cardId) -> std::optional<std::string> {
+        const CardDataPtr card = CardDataManager::instance->GetCardDataById(cardId);
+        if (!card) return std::nullopt;
+        return CardData::NatureToString(card->nature);
+      },
+      .championOf = [](const std::string& championId) -> std::optional<net::DeckChampion> {
+        const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(championId);
+        if (!champion) return std::nullopt;
+        return net::DeckChampion{NatureNames(champion->mainNature), NatureNames(champion->natureCanUse),
+                                 champion->noOfNature};
+      }};
+  return net::CheckDeck(rules, champId, deckCardsId);
 }
 
 std::string DeckInfo::ReadyStateMessage(DeckReadyState state) const {
+  const std::string_view term = net::DeckStateTerm(state);
   switch (state) {
-    case DeckReadyState::DisableChampion: return Translate("MainScene/StartMatch_DisableChamp_text");
-    case DeckReadyState::InvalidAmount:
-      return Translate("Collection/Collection_Warning_maxCard", GameConfigData::Get().maxCardInDeck);
-    case DeckReadyState::DisableCardId: return Translate("MainScene/StartMatch_DisableCard_text");
-    case DeckReadyState::InValidMainNature: return Translate("Collection/Collection_Warning_MainNature");
+    case DeckReadyState::InvalidAmount: return Translate(term, GameConfigData::Get().maxCardInDeck);
     case DeckReadyState::InValidMaxNature: {
       const ChampionDataPtr champion = ChampDataManager::instance->GetChampionDataById(champId);
-      return Translate("Collection/Collection_Warning_MaxNature", champion ? champion->noOfNature : 0);
+      return Translate(term, champion ? champion->noOfNature : 0);
     }
-    case DeckReadyState::ChampProphetDuplicateCard:
-      return Translate("Collection/Warning_ProphetDuplicateCard");
-    default: return Translate("MainScene/StartMatch_InvalidDeck_text");
+    default: return Translate(term);
   }
 }
 

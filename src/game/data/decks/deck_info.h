@@ -3,22 +3,13 @@
 #include <array>
 
 #include "game/data/cards/card_data.h"
+#include "net/decks.h"
 
 namespace gemward {
 
 // One deck: the player's own, or a sample that everyone is offered.
 struct DeckInfo {
-  enum class DeckReadyState {
-    Ready,
-    DisableChampion,
-    InvalidAmount,
-    InvalidCardAmount,
-    DisableCardId,
-    InValidMainNature,
-    InValidNature,  // also for a champion or a card that is not known
-    InValidMaxNature,
-    ChampProphetDuplicateCard,
-  };
+  using DeckReadyState = net::DeckReadyState;
 
   static constexpr int currDataVersion = 1;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/args.h>
+
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/preferences.h"
@@ -45,7 +47,16 @@ std::string GameSparksManager::GetResultMessage(JsonView data, const std::string
   const Localization& texts = Localization::Get();
   if (data.Has("message")) {
     const std::string message = data["message"].String();
-    return orDefault(texts.Find(message).value_or(message));
+    const std::string text = texts.Find(message).value_or(message);
+    if (!data.Has("messageArguments")) return orDefault(text);
+    // The numbers that the text names as {0}, {1}, ...
+    fmt::dynamic_format_arg_store<fmt::format_context> arguments;
+    for (const JsonView argument : data["messageArguments"].Items()) arguments.push_back(argument.Long());
+    try {
+      return orDefault(fmt::vformat(text, arguments));
+    } catch (const fmt::format_error&) {
+      return orDefault(text);
+    }
   }
   const std::string error = data["error"].String();
   if (error == protocol::kTimeout) return orDefault(texts.Find("Menu/ConfirmNetwork_Text").value_or(""));
