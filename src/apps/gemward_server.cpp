@@ -1,5 +1,6 @@
 // The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT. With
-// `backup`, a copy of a data folder's accounts instead, which a server that runs there goes on serving.
+// `backup`, a copy of a data folder's accounts instead, which a server that runs there goes on serving; with
+// `copy-to`, the accounts of a stopped server moved into PostgreSQL, for servers started with --database.
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "base/version.h"
 #include "server/backend/backend.h"
 #include "server/backend/store/backup.h"
+#include "server/backend/store/copy_to_postgres.h"
 #include "server/process.h"
 #include "server/socket_host.h"
 
@@ -71,9 +73,25 @@ int main(int argc, char** argv) try {
   backup->add_option("--data", backupFolder, "Folder of the accounts");
   backup->add_option("--to", backupFile, "The copy; an older one is replaced once the copy is whole")
       ->required();
+
+  CLI::App* copy = app.add_subcommand(
+      "copy-to",
+      "Copy the accounts of a data folder, whose server is stopped, into an empty PostgreSQL database");
+  Path copyFolder = settings.dataFolder;
+  std::string copyDatabase;
+  copy->add_option("--data", copyFolder, "Folder of the accounts");
+  copy->add_option("--database", copyDatabase,
+                   "postgresql://HOST:PORT/NAME, or postgresql:// with the PG* variables; a password goes in "
+                   "PGPASSWORD or PGPASSFILE")
+      ->required();
   CLI11_PARSE(app, argc, argv);
   if (backup->parsed()) {
     server::BackUpAccounts(backupFolder, backupFile);
+    return EXIT_SUCCESS;
+  }
+  if (copy->parsed()) {
+    const server::CopiedAccounts copied = server::CopyAccountsToPostgres(copyFolder, copyDatabase);
+    fmt::print("Copied {} accounts, {} rows of {} tables\n", copied.accounts, copied.rows, copied.tables);
     return EXIT_SUCCESS;
   }
   options.clockAhead = std::chrono::minutes(minutesAhead);

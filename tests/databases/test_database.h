@@ -19,7 +19,7 @@ void UsePostgresInTests();
 std::string TestDatabaseFor(const Path& folder);
 
 // The same in the PostgreSQL cluster, whatever the tests use otherwise: for the tests of several servers on
-// one database.
+// one database, and of the copy to PostgreSQL. An empty folder gets a new database of its own.
 std::string PostgresTestDatabaseFor(const Path& folder);
 
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
