@@ -50,6 +50,8 @@ constexpr const char* kDatabaseName = "economy";
 constexpr double kStepFactor = 4.0 / 3;
 constexpr double kMostRate = 19;
 constexpr auto kSettleTime = 2s;
+constexpr auto kFirstSettleTime = 6s;
+constexpr int kMissesToStop = 2;
 
 struct PairMatch;
 
@@ -695,9 +697,9 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
                   !sum.refusals.contains("busy")};
 }
 
-// The offered load rises by steps, from the rate of each account, until a step no longer fits within the
-// bars or there are no more steps: the most answered in a step that fits is what the site answers within
-// them.
+// The offered load rises by steps, from the rate of each account, until two steps in a row no longer fit
+// within the bars or there are no more steps: the most answered in a step that fits is what the site
+// answers within them.
 struct Found {
   Run best;
   bool isSound = false;
@@ -719,10 +721,12 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
 
   Found found;
   double rate = options.rate;
+  int misses = 0;
   for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
     phases.rate = rate;
-    // A few seconds to settle in, before the measurement.
-    std::this_thread::sleep_for(kSettleTime);
+    // A few seconds to settle in, before the measurement; more before the first, since every account
+    // claims its gifts and starts its first match at once.
+    std::this_thread::sleep_for(step == 0 ? kFirstSettleTime : kSettleTime);
     const Meter before(site);
     phases.measured = step;
     std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
@@ -730,11 +734,11 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     const Meter after(site);
     Tally tally = phases.Take(step);
     const Run run = Report(site, servers, accounts, rate, tally, before, after);
-    if (!run.fits || rate >= kMostRate) {
-      if (run.fits) found.best = run;
-      break;
-    }
-    found.best = run;
+    if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
+    // One step past the bars may be a stall of the disk's that another program caused; two in a row are
+    // the site's own.
+    misses = run.fits ? 0 : misses + 1;
+    if (misses == kMissesToStop || rate >= kMostRate) break;
   }
   phases.isSending = false;
   Tally sum;
