@@ -63,7 +63,7 @@ struct FirstRunWindowFlags {
   Path folder;
   // Of each step; a match's step waits this long between two of its moves.
   double patience = 90;
-  float timeScale = 1;
+  float timeScale = 2;
   World::Options world;
 };
 
