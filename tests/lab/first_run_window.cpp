@@ -452,18 +452,8 @@ int Millis(double gameSeconds, float timeScale) {
   return static_cast<int>(std::lround(gameSeconds * 1000 / timeScale));
 }
 
-JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, float timeScale) {
-  JsonObject line{{"move", move.what}};
-  if (move.kind == PointerMove::Kind::Click) {
-    line["click"] = walk.WindowPoint(move.points.front());
-    return line;
-  }
-  if (move.points.size() > 3) throw HarnessError("a drag goes by way of one point at most");
-  line["drag"] = walk.WindowPoint(move.points.front());
-  if (move.points.size() == 3) line["via"] = walk.WindowPoint(move.points[1]);
-  line["to"] = walk.WindowPoint(move.points.back());
-  line["hold_ms"] = Millis(move.what == "hold" ? kHoldSeconds : kCatchUpSeconds, timeScale);
-  return line;
+int HoldMillis(const PointerMove& move, float timeScale) {
+  return Millis(move.what == "hold" ? kHoldSeconds : kCatchUpSeconds, timeScale);
 }
 
 void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
@@ -524,7 +514,7 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
         if (step.moves) {
           if (const std::optional<PointerMove> move = step.moves(client)) {
             if (!move->shot.empty()) shoot(fmt::format("{}_{}", step.name, move->shot));
-            std::cout << ToText(MoveLine(walk, *move, flags.timeScale)) << std::endl;
+            std::cout << ToText(MoveLine(walk, *move, HoldMillis(*move, flags.timeScale))) << std::endl;
             walk.RestartPatience();
           }
           return false;
@@ -539,7 +529,7 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
         const double since = shownSince.try_emplace(step.click, Clock::Get().time()).first->second;
         if (Clock::Get().time() - since < kSettleSeconds) return false;
         if (const std::optional<PointerMove> move = asker.Ask({.points = {*point}, .what = step.click})) {
-          JsonObject line = MoveLine(walk, *move, flags.timeScale);
+          JsonObject line = MoveLine(walk, *move, HoldMillis(*move, flags.timeScale));
           line["step"] = step.name;
           std::cout << ToText(line) << std::endl;
         }
