@@ -171,6 +171,8 @@ class TutorialByPointer {
       if (tap) {
         const std::string line = lastLine_;
         done_ = [this, line] { return DialogueLine(client_) != line; };
+        // The words of each of the match's dialogues, as they show.
+        if (saidAt_.insert(index).second) tap->shot = fmt::format("step_{:02}_words", index);
       }
       return tap;
     }
@@ -329,6 +331,7 @@ class TutorialByPointer {
   std::string lastLine_;
   std::set<int> reported_;
   std::set<int> shotSteps_;
+  std::set<int> saidAt_;
   bool wasDropTried_ = false;
   bool wasDropRefused_ = false;
   std::optional<Drop> drop_;
