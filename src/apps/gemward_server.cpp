@@ -1,5 +1,6 @@
 // The hosted server: the backend, the rooms and the bundles on one port, until SIGTERM or SIGINT. With
-// `backup`, a copy of a data folder's accounts instead, which a server that runs there goes on serving.
+// `backup`, a copy of a data folder's accounts instead, which a server that runs there goes on serving; with
+// `copy-to`, the accounts of a stopped server moved into PostgreSQL, for servers started with --database.
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "base/version.h"
 #include "server/backend/backend.h"
 #include "server/backend/store/backup.h"
+#include "server/backend/store/copy_to_postgres.h"
 #include "server/process.h"
 #include "server/socket_host.h"
 
@@ -34,6 +36,12 @@ int main(int argc, char** argv) try {
   app.add_option("--database", settings.database,
                  "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
                  "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
+  Path ticketKeyFile;
+  app.add_option(
+      "--ticket-key", ticketKeyFile,
+      fmt::format("File of the key that signs the tickets to the rooms, shared by the servers of one "
+                  "database, in place of ticket.key in the data folder; or give the key in {}",
+                  server::kTicketKeyVariable));
   app.add_option("--bundles", settings.bundleFolder, "Folder of the packed content");
   CLI::Option* key = app.add_option("--key", options.keyFile, "The certificate's private key (PEM)");
   key->check(CLI::ExistingFile)
@@ -65,9 +73,25 @@ int main(int argc, char** argv) try {
   backup->add_option("--data", backupFolder, "Folder of the accounts");
   backup->add_option("--to", backupFile, "The copy; an older one is replaced once the copy is whole")
       ->required();
+
+  CLI::App* copy = app.add_subcommand(
+      "copy-to",
+      "Copy the accounts of a data folder, whose server is stopped, into an empty PostgreSQL database");
+  Path copyFolder = settings.dataFolder;
+  std::string copyDatabase;
+  copy->add_option("--data", copyFolder, "Folder of the accounts");
+  copy->add_option("--database", copyDatabase,
+                   "postgresql://HOST:PORT/NAME, or postgresql:// with the PG* variables; a password goes in "
+                   "PGPASSWORD or PGPASSFILE")
+      ->required();
   CLI11_PARSE(app, argc, argv);
   if (backup->parsed()) {
     server::BackUpAccounts(backupFolder, backupFile);
+    return EXIT_SUCCESS;
+  }
+  if (copy->parsed()) {
+    const server::CopiedAccounts copied = server::CopyAccountsToPostgres(copyFolder, copyDatabase);
+    fmt::print("Copied {} accounts, {} rows of {} tables\n", copied.accounts, copied.rows, copied.tables);
     return EXIT_SUCCESS;
   }
   options.clockAhead = std::chrono::minutes(minutesAhead);
@@ -79,7 +103,7 @@ int main(int argc, char** argv) try {
   for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
   // Before anything in the folder is opened: a second server there would serve the same accounts.
   const FolderLock lock(settings.dataFolder);
-  settings.ticketKey = server::LoadTicketKey(settings.dataFolder);
+  settings.ticketKey = server::LoadTicketKey(settings.dataFolder, ticketKeyFile);
 
   server::RaiseOpenFileLimit();
   const server::StopSignals signals;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "net/sockets/address.h"
@@ -30,16 +31,29 @@ bool Bounds::Counts(const std::string& address) const {
   return countsLoopback || !isLoopback;
 }
 
-std::string LoadTicketKey(const Path& dataFolder) {
-  if (!MakeOwnerOnlyFolder(dataFolder))
-    throw std::runtime_error(fmt::format("Cannot make {}", dataFolder.string()));
-  const Path file = dataFolder / "ticket.key";
-  if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly)) {
-    throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
+std::string LoadTicketKey(const Path& dataFolder, const Path& keyFile) {
+  if (const char* given = std::getenv(kTicketKeyVariable)) {
+    if (!keyFile.empty())
+      throw std::runtime_error(fmt::format("Both {} and a ticket key file are given", kTicketKeyVariable));
+    std::string key = given;
+    if (key.size() < kShortestTicketKey)
+      throw std::runtime_error(fmt::format("{} is too short: it takes {} characters or more",
+                                           kTicketKeyVariable, kShortestTicketKey));
+    return key;
+  }
+  // A named file is shared with other servers, which would each make a key of their own.
+  const Path file = keyFile.empty() ? dataFolder / "ticket.key" : keyFile;
+  if (keyFile.empty()) {
+    if (!MakeOwnerOnlyFolder(dataFolder))
+      throw std::runtime_error(fmt::format("Cannot make {}", dataFolder.string()));
+    if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly))
+      throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
   }
   std::string key = ReadFile(file).value_or("");
+  // As an editor or a shell leaves a file that an operator made.
+  while (!keyFile.empty() && !key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
   if (key.size() < kShortestTicketKey)
-    throw std::runtime_error(fmt::format("{} is unreadable or too short", file.string()));
+    throw std::runtime_error(fmt::format("{} is missing, unreadable or too short", file.string()));
   return key;
 }
 

@@ -58,7 +58,12 @@ struct Settings {
   Bounds bounds;
 };
 
-// The key that the data folder holds, made on first use. Throws when it cannot be had.
-std::string LoadTicketKey(const Path& dataFolder);
+// Where the key of the tickets, the receipts and the friend passes comes from, which every server that shares
+// the accounts must have: the variable, when it is set; the file, when one is named; and otherwise ticket.key
+// in the data folder, made on first use. It is never given on the command line, where every user of the
+// machine could read it.
+inline constexpr const char* kTicketKeyVariable = "GEMWARD_TICKET_KEY";
+// Throws when it cannot be had, or is too short.
+std::string LoadTicketKey(const Path& dataFolder, const Path& keyFile = {});
 
 }  // namespace gemward::server

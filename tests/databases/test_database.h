@@ -11,10 +11,16 @@ namespace gemward {
 // temporary folder on its first use, served on a socket in that folder, and removed when the process ends.
 // Each data folder then has its own database, dropped when the test that made it ends.
 bool TestsUsePostgres();
+// From now on, for this process and those that it starts.
+void UsePostgresInTests();
 
 // The connection string for the folder's accounts: empty for SQLite, which keeps them in the folder. An
 // empty folder gets a database of its own each time, as SQLite keeps it in memory.
 std::string TestDatabaseFor(const Path& folder);
+
+// The same in the PostgreSQL cluster, whatever the tests use otherwise: for the tests of several servers on
+// one database, and of the copy to PostgreSQL. An empty folder gets a new database of its own.
+std::string PostgresTestDatabaseFor(const Path& folder);
 
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
 void CopyTestDatabase(const Path& from, const Path& to);

@@ -22,13 +22,6 @@ own_display
 
 read -r -a flags <<<"${COLLECTION_FLAGS:-}"
 walk=${COLLECTION_WALK:-collection-window}
-# The commands that move the pointer to a point of the window and wait until it is there, for one run of
-# xdotool that goes on with more: each run costs a tenth of a second or more on a busy machine. A synchronous move
-# to where the pointer already is waits for a motion that never comes, and gives up only after many seconds;
-# so the pointer first steps a point aside.
-move_to() {
-  echo mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
-}
 # Long enough between two positions of a drag for the game to see each in a frame of its own.
 pause=0.05
 # For the card that follows the pointer to catch up before it is let go, unless the lab says how long.

@@ -15,7 +15,27 @@ void AddLoadCommand(CLI::App& lab) {
   command->option_defaults()->always_capture_default();
   command->add_flag("--economy", *isEconomy, "Accounts that buy, draw, craft and claim, in place of rooms");
   command->add_option("--rooms", options->rooms, "Of two players each")->check(CLI::PositiveNumber);
-  command->add_option("--accounts", economy->accounts, "With --economy")->check(CLI::PositiveNumber);
+  command
+      ->add_option("--accounts", economy->accounts, "With --economy: for each server process, an even number")
+      ->check(CLI::PositiveNumber);
+  command
+      ->add_option("--servers", economy->servers,
+                   "With --economy --postgres: server processes on one database")
+      ->check(CLI::PositiveNumber);
+  command->add_flag("--postgres", economy->onPostgres,
+                    "With --economy: the accounts in a PostgreSQL cluster of the load's own, on the disk");
+  command->add_flag("--side-by-side", economy->isSideBySide,
+                    "With --economy: SQLite, then PostgreSQL with 1, 2 and 4 server processes");
+  command
+      ->add_option("--server-cpus", economy->serverCpus,
+                   "With --economy: a processor for each server process in turn, such as 11,12,13,14")
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
+  command
+      ->add_option("--database-cpus", economy->databaseCpus,
+                   "With --economy: the processors of PostgreSQL's processes, such as 7,8,9,10")
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
@@ -31,6 +51,9 @@ void AddLoadCommand(CLI::App& lab) {
       if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");
       return;
     }
+    if (economy->accounts % 2 != 0) throw CLI::ValidationError("--accounts", "the accounts play in pairs");
+    if (economy->servers > 1 && !economy->onPostgres)
+      throw CLI::ValidationError("--servers", "several servers share a PostgreSQL database, with --postgres");
     economy->seconds = options->seconds;
     economy->processors = options->processors;
     if (command->count("--rate") > 0) economy->rate = options->rate;

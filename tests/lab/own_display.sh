@@ -30,3 +30,11 @@ game_window() {
   echo "the game's window did not show" >&2
   return 1
 }
+
+# The commands that move the pointer to a point of the game's window $window, wherever that window lies on the
+# display, and wait until it is there, for one run of xdotool that goes on with more: each run costs a tenth of
+# a second or more on a busy machine. A synchronous move to where the pointer already is waits for a motion that
+# never comes, and gives up only after many seconds; so the pointer first steps a point aside.
+move_to() {
+  echo mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
+}

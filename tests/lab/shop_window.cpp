@@ -310,7 +310,12 @@ void RunShopWindow(const ShopWindowFlags& flags) {
     asked = true;
     return false;
   });
-  if (!finished) failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
+  if (!finished) {
+    failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
+  } else if (!failure && next < steps.size()) {
+    // Closed from outside, or by the desktop, before the walk was over.
+    failure = fmt::format("the window closed at step {} of {}", next + 1, steps.size());
+  }
   if (failure) {
     const Path shot = flags.folder / "failed.png";
     if (!window.SaveScreenshot(shot)) std::cerr << "cannot write " << shot.string() << '\n';

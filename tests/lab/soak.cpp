@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "databases/test_database.h"
 #include "lab/commands.h"
 #include "lab/economy/economy_soak.h"
 #include "lab/measures.h"
@@ -29,6 +30,7 @@ struct SoakFlags {
   SoakOpponent opponent;
   std::string player = "random";
   EconomySoakOptions economy;
+  bool economyOnPostgres = false;
 };
 
 // Memory that this process shares with its workers until it ends.
@@ -205,8 +207,11 @@ void AddSoakCommand(CLI::App& lab) {
       .add_option("--requests-per-kill", flags->economy.requestsPerKill,
                   "Of the economy: on average, the backend is killed once in so many requests")
       ->check(CLI::PositiveNumber);
+  command.add_flag("--on-postgresql", flags->economyOnPostgres,
+                   "Of the economy: the accounts in a throwaway PostgreSQL cluster, rather than in SQLite");
   command.callback([flags] {
     if (flags->mode == "economy") {
+      if (flags->economyOnPostgres) UsePostgresInTests();
       flags->economy.seed = flags->seed;
       if (!RunEconomySoak(flags->economy))
         throw HarnessError("the economy broke a rule; its error output tells which");

@@ -13,9 +13,7 @@ namespace {
 
 namespace protocol = net::backend;
 
-constexpr int kPasswordAttemptsPerName = 5;
-constexpr int kPasswordAttemptsPerPeer = 20;
-constexpr net::Duration kPasswordAttemptPeriod = std::chrono::minutes(1);
+constexpr net::Duration kBudgetPruneInterval = std::chrono::minutes(1);
 constexpr size_t kMaxPushIdBytes = 1024;
 // Requests that may wait: for one account, and on the whole server.
 constexpr size_t kMaxWaitingForAnAccount = 64;
@@ -27,6 +25,9 @@ constexpr size_t kMostAnsweredTogether = 32;
 constexpr int kTransactionTries = 8;
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
+// How often a server that shares the database says that it still runs: well within the time after which
+// the others take it for stopped.
+constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLapseSeconds / 3);
 
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
@@ -49,12 +50,21 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       friends_(*database_),
       rewards_(*database_),
       shop_(*database_),
+      budgets_(*database_),
+      signUps_{"sign-ups of an address", settings.bounds.signUpsPerAddress, settings.bounds.signUpsPeriod},
       ids_(options_.idSeed.value_or(std::random_device()())),
-      attemptsByName_(kPasswordAttemptsPerName, kPasswordAttemptPeriod),
-      attemptsByPeer_(kPasswordAttemptsPerPeer, kPasswordAttemptPeriod),
-      signUpsByPeer_(settings.bounds.signUpsPerAddress, settings.bounds.signUpsPeriod) {}
+      serverName_(protocol::NewSecret().substr(0, 16)),
+      presence_(*database_, serverName_),
+      listener_(database_->Listen()) {}
 
-Backend::~Backend() = default;
+Backend::~Backend() {
+  if (!database_->IsShared()) return;
+  try {
+    database_->InTransaction([this] { presence_.Leave(); }, kTransactionTries);
+  } catch (const DatabaseError& failure) {
+    LogWarning("The server's players cannot be taken off the list of those online: {}", failure.what());
+  }
+}
 
 std::unique_ptr<Service> MakeBackend(ServiceHost& host, const Settings& settings) {
   return std::make_unique<Backend>(host, settings);
@@ -201,6 +211,7 @@ void Backend::AnswerWaiting(net::Time now) {
         try {
           accounts_.BeginRequest(request.cause, Seconds(request.now));
           Outcome outcome = turn.step(request);
+          if (outcome) AnnouncePushes(request);
           database_->Release("request");
           if (!outcome) continue;
           // Later requests of the connection see what this one did to it.
@@ -257,6 +268,13 @@ void Backend::AnswerWaiting(net::Time now) {
       break;
     }
   }
+  for (const auto& [connection, session] : before) {
+    const auto now = sessions_.find(connection);
+    const std::optional<int> account = now == sessions_.end() ? std::nullopt : now->second.account;
+    if (account == session.account) continue;
+    NotePresence(session.account);
+    NotePresence(account);
+  }
   for (auto& [work, then] : std::exchange(slowWork_, {})) host_.RunSlow(std::move(work), std::move(then));
   // Every reply after the commit of its request.
   for (Answered& answer : answered) {
@@ -282,6 +300,7 @@ void Backend::Close(ConnectionId connection, net::Time now) {
   }
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
+  NotePresence(session.mapped().account);
   try {
     database_->InTransaction(
         [&] {
@@ -298,9 +317,17 @@ void Backend::Close(ConnectionId connection, net::Time now) {
 }
 
 void Backend::Tick(net::Time now) {
-  attemptsByName_.Prune(now);
-  attemptsByPeer_.Prune(now);
-  signUpsByPeer_.Prune(now);
+  HearOtherServers();
+  KeepPresence(now);
+  if (now >= nextBudgetPrune_) {
+    nextBudgetPrune_ = now + kBudgetPruneInterval;
+    try {
+      database_->InTransaction([&] { budgets_.Prune(now); }, kTransactionTries);
+    } catch (const DatabaseError& failure) {
+      if (failure.kind() == DatabaseError::Kind::Other)
+        LogWarning("The spent budgets cannot be pruned: {}", failure.what());
+    }
+  }
   if (now < nextBanLook_) return;
   nextBanLook_ = now + kBanLookInterval;
   EndAccessOfTheBanned();
@@ -342,7 +369,11 @@ void Backend::Configure(std::string_view pointer, Json value) {
 
 void Backend::AnnounceFriendMatch(const std::string& userId) {
   const Account account = AccountOf(userId);
-  if (account.wantsFriendMatchNotices) Push(account.id, {{"type", "FriendMatch"}});
+  if (!account.wantsFriendMatchNotices) return;
+  const JsonObject push{{"type", "FriendMatch"}};
+  if (database_->IsShared())
+    database_->InTransaction([&] { AnnouncePush(account.id, push); }, kTransactionTries);
+  Push(account.id, push);
 }
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
@@ -386,7 +417,7 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
       attributes, request.now};
   context.friends = &friends_;
   context.ticketKey = settings_.ticketKey;
-  context.isOnline = [this](int id) { return IsOnline(id); };
+  context.isOnline = [this, now = request.now](int id) { return IsOnline(id, now); };
   JsonObject reply = entry->run(context);
   if (account != before) accounts_.Save(account);
   request.push = std::move(context.push);
@@ -407,8 +438,74 @@ void Backend::Push(int account, const JsonObject& data) {
     if (session.account == account) host_.Send(connection, {std::string(protocol::kPush), 0, data});
 }
 
-bool Backend::IsOnline(int account) const {
+bool Backend::IsOnlineHere(int account) const {
   return std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.account == account; });
+}
+
+bool Backend::IsOnline(int account, net::Time now) {
+  return IsOnlineHere(account) || (database_->IsShared() && presence_.IsOnline(account, Seconds(now)));
+}
+
+// What the servers tell each other, as JSON: {"server": its name, "account": id, "push": {...}} for the
+// account's connections, or {"server": its name, "endAccess": user id, "since": milliseconds since 1970} for
+// the rooms.
+void Backend::AnnouncePushes(const Request& request) {
+  if (!database_->IsShared()) return;
+  if (request.push && request.session.account) AnnouncePush(*request.session.account, *request.push);
+  for (const auto& [account, data] : request.pushesToOthers) AnnouncePush(account, data);
+}
+
+void Backend::AnnouncePush(int account, const JsonObject& data) {
+  database_->Announce(ToText(JsonObject{{"server", serverName_}, {"account", account}, {"push", data}}));
+}
+
+void Backend::AnnounceEndOfAccess(const std::string& userId, net::Time since) {
+  if (!database_->IsShared()) return;
+  database_->Announce(ToText(JsonObject{
+      {"server", serverName_}, {"endAccess", userId}, {"since", since.time_since_epoch().count()}}));
+}
+
+void Backend::HearOtherServers() {
+  if (!listener_) return;
+  for (const std::string& text : listener_->Take()) {
+    const std::optional<Json> said = ParseJson(text);
+    if (!said) continue;
+    const JsonView view(*said);
+    if (view["server"].String() == serverName_) continue;
+    if (view["push"].IsObject()) {
+      Push(view["account"].Int(), view["push"].json().get_object());
+    } else if (const std::optional<std::string> userId = view["endAccess"].AsString()) {
+      host_.EndRoomAccess(*userId, net::Time(net::Duration(view["since"].Long())));
+    }
+  }
+}
+
+void Backend::NotePresence(std::optional<int> account) {
+  if (account && database_->IsShared()) presenceChanged_.insert(*account);
+}
+
+void Backend::KeepPresence(net::Time now) {
+  if (!database_->IsShared()) return;
+  const bool isBeatDue = now >= nextBeat_;
+  if (!isBeatDue && presenceChanged_.empty()) return;
+  try {
+    database_->InTransaction(
+        [&] {
+          std::set<int> changed = presenceChanged_;
+          // Taken for stopped, such as after a long pause: all its players are written again.
+          if (isBeatDue && !presence_.Beat(Seconds(now))) {
+            for (const auto& [connection, session] : sessions_)
+              if (session.account) changed.insert(*session.account);
+          }
+          for (const int account : changed) presence_.Set(account, IsOnlineHere(account));
+        },
+        kTransactionTries);
+    presenceChanged_.clear();
+    if (isBeatDue) nextBeat_ = now + kBeatInterval;
+  } catch (const DatabaseError& failure) {
+    if (failure.kind() == DatabaseError::Kind::Other)
+      LogWarning("Who is online here cannot be stored: {}", failure.what());
+  }
 }
 
 JsonObject Backend::ReadProperty(const Request& request, const Attributes& fields) {

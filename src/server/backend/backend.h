@@ -12,16 +12,18 @@
 #include "server/backend/password.h"
 #include "server/backend/rules.h"
 #include "server/backend/store/account_store.h"
+#include "server/backend/store/budget_store.h"
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
+#include "server/backend/store/presence_store.h"
 #include "server/backend/store/reward_store.h"
 #include "server/backend/store/shop_store.h"
-#include "server/backend/throttle.h"
 #include "server/service.h"
 
 namespace gemward::server {
 
 class Attributes;
+class Listener;
 
 // Asks a provider ("FB" or "GY") whose credential this is. It gives the provider's id of that person,
 // or nothing. It may wait for the network, and is called on any thread.
@@ -133,8 +135,22 @@ class Backend final : public Service {
   Outcome Dispatch(Request& request, const net::Message& message);
   Outcome RunEvent(Request& request, JsonView body);
   Account SignedIn(const Request& request, bool admitBanned = false);
+  // To the account's connections on this server; those on the others hear of it from the database.
   void Push(int account, const JsonObject& data);
-  bool IsOnline(int account) const;
+  // Within the request's transaction: what the other servers that share the database are to do once it has
+  // been committed, with the account's connections there and with the rooms there.
+  void AnnouncePushes(const Request& request);
+  void AnnouncePush(int account, const JsonObject& data);
+  void AnnounceEndOfAccess(const std::string& userId, net::Time since);
+  // Does with this server's connections and rooms what the other servers have announced.
+  void HearOtherServers();
+  bool IsOnlineHere(int account) const;
+  // Here or on another server that shares the database.
+  bool IsOnline(int account, net::Time now);
+  // Notes that the account may have come online here or gone.
+  void NotePresence(std::optional<int> account);
+  // Tells the database who is online here, and that the server still runs.
+  void KeepPresence(net::Time now);
   // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
   // database.
   void EndAccessOfTheBanned();
@@ -168,10 +184,18 @@ class Backend final : public Service {
   FriendStore friends_;
   RewardStore rewards_;
   ShopStore shop_;
+  BudgetStore budgets_;
+  BudgetStore::Budget signUps_;
   std::mt19937_64 ids_;
-  Throttle attemptsByName_;
-  Throttle attemptsByPeer_;
-  Throttle signUpsByPeer_;
+  // Of this server among those that share the database, for as long as it runs.
+  std::string serverName_;
+  PresenceStore presence_;
+  // Null when no other server shares the database.
+  std::unique_ptr<Listener> listener_;
+  // The accounts whose connections here have changed since the database was last told.
+  std::set<int> presenceChanged_;
+  net::Time nextBeat_;
+  net::Time nextBudgetPrune_;
   std::map<ConnectionId, Session> sessions_;
   std::map<ConnectionId, Line> lines_;
   std::map<std::string, size_t> waitingByOwner_;

@@ -23,6 +23,10 @@ constexpr int kHighestId = 999'999'999;
 constexpr std::string_view kProviders[] = {"FB", "GY"};
 // One answer for an unknown name and a wrong password.
 constexpr std::string_view kUnrecognised = "unrecognised";
+constexpr BudgetStore::Budget kPasswordAttemptsOfAName{"password attempts of a name", 5,
+                                                       std::chrono::minutes(1)};
+constexpr BudgetStore::Budget kPasswordAttemptsOfAnAddress{"password attempts of an address", 20,
+                                                           std::chrono::minutes(1)};
 
 std::string UserNameOf(const Account& account) {
   return fmt::format("{}{}", protocol::kUserNamePrefix, account.id);
@@ -47,7 +51,10 @@ Backend::Outcome Backend::SignInByPassword(const Request& request, const Attribu
   const std::string password = fields.Text("password");
   CountPasswordAttempt(request, userName);
   const std::optional<int> id = accounts_.FindByUserName(userName);
-  if (!id) throw Refusal(kUnrecognised);
+  // Refused in a step of its own, so that the attempt stays counted: a refusal undoes what its step wrote.
+  if (!id)
+    return AnswerAfter(
+        request, [] {}, [](Request&) -> Outcome { throw Refusal(kUnrecognised); });
 
   const std::string hash = accounts_.Find(*id)->passwordHash;
   const auto matches = std::make_shared<bool>();
@@ -115,8 +122,10 @@ JsonObject Backend::DescribeLogin(const Request& request) {
 JsonObject Backend::SignOut(Request& request) {
   accounts_.RemoveToken(request.session.tokenDigest);
   if (request.session.account) {
-    if (const std::optional<Account> account = accounts_.Find(*request.session.account))
+    if (const std::optional<Account> account = accounts_.Find(*request.session.account)) {
       host_.EndRoomAccess(account->userId, request.now);
+      AnnounceEndOfAccess(account->userId, request.now);
+    }
   }
   request.session = {.peer = request.session.peer};
   return {};
@@ -152,7 +161,7 @@ Backend::Outcome Backend::SetUpPassword(const Request& request, const Attributes
 int Backend::CreateAccount(const Request& request, const Attributes& fields) {
   // Accounts cost nothing, and each brings its own budgets in the rooms.
   const std::string& peer = request.session.peer;
-  if (settings_.bounds.Counts(peer) && !signUpsByPeer_.Allow(peer, request.now))
+  if (settings_.bounds.Counts(peer) && !budgets_.Take(signUps_, peer, request.now))
     throw Refusal("too many attempts");
   Account account;
   do {
@@ -185,8 +194,8 @@ JsonObject Backend::Admit(Request& request, int id, bool isNew) {
 
 // Limits both the guessing of one password and the hashing that one address can cause.
 void Backend::CountPasswordAttempt(const Request& request, const std::string& subject) {
-  if (!attemptsByPeer_.Allow(request.session.peer, request.now) ||
-      !attemptsByName_.Allow(subject, request.now))
+  if (!budgets_.Take(kPasswordAttemptsOfAnAddress, request.session.peer, request.now) ||
+      !budgets_.Take(kPasswordAttemptsOfAName, subject, request.now))
     throw Refusal("too many attempts");
 }
 

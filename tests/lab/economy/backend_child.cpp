@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "crash/write_countdown.h"
+#include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "server/backend/backend.h"
 #include "server/settings.h"
@@ -108,7 +109,9 @@ net::Message Handle(server::Backend& backend, ChildHost& host, const net::Messag
   try {
     ChildHost host;
     // The soak signs the rooms' receipts with the key that the folder holds.
-    const server::Settings settings{.dataFolder = dataFolder, .ticketKey = server::LoadTicketKey(dataFolder)};
+    const server::Settings settings{.dataFolder = dataFolder,
+                                    .database = TestDatabaseFor(dataFolder),
+                                    .ticketKey = server::LoadTicketKey(dataFolder)};
     server::Backend backend(
         host, settings,
         {.content = content, .passwordCost = server::PasswordCost::Cheapest(), .idSeed = idSeed});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "databases/test_database.h"
 #include "server/backend/reward_rules.h"
 #include "server/backend/store/database.h"
 #include "server/backend/store/ledger.h"
@@ -84,7 +85,8 @@ std::vector<Booking> Bookings(server::Database& database) {
   server::Database::Statement query = database.Query(
       "SELECT account, request, cause, at, MAX(change), "
       "COALESCE(MIN(CASE WHEN item_type <> 11 THEN change END), 0) FROM ledger WHERE request > 0 "
-      "GROUP BY account, request");
+      // A request's rows share its cause and its moment.
+      "GROUP BY account, request, cause, at");
   std::vector<Booking> bookings;
   while (query->Step())
     bookings.push_back(
@@ -256,18 +258,17 @@ void CheckFriends(server::Database& database, const server::Rules& rules, std::v
           "the friendship of {} and {} is not of two players in order", found);
   AddRows(database,
           fmt::format("SELECT player, COUNT(*) FROM (SELECT low_player AS player FROM friendships UNION ALL "
-                      "SELECT high_player FROM friendships) GROUP BY player HAVING COUNT(*) > {}",
+                      "SELECT high_player FROM friendships) AS ends GROUP BY player HAVING COUNT(*) > {}",
                       rules.maxFriends)
               .c_str(),
           "account {} has {} friends, beyond the most", found);
-  AddRows(
-      database,
-      "SELECT sender, receiver FROM friend_requests JOIN friendships ON low_player = min(sender, receiver) "
-      "AND high_player = max(sender, receiver)",
-      "account {} still asks {}, a friend, to be friends", found);
+  AddRows(database,
+          "SELECT sender, receiver FROM friend_requests JOIN friendships ON (low_player, high_player) IN "
+          "((sender, receiver), (receiver, sender))",
+          "account {} still asks {}, a friend, to be friends", found);
   AddRows(database,
           "SELECT inviter, invitee FROM match_invitations WHERE NOT EXISTS (SELECT 1 FROM friendships WHERE "
-          "low_player = min(inviter, invitee) AND high_player = max(inviter, invitee))",
+          "(low_player, high_player) IN ((inviter, invitee), (invitee, inviter)))",
           "account {} invites {}, who is not a friend, to a match", found);
 }
 
@@ -317,7 +318,7 @@ void CheckAnswered(server::Database& database, const Asked& asked, std::vector<s
 
 std::vector<std::string> FindViolations(const Path& dataFolder, const server::Rules& rules,
                                         const Asked& asked) {
-  server::Database database(dataFolder);
+  server::Database database(dataFolder, TestDatabaseFor(dataFolder));
   const std::string damage = database.Damage();
   if (!damage.empty()) return {"the database is damaged: " + damage};
   std::vector<std::string> found;

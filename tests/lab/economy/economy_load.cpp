@@ -1,15 +1,22 @@
 #include "lab/economy/economy_load.h"
 
 #include <fmt/format.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <latch>
+#include <map>
+#include <sstream>
 #include <thread>
 
+#include "databases/postgres_cluster.h"
 #include "lab/measures.h"
 #include "net/backend_protocol.h"
 #include "net/channel.h"
@@ -28,29 +35,44 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kLeastRequestsPerCoreSecond = 2000;
 constexpr double kMaxP99Milliseconds = 50;
+// What four server processes on one database answer, at the least, against one.
+constexpr double kLeastScalingOfFour = 3;
 
-// The accounts' own work is spread over threads, so that it is the server that is measured.
-constexpr int kCrowds = 3;
+// The accounts' own work is spread over threads, so that it is the servers that are measured.
+constexpr int kCrowdsPerServer = 3;
 constexpr auto kPollInterval = 1ms;
 constexpr auto kSignUpTime = 120s;
 constexpr auto kDrainTime = 10s;
 constexpr net::Duration kSilence = 30s;
+constexpr const char* kDatabaseName = "economy";
+
+struct PairMatch;
 
 // What an account knows between its requests.
 struct Memory {
   // For the rooms' receipts, which the server's key signs.
   std::string userId;
+  int ingameId = 0;
   std::string ticketKey;
+  // The other player of its online matches, and their pair's number among all.
+  const Memory* partner = nullptr;
+  PairMatch* match = nullptr;
+  int pair = 0;
+  bool isFirstOfPair = false;
   net::Time now;
   int round = 0;
+  // Of the steps between two matches.
+  int errand = 0;
   int draws = 0;
+  int saves = 0;
   Json shop;
 };
 
-// What each account asks for, in turn, once it has signed up: a match, which pays coins and experience; a
-// pack for crystals, at the day's discount first; a look at the daily shop and a product of it; a card
-// crafted with dust; a claim; its record. What it can no longer afford, or has claimed, is refused after
-// its checks, as a player's repeated tap is.
+// What each account asks for, in turn, once it has signed up: an online match with its partner, who may be on
+// another server, with the snapshots that a game saves during it; and between matches, a pack for crystals,
+// at the day's discount first, a look at the daily shop and a product of it, a card crafted with dust, a
+// claim, and its record. What it can no longer afford, or has claimed, is refused after its checks, as a
+// player's repeated tap is.
 struct LoadStep {
   const char* key;
   JsonObject (*attributes)(Memory& memory);
@@ -61,24 +83,100 @@ constexpr int kCrystalPackPrice = 10;
 constexpr int kCrystalPackDiscount = 5;
 constexpr int kCrystalCurrency = 2;
 constexpr int kCardsPerPack = 5;
+constexpr int kRankedMatch = 2;
+// A game saves its match each time it has replayed the other player's move: of the 83 requests of a player
+// in an online match, as the game makes them, 63 are snapshots and 20 are the match's start and result and
+// what the player does between matches.
+constexpr int kSnapshotsPerMatch = 63;
+constexpr int kErrandsPerMatch = 18;
+// A game saves only while the other player has the turn, once it has replayed each of that player's moves:
+// the two of a match save by turns, and a turn begins once the other player's last save is in and a move has
+// been thought of.
+constexpr int kSavesPerTurn = 7;
+constexpr int kTurnsPerMatch = 2 * kSnapshotsPerMatch / kSavesPerTurn;
+constexpr int kThinkingSpacings = 3;
+static_assert(kSnapshotsPerMatch % kSavesPerTurn == 0);
+
+// The match of a pair of accounts, whose turns they take.
+struct PairMatch {
+  int round = 0;
+  int turn = 0;
+  int savesLeft = kSavesPerTurn;
+  std::chrono::steady_clock::time_point turnStartsAt{};
+};
+
+std::string GameOf(const Memory& memory) { return fmt::format("load-{}-{}", memory.pair, memory.round); }
 
 JsonObject NoAttributes(Memory&) { return {}; }
-// Against the computer of a long ranked search, with the search's receipt.
+// In the room where the two met, with the receipt of the rooms.
 JsonObject StartMatch(Memory& memory) {
   const net::MatchReceipt receipt{.userId = memory.userId,
-                                  .room = fmt::format("load-{}", memory.round),
-                                  .mode = 2,
-                                  .since = memory.now - std::chrono::hours(1)};
-  return {{"battleMode", 2},
-          {"gameID", fmt::format("SinglePlay_{}", memory.round)},
-          {"enemyID", 0},
+                                  .room = GameOf(memory),
+                                  .mode = kRankedMatch,
+                                  .opponent = memory.partner->userId,
+                                  .since = memory.now};
+  return {{"battleMode", kRankedMatch},
+          {"gameID", GameOf(memory)},
+          {"enemyID", memory.partner->ingameId},
           {"receipt", net::SignReceipt(receipt, memory.ticketKey)}};
 }
 JsonObject ReportMatch(Memory& memory) {
-  return {{"battleMode", 2},
-          {"gameID", fmt::format("SinglePlay_{}", memory.round)},
-          {"isWin", memory.round % 2},
+  return {{"battleMode", kRankedMatch},
+          {"gameID", GameOf(memory)},
+          {"isWin", memory.isFirstOfPair == (memory.round % 2 == 0) ? 1 : 0},
           {"silverCoin", 20}};
+}
+
+// Of a match part way: both decks, hands, rows, graveyards and gems, as a game writes it.
+std::string Snapshot(int players, int save) {
+  JsonObject snapshot{{"firstPlayerId", 1},   {"nextHandCardId", 40 + save}, {"publicCoinAmount", 0},
+                      {"canAddMana", true},   {"statusSourceId", save},      {"nextPawnId", 12},
+                      {"mode", kRankedMatch}, {"startTime", 1767225600}};
+  const auto ids = [](int first, int count) {
+    std::vector<std::string> list;
+    for (int card = 0; card < count; ++card) list.push_back(fmt::format("{}", 1000 + first + card));
+    return fmt::format("{}", fmt::join(list, ","));
+  };
+  const auto zone = [](int first, int count) {
+    JsonObject cards;
+    for (int card = 0; card < count; ++card)
+      cards[fmt::format("r_{}|{}", 1 + (first + card) % 30, 1000 + first + card)] =
+          fmt::format("r_{}|{}|2|3|3|0|1|atk=1;hp=2", 1 + (first + card) % 30, 1000 + first + card);
+    return cards;
+  };
+  for (int player = 1; player <= players; ++player) {
+    const auto key = [player](std::string_view name) { return fmt::format("{}_{}", player, name); };
+    const int first = player * 100;
+    snapshot[key("fatigueCount")] = 0;
+    snapshot[key("coinAmount")] = 3;
+    snapshot[key("champInfo")] = JsonObject{{"id", fmt::format("c_{}", player)},
+                                            {"hp", 20 - save % 10},
+                                            {"maxHp", 20},
+                                            {"originalHp", 20},
+                                            {"atk", 0},
+                                            {"originalAtk", 0},
+                                            {"skill", "fireStack=0;power=1"},
+                                            {"status", ""}};
+    snapshot[key("shieldList")] = ids(first, 3);
+    snapshot[key("deckList")] = ids(first + 3, 26);
+    snapshot[key("deckTopCounter")] = 0;
+    snapshot[key("deckBottomCounter")] = 0;
+    snapshot[key("graveyardList")] = ids(first + 29, 4);
+    snapshot[key("outOfGameList")] = "";
+    snapshot[key("menaIdList")] = ids(first + 33, 5);
+    snapshot[key("menaNatureList")] = "1,1,2,2,3";
+    snapshot[key("menaUsableCount")] = 3;
+    snapshot[key("handIDList")] = zone(first + 38, 4);
+    snapshot[key("cardWithTriggerList")] = "";
+    snapshot[key("pawnsList")] = zone(first + 42, 3);
+    snapshot[key("sourceOfStatus")] = "";
+    snapshot[key("sourceOfCardStatus")] = "";
+  }
+  return ToText(snapshot);
+}
+
+JsonObject SaveSnapshot(Memory& memory) {
+  return {{"roomID", GameOf(memory)}, {"snapshotJson", Snapshot(2, memory.saves++)}};
 }
 JsonObject DrawPack(Memory& memory) {
   const int price = memory.draws++ == 0 ? kCrystalPackDiscount : kCrystalPackPrice;
@@ -94,36 +192,49 @@ JsonObject BuyProduct(Memory& memory) {
   const JsonView shop = JsonView(memory.shop)["shopList"].At(0);
   const auto products = shop["record"]["normalPool"].Entries();
   const std::string product =
-      products.empty() ? "0" : std::string(products[memory.round % products.size()].first);
+      products.empty() ? "0" : std::string(products[memory.errand % products.size()].first);
   return {
       {"shopID", "daily"}, {"recordID", shop["recordID"].String()}, {"productID", std::atoi(product.c_str())},
       {"isFree", 0},       {"currencyType", kCrystalCurrency},      {"discountCode", ""}};
 }
 // A common card of the first nature, which a few dust buys.
 JsonObject CraftCard(Memory& memory) {
-  return {{"targetCardId", fmt::format("r_{}", 1 + memory.round % 10)}, {"targetCardRarity", 0}};
+  return {{"targetCardId", fmt::format("r_{}", 1 + memory.errand % 10)}, {"targetCardRarity", 0}};
 }
 JsonObject Claim(Memory& memory) {
-  if (memory.round == 0) return {{"GIFTIDLIST", JsonArray{1, 2, 3}}};
-  return {{"IDLIST", JsonArray{1 + memory.round % 3}}};
+  if (memory.errand == 0) return {{"GIFTIDLIST", JsonArray{1, 2, 3}}};
+  return {{"IDLIST", JsonArray{1 + memory.errand % 3}}};
 }
 
-const LoadStep kSteps[] = {
-    {"UpdatePlayerBeforeBattle", StartMatch},
-    {"UpdatePlayerAfterBattle_2", ReportMatch},
+constexpr LoadStep kGifts{"CLAIM_GIFT_AND_USERGIFT_V2", Claim};
+constexpr LoadStep kRecord{"GetPlayerInfo", NoAttributes};
+constexpr LoadStep kMatchStart{"UpdatePlayerBeforeBattle", StartMatch};
+constexpr LoadStep kSnapshotSave{"SaveMatchSnapshot", SaveSnapshot};
+constexpr LoadStep kMatchReport{"UpdatePlayerAfterBattle_2", ReportMatch};
+constexpr LoadStep kErrands[] = {
     {"Gacha", DrawPack},
     {"SHOP_GET_DATA", ListShops},
     {"SHOP_PRODUCT_PURCHASE", BuyProduct},
     {"CraftCardByDust", CraftCard},
     {"CLAIM_DAILYMISSION", Claim},
-    {"GetPlayerInfo", NoAttributes},
+    kRecord,
 };
+static_assert(1 + kSnapshotsPerMatch + 1 + kErrandsPerMatch == 83);
+
+// Where an account is in its round: the start, the turns of the match, the result, and the errands.
+constexpr int kTurnsPlace = 1;
+constexpr int kResultPlace = 2;
+constexpr int kFirstErrandPlace = 3;
+constexpr int kPlacesPerRound = kFirstErrandPlace + kErrandsPerMatch;
 
 struct Tally {
   std::vector<double> latencies;
   int64_t refused = 0;
   // Requests whose replies never came, and connections that closed.
   int64_t lost = 0;
+  int64_t snapshots = 0;
+  // By their errors.
+  std::map<std::string, int64_t> refusals;
 };
 
 // One account: a connection with at most one request under way.
@@ -132,10 +243,31 @@ class LoadAccount {
   LoadAccount(net::Connector& connector, const std::string& ticketKey)
       : channel_(connector.Connect(net::Endpoint::Backend, ""), kSilence) {
     memory_.ticketKey = ticketKey;
-    Ask(std::string(protocol::kDeviceSignIn), JsonObject{{"deviceId", protocol::NewSecret()}}, Clock::now());
+    Ask(std::string(protocol::kDeviceSignIn), JsonObject{{"deviceId", deviceId_}}, Clock::now());
   }
 
-  bool isSignedUp() const { return isSignedUp_; }
+  // The two play their matches against each other, from that share of their round on: the pairs enter their
+  // rounds at shares spread over them, so that the mix is the same from the first second.
+  // A share of its time, in spacings: a turn lasts its saves and the thinking before them.
+  void PairWith(LoadAccount& other, int pair, PairMatch& match, double share) {
+    constexpr int kTurnSpacings = kSavesPerTurn + kThinkingSpacings;
+    constexpr int kMatchSpacings = kTurnsPerMatch * kTurnSpacings;
+    const int entry = static_cast<int>(share * (kMatchSpacings + 1 + kErrandsPerMatch));
+    match.turn = std::min(entry / kTurnSpacings, kTurnsPerMatch);
+    for (LoadAccount* account : {this, &other}) {
+      account->memory_.pair = pair;
+      account->memory_.match = &match;
+      account->place_ = entry < kMatchSpacings ? kTurnsPlace : kResultPlace + entry - kMatchSpacings;
+      // One that enters during a match starts it first.
+      account->isStartDue_ = account->place_ <= kResultPlace;
+    }
+    memory_.partner = &other.memory_;
+    memory_.isFirstOfPair = true;
+    other.memory_.partner = &memory_;
+  }
+
+  // Signed up, and its record read, which tells its public id.
+  bool isReady() const { return phase_ == Phase::Ready; }
   // The first request after the sign-up goes at `start`, and each later one `spacing` after the one before
   // it at the earliest.
   void StartAt(Clock::time_point start, Clock::duration spacing) { lastSentAt_ = start - spacing; }
@@ -147,27 +279,97 @@ class LoadAccount {
     const net::Time wall = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now());
     while (std::optional<net::Message> reply = channel_.Receive(wall)) {
       if (!sentAt_ || reply->id != nextId_) continue;
-      if (measuring) {
-        tally.latencies.push_back(std::chrono::duration<double, std::milli>(now - *sentAt_).count());
-        if (reply->op == protocol::kRefusal) ++tally.refused;
+      const Clock::time_point sentAt = *std::exchange(sentAt_, std::nullopt);
+      const JsonView body(reply->body);
+      // A sign-up or a first read that is refused, as when the database was busy, is asked again, as a game
+      // does.
+      if (phase_ != Phase::Ready && reply->op != protocol::kReply) {
+        Ask(std::string(reply->op == protocol::kRefusal && phase_ == Phase::Reading
+                            ? protocol::kEvent
+                            : protocol::kDeviceSignIn),
+            phase_ == Phase::Reading ? Json(JsonObject{{"key", kRecord.key}, {"attributes", JsonObject()}})
+                                     : Json(JsonObject{{"deviceId", deviceId_}}),
+            now);
+        return;
       }
-      if (asked_ && asked_->attributes == ListShops) memory_.shop = std::move(reply->body);
-      if (!isSignedUp_) memory_.userId = JsonView(reply->body)["userId"].String();
-      sentAt_.reset();
-      isSignedUp_ = true;
+      if (phase_ == Phase::SigningUp) {
+        memory_.userId = body["userId"].String();
+        phase_ = Phase::Reading;
+        Ask(std::string(protocol::kEvent), JsonObject{{"key", kRecord.key}, {"attributes", JsonObject()}},
+            now);
+        return;
+      }
+      if (phase_ == Phase::Reading) {
+        memory_.ingameId = body["player_Info"]["ingameID"].Int();
+        phase_ = Phase::Ready;
+        continue;
+      }
+      if (measuring) {
+        tally.latencies.push_back(std::chrono::duration<double, std::milli>(now - sentAt).count());
+        if (reply->op == protocol::kRefusal) {
+          ++tally.refused;
+          ++tally.refusals[body["error"].String()];
+        }
+        if (asked_ == &kSnapshotSave) ++tally.snapshots;
+      }
+      if (asked_ == &kSnapshotSave && --memory_.match->savesLeft == 0) {
+        PairMatch& match = *memory_.match;
+        ++match.turn;
+        match.savesLeft = kSavesPerTurn;
+        match.turnStartsAt = now + kThinkingSpacings * spacing;
+      }
+      if (asked_ == &kErrands[1]) memory_.shop = std::move(reply->body);
     }
-    if (!sending || !isSignedUp_ || sentAt_ || now - lastSentAt_ < spacing) return;
-    // The gifts come first, once.
-    static constexpr LoadStep kGifts{"CLAIM_GIFT_AND_USERGIFT_V2", Claim};
-    asked_ = step_ == 0 ? &kGifts : &kSteps[step_ % std::size(kSteps)];
-    memory_.round = static_cast<int>(step_ / std::size(kSteps));
+    if (!sending || phase_ != Phase::Ready || sentAt_ || now - lastSentAt_ < spacing) return;
     memory_.now = wall;
+    // The gifts come first, once.
+    if (!hasClaimedGifts_) {
+      asked_ = &kGifts;
+      memory_.errand = 0;
+      hasClaimedGifts_ = true;
+    } else if (isStartDue_) {
+      asked_ = &kMatchStart;
+      isStartDue_ = false;
+    } else {
+      asked_ = Next(now);
+      // The other player's turn.
+      if (!asked_) return;
+    }
     Ask(std::string(protocol::kEvent),
         JsonObject{{"key", asked_->key}, {"attributes", asked_->attributes(memory_)}}, now);
-    ++step_;
   }
 
  private:
+  enum class Phase { SigningUp, Reading, Ready };
+
+  const LoadStep* Next(Clock::time_point now) {
+    PairMatch& match = *memory_.match;
+    switch (place_) {
+      case 0: place_ = kTurnsPlace; return &kMatchStart;
+      case kTurnsPlace: {
+        // The first of the two to come to the round's match begins its turns.
+        if (match.round < memory_.round) match = {.round = memory_.round, .turnStartsAt = now};
+        if (match.turn < kTurnsPerMatch) {
+          const bool isFirstPlayersTurn = match.turn % 2 == 0;
+          return isFirstPlayersTurn == memory_.isFirstOfPair && now >= match.turnStartsAt ? &kSnapshotSave
+                                                                                          : nullptr;
+        }
+        place_ = kResultPlace;
+        return Next(now);
+      }
+      case kResultPlace: place_ = kFirstErrandPlace; return &kMatchReport;
+      default: {
+        const int errand = place_ - kFirstErrandPlace;
+        memory_.errand = memory_.round * kErrandsPerMatch + errand;
+        if (++place_ == kPlacesPerRound) {
+          place_ = 0;
+          ++memory_.round;
+        }
+        return &kErrands[errand % std::size(kErrands)];
+      }
+    }
+  }
+
   void Ask(std::string op, Json body, Clock::time_point now) {
     channel_.Send({std::move(op), ++nextId_, std::move(body)});
     sentAt_ = now;
@@ -175,58 +377,284 @@ class LoadAccount {
   }
 
   net::Channel channel_;
+  const std::string deviceId_ = protocol::NewSecret();
   int64_t nextId_ = 0;
-  // The next of the steps, from the gifts on.
-  size_t step_ = 0;
+  Phase phase_ = Phase::SigningUp;
+  bool hasClaimedGifts_ = false;
+  // Of its round.
+  int place_ = 0;
+  bool isStartDue_ = false;
   // The step whose reply is awaited.
   const LoadStep* asked_ = nullptr;
   Memory memory_;
-  bool isSignedUp_ = false;
   std::optional<Clock::time_point> sentAt_;
   Clock::time_point lastSentAt_{};
 };
 
 // The phases that the crowds go through together.
 struct Phases {
-  std::latch signedUp{kCrowds + 1};
-  std::latch started{kCrowds + 1};
+  explicit Phases(int crowds) : signedUp(crowds + 1), started(crowds + 1) {}
+  std::latch signedUp;
+  std::latch started;
   std::atomic<bool> isMeasuring = false;
   std::atomic<bool> isSending = true;
 };
 
-Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, const std::string& ticketKey,
-               int crowd, Phases& phases) {
-  net::SocketConnector connector(url);
-  std::deque<LoadAccount> accounts;
-  for (int index = crowd; index < options.accounts; index += kCrowds)
-    accounts.emplace_back(connector, ticketKey);
-  const auto spacing = std::chrono::duration_cast<Clock::duration>(1s) / options.rate;
+// The accounts of every `crowds`-th pair, each on the server that its place among all gives it: the two of a
+// pair on servers side by side, as two players who met in the rooms may reach any server.
+Tally RunCrowd(int accounts, int rate, const std::vector<std::string>& urls, const std::string& ticketKey,
+               int crowd, int crowds, Phases& phases) {
+  std::vector<std::unique_ptr<net::SocketConnector>> connectors;
+  for (const std::string& url : urls) connectors.push_back(std::make_unique<net::SocketConnector>(url));
+  std::deque<LoadAccount> members;
+  std::deque<PairMatch> matches;
+  std::vector<int> places;
+  for (int pair = crowd; pair < accounts / 2; pair += crowds) {
+    for (const int place : {2 * pair, 2 * pair + 1}) {
+      members.emplace_back(*connectors[place % connectors.size()], ticketKey);
+      places.push_back(place);
+    }
+    members[members.size() - 2].PairWith(members.back(), pair, matches.emplace_back(),
+                                         static_cast<double>(pair) / (accounts / 2));
+  }
+  const auto spacing = std::chrono::duration_cast<Clock::duration>(1s) / rate;
   Tally tally;
   const auto poll = [&](bool measuring, bool sending) {
     const auto now = Clock::now();
-    for (LoadAccount& account : accounts) account.Step(now, spacing, measuring, sending, tally);
+    for (LoadAccount& account : members) account.Step(now, spacing, measuring, sending, tally);
     std::this_thread::sleep_until(now + kPollInterval);
   };
 
   for (const auto deadline = Clock::now() + kSignUpTime;
-       Clock::now() < deadline && !std::ranges::all_of(accounts, &LoadAccount::isSignedUp);)
+       Clock::now() < deadline && !std::ranges::all_of(members, &LoadAccount::isReady);)
     poll(false, false);
   phases.signedUp.arrive_and_wait();
   phases.started.arrive_and_wait();
   // Real players do not tap in step: the accounts start spread over one spacing, as one after another.
   const auto start = Clock::now();
-  for (size_t index = 0; index < accounts.size(); ++index) {
-    const int account = crowd + static_cast<int>(index) * kCrowds;
-    accounts[index].StartAt(start + spacing * account / options.accounts, spacing);
-  }
+  for (size_t index = 0; index < members.size(); ++index)
+    members[index].StartAt(start + spacing * places[index] / accounts, spacing);
   while (phases.isSending) poll(phases.isMeasuring, true);
   // What was sent while measuring is waited for, and counted.
   for (const auto deadline = Clock::now() + kDrainTime;
-       Clock::now() < deadline && std::ranges::any_of(accounts, &LoadAccount::isWaiting);)
+       Clock::now() < deadline && std::ranges::any_of(members, &LoadAccount::isWaiting);)
     poll(true, false);
-  for (const LoadAccount& account : accounts)
-    if (account.isWaiting() || account.isClosed() || !account.isSignedUp()) ++tally.lost;
+  for (const LoadAccount& account : members)
+    if (account.isWaiting() || account.isClosed() || !account.isReady()) ++tally.lost;
   return tally;
+}
+
+void KeepTo(pid_t process, const std::vector<int>& processors) {
+  if (processors.empty()) return;
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  for (const int processor : processors) CPU_SET(processor, &only);
+  sched_setaffinity(process, sizeof(only), &only);
+}
+
+// The processes whose parent is that one.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(line.substr(end + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) children.push_back(std::atoi(name.c_str()));
+  }
+  return children;
+}
+
+// The processor time of a process and its children, those that have ended and been waited for too.
+double TreeCpuSeconds(pid_t root) {
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  double seconds = 0;
+  std::vector<pid_t> processes = ChildrenOf(root);
+  processes.push_back(root);
+  for (const pid_t process : processes) {
+    std::ifstream stat(fmt::format("/proc/{}/stat", process));
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(line.substr(end + 2));
+    // From the state on: utime is the 12th field, then stime, cutime and cstime.
+    std::string skip;
+    for (int field = 0; field < 11; ++field) fields >> skip;
+    double user = 0, system = 0, childUser = 0, childSystem = 0;
+    fields >> user >> system >> childUser >> childSystem;
+    seconds += (user + system + (process == root ? childUser + childSystem : 0)) / tick;
+  }
+  return seconds;
+}
+
+// Where the accounts are kept and served: one server on the SQLite file of its data folder, or several on one
+// PostgreSQL database, each with a folder of its own that holds the same ticket key.
+class Site {
+ public:
+  Site(const EconomyLoadOptions& options, int servers, bool onPostgres) {
+    const Path first = root_.path() / "server-0";
+    ticketKey_ = server::LoadTicketKey(first);
+    std::vector<std::string> arguments;
+    if (onPostgres) {
+      cluster_.emplace(PostgresCluster::Options{.isDurable = true, .maxConnections = 50});
+      cluster_->Admin(fmt::format("CREATE DATABASE {}", kDatabaseName));
+      arguments = {"--database", cluster_->ConnectionTo(kDatabaseName)};
+      const pid_t database = cluster_->ServerId();
+      KeepTo(database, options.databaseCpus);
+      for (const pid_t process : ChildrenOf(database)) KeepTo(process, options.databaseCpus);
+    }
+    for (int index = 0; index < servers; ++index) {
+      const Path folder = root_.path() / fmt::format("server-{}", index);
+      if (index > 0 && (!MakeOwnerOnlyFolder(folder) ||
+                        !WriteFile(folder / "ticket.key", ticketKey_, FileAccess::OwnerOnly)))
+        throw std::runtime_error(fmt::format("Cannot make {}", folder.string()));
+      std::optional<int> processor;
+      if (!options.serverCpus.empty()) processor = options.serverCpus[index % options.serverCpus.size()];
+      servers_.push_back(std::make_unique<ServerProcess>(folder, processor, arguments));
+      urls_.push_back(servers_.back()->url());
+    }
+  }
+
+  const std::vector<std::string>& urls() const { return urls_; }
+  const std::string& ticketKey() const { return ticketKey_; }
+  bool onPostgres() const { return cluster_.has_value(); }
+
+  std::vector<double> ServerCpuSeconds() const {
+    std::vector<double> seconds;
+    for (const auto& server : servers_) seconds.push_back(server->CpuSeconds());
+    return seconds;
+  }
+  std::vector<double> WaitedSeconds() const {
+    std::vector<double> seconds;
+    for (const auto& server : servers_) seconds.push_back(server->WaitedSeconds());
+    return seconds;
+  }
+  double PeakMemoryMib() const {
+    double most = 0;
+    for (const auto& server : servers_) most = std::max(most, server->PeakMemoryMib());
+    return most;
+  }
+  double DatabaseCpuSeconds() const { return cluster_ ? TreeCpuSeconds(cluster_->ServerId()) : 0; }
+  // The transactions committed and rolled back on the database, as its statistics have them.
+  std::pair<int64_t, int64_t> Transactions() const {
+    if (!cluster_) return {0, 0};
+    const std::vector<std::string> rows = cluster_->Admin(
+        fmt::format("SELECT xact_commit || ' ' || xact_rollback FROM pg_stat_database WHERE datname = '{}'",
+                    kDatabaseName));
+    std::istringstream numbers(rows.empty() ? "0 0" : rows.front());
+    int64_t committed = 0, rolledBack = 0;
+    numbers >> committed >> rolledBack;
+    return {committed, rolledBack};
+  }
+
+  // True when every server stopped cleanly.
+  bool Stop() {
+    bool isClean = true;
+    for (auto& server : servers_) isClean = server->Stop(SIGTERM) && isClean;
+    return isClean;
+  }
+
+ private:
+  TemporaryFolder root_;
+  std::string ticketKey_;
+  std::optional<PostgresCluster> cluster_;
+  std::vector<std::unique_ptr<ServerProcess>> servers_;
+  std::vector<std::string> urls_;
+};
+
+std::string Listed(const std::vector<double>& values) {
+  std::vector<std::string> texts;
+  for (const double value : values) texts.push_back(fmt::format("{:.2f}", value));
+  return fmt::format("[{}]", fmt::join(texts, ","));
+}
+
+Json RefusalsOf(const Tally& tally) {
+  JsonObject refusals;
+  for (const auto& [error, count] : tally.refusals) refusals[error] = count;
+  return refusals;
+}
+
+struct Run {
+  double requestsPerSecond = 0;
+  double p99 = 0;
+  bool isSound = false;
+};
+
+Run MeasureOnce(const EconomyLoadOptions& options, int servers, bool onPostgres) {
+  Site site(options, servers, onPostgres);
+  const int accounts = options.accounts * servers;
+  const int crowds = kCrowdsPerServer * servers;
+  Phases phases(crowds);
+  std::vector<std::future<Tally>> running;
+  running.reserve(crowds);
+  for (int crowd = 0; crowd < crowds; ++crowd)
+    running.push_back(std::async(std::launch::async, [&, crowd] {
+      return RunCrowd(accounts, options.rate, site.urls(), site.ticketKey(), crowd, crowds, phases);
+    }));
+  phases.signedUp.arrive_and_wait();
+  // A few seconds to settle in, before the measurement.
+  phases.started.arrive_and_wait();
+  std::this_thread::sleep_for(2s);
+  const std::vector<double> cpuBefore = site.ServerCpuSeconds();
+  const std::vector<double> waitedBefore = site.WaitedSeconds();
+  const double databaseBefore = site.DatabaseCpuSeconds();
+  const auto [committedBefore, rolledBackBefore] = site.Transactions();
+  const auto start = Clock::now();
+  phases.isMeasuring = true;
+  std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+  phases.isSending = false;
+
+  Tally sum;
+  for (auto& crowd : running) {
+    Tally tally = crowd.get();
+    std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
+    sum.refused += tally.refused;
+    sum.lost += tally.lost;
+    sum.snapshots += tally.snapshots;
+    for (const auto& [error, count] : tally.refusals) sum.refusals[error] += count;
+  }
+  const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> cpuSeconds = site.ServerCpuSeconds();
+  std::vector<double> waitedSeconds = site.WaitedSeconds();
+  for (size_t server = 0; server < cpuSeconds.size(); ++server) {
+    cpuSeconds[server] -= cpuBefore[server];
+    waitedSeconds[server] -= waitedBefore[server];
+  }
+  const double databaseSeconds = site.DatabaseCpuSeconds() - databaseBefore;
+  const auto [committed, rolledBack] = site.Transactions();
+  const double memoryMib = site.PeakMemoryMib();
+  const bool stoppedCleanly = site.Stop();
+
+  const auto requests = std::ssize(sum.latencies);
+  double serverSeconds = 0;
+  for (const double seconds : cpuSeconds) serverSeconds += seconds;
+  const double perCoreSecond = requests / std::max(serverSeconds, 1e-3);
+  const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
+  const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
+  fmt::print(
+      R"({{"database":"{}","servers":{},"accounts":{},"requests":{},"snapshots":{},"refused":{},"refusals":{},"lost":{},)"
+      R"("requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"server_cpu_seconds":{},)"
+      R"("requests_per_server_core_second":{:.0f},"server_waited_seconds":{},"database_cpu_seconds":{:.2f},)"
+      R"("database_commits":{},"database_rollbacks":{},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
+      "\n",
+      onPostgres ? "postgresql" : "sqlite", servers, accounts, requests, sum.snapshots, sum.refused,
+      ToText(RefusalsOf(sum)), sum.lost, requests / wallSeconds, p50, p99, Listed(cpuSeconds), perCoreSecond,
+      Listed(waitedSeconds), databaseSeconds, committed - committedBefore, rolledBack - rolledBackBefore,
+      memoryMib, MachineLoad());
+  std::fflush(stdout);
+  // PostgreSQL's processes cost the processor time of their own, beside the servers'.
+  const bool meetsBars = onPostgres || perCoreSecond >= kLeastRequestsPerCoreSecond;
+  return {.requestsPerSecond = requests / wallSeconds,
+          .p99 = p99,
+          .isSound = sum.lost == 0 && stoppedCleanly && meetsBars && p99 <= kMaxP99Milliseconds};
 }
 
 }  // namespace
@@ -234,54 +662,22 @@ Tally RunCrowd(const EconomyLoadOptions& options, const std::string& url, const 
 bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
   server::RaiseOpenFileLimit();
   KeepToPlayers(options.processors);
-  const TemporaryFolder data;
-  ServerProcess server(data.path(), options.processors.server);
-  const std::string ticketKey = server::LoadTicketKey(data.path());
+  EconomyLoadOptions chosen = options;
+  if (chosen.serverCpus.empty() && options.processors.server)
+    chosen.serverCpus = {*options.processors.server};
+  if (!options.isSideBySide) return MeasureOnce(chosen, options.servers, options.onPostgres).isSound;
 
-  Phases phases;
-  std::vector<std::future<Tally>> crowds;
-  crowds.reserve(kCrowds);
-  for (int crowd = 0; crowd < kCrowds; ++crowd)
-    crowds.push_back(std::async(std::launch::async, [&, crowd] {
-      return RunCrowd(options, server.url(), ticketKey, crowd, phases);
-    }));
-  phases.signedUp.arrive_and_wait();
-  // A few seconds to settle in, before the measurement.
-  phases.started.arrive_and_wait();
-  std::this_thread::sleep_for(2s);
-  const double cpuBefore = server.CpuSeconds();
-  const double waitedBefore = server.WaitedSeconds();
-  const auto start = Clock::now();
-  phases.isMeasuring = true;
-  std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
-  phases.isSending = false;
-
-  Tally sum;
-  for (auto& crowd : crowds) {
-    Tally tally = crowd.get();
-    std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
-    sum.refused += tally.refused;
-    sum.lost += tally.lost;
+  bool isSound = MeasureOnce(chosen, 1, false).isSound;
+  std::vector<Run> runs;
+  for (const int servers : {1, 2, 4}) {
+    runs.push_back(MeasureOnce(chosen, servers, true));
+    isSound = runs.back().isSound && isSound;
   }
-  const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpuSeconds = server.CpuSeconds() - cpuBefore;
-  const double waitedSeconds = server.WaitedSeconds() - waitedBefore;
-  const double memoryMib = server.PeakMemoryMib();
-  const bool stoppedCleanly = server.Stop(SIGTERM);
-
-  const auto requests = std::ssize(sum.latencies);
-  const double perCoreSecond = requests / std::max(cpuSeconds, 1e-3);
-  const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
-  const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
-  fmt::print(
-      R"({{"accounts":{},"requests":{},"refused":{},"lost":{},"requests_per_second":{:.0f},)"
-      R"("server_cpu_seconds":{:.2f},"requests_per_server_core_second":{:.0f},)"
-      R"("server_waited_seconds":{:.2f},"p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
-      "\n",
-      options.accounts, requests, sum.refused, sum.lost, requests / wallSeconds, cpuSeconds, perCoreSecond,
-      waitedSeconds, p50, p99, memoryMib, MachineLoad());
-  return sum.lost == 0 && stoppedCleanly && perCoreSecond >= kLeastRequestsPerCoreSecond &&
-         p99 <= kMaxP99Milliseconds;
+  const double scaling = runs.back().requestsPerSecond / std::max(runs.front().requestsPerSecond, 1.0);
+  fmt::print(R"({{"four_servers_against_one":{:.2f}}})"
+             "\n",
+             scaling);
+  return isSound && scaling >= kLeastScalingOfFour;
 }
 
 }  // namespace gemward

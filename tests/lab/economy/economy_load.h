@@ -1,22 +1,36 @@
 #pragma once
 
+#include <vector>
+
 #include "lab/measures.h"
 
 namespace gemward {
 
 struct EconomyLoadOptions {
+  // For each server process; their pairs play their online matches against each other.
   int accounts = 300;
   // Requests that each account sends in a second at most; the server takes 20 from one connection.
   int rate = 10;
   int seconds = 20;
+  // Server processes on one PostgreSQL database, each with a data folder of its own and the same ticket key.
+  int servers = 1;
+  // In a PostgreSQL cluster that the load starts in a temporary folder, whose commits wait for the disk as a
+  // server's do, rather than in the SQLite file of the data folder.
+  bool onPostgres = false;
+  // SQLite, and then PostgreSQL with 1, 2 and 4 server processes, one after another.
+  bool isSideBySide = false;
   Processors processors;
+  // One for each server process, in turn; and those of the database's processes.
+  std::vector<int> serverCpus;
+  std::vector<int> databaseCpus;
 };
 
-// Players on real sockets against a real server process on loopback, each signing up and then buying,
-// drawing, crafting, claiming and settling matches, one request at a time, each sent once its last reply
-// has come: a reply comes only once its request has been committed. Their first requests are spread over
-// one spacing of the rate, as players' taps are not in step. Prints the figures as one line of JSON
-// and returns false when a reply was lost or the server fell short of its bars.
+// Players on real sockets against real server processes on loopback, spread over them in turn, each signing
+// up and then playing online matches with another player, saving the match's snapshots as a game does,
+// and between them buying, drawing, crafting and claiming, one request at a time, each sent once its last
+// reply has come: a reply comes only once its request has been committed. Their first requests are spread
+// over one spacing of the rate, as players' taps are not in step. Prints the figures of each run as one line
+// of JSON and returns false when a reply was lost or the servers fell short of their bars.
 bool MeasureEconomyLoad(const EconomyLoadOptions& options);
 
 }  // namespace gemward

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "databases/test_database.h"
 #include "lab/economy/backend_child.h"
 #include "lab/economy/economy_checks.h"
 #include "lab/economy/player_actions.h"
@@ -52,6 +53,9 @@ class EconomySoak {
   }
 
   bool Run() {
+    // The cluster, when the accounts are in PostgreSQL, is this process's: the backends that it starts and
+    // kills only connect to it.
+    TestDatabaseFor(folder_.path());
     const int64_t firstDay =
         std::chrono::sys_days(kMonthStart).time_since_epoch().count() - options_.days / 2;
     for (int day = 0; day < options_.days; ++day) {
@@ -64,7 +68,8 @@ class EconomySoak {
     child_.reset();
     Check("at the end");
 
-    std::cout << ToText(JsonObject{{"accounts", options_.accounts},
+    std::cout << ToText(JsonObject{{"engine", TestsUsePostgres() ? "postgresql" : "sqlite"},
+                                   {"accounts", options_.accounts},
                                    {"days", options_.days},
                                    {"seed", options_.seed},
                                    {"requests", requests_},

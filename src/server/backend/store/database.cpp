@@ -14,6 +14,12 @@ const Dialect kSqliteDialect{
     .writeSchemaVersion = "PRAGMA user_version = {}",
     .tables = "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name",
     .schemaWords = {},
+    .isShared = false,
+    .prepareRequestNumbers = "",
+    // One server writes the file, and the request's transaction holds it for as long as it books.
+    .nextRequestNumber = "SELECT COALESCE(MAX(request), 0) + 1 FROM ledger",
+    .announce = "",
+    .listen = "",
 };
 
 // Serializable, so that the rules that span rows hold with several servers on one database as they do with
@@ -38,6 +44,19 @@ const Dialect kPostgresDialect{
                     {"INTEGER", "BIGINT"},
                     {") STRICT, WITHOUT ROWID;", ");"},
                     {") STRICT;", ");"}},
+    .isShared = true,
+    // A sequence hands numbers to every server without a transaction waiting for another's. It starts
+    // past the requests already booked, such as those of accounts copied in from SQLite; otherwise it is
+    // ahead of every row already and is left alone, since setting it back would repeat a number.
+    .prepareRequestNumbers =
+        "CREATE SEQUENCE IF NOT EXISTS ledger_requests; "
+        "SELECT setval('ledger_requests', booked.top) FROM (SELECT MAX(request) AS top FROM ledger) AS "
+        "booked "
+        "WHERE booked.top > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
+        "FROM ledger_requests)",
+    .nextRequestNumber = "SELECT nextval('ledger_requests')",
+    .announce = "SELECT pg_notify('gemward', ?)",
+    .listen = "LISTEN gemward",
 };
 
 namespace {
@@ -179,6 +198,22 @@ constexpr const char* kMigrations[] = {R"(
     account INTEGER REFERENCES accounts ON DELETE CASCADE, room TEXT, used_at INTEGER NOT NULL,
     PRIMARY KEY (account, room)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  -- The servers that share the accounts, each under a name of its own for as long as it runs, and when each
+  -- was last heard from; and which accounts are signed in on each, so that every server sees who is online.
+  CREATE TABLE servers (id TEXT PRIMARY KEY, seen_at INTEGER NOT NULL) STRICT, WITHOUT ROWID;
+  CREATE TABLE presence (
+    server TEXT REFERENCES servers ON DELETE CASCADE, account INTEGER REFERENCES accounts ON DELETE CASCADE,
+    PRIMARY KEY (server, account)
+  ) STRICT, WITHOUT ROWID;
+  CREATE INDEX presence_by_account ON presence (account);
+
+  -- What an address or a user name has spent of a budget, such as its password attempts: the moment, in
+  -- milliseconds since 1970, at which the whole budget is back.
+  CREATE TABLE budgets (
+    budget TEXT, subject TEXT, full_at INTEGER NOT NULL, PRIMARY KEY (budget, subject)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
@@ -192,7 +227,8 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 }  // namespace
 
 Database::Database(const Path& folder, const std::string& connection)
-    : engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection)) {
+    : connectionString_(connection),
+      engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection)) {
   Migrate();
 }
 
@@ -202,6 +238,22 @@ Database::~Database() {
 }
 
 bool Database::IsPostgres() const { return &engine_->dialect() == &kPostgresDialect; }
+bool Database::IsShared() const { return engine_->dialect().isShared; }
+
+int64_t Database::NextRequestNumber() {
+  Statement query = Query(engine().dialect().nextRequestNumber);
+  if (!query->Step()) throw DatabaseError(DatabaseError::Kind::Other, "No number for a request");
+  return query->Int64(0);
+}
+
+void Database::Announce(const std::string& text) {
+  if (const char* announce = engine().dialect().announce; *announce) Run(announce, text);
+}
+
+std::unique_ptr<Listener> Database::Listen() {
+  if (!IsShared()) return nullptr;
+  return ListenOnPostgres(connectionString_, engine_->dialect().listen);
+}
 
 Engine& Database::engine() {
   if (engine_->IsLost()) {
@@ -226,6 +278,7 @@ void Database::Migrate() {
       engine().Execute(InWordsOf(dialect, kMigrations[step]));
       engine().Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
     }
+    if (*dialect.prepareRequestNumbers) engine().Execute(dialect.prepareRequestNumbers);
   });
 }
 

@@ -69,10 +69,29 @@ struct Dialect {
   const char* tables;
   // Said in the migrations as SQLite says it, and replaced with the engine's own words, in order.
   std::vector<std::pair<std::string_view, std::string_view>> schemaWords;
+  // Whether several servers may use the database at once, and so tell each other what they do.
+  bool isShared;
+  // Run once the schema is the newest, before any request: whatever the numbering of the requests needs.
+  const char* prepareRequestNumbers;
+  // A number for a request's rows in the ledger that no request, on any server, has had.
+  const char* nextRequestNumber;
+  // Within a transaction: tells the text, once it has been committed, to every server that listens.
+  const char* announce;
+  // Run on a connection of its own, which then hears what is announced.
+  const char* listen;
 };
 
 extern const Dialect kSqliteDialect;
 extern const Dialect kPostgresDialect;
+
+// A connection of its own that hears what the servers on the same database announce.
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  // What has been announced since the last call, by this server too, in order. It never waits for the
+  // database: one that cannot be reached is tried again now and then, and what was said meanwhile is missed.
+  virtual std::vector<std::string> Take() = 0;
+};
 
 // One connection to an engine.
 class Engine {
@@ -137,6 +156,8 @@ class Database {
   ~Database();
 
   bool IsPostgres() const;
+  // Whether other servers may share it: see Dialect::isShared.
+  bool IsShared() const;
 
   // The values take the places of the statement's parameters, in order: ? for the next, ?N for the n-th.
   template <class... Values>
@@ -164,6 +185,14 @@ class Database {
   void Release(const std::string& name);
   void RollbackTo(const std::string& name);
 
+  // The number of the next request that the ledger books.
+  int64_t NextRequestNumber();
+  // Within a transaction: the text goes to every server that listens on the database once it has been
+  // committed, and nowhere if it is not. Nothing happens on a database that only one server uses.
+  void Announce(const std::string& text);
+  // Null on a database that only one server uses.
+  std::unique_ptr<Listener> Listen();
+
   // What the engine's own check finds damaged, or nothing. PostgreSQL checks its pages as it reads them.
   std::string Damage();
   // The tables, by name.
@@ -176,6 +205,8 @@ class Database {
   // Each use after a lost connection tries to have it again.
   Engine& engine();
 
+  // Kept for the listener's connection.
+  std::string connectionString_;
   std::unique_ptr<Engine> engine_;
   int connection_ = 0;
   // By their text, which is the program's own, so that there are only so many.
@@ -184,6 +215,8 @@ class Database {
 
 std::unique_ptr<Engine> OpenSqlite(const Path& folder);
 std::unique_ptr<Engine> OpenPostgres(const std::string& connection);
+// Throws when it cannot connect at first.
+std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen);
 
 // Called before each statement that writes goes to PostgreSQL, and once more when a commit has been sent and
 // not yet answered: for the tests that kill a process at each of its writes.

@@ -17,20 +17,18 @@ constexpr const char* kBalances = R"(
 
 }  // namespace
 
-Ledger::Ledger(Database& database) : database_(database) {
-  Database::Statement query = database_.Query("SELECT COALESCE(MAX(request), 0) FROM ledger");
-  query->Step();
-  request_ = query->Int64(0);
-}
+Ledger::Ledger(Database& database) : database_(database) {}
 
 void Ledger::Begin(std::string cause, int64_t at) {
-  ++request_;
+  request_ = 0;
   cause_ = std::move(cause);
   at_ = at;
 }
 
 void Ledger::Book(const Row& row) {
   if (row.change == 0) return;
+  // Numbered at its first row, so that a request that books nothing takes no number.
+  if (request_ == 0) request_ = database_.NextRequestNumber();
   database_.Run(
       "INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

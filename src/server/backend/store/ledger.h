@@ -27,13 +27,14 @@ class Ledger {
 
   explicit Ledger(Database& database);
 
-  // Starts the book of a request: its rows share a number that no earlier request has had, here or before a
-  // restart. `cause` says why, such as the event's key.
+  // Starts the book of a request: its rows share a number that no other request has had, on this server or
+  // another, or before a restart. `cause` says why, such as the event's key.
   void Begin(std::string cause, int64_t at);
   void Book(const Row& row);
 
  private:
   Database& database_;
+  // Zero until the request books its first row.
   int64_t request_ = 0;
   std::string cause_;
   int64_t at_ = 0;

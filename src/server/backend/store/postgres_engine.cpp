@@ -267,10 +267,64 @@ bool PostgresCursor::Step() {
   return ++row_ < PQntuples(result_.get());
 }
 
+// How often a listener whose connection has been lost tries to have it again: each try may wait for the
+// database.
+constexpr Clock::duration kListenRetryInterval = std::chrono::seconds(5);
+
+class PostgresListener final : public Listener {
+ public:
+  PostgresListener(const std::string& connection, std::string listen) : listen_(std::move(listen)) {
+    connection_ = PQconnectdb(connection.c_str());
+    if (PQstatus(connection_) != CONNECTION_OK || !StartListening())
+      throw std::runtime_error(
+          fmt::format("The PostgreSQL database cannot be listened to: {}", PQerrorMessage(connection_)));
+  }
+  ~PostgresListener() override { PQfinish(connection_); }
+
+  std::vector<std::string> Take() override {
+    std::vector<std::string> heard;
+    if (PQstatus(connection_) == CONNECTION_BAD && !Reconnect()) return heard;
+    // The connection's socket does not block, so this reads only what has arrived.
+    if (PQconsumeInput(connection_) != 1) {
+      LogWarning("The PostgreSQL database is no longer heard: {}", PQerrorMessage(connection_));
+      return heard;
+    }
+    while (PGnotify* notice = PQnotifies(connection_)) {
+      heard.emplace_back(notice->extra);
+      PQfreemem(notice);
+    }
+    return heard;
+  }
+
+ private:
+  bool StartListening() {
+    const Result result(PQexec(connection_, listen_.c_str()));
+    return result && PQresultStatus(result.get()) == PGRES_COMMAND_OK;
+  }
+
+  bool Reconnect() {
+    const Clock::time_point now = Clock::now();
+    if (now < nextTry_) return false;
+    nextTry_ = now + kListenRetryInterval;
+    PQreset(connection_);
+    if (PQstatus(connection_) != CONNECTION_OK || !StartListening()) return false;
+    LogInfo("The PostgreSQL database is heard again");
+    return true;
+  }
+
+  std::string listen_;
+  PGconn* connection_ = nullptr;
+  Clock::time_point nextTry_;
+};
+
 }  // namespace
 
 std::unique_ptr<Engine> OpenPostgres(const std::string& connection) {
   return std::make_unique<PostgresEngine>(connection);
+}
+
+std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen) {
+  return std::make_unique<PostgresListener>(connection, listen);
 }
 
 void SetPostgresWriteHook(void (*hook)(bool isCommitSent)) { writeHook = hook; }

@@ -1,0 +1,216 @@
+#include <fmt/format.h>
+
+#include <csignal>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include "databases/test_database.h"
+#include "net/backend_protocol.h"
+#include "net/ticket.h"
+#include "process/raw_client.h"
+#include "process/server_process.h"
+#include "server/backend/store/database.h"
+#include "server/backend/store/ledger.h"
+#include "server/settings.h"
+
+namespace gemward {
+namespace {
+
+namespace protocol = net::backend;
+using testing::HasSubstr;
+
+// A player of a real server, one request at a time.
+class Player {
+ public:
+  Player(const std::string& url, std::string deviceId)
+      : client_(url, net::Endpoint::Backend, "127.0.0.1"), deviceId_(std::move(deviceId)) {}
+
+  // The user id.
+  std::string SignIn() {
+    client_.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId_}}, ++id_);
+    const std::optional<net::Message> answer = client_.NextAnswer();
+    if (!answer || answer->op != protocol::kReply) return {};
+    return std::string(answer->body.at("userId").as_string());
+  }
+
+  // The reply's body, or the refusal's error.
+  Json Event(std::string_view key, JsonObject attributes = {}) {
+    client_.Send(protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}}, ++id_);
+    const std::optional<net::Message> answer = client_.NextAnswer();
+    if (!answer) return JsonObject{{"error", "no answer"}};
+    if (answer->op != protocol::kReply)
+      return JsonObject{{"error", JsonView(answer->body)["error"].String()}};
+    return answer->body;
+  }
+
+  // What its record says, but the times of its visits.
+  Json Record() {
+    Json info = Event("GetPlayerInfo");
+    JsonObject& record = info.as_object()["player_Info"].as_object();
+    record.erase("lastSeen");
+    record.erase("logoutTime");
+    return record;
+  }
+
+ private:
+  RawClient client_;
+  std::string deviceId_;
+  int64_t id_ = 0;
+};
+
+std::string ErrorOf(const Json& reply) { return JsonView(reply)["error"].String(); }
+
+// A ranked match that the rooms seated: against the computer of a long search, or against the other player.
+JsonObject MatchStart(const std::string& key, const std::string& userId, const std::string& game,
+                      const std::string& opponent = {}, int enemy = 0) {
+  const net::Time now = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now());
+  const net::MatchReceipt receipt{.userId = userId,
+                                  .room = game,
+                                  .mode = 2,
+                                  .opponent = opponent,
+                                  .since = opponent.empty() ? now - std::chrono::hours(1) : now};
+  return {
+      {"battleMode", 2}, {"gameID", game}, {"enemyID", enemy}, {"receipt", net::SignReceipt(receipt, key)}};
+}
+
+JsonObject MatchReport(const std::string& game, int isWin) {
+  return {{"battleMode", 2}, {"gameID", game}, {"isWin", isWin}, {"silverCoin", 20}};
+}
+
+// What each of the players does on the first server: its gifts, a match against the computer, a pack, a
+// craft, a look at the shop and one of its products, and a match with the other player, with a snapshot.
+void PlayADay(Player& player, const std::string& key, const std::string& userId, int index) {
+  EXPECT_EQ(ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}})), "");
+  const std::string game = fmt::format("SinglePlay_{}", index);
+  EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerBeforeBattle", MatchStart(key, userId, game))), "");
+  EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerAfterBattle_2", MatchReport(game, index % 2))), "");
+  EXPECT_EQ(
+      ErrorOf(player.Event(
+          "Gacha", {{"purchaseType", 0}, {"drawCount", 1}, {"id", 1}, {"amount", 5}, {"paidCurrency", "5"}})),
+      "");
+  EXPECT_EQ(ErrorOf(player.Event("CraftCardByDust", {{"targetCardId", "r_1"}, {"targetCardRarity", 0}})), "");
+  const Json shops = player.Event("SHOP_GET_DATA", {{"shopIDs", JsonArray{"daily"}}});
+  const JsonView shop = JsonView(shops)["shopList"].At(0);
+  const auto products = shop["record"]["normalPool"].Entries();
+  ASSERT_FALSE(products.empty());
+  player.Event("SHOP_PRODUCT_PURCHASE", {{"shopID", "daily"},
+                                         {"recordID", shop["recordID"].String()},
+                                         {"productID", std::atoi(std::string(products[0].first).c_str())},
+                                         {"isFree", 0},
+                                         {"currencyType", 2},
+                                         {"discountCode", ""}});
+}
+
+int64_t Count(server::Database& database, const std::string& table) {
+  server::Database::Statement count = database.Query(fmt::format("SELECT COUNT(*) FROM {}", table));
+  count->Step();
+  return count->Int64(0);
+}
+
+TEST(CopyToPostgresTest, AServerOnTheCopyServesTheAccountsWholeAndGoesOnNumberingAfterThem) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  constexpr int kPlayers = 4;
+  std::vector<std::string> devices, userIds;
+  std::vector<Json> records;
+  {
+    ServerProcess server(data);
+    const std::string key = server::LoadTicketKey(data);
+    std::vector<std::unique_ptr<Player>> players;
+    for (int index = 0; index < kPlayers; ++index) {
+      devices.push_back(protocol::NewSecret());
+      players.push_back(std::make_unique<Player>(server.url(), devices.back()));
+      userIds.push_back(players.back()->SignIn());
+      ASSERT_FALSE(userIds.back().empty());
+      PlayADay(*players.back(), key, userIds.back(), index);
+    }
+    // The first two meet online, and the first saves a snapshot of their match.
+    const Json firstRecord = players[0]->Record();
+    const Json secondRecord = players[1]->Record();
+    const int first = JsonView(firstRecord)["ingameID"].Int();
+    const int second = JsonView(secondRecord)["ingameID"].Int();
+    ASSERT_EQ(ErrorOf(players[0]->Event("UpdatePlayerBeforeBattle",
+                                        MatchStart(key, userIds[0], "room", userIds[1], second))),
+              "");
+    ASSERT_EQ(ErrorOf(players[1]->Event("UpdatePlayerBeforeBattle",
+                                        MatchStart(key, userIds[1], "room", userIds[0], first))),
+              "");
+    ASSERT_EQ(ErrorOf(players[0]->Event("SaveMatchSnapshot",
+                                        {{"roomID", "room"}, {"snapshotJson", "{\"turn\":3}"}})),
+              "");
+    for (auto& player : players) records.push_back(player->Record());
+    ASSERT_TRUE(server.Stop(SIGTERM));
+  }
+
+  const std::string database = PostgresTestDatabaseFor({});
+  const ProgramEnd copied = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  {
+    // Every table, row for row.
+    server::Database from(data);
+    server::Database to({}, database);
+    const std::vector<std::string> tables = to.Tables();
+    EXPECT_EQ(tables, from.Tables());
+    int64_t rows = 0;
+    for (const std::string& table : tables) {
+      EXPECT_EQ(Count(to, table), Count(from, table)) << table;
+      rows += Count(from, table);
+    }
+    EXPECT_GT(rows, 50);
+    EXPECT_EQ(Count(to, "accounts"), kPlayers);
+    EXPECT_EQ(Count(to, "snapshots"), 1);
+    EXPECT_EQ(server::AuditLedger(to), std::vector<std::string>());
+  }
+  // Once only: a second copy finds the accounts there and leaves them as they are.
+  const ProgramEnd again = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+  EXPECT_EQ(again.status, EXIT_FAILURE);
+  EXPECT_THAT(again.errors, HasSubstr("holds accounts already"));
+
+  ServerProcess server(data, std::nullopt, {"--database", database});
+  const std::string key = server::LoadTicketKey(data);
+  for (int index = 0; index < kPlayers; ++index) {
+    Player player(server.url(), devices[index]);
+    ASSERT_EQ(player.SignIn(), userIds[index]);
+    EXPECT_EQ(player.Record(), records[index]) << index;
+    // Before the player's next match, which drops it.
+    if (index == 0) {
+      const Json snapshot = player.Event("GetMatchSnapshot", {{"roomID", "room"}});
+      EXPECT_EQ(JsonView(snapshot)["snapshotJson"].String(), "{\"turn\":3}");
+    }
+    // New matches, ledger rows and tokens are numbered after the copied ones.
+    const std::string game = fmt::format("SinglePlay_after_{}", index);
+    EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerBeforeBattle", MatchStart(key, userIds[index], game))), "");
+    EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerAfterBattle_2", MatchReport(game, 1))), "");
+  }
+  Player newcomer(server.url(), protocol::NewSecret());
+  EXPECT_FALSE(newcomer.SignIn().empty());
+  EXPECT_EQ(ErrorOf(newcomer.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}})), "");
+  ASSERT_TRUE(server.Stop(SIGTERM));
+
+  server::Database after({}, database);
+  EXPECT_EQ(Count(after, "accounts"), kPlayers + 1);
+  EXPECT_EQ(server::AuditLedger(after), std::vector<std::string>());
+}
+
+TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWithAPasswordInTheCommand) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  const std::string database = PostgresTestDatabaseFor({});
+  const ProgramEnd empty = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+  EXPECT_EQ(empty.status, EXIT_FAILURE);
+  EXPECT_THAT(empty.errors, HasSubstr("holds no accounts"));
+
+  {
+    const ServerProcess server(data);
+    const ProgramEnd busy = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+    EXPECT_EQ(busy.status, EXIT_FAILURE);
+    EXPECT_THAT(busy.errors, HasSubstr("is in use by"));
+  }
+  const ProgramEnd withPassword = RunServerProgram(
+      {"copy-to", "--data", data.string(), "--database", "postgresql://gemward:secret@localhost/accounts"});
+  EXPECT_EQ(withPassword.status, EXIT_FAILURE);
+  EXPECT_THAT(withPassword.errors, HasSubstr("holds a password"));
+}
+
+}  // namespace
+}  // namespace gemward

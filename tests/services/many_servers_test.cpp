@@ -1,0 +1,397 @@
+// Several real servers on one PostgreSQL database: clients spread over them, one account's claims raced
+// across them, a server killed in the middle of its writes, and what one server tells the players of another.
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include "databases/test_database.h"
+#include "net/backend_protocol.h"
+#include "net/rooms/protocol.h"
+#include "net/ticket.h"
+#include "process/raw_client.h"
+#include "process/server_process.h"
+#include "server/backend/store/database.h"
+#include "server/backend/store/ledger.h"
+
+namespace gemward {
+namespace {
+
+namespace protocol = net::backend;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The servers, each with a data folder of its own, one key for the tickets, and the rooms of the region on
+// the first, which the others send their players on to.
+class Servers {
+ public:
+  Servers(const Path& folder, int count)
+      : folder_(folder),
+        database_(PostgresTestDatabaseFor(folder / "accounts")),
+        keyFile_(folder / "ticket.key") {
+    if (!WriteFile(keyFile_, key_ + "\n", FileAccess::OwnerOnly)) throw std::runtime_error("no key file");
+    for (int index = 0; index < count; ++index) servers_.push_back(Start(index));
+  }
+
+  int count() const { return std::ssize(servers_); }
+  const std::string& url(int index) const { return servers_.at(index)->url(); }
+  const std::string& key() const { return key_; }
+  server::Database Open() const { return server::Database({}, database_); }
+
+  void Kill(int index) { servers_.at(index)->Stop(SIGKILL); }
+  void Restart(int index) { servers_.at(index) = Start(index); }
+
+ private:
+  std::unique_ptr<ServerProcess> Start(int index) {
+    std::vector<std::string> options = {"--database", database_, "--ticket-key", keyFile_.string()};
+    options.push_back("--region");
+    options.push_back(index == 0 ? "asia" : fmt::format("asia={}", url(0)));
+    return std::make_unique<ServerProcess>(folder_ / fmt::format("server-{}", index), std::nullopt, options);
+  }
+
+  Path folder_;
+  std::string database_;
+  Path keyFile_;
+  std::string key_ = net::NewTicketKey();
+  std::vector<std::unique_ptr<ServerProcess>> servers_;
+};
+
+// A connection to a server's backend, which asks one thing at a time and keeps the pushes that come between.
+class Player {
+ public:
+  explicit Player(const std::string& url) : client_(url, net::Endpoint::Backend, "127.0.0.1") {}
+
+  // The reply or refusal; empty once the connection has ended or nothing came in time.
+  std::optional<net::Message> Ask(std::string_view op, JsonObject body) {
+    client_.Send(op, std::move(body), ++lastId_);
+    for (std::optional<net::Message> message = client_.NextAnswer(); message;
+         message = client_.NextAnswer()) {
+      if (message->op == protocol::kPush) {
+        pushes.push_back(std::move(*message));
+      } else if (message->id == lastId_) {
+        return message;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The game tries a request again that the server was too busy for.
+  std::optional<net::Message> AskUntilNotBusy(std::string_view op, const JsonObject& body) {
+    for (int attempt = 0;; ++attempt) {
+      std::optional<net::Message> answer = Ask(op, body);
+      if (!answer || ErrorOf(*answer) != "busy" || attempt == 20) return answer;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  std::optional<net::Message> Event(std::string_view key, JsonObject attributes = {}) {
+    return AskUntilNotBusy(protocol::kEvent, {{"key", key}, {"attributes", std::move(attributes)}});
+  }
+
+  // Returns the user id, or empty.
+  std::string SignIn(const std::string& deviceId) {
+    const std::optional<net::Message> answer =
+        AskUntilNotBusy(protocol::kDeviceSignIn, {{"deviceId", deviceId}});
+    if (!answer || answer->op != protocol::kReply) return {};
+    JsonView body(answer->body);
+    token = body["authToken"].String();
+    ticket = body["roomTicket"].String();
+    return body["userId"].String();
+  }
+
+  // The next push, waiting for it as long as the client waits.
+  std::optional<net::Message> NextPush() {
+    if (!pushes.empty()) {
+      net::Message push = std::move(pushes.front());
+      pushes.erase(pushes.begin());
+      return push;
+    }
+    for (std::optional<net::Message> message = client_.NextAnswer(); message; message = client_.NextAnswer())
+      if (message->op == protocol::kPush) return message;
+    return std::nullopt;
+  }
+
+  static std::string ErrorOf(const net::Message& answer) {
+    return answer.op == protocol::kRefusal ? JsonView(answer.body)["error"].String() : "";
+  }
+
+  std::string token;
+  std::string ticket;
+  std::vector<net::Message> pushes;
+
+ private:
+  RawClient client_;
+  int64_t lastId_ = 0;
+};
+
+bool IsReply(const std::optional<net::Message>& answer) { return answer && answer->op == protocol::kReply; }
+
+int64_t Number(server::Database& database, const std::string& query, const std::string& value = {}) {
+  server::Database::Statement statement =
+      value.empty() ? database.Query(query) : database.Query(query, value);
+  return statement->Step() ? statement->Int64(0) : -1;
+}
+
+// What the requests of these causes booked for the account, item by item.
+std::map<std::string, int64_t> Booked(server::Database& database, const std::string& userId) {
+  server::Database::Statement rows = database.Query(
+      "SELECT ledger.item_type, ledger.item, SUM(ledger.change) FROM ledger JOIN accounts ON accounts.id = "
+      "ledger.account WHERE accounts.user_id = ? AND ledger.cause IN ('CLAIM_GIFT_AND_USERGIFT_V2', "
+      "'UpdatePlayerAfterBattle_2') GROUP BY ledger.item_type, ledger.item",
+      userId);
+  std::map<std::string, int64_t> booked;
+  while (rows->Step()) booked[fmt::format("{}/{}", rows->Int(0), rows->Text(1))] = rows->Int64(2);
+  return booked;
+}
+
+// A request number that two accounts or two causes share was handed out twice.
+void ExpectEachRequestNumberOnce(server::Database& database) {
+  EXPECT_EQ(Number(database,
+                   "SELECT COUNT(*) FROM (SELECT request FROM ledger WHERE request > 0 GROUP BY request "
+                   "HAVING COUNT(DISTINCT account) > 1 OR COUNT(DISTINCT cause) > 1) AS shared"),
+            0);
+}
+
+// The gifts, and a match against the computer after a long search, started and reported.
+struct Claims {
+  JsonObject gifts{{"GIFTIDLIST", JsonArray{1, 2, 3}}};
+  JsonObject start;
+  JsonObject report;
+
+  Claims(const Servers& servers, const std::string& userId, const std::string& game) {
+    const net::MatchReceipt receipt{
+        .userId = userId,
+        .room = game,
+        .mode = 1,
+        .since = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now() - 30min)};
+    start = {{"battleMode", 4},
+             {"gameID", game},
+             {"enemyID", 0},
+             {"receipt", net::SignReceipt(receipt, servers.key())}};
+    report = {{"battleMode", 4}, {"gameID", game}, {"isWin", 1}, {"silverCoin", 20}};
+  }
+
+  // True when each was answered.
+  bool Make(Player& player) const {
+    return player.Event("CLAIM_GIFT_AND_USERGIFT_V2", gifts) &&
+           player.Event("UpdatePlayerBeforeBattle", start) &&
+           player.Event("UpdatePlayerAfterBattle_2", report);
+  }
+};
+
+class ManyServersTest : public testing::TestWithParam<int> {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_P(ManyServersTest, OneAccountsClaimsRacedAcrossTheServersPayOnce) {
+  Servers servers(folder.path(), GetParam());
+
+  // What the claims pay when they are made once, on one server.
+  Player alone(servers.url(0));
+  const std::string control = alone.SignIn(protocol::NewSecret());
+  ASSERT_FALSE(control.empty());
+  ASSERT_TRUE(Claims(servers, control, "control").Make(alone));
+
+  // Accounts made on every server, whose claims each server then makes at once.
+  constexpr int kAccounts = 6;
+  std::vector<std::string> userIds;
+  std::vector<std::thread> racers;
+  std::atomic<int> unanswered = 0;
+  for (int account = 0; account < kAccounts; ++account) {
+    const std::string deviceId = protocol::NewSecret();
+    Player maker(servers.url(account % servers.count()));
+    userIds.push_back(maker.SignIn(deviceId));
+    ASSERT_FALSE(userIds.back().empty());
+    const Claims claims(servers, userIds.back(), fmt::format("race-{}", account));
+    for (int server = 0; server < servers.count(); ++server) {
+      racers.emplace_back([&, url = servers.url(server), deviceId, claims] {
+        Player racer(url);
+        if (racer.SignIn(deviceId).empty() || !claims.Make(racer)) ++unanswered;
+      });
+    }
+  }
+  for (std::thread& racer : racers) racer.join();
+  EXPECT_EQ(unanswered, 0);
+
+  server::Database database = servers.Open();
+  const std::map<std::string, int64_t> once = Booked(database, control);
+  ASSERT_FALSE(once.empty());
+  for (const std::string& userId : userIds) EXPECT_EQ(Booked(database, userId), once) << userId;
+  EXPECT_EQ(server::AuditLedger(database), std::vector<std::string>());
+  ExpectEachRequestNumberOnce(database);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoAndFour, ManyServersTest, testing::Values(2, 4));
+
+// A player's account as a writer made it, and how far its requests were answered.
+struct Made {
+  int server = 0;
+  std::string userId;
+  std::string deviceId;
+  bool areClaimsAnswered = false;
+};
+
+// Signs accounts up one after another on one server and makes their claims, until told to stop or the server
+// goes away.
+class Writer {
+ public:
+  Writer(const Servers& servers, int server, std::vector<Made>& made, std::mutex& mutex)
+      : thread_([this, &servers, server, url = servers.url(server), &made, &mutex] {
+          try {
+            for (int round = 0; !stop_; ++round) {
+              Player player(url);
+              const std::string deviceId = protocol::NewSecret();
+              const std::string userId = player.SignIn(deviceId);
+              if (userId.empty()) return;
+              size_t mine = 0;
+              {
+                const std::lock_guard hold(mutex);
+                mine = made.size();
+                made.push_back({server, userId, deviceId});
+              }
+              if (!Claims(servers, userId, fmt::format("write-{}", round)).Make(player)) return;
+              const std::lock_guard hold(mutex);
+              made[mine].areClaimsAnswered = true;
+            }
+          } catch (const std::exception&) {
+            // The server has gone: a connection cannot be had.
+          }
+        }) {}
+  ~Writer() { Stop(); }
+
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST(ManyServersKillTest, AServerKilledInItsWritesLosesNothingThatItAnsweredAndLeavesNothingHalfDone) {
+  const TemporaryFolder folder;
+  Servers servers(folder.path(), 2);
+  std::vector<Made> made;
+  std::mutex mutex;
+  {
+    std::vector<std::unique_ptr<Writer>> writers;
+    for (int index = 0; index < 4; ++index)
+      writers.push_back(std::make_unique<Writer>(servers, index % 2, made, mutex));
+    std::this_thread::sleep_for(1500ms);
+    servers.Kill(0);
+    servers.Restart(0);
+    // The restarted server takes writers again beside the one that went on.
+    for (int index = 0; index < 2; ++index)
+      writers.push_back(std::make_unique<Writer>(servers, 0, made, mutex));
+    std::this_thread::sleep_for(1000ms);
+  }
+
+  server::Database database = servers.Open();
+  int answered = 0;
+  const std::map<std::string, int64_t> paid = [&] {
+    for (const Made& account : made)
+      if (account.areClaimsAnswered) return Booked(database, account.userId);
+    return std::map<std::string, int64_t>();
+  }();
+  ASSERT_FALSE(paid.empty());
+  for (const Made& account : made) {
+    EXPECT_EQ(Number(database, "SELECT COUNT(*) FROM accounts WHERE user_id = ?", account.userId), 1)
+        << account.userId;
+    if (!account.areClaimsAnswered) continue;
+    ++answered;
+    EXPECT_EQ(Booked(database, account.userId), paid) << account.userId;
+  }
+  EXPECT_GT(answered, 8);
+  EXPECT_EQ(server::AuditLedger(database), std::vector<std::string>());
+  ExpectEachRequestNumberOnce(database);
+
+  // An account that the killed server made is there for the one started in its place.
+  const auto first = std::ranges::find(made, 0, &Made::server);
+  ASSERT_NE(first, made.end());
+  Player again(servers.url(0));
+  EXPECT_EQ(again.SignIn(first->deviceId), first->userId);
+}
+
+int64_t InGameId(server::Database& database, const std::string& userId) {
+  return Number(database, "SELECT id FROM accounts WHERE user_id = ?", userId);
+}
+
+// Whether the viewer sees the player online, once it does or five seconds have gone by: a server tells the
+// database who is online there ten times a second.
+bool IsOnlineTo(Player& viewer, int64_t id, bool expected) {
+  for (const auto deadline = Clock::now() + 5s;; std::this_thread::sleep_for(50ms)) {
+    const std::optional<net::Message> found = viewer.Event("SEARCH_PLAYER", {{"inGameID", id}});
+    const bool isOnline = found && JsonView(found->body)["player_Info"]["isOnline"].Bool();
+    if (isOnline == expected || Clock::now() > deadline) return isOnline;
+  }
+}
+
+TEST(ManyServersPushTest, WhatOneServerDoesReachesThePlayersAndRoomsOfAnother) {
+  const TemporaryFolder folder;
+  Servers servers(folder.path(), 2);
+  server::Database database = servers.Open();
+
+  // Signed in on the first server, seen online from the second, and offline once it has gone.
+  const std::string deviceId = protocol::NewSecret();
+  Player older(servers.url(0));
+  const std::string userId = older.SignIn(deviceId);
+  ASSERT_TRUE(IsReply(older.Event("OnPlayerEnterGame", {{"deviceID", deviceId}})));
+  Player friendly(servers.url(1));
+  ASSERT_FALSE(friendly.SignIn(protocol::NewSecret()).empty());
+  EXPECT_TRUE(IsOnlineTo(friendly, InGameId(database, userId), true));
+  auto brief = std::make_unique<Player>(servers.url(0));
+  const int64_t briefId = InGameId(database, brief->SignIn(protocol::NewSecret()));
+  EXPECT_TRUE(IsOnlineTo(friendly, briefId, true));
+  brief.reset();
+  EXPECT_FALSE(IsOnlineTo(friendly, briefId, false));
+
+  // The same player entering the game on the second server sends the first one's session back to the title.
+  Player newer(servers.url(1));
+  ASSERT_EQ(newer.SignIn(deviceId), userId);
+  ASSERT_TRUE(IsReply(newer.Event("OnPlayerEnterGame", {{"deviceID", protocol::NewSecret()}})));
+  std::optional<net::Message> push = older.NextPush();
+  // Its own entering comes first.
+  while (push && JsonView(push->body)["latestAuthToken"].String() == protocol::Digest(older.token))
+    push = older.NextPush();
+  ASSERT_TRUE(push);
+  EXPECT_EQ(JsonView(push->body)["type"].String(), "EnterGame");
+  EXPECT_EQ(JsonView(push->body)["latestAuthToken"].String(), protocol::Digest(newer.token));
+
+  // The password attempts for one name are counted across the servers together.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    Player guesser(servers.url(attempt % 2));
+    const std::optional<net::Message> answer =
+        guesser.Ask(protocol::kPasswordSignIn, {{"userName", "nobody-here"}, {"password", "guess"}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(Player::ErrorOf(*answer), attempt < 5 ? "unrecognised" : "too many attempts") << attempt;
+  }
+
+  // The second server sends the player to the region's rooms on the first, which take its ticket, and its
+  // signing out there ends its access to them.
+  RawClient door(servers.url(1), net::Endpoint::Rooms, "127.0.0.1");
+  door.Send(net::room_op::kHello, JsonObject{{"ticket", newer.ticket}, {"version", "1"}, {"region", "asia"}});
+  const std::optional<net::Message> redirect = door.NextAnswer();
+  ASSERT_TRUE(redirect);
+  ASSERT_EQ(redirect->op, net::room_op::kRedirect);
+  EXPECT_EQ(JsonView(redirect->body)["address"].String(), servers.url(0));
+  RawClient rooms(servers.url(0), net::Endpoint::Rooms, "127.0.0.1");
+  rooms.Send(net::room_op::kHello, JsonObject{{"ticket", newer.ticket}, {"version", "1"}});
+  const std::optional<net::Message> welcome = rooms.NextAnswer();
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(welcome->op, net::room_op::kWelcome);
+  const auto signedOutAt = Clock::now();
+  ASSERT_TRUE(IsReply(newer.Ask(protocol::kSignOut, {})));
+  for (std::optional<net::Message> message = rooms.Next(); message; message = rooms.Next()) {
+  }
+  EXPECT_LT(Clock::now() - signedOutAt, 5s);
+}
+
+}  // namespace
+}  // namespace gemward
