@@ -167,7 +167,7 @@ class TutorialByPointer {
     if (const std::optional<PointerMove> tap = TapShowing("TutorialPopup/OK")) return tap;
     if (const Ref<Node> panel = client_.Find("DialoguePanel")) {
       if (!panel->Get<DialoguePanelController>()->CanClick()) return std::nullopt;
-      const std::optional<PointerMove> tap = TapShowing("DialogueTouch");
+      std::optional<PointerMove> tap = TapShowing("DialogueTouch");
       if (tap) {
         const std::string line = lastLine_;
         done_ = [this, line] { return DialogueLine(client_) != line; };
