@@ -718,21 +718,6 @@ void CheckTheMatchsDeck(const DeckMatch& state) {
 // The pause before a drag lets go, in the real milliseconds that the script waits, at the clock's pace.
 int HoldMillis(float timeScale) { return static_cast<int>(std::lround(kCatchUpSeconds * 1000 / timeScale)); }
 
-// A move of a match as a line for the script: a click, or a drag that may go by way of a point between.
-JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, float timeScale) {
-  JsonObject line{{"move", move.what}};
-  if (move.kind == PointerMove::Kind::Click) {
-    line["click"] = walk.WindowPoint(move.points.front());
-    return line;
-  }
-  if (move.points.size() > 3) throw HarnessError("a drag goes by way of one point at most");
-  line["drag"] = walk.WindowPoint(move.points.front());
-  if (move.points.size() == 3) line["via"] = walk.WindowPoint(move.points[1]);
-  line["to"] = walk.WindowPoint(move.points.back());
-  line["hold_ms"] = HoldMillis(timeScale);
-  return line;
-}
-
 // Opens the main menu of a new account in a real window and takes the steps from there; `check` looks at what
 // they left.
 void RunWindowSteps(
@@ -812,7 +797,7 @@ void RunWindowSteps(
               if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
               shots.push_back(shot.filename().string());
             }
-            std::cout << ToText(MoveLine(walk, *move, flags.timeScale)) << std::endl;
+            std::cout << ToText(MoveLine(walk, *move, HoldMillis(flags.timeScale))) << std::endl;
             walk.RestartPatience();
           }
           return false;

@@ -21,6 +21,7 @@ void AddAbuseCommand(CLI::App& lab);
 void AddToolWindowCommand(CLI::App& lab);
 void AddCollectionWindowCommand(CLI::App& lab);
 void AddShopWindowCommand(CLI::App& lab);
+void AddFirstRunWindowCommand(CLI::App& lab);
 
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);

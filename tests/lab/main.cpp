@@ -42,6 +42,7 @@ int main(int argc, char** argv) try {
   AddToolWindowCommand(lab);
   AddCollectionWindowCommand(lab);
   AddShopWindowCommand(lab);
+  AddFirstRunWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

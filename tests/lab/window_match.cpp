@@ -18,6 +18,7 @@
 #include "game/match/mana/mana_zone.h"
 #include "game/match/play/play_rules.h"
 #include "game/match/player_info.h"
+#include "lab/window_walk.h"
 #include "support/match/table.h"
 
 namespace gemward {
@@ -58,6 +59,20 @@ bool InHand(int cardUniqueId) {
 }
 
 }  // namespace
+
+JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, int holdMillis) {
+  JsonObject line{{"move", move.what}};
+  if (move.kind == PointerMove::Kind::Click) {
+    line["click"] = walk.WindowPoint(move.points.front());
+    return line;
+  }
+  if (move.points.size() > 3) throw HarnessError("a drag goes by way of one point at most");
+  line["drag"] = walk.WindowPoint(move.points.front());
+  if (move.points.size() == 3) line["via"] = walk.WindowPoint(move.points[1]);
+  line["to"] = walk.WindowPoint(move.points.back());
+  line["hold_ms"] = holdMillis;
+  return line;
+}
 
 std::optional<PointerMove> MatchByPointer::Next() {
   client_.Use();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
 #include "support/client.h"
 
 namespace gemward {
@@ -26,6 +27,12 @@ struct PointerMove {
   // A name for a picture of the screen before the move, when it shows something worth keeping.
   std::string shot;
 };
+
+class WindowWalk;
+
+// A move as a line for the script that gives it (see collection_in_window.sh): a click, or a drag that may go
+// by way of one point between and is let go `holdMillis` after it reaches its last.
+JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, int holdMillis);
 
 class MatchByPointer {
  public:
