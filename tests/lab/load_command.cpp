@@ -36,6 +36,11 @@ void AddLoadCommand(CLI::App& lab) {
                    "With --economy: the processors of PostgreSQL's processes, such as 7,8,9,10")
       ->delimiter(',')
       ->check(CLI::NonNegativeNumber);
+  command
+      ->add_option("--steps", economy->steps,
+                   "With --economy: steps of the offered load from --rate up, each a third more, until two "
+                   "in a row no longer fit within a p99 of 50 ms")
+      ->check(CLI::PositiveNumber);
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);

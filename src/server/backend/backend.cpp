@@ -18,8 +18,6 @@ constexpr size_t kMaxPushIdBytes = 1024;
 // Requests that may wait: for one account, and on the whole server.
 constexpr size_t kMaxWaitingForAnAccount = 64;
 constexpr size_t kMaxWaiting = 8192;
-// Committed together: one wait for the disk, in place of one for each.
-constexpr size_t kMostAnsweredTogether = 32;
 // How often a transaction of requests runs again when another server's got in its way, before they are
 // answered as busy.
 constexpr int kTransactionTries = 8;
@@ -183,39 +181,48 @@ void Backend::AnswerWaiting(net::Time now) {
     std::vector<std::pair<int, JsonObject>> pushesToOthers;
   };
   std::vector<Answered> answered;
+  // The sessions as they were before the committed requests changed them.
   std::map<ConnectionId, Session> before;
-  // The turns of this transaction, to be run again from the start when it meets a conflict.
+  // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
-  for (int attempt = 1;; ++attempt) {
-    answered.clear();
-    slowWork_.clear();
+  const size_t mostTogether = database_->RequestsPerTransaction();
+  // The turns of `taken` from `first` on, at most `most` of them, in one transaction; on the first try it
+  // takes the next waiting turns as it goes. A conflict or a lost connection rolls it all back, and the
+  // error goes to the caller.
+  const auto runTogether = [&](size_t first, size_t most, bool takesMore) {
+    std::map<ConnectionId, Session> beforeThis;
+    const size_t answeredBefore = answered.size();
+    const size_t slowBefore = slowWork_.size();
     try {
-      database_->Begin();
-      for (size_t count = 0; count < kMostAnsweredTogether; ++count) {
-        if (count == taken.size()) {
-          std::optional<Turn> turn = attempt == 1 ? TakeTurn() : std::nullopt;
+      // Each request is whole or absent within the transaction: it runs after the savepoint, which is set
+      // again past what it did once it has been answered, and rolled back to when it has been refused.
+      database_->BeginWithSavepoint("request");
+      bool isSavepointClean = true;
+      for (size_t index = first; index - first < most; ++index) {
+        if (index == taken.size()) {
+          std::optional<Turn> turn = takesMore ? TakeTurn() : std::nullopt;
           if (!turn) break;
           taken.push_back(std::move(*turn));
         }
-        const Turn& turn = taken[count];
+        const Turn& turn = taken[index];
         const auto session = sessions_.find(turn.request.connection);
         if (session == sessions_.end()) continue;
         Request request = turn.request;
         request.session = session->second;
-        // Each request is whole or absent within the transaction of all.
-        database_->Savepoint("request");
-        const auto undo = [this] {
+        if (!std::exchange(isSavepointClean, true)) database_->Renew("request");
+        const auto refuseRequest = [&](const Refusal& refusal) {
           database_->RollbackTo("request");
-          database_->Release("request");
+          answered.push_back(
+              {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
         };
         try {
           accounts_.BeginRequest(request.cause, Seconds(request.now));
           Outcome outcome = turn.step(request);
           if (outcome) AnnouncePushes(request);
-          database_->Release("request");
+          isSavepointClean = false;
           if (!outcome) continue;
           // Later requests of the connection see what this one did to it.
-          before.try_emplace(request.connection, session->second);
+          beforeThis.try_emplace(request.connection, session->second);
           session->second = request.session;
           answered.push_back({request.connection,
                               {std::string(protocol::kReply), request.id, std::move(*outcome)},
@@ -223,49 +230,83 @@ void Backend::AnswerWaiting(net::Time now) {
                               std::move(request.push),
                               std::move(request.pushesToOthers)});
         } catch (const Refusal& refusal) {
-          undo();
-          answered.push_back(
-              {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
+          refuseRequest(refusal);
         } catch (const DatabaseError& failure) {
           // A conflict or a lost connection ends the whole transaction; the others are the request's own.
           if (failure.kind() != DatabaseError::Kind::Other) throw;
           LogError("A request failed: {}", failure.what());
-          undo();
-          answered.push_back({request.connection,
-                              {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
+          refuseRequest(Refusal("server fault"));
         } catch (const std::exception& failure) {
           LogError("A request failed: {}", failure.what());
-          undo();
-          answered.push_back({request.connection,
-                              {std::string(protocol::kRefusal), request.id, Refusal("server fault").record}});
+          refuseRequest(Refusal("server fault"));
         }
       }
       database_->Commit();
+      for (auto& [connection, session] : beforeThis) before.try_emplace(connection, std::move(session));
+    } catch (const DatabaseError&) {
+      database_->Rollback();
+      for (auto& [connection, session] : beforeThis) sessions_[connection] = std::move(session);
+      answered.erase(answered.begin() + static_cast<std::ptrdiff_t>(answeredBefore), answered.end());
+      slowWork_.erase(slowWork_.begin() + static_cast<std::ptrdiff_t>(slowBefore), slowWork_.end());
+      throw;
+    }
+  };
+  // Nothing of them was committed, or it cannot be known: no request is reported done.
+  const auto refuse = [&](size_t first, size_t last, const DatabaseError& failure) {
+    if (failure.kind() == DatabaseError::Kind::Other)
+      LogError("The database failed a request: {}", failure.what());
+    const Refusal refusal(failure.kind() == DatabaseError::Kind::Other ? "server fault" : "busy");
+    for (size_t index = first; index < last; ++index)
+      if (sessions_.contains(taken[index].request.connection))
+        answered.push_back({taken[index].request.connection,
+                            {std::string(protocol::kRefusal), taken[index].request.id, refusal.record}});
+  };
+  // Those that wait are answered too, rather than tried again and again while the database is away.
+  const auto takeTheRest = [&] {
+    while (taken.size() < mostTogether) {
+      std::optional<Turn> turn = TakeTurn();
+      if (!turn) break;
+      taken.push_back(std::move(*turn));
+    }
+  };
+
+  bool isRunAlone = false;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      runTogether(0, mostTogether, attempt == 1);
       break;
     } catch (const DatabaseError& failure) {
-      database_->Rollback();
-      for (auto& [connection, session] : before) sessions_[connection] = std::move(session);
-      before.clear();
-      if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
       // A connection found lost before any request ran is opened again at once.
       if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
-      // Those that wait are answered too, rather than tried again and again while the database is away.
-      while (taken.size() < kMostAnsweredTogether) {
-        std::optional<Turn> turn = TakeTurn();
-        if (!turn) break;
-        taken.push_back(std::move(*turn));
+      // Another server's transaction got in the way of one of them, most likely: each is run again alone,
+      // so that it costs that one a try and not all of them.
+      if (failure.kind() == DatabaseError::Kind::Conflict && taken.size() > 1) {
+        isRunAlone = true;
+        break;
       }
-      // Nothing of it was committed, or it cannot be known: no request is reported done.
-      if (failure.kind() == DatabaseError::Kind::Other)
-        LogError("The database failed a request: {}", failure.what());
-      const Refusal refusal(failure.kind() == DatabaseError::Kind::Other ? "server fault" : "busy");
-      answered.clear();
-      slowWork_.clear();
-      for (const Turn& turn : taken)
-        if (sessions_.contains(turn.request.connection))
-          answered.push_back(
-              {turn.request.connection, {std::string(protocol::kRefusal), turn.request.id, refusal.record}});
+      if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+      if (failure.kind() == DatabaseError::Kind::Lost) takeTheRest();
+      refuse(0, taken.size(), failure);
       break;
+    }
+  }
+  for (size_t index = 0; isRunAlone && index < taken.size(); ++index) {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        runTogether(index, 1, false);
+        break;
+      } catch (const DatabaseError& failure) {
+        if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+        // A lost connection takes those after it too; any other failure is this request's alone.
+        if (failure.kind() == DatabaseError::Kind::Lost) {
+          takeTheRest();
+          refuse(index, taken.size(), failure);
+          isRunAlone = false;
+        } else {
+          refuse(index, index + 1, failure);
+        }
+        break;
+      }
     }
   }
   for (const auto& [connection, session] : before) {

@@ -45,6 +45,13 @@ constexpr auto kSignUpTime = 120s;
 constexpr auto kDrainTime = 10s;
 constexpr net::Duration kSilence = 30s;
 constexpr const char* kDatabaseName = "economy";
+// Of the offered load, from one step to the next; and the most that an account sends, below what the server
+// takes from one connection.
+constexpr double kStepFactor = 4.0 / 3;
+constexpr double kMostRate = 19;
+constexpr auto kSettleTime = 2s;
+constexpr auto kFirstSettleTime = 6s;
+constexpr int kMissesToStop = 2;
 
 struct PairMatch;
 
@@ -275,7 +282,8 @@ class LoadAccount {
   bool isClosed() const { return channel_.state() == net::LinkState::Closed; }
 
   // Takes the reply that has come, and sends the next request when it is due.
-  void Step(Clock::time_point now, Clock::duration spacing, bool measuring, bool sending, Tally& tally) {
+  // Counted in the tally, when there is one.
+  void Step(Clock::time_point now, Clock::duration spacing, Tally* tally, bool sending) {
     const net::Time wall = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now());
     while (std::optional<net::Message> reply = channel_.Receive(wall)) {
       if (!sentAt_ || reply->id != nextId_) continue;
@@ -304,13 +312,13 @@ class LoadAccount {
         phase_ = Phase::Ready;
         continue;
       }
-      if (measuring) {
-        tally.latencies.push_back(std::chrono::duration<double, std::milli>(now - sentAt).count());
+      if (tally) {
+        tally->latencies.push_back(std::chrono::duration<double, std::milli>(now - sentAt).count());
         if (reply->op == protocol::kRefusal) {
-          ++tally.refused;
-          ++tally.refusals[body["error"].String()];
+          ++tally->refused;
+          ++tally->refusals[body["error"].String()];
         }
-        if (asked_ == &kSnapshotSave) ++tally.snapshots;
+        if (asked_ == &kSnapshotSave) ++tally->snapshots;
       }
       if (asked_ == &kSnapshotSave && --memory_.match->savesLeft == 0) {
         PairMatch& match = *memory_.match;
@@ -391,19 +399,55 @@ class LoadAccount {
   Clock::time_point lastSentAt_{};
 };
 
-// The phases that the crowds go through together.
+void Add(Tally& sum, Tally&& tally) {
+  std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
+  sum.refused += tally.refused;
+  sum.lost += tally.lost;
+  sum.snapshots += tally.snapshots;
+  for (const auto& [error, count] : tally.refusals) sum.refusals[error] += count;
+}
+
+// The phases that the crowds go through together: the steps of the offered load, each settled into and then
+// measured.
 struct Phases {
-  explicit Phases(int crowds) : signedUp(crowds + 1), started(crowds + 1) {}
+  explicit Phases(int crowds, double rate)
+      : crowds(crowds), signedUp(crowds + 1), started(crowds + 1), rate(rate) {}
+  const int crowds;
   std::latch signedUp;
   std::latch started;
-  std::atomic<bool> isMeasuring = false;
+  // Requests that each account sends in a second at most.
+  std::atomic<double> rate;
+  // The step being measured, or -1 while none is.
+  std::atomic<int> measured = -1;
   std::atomic<bool> isSending = true;
+
+  // Each crowd hands in its tally of a step once the step is over.
+  void HandIn(int step, Tally&& tally) {
+    const std::lock_guard lock(mutex);
+    if (std::ssize(steps) <= step) steps.resize(step + 1);
+    Add(steps[step].first, std::move(tally));
+    ++steps[step].second;
+  }
+  // Once every crowd has handed it in.
+  Tally Take(int step) {
+    for (;;) {
+      {
+        const std::lock_guard lock(mutex);
+        if (std::ssize(steps) > step && steps[step].second == crowds) return std::move(steps[step].first);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  std::mutex mutex;
+  // With the crowds that have handed them in.
+  std::vector<std::pair<Tally, int>> steps;
 };
 
 // The accounts of every `crowds`-th pair, each on the server that its place among all gives it: the two of a
 // pair on servers side by side, as two players who met in the rooms may reach any server.
-Tally RunCrowd(int accounts, int rate, const std::vector<std::string>& urls, const std::string& ticketKey,
-               int crowd, int crowds, Phases& phases) {
+Tally RunCrowd(int accounts, const std::vector<std::string>& urls, const std::string& ticketKey, int crowd,
+               int crowds, Phases& phases) {
   std::vector<std::unique_ptr<net::SocketConnector>> connectors;
   for (const std::string& url : urls) connectors.push_back(std::make_unique<net::SocketConnector>(url));
   std::deque<LoadAccount> members;
@@ -417,28 +461,38 @@ Tally RunCrowd(int accounts, int rate, const std::vector<std::string>& urls, con
     members[members.size() - 2].PairWith(members.back(), pair, matches.emplace_back(),
                                          static_cast<double>(pair) / (accounts / 2));
   }
-  const auto spacing = std::chrono::duration_cast<Clock::duration>(1s) / rate;
+  const auto spacingOf = [](double rate) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+  };
+  auto spacing = spacingOf(phases.rate);
   Tally tally;
-  const auto poll = [&](bool measuring, bool sending) {
+  int step = -1;
+  const auto poll = [&](bool sending) {
     const auto now = Clock::now();
-    for (LoadAccount& account : members) account.Step(now, spacing, measuring, sending, tally);
+    spacing = spacingOf(phases.rate);
+    for (LoadAccount& account : members) account.Step(now, spacing, step >= 0 ? &tally : nullptr, sending);
+    // What was asked in a step is counted in it, if its reply comes while it is measured.
+    if (const int measured = phases.measured; measured != step) {
+      if (step >= 0) phases.HandIn(step, std::exchange(tally, {}));
+      step = measured;
+    }
     std::this_thread::sleep_until(now + kPollInterval);
   };
 
   for (const auto deadline = Clock::now() + kSignUpTime;
        Clock::now() < deadline && !std::ranges::all_of(members, &LoadAccount::isReady);)
-    poll(false, false);
+    poll(false);
   phases.signedUp.arrive_and_wait();
   phases.started.arrive_and_wait();
   // Real players do not tap in step: the accounts start spread over one spacing, as one after another.
   const auto start = Clock::now();
   for (size_t index = 0; index < members.size(); ++index)
     members[index].StartAt(start + spacing * places[index] / accounts, spacing);
-  while (phases.isSending) poll(phases.isMeasuring, true);
-  // What was sent while measuring is waited for, and counted.
+  while (phases.isSending) poll(true);
+  // What was sent last is waited for, so that a reply that never comes is counted as lost.
   for (const auto deadline = Clock::now() + kDrainTime;
        Clock::now() < deadline && std::ranges::any_of(members, &LoadAccount::isWaiting);)
-    poll(true, false);
+    poll(false);
   for (const LoadAccount& account : members)
     if (account.isWaiting() || account.isClosed() || !account.isReady()) ++tally.lost;
   return tally;
@@ -583,56 +637,39 @@ Json RefusalsOf(const Tally& tally) {
 }
 
 struct Run {
+  double rate = 0;
   double requestsPerSecond = 0;
   double p99 = 0;
-  bool isSound = false;
+  // Within the p99's bar, with nothing refused as busy, and on SQLite within the bar of a core's work.
+  bool fits = false;
 };
 
-Run MeasureOnce(const EconomyLoadOptions& options, int servers, bool onPostgres) {
-  Site site(options, servers, onPostgres);
-  const int accounts = options.accounts * servers;
-  const int crowds = kCrowdsPerServer * servers;
-  Phases phases(crowds);
-  std::vector<std::future<Tally>> running;
-  running.reserve(crowds);
-  for (int crowd = 0; crowd < crowds; ++crowd)
-    running.push_back(std::async(std::launch::async, [&, crowd] {
-      return RunCrowd(accounts, options.rate, site.urls(), site.ticketKey(), crowd, crowds, phases);
-    }));
-  phases.signedUp.arrive_and_wait();
-  // A few seconds to settle in, before the measurement.
-  phases.started.arrive_and_wait();
-  std::this_thread::sleep_for(2s);
-  const std::vector<double> cpuBefore = site.ServerCpuSeconds();
-  const std::vector<double> waitedBefore = site.WaitedSeconds();
-  const double databaseBefore = site.DatabaseCpuSeconds();
-  const auto [committedBefore, rolledBackBefore] = site.Transactions();
-  const auto start = Clock::now();
-  phases.isMeasuring = true;
-  std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
-  phases.isSending = false;
+// What the site has cost so far.
+struct Meter {
+  explicit Meter(const Site& site)
+      : at(Clock::now()),
+        serverSeconds(site.ServerCpuSeconds()),
+        waitedSeconds(site.WaitedSeconds()),
+        databaseSeconds(site.DatabaseCpuSeconds()),
+        transactions(site.Transactions()) {}
+  Clock::time_point at;
+  std::vector<double> serverSeconds;
+  std::vector<double> waitedSeconds;
+  double databaseSeconds;
+  std::pair<int64_t, int64_t> transactions;
+};
 
-  Tally sum;
-  for (auto& crowd : running) {
-    Tally tally = crowd.get();
-    std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
-    sum.refused += tally.refused;
-    sum.lost += tally.lost;
-    sum.snapshots += tally.snapshots;
-    for (const auto& [error, count] : tally.refusals) sum.refusals[error] += count;
-  }
-  const double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<double> cpuSeconds = site.ServerCpuSeconds();
-  std::vector<double> waitedSeconds = site.WaitedSeconds();
-  for (size_t server = 0; server < cpuSeconds.size(); ++server) {
-    cpuSeconds[server] -= cpuBefore[server];
-    waitedSeconds[server] -= waitedBefore[server];
-  }
-  const double databaseSeconds = site.DatabaseCpuSeconds() - databaseBefore;
-  const auto [committed, rolledBack] = site.Transactions();
-  const double memoryMib = site.PeakMemoryMib();
-  const bool stoppedCleanly = site.Stop();
+std::vector<double> Spent(std::vector<double> after, const std::vector<double>& before) {
+  for (size_t index = 0; index < after.size(); ++index) after[index] -= before[index];
+  return after;
+}
 
+// Prints the figures of one step as a line of JSON.
+Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum, const Meter& before,
+           const Meter& after) {
+  const double wallSeconds = std::chrono::duration<double>(after.at - before.at).count();
+  const std::vector<double> cpuSeconds = Spent(after.serverSeconds, before.serverSeconds);
+  const std::vector<double> waitedSeconds = Spent(after.waitedSeconds, before.waitedSeconds);
   const auto requests = std::ssize(sum.latencies);
   double serverSeconds = 0;
   for (const double seconds : cpuSeconds) serverSeconds += seconds;
@@ -640,21 +677,82 @@ Run MeasureOnce(const EconomyLoadOptions& options, int servers, bool onPostgres)
   const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
   const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
   fmt::print(
-      R"({{"database":"{}","servers":{},"accounts":{},"requests":{},"snapshots":{},"refused":{},"refusals":{},"lost":{},)"
-      R"("requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"server_cpu_seconds":{},)"
+      R"({{"database":"{}","servers":{},"accounts":{},"rate":{:.1f},"requests":{},"snapshots":{},"refused":{},)"
+      R"("refusals":{},"requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"server_cpu_seconds":{},)"
       R"("requests_per_server_core_second":{:.0f},"server_waited_seconds":{},"database_cpu_seconds":{:.2f},)"
-      R"("database_commits":{},"database_rollbacks":{},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
+      R"("database_commits":{},"database_rollbacks":{},"machine_load":{:.1f}}})"
       "\n",
-      onPostgres ? "postgresql" : "sqlite", servers, accounts, requests, sum.snapshots, sum.refused,
-      ToText(RefusalsOf(sum)), sum.lost, requests / wallSeconds, p50, p99, Listed(cpuSeconds), perCoreSecond,
-      Listed(waitedSeconds), databaseSeconds, committed - committedBefore, rolledBack - rolledBackBefore,
-      memoryMib, MachineLoad());
+      site.onPostgres() ? "postgresql" : "sqlite", servers, accounts, rate, requests, sum.snapshots,
+      sum.refused, ToText(RefusalsOf(sum)), requests / wallSeconds, p50, p99, Listed(cpuSeconds),
+      perCoreSecond, Listed(waitedSeconds), after.databaseSeconds - before.databaseSeconds,
+      after.transactions.first - before.transactions.first,
+      after.transactions.second - before.transactions.second, MachineLoad());
   std::fflush(stdout);
   // PostgreSQL's processes cost the processor time of their own, beside the servers'.
-  const bool meetsBars = onPostgres || perCoreSecond >= kLeastRequestsPerCoreSecond;
-  return {.requestsPerSecond = requests / wallSeconds,
+  const bool meetsBars = site.onPostgres() || perCoreSecond >= kLeastRequestsPerCoreSecond;
+  return {.rate = rate,
+          .requestsPerSecond = requests / wallSeconds,
           .p99 = p99,
-          .isSound = sum.lost == 0 && stoppedCleanly && meetsBars && p99 <= kMaxP99Milliseconds};
+          .fits = !sum.latencies.empty() && meetsBars && p99 <= kMaxP99Milliseconds &&
+                  !sum.refusals.contains("busy")};
+}
+
+// The offered load rises by steps, from the rate of each account, until two steps in a row no longer fit
+// within the bars or there are no more steps: the most answered in a step that fits is what the site
+// answers within them.
+struct Found {
+  Run best;
+  bool isSound = false;
+};
+
+Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgres) {
+  Site site(options, servers, onPostgres);
+  const int accounts = options.accounts * servers;
+  const int crowds = kCrowdsPerServer * servers;
+  Phases phases(crowds, options.rate);
+  std::vector<std::future<Tally>> running;
+  running.reserve(crowds);
+  for (int crowd = 0; crowd < crowds; ++crowd)
+    running.push_back(std::async(std::launch::async, [&, crowd] {
+      return RunCrowd(accounts, site.urls(), site.ticketKey(), crowd, crowds, phases);
+    }));
+  phases.signedUp.arrive_and_wait();
+  phases.started.arrive_and_wait();
+
+  Found found;
+  double rate = options.rate;
+  int misses = 0;
+  for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
+    phases.rate = rate;
+    // A few seconds to settle in, before the measurement; more before the first, since every account
+    // claims its gifts and starts its first match at once.
+    std::this_thread::sleep_for(step == 0 ? kFirstSettleTime : kSettleTime);
+    const Meter before(site);
+    phases.measured = step;
+    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    phases.measured = -1;
+    const Meter after(site);
+    Tally tally = phases.Take(step);
+    const Run run = Report(site, servers, accounts, rate, tally, before, after);
+    if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
+    // One step past the bars may be a stall of the disk's that another program caused; two in a row are
+    // the site's own.
+    misses = run.fits ? 0 : misses + 1;
+    if (misses == kMissesToStop || rate >= kMostRate) break;
+  }
+  phases.isSending = false;
+  Tally sum;
+  for (auto& crowd : running) Add(sum, crowd.get());
+  const double memoryMib = site.PeakMemoryMib();
+  const bool stoppedCleanly = site.Stop();
+  found.isSound = found.best.fits && sum.lost == 0 && stoppedCleanly;
+  fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
+             R"("p99_ms":{:.1f},"lost":{},"rss_mib":{:.1f}}})"
+             "\n",
+             onPostgres ? "postgresql" : "sqlite", servers, found.best.requestsPerSecond, found.best.rate,
+             found.best.p99, sum.lost, memoryMib);
+  std::fflush(stdout);
+  return found;
 }
 
 }  // namespace
@@ -665,15 +763,16 @@ bool MeasureEconomyLoad(const EconomyLoadOptions& options) {
   EconomyLoadOptions chosen = options;
   if (chosen.serverCpus.empty() && options.processors.server)
     chosen.serverCpus = {*options.processors.server};
-  if (!options.isSideBySide) return MeasureOnce(chosen, options.servers, options.onPostgres).isSound;
+  if (!options.isSideBySide) return MeasureSite(chosen, options.servers, options.onPostgres).isSound;
 
-  bool isSound = MeasureOnce(chosen, 1, false).isSound;
-  std::vector<Run> runs;
+  bool isSound = MeasureSite(chosen, 1, false).isSound;
+  std::vector<Found> runs;
   for (const int servers : {1, 2, 4}) {
-    runs.push_back(MeasureOnce(chosen, servers, true));
+    runs.push_back(MeasureSite(chosen, servers, true));
     isSound = runs.back().isSound && isSound;
   }
-  const double scaling = runs.back().requestsPerSecond / std::max(runs.front().requestsPerSecond, 1.0);
+  const double scaling =
+      runs.back().best.requestsPerSecond / std::max(runs.front().best.requestsPerSecond, 1.0);
   fmt::print(R"({{"four_servers_against_one":{:.2f}}})"
              "\n",
              scaling);

@@ -9,9 +9,14 @@ namespace gemward {
 struct EconomyLoadOptions {
   // For each server process; their pairs play their online matches against each other.
   int accounts = 300;
-  // Requests that each account sends in a second at most; the server takes 20 from one connection.
-  int rate = 10;
+  // Requests that each account sends in a second at most, at the first step; the server takes 20 from one
+  // connection.
+  double rate = 10;
+  // Of each step.
   int seconds = 20;
+  // Of the offered load, each a third more than the one before, until two in a row no longer fit within a
+  // p99 of 50 ms with nothing refused as busy.
+  int steps = 1;
   // Server processes on one PostgreSQL database, each with a data folder of its own and the same ticket key.
   int servers = 1;
   // In a PostgreSQL cluster that the load starts in a temporary folder, whose commits wait for the disk as a
@@ -30,7 +35,8 @@ struct EconomyLoadOptions {
 // and between them buying, drawing, crafting and claiming, one request at a time, each sent once its last
 // reply has come: a reply comes only once its request has been committed. Their first requests are spread
 // over one spacing of the rate, as players' taps are not in step. Prints the figures of each run as one line
-// of JSON and returns false when a reply was lost or the servers fell short of their bars.
+// of JSON, each step's and then the most that fitted, and returns false when a reply was lost or no step
+// fitted within the bars.
 bool MeasureEconomyLoad(const EconomyLoadOptions& options);
 
 }  // namespace gemward

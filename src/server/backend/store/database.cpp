@@ -8,6 +8,9 @@ namespace gemward::server {
 
 const Dialect kSqliteDialect{
     .begin = "BEGIN",
+    // One server writes the file, and nothing gets in its way: the more that wait together for the disk's
+    // sync, the fewer the syncs.
+    .requestsPerTransaction = 32,
     .lockSchema = "",
     .prepareSchemaVersion = "",
     .readSchemaVersion = "PRAGMA user_version",
@@ -27,9 +30,20 @@ const Dialect kSqliteDialect{
 // the one that the other transaction left or that transaction fails, and a count that was checked before
 // an insert (friends, pending requests) cannot be outgrown by two inserts side by side. The one that loses
 // fails with a serialization failure and runs again from its start. Repeatable read would still let two
-// transactions each check what the other then changes.
+// transactions each check what the other then changes. Read committed with each request first locking its
+// account's row would not do either: a friendship, a friend request and a match invitation are rules of two
+// accounts, whose counts a request checks on the other account's rows too, and a check would not see the
+// rows that another transaction is inserting; each store would have to lock in one order, and any that
+// forgot would break a rule without a sign. What serializable costs is the false conflicts of the index
+// pages that two accounts' rows share, which fewer requests to a transaction keep rare; and a transaction
+// that meets one has its requests run again one to a transaction, so that it costs little more than the
+// request that met it.
 const Dialect kPostgresDialect{
     .begin = "BEGIN ISOLATION LEVEL SERIALIZABLE",
+    // A transaction's reads hold locks on the index pages that other accounts' rows share too: the more
+    // requests in one, the likelier it meets another server's. Each commit waits for the disk's sync, but
+    // each server's connection waits for its own, so several servers sync together anyway.
+    .requestsPerTransaction = 8,
     .lockSchema = "SELECT pg_advisory_xact_lock(7405)",
     .prepareSchemaVersion =
         "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL); "
@@ -332,9 +346,13 @@ void Database::Rollback() noexcept {
   }
 }
 
-void Database::Savepoint(const std::string& name) { engine().Execute("SAVEPOINT " + name); }
-void Database::Release(const std::string& name) { engine().Execute("RELEASE SAVEPOINT " + name); }
 void Database::RollbackTo(const std::string& name) { engine().Execute("ROLLBACK TO SAVEPOINT " + name); }
+void Database::BeginWithSavepoint(const std::string& name) {
+  engine().Execute(fmt::format("{}; SAVEPOINT {}", engine().dialect().begin, name));
+}
+void Database::Renew(const std::string& name) {
+  engine().Execute(fmt::format("RELEASE SAVEPOINT {0}; SAVEPOINT {0}", name));
+}
 
 Database::Statement Database::Prepared(const std::string& sql) {
   Engine& connection = engine();

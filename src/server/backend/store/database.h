@@ -59,6 +59,8 @@ class Cursor {
 struct Dialect {
   // A transaction of requests.
   const char* begin;
+  // The most requests that are committed together: see each dialect.
+  size_t requestsPerTransaction;
   // Taken before the schema is read, so that servers starting together migrate it once.
   const char* lockSchema;
   const char* prepareSchemaVersion;
@@ -180,10 +182,15 @@ class Database {
   void Begin();
   void Commit();
   void Rollback() noexcept;
-  // Within a transaction: a part that can be undone alone.
-  void Savepoint(const std::string& name);
-  void Release(const std::string& name);
+  // A transaction that begins with a savepoint: a part of it that can be undone alone. Each of these is one
+  // trip to the database.
+  void BeginWithSavepoint(const std::string& name);
+  // Keeps what was done since the savepoint, and sets it again here.
+  void Renew(const std::string& name);
+  // The savepoint stays, and what follows can be undone to it again.
   void RollbackTo(const std::string& name);
+  // The most requests that go in one transaction.
+  size_t RequestsPerTransaction() const { return engine_->dialect().requestsPerTransaction; }
 
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();
