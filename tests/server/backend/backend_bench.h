@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
@@ -24,8 +27,10 @@ class BackendBench : public ServiceHost {
     int id = 0;
   };
 
-  explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions())
-      : settings{.dataFolder = dataFolder, .database = TestDatabaseFor(dataFolder)},
+  // The accounts are where the tests keep them, unless a connection string names a database.
+  explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions(),
+                        std::optional<std::string> database = std::nullopt)
+      : settings{.dataFolder = dataFolder, .database = database.value_or(TestDatabaseFor(dataFolder))},
         backend(*this, settings, std::move(options)) {}
 
   Player Connect(const std::string& peer = "127.0.0.1") {

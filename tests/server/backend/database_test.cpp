@@ -64,10 +64,18 @@ TEST(DatabaseTest, AConnectionStringWithAPasswordIsRefusedBeforeItIsUsed) {
   }
 }
 
+// A backend on the tests' PostgreSQL cluster whichever engine the other tests use: only a database that is
+// reached over a connection can be lost while the backend runs.
+class LostDatabaseTest : public testing::Test, public BackendBench {
+ protected:
+  LostDatabaseTest() : BackendBench({}, SmallOptions(), PostgresTestDatabaseFor({})) {}
+
+  Player ann = Guest();
+};
+
 // The database goes away under a running backend: the requests that meet it are answered busy and report
 // nothing done, and once it is back the backend finds it again by itself.
-TEST_F(BackendTest, ALostDatabaseAnswersBusyAndIsFoundAgain) {
-  if (!TestsUsePostgres()) GTEST_SKIP() << "An SQLite file has no connection to lose";
+TEST_F(LostDatabaseTest, ALostDatabaseAnswersBusyAndIsFoundAgain) {
   EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 1}})), "");
   std::string database;
   {
