@@ -3,14 +3,16 @@
 // offers, the first turn passes to the second player, and the match is conceded to the rejoined one. Then the
 // server's stored records must show one match, paid once, for each.
 //
-// With --friends they meet as friends instead: one finds the other by id and asks, the other accepts, one
+// With --friends they meet as friends instead: one finds the other by id and asks, the other accepts; then he
+// ends the friendship and asks her, and she accepts, each answer and list checked as they see them; one
 // invites, the other accepts, both choose a deck and play the friend match to its result, which the server's
 // records must show once for each, with nothing counted of it. Meanwhile a third player who knows both ids,
 // on a client of her own, tries every way into their room, while it waits for the joiner and again while
 // they play, and must be refused each time without the pair noticing her.
 //
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
-// by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
+// by two clients of a world in this program, on a screen of the windows' size and in their language, which
+// also checks what the players see and keeps pictures of it in DIR/pictures; when a step has been taken
 // comes from what the games log with --develop: the node that a click reached, the dialogs that opened, the
 // turns and the end of the match. Every wait has a deadline, and one that passes fails the command.
 

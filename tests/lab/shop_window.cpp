@@ -373,6 +373,11 @@ std::vector<Step> MilestoneSteps(int coinsBefore) {
       return tab ? Ref<Node>(tab->playerLevelCellDict.at(to)->node()) : nullptr;
     };
   };
+  // The mark on a reached milestone that says it can be claimed.
+  const auto claim = [cell](Client& client) -> Ref<Node> {
+    const Ref<Node> reached = cell(kClaimed)(client);
+    return reached ? reached->Find("Claim") : nullptr;
+  };
   const auto status = [](Client& client, int to) {
     MilestoneTab* tab = Milestones(client);
     return tab ? std::optional(tab->playerLevelCellDict.at(to)->claimStatus) : std::nullopt;
@@ -388,16 +393,17 @@ std::vector<Step> MilestoneSteps(int coinsBefore) {
        },
        "rank_milestones"},
       {At("Right/MilestoneTabs/PlayerLevelTab"), LevelListAtLevel, "milestones_again", {}, 0, true},
-      // Towards the player: the list goes down to the milestones reached.
+      // Towards the player: the list goes down to the milestones reached, until the claim of the highest
+      // shows.
       {cell(20),
-       [cell](Client& client) {
-         const Ref<Node> reached = cell(kClaimed)(client);
-         return reached && client.ReachablePoint(*reached).has_value();
+       [claim](Client& client) {
+         const Ref<Node> button = claim(client);
+         return button && client.ReachablePoint(*button).has_value();
        },
        "reached_in_view",
        {},
-       -1},
-      {cell(kClaimed),
+       -4},
+      {claim,
        [status](Client& client) {
          return status(client, kClaimed) == MilestoneCell::ClaimStatus::Claimed &&
                 client.Shows("GiftReceivePopup/Collect");
