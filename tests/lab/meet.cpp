@@ -3,14 +3,16 @@
 // offers, the first turn passes to the second player, and the match is conceded to the rejoined one. Then the
 // server's stored records must show one match, paid once, for each.
 //
-// With --friends they meet as friends instead: one finds the other by id and asks, the other accepts, one
+// With --friends they meet as friends instead: one finds the other by id and asks, the other accepts; then he
+// ends the friendship and asks her, and she accepts, each answer and list checked as they see them; one
 // invites, the other accepts, both choose a deck and play the friend match to its result, which the server's
 // records must show once for each, with nothing counted of it. Meanwhile a third player who knows both ids,
 // on a client of her own, tries every way into their room, while it waits for the joiner and again while
 // they play, and must be refused each time without the pair noticing her.
 //
 // The desktop's own pointer does every tap (xdotool). Where to aim comes from a rehearsal of the same steps
-// by two clients of a world in this program, on a screen of the windows' size; when a step has been taken
+// by two clients of a world in this program, on a screen of the windows' size and in their language, which
+// also checks what the players see and keeps pictures of it in DIR/pictures; when a step has been taken
 // comes from what the games log with --develop: the node that a click reached, the dialogs that opened, the
 // turns and the end of the match. Every wait has a deadline, and one that passes fails the command.
 
@@ -35,7 +37,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "desktop/window.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/pointer.h"
+#include "engine/widgets/text.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
@@ -44,6 +48,7 @@
 #include "game/ui/animation/menu_animation.h"
 #include "lab/commands.h"
 #include "lab/intruder.h"
+#include "lab/photographer.h"
 #include "process/server_process.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -54,7 +59,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr Vec2 kWindowSize{1600, 900};
+// Each display is of the largest window size; a smaller window is made so by the desktop, as a player would.
+constexpr Vec2 kDisplaySize{1600, 900};
 constexpr const char* kNames[] = {"Ann", "Bram"};
 constexpr int kAnn = 0, kBram = 1;
 // How long one click may take to be logged before it is tried again.
@@ -65,6 +71,8 @@ struct MeetFlags {
   Path folder;
   double patience = 90;
   bool friends = false;
+  // The window's size and the game's language.
+  World::Options world;
 };
 
 // What the script asks of the players; a rehearsal and a performance carry it out.
@@ -94,7 +102,60 @@ class Stage {
   // A third player tries to get into the friend match's room, whose creator is Ann; her own clients do
   // that, and they take no aim.
   virtual void Intrude(bool seatIsFree) {}
+  // What the player sees once the screen has settled: the check names what is wrong, or nothing; a picture
+  // of it is kept under the name.
+  using Check = std::function<std::optional<std::string>(Client&)>;
+  virtual void See(int player, const std::string& name, const Check& check) {}
 };
+
+// Checks of what the friends screen shows.
+std::optional<std::string> Fault(bool holds, std::string what) {
+  return holds ? std::nullopt : std::optional(std::move(what));
+}
+
+// The answer of the server, as its message popup words it.
+Stage::Check Says(std::string term) {
+  return [term](Client& client) {
+    const std::string shown =
+        client.Shows("ConfirmPopup/Box/Buttons/OK") ? client.TextOf("ConfirmPopup/Box/Body") : "";
+    return Fault(shown == Translate(term),
+                 fmt::format("the answer says \"{}\", not \"{}\"", shown, Translate(term)));
+  };
+}
+
+// The names that a tab of the friends screen lists, as shown.
+std::vector<std::string> Listed(Client& client, const std::string& list) {
+  std::vector<std::string> names;
+  const Ref<Node> content = client.Find(list + "/Viewport/Content");
+  if (!content) return names;
+  for (const Ref<Node>& row : content->children()) {
+    const Ref<Node> name = row->activeInHierarchy() ? row->Find("Name") : nullptr;
+    if (const Ref<Text> text = name ? name->GetInChildren<Text>() : nullptr) names.push_back(text->text());
+  }
+  return names;
+}
+
+// That the open tab is the one of the list and lists just those names; with the pending badge shown or not.
+Stage::Check Lists(std::string list, std::vector<std::string> names) {
+  return [list, names](Client& client) {
+    const std::vector<std::string> shown = Listed(client, list);
+    return Fault(
+        client.Shows(list) && shown == names,
+        fmt::format("{} lists [{}], not [{}]", list, fmt::join(shown, ", "), fmt::join(names, ", ")));
+  };
+}
+Stage::Check Badge(bool shown) {
+  return [shown](Client& client) {
+    return Fault(client.Shows("Tabs/PendingTab/Notice") == shown,
+                 shown ? "no badge over the received requests" : "a badge over no received request");
+  };
+}
+Stage::Check Both(Stage::Check first, Stage::Check second) {
+  return [first, second](Client& client) {
+    std::optional<std::string> fault = first(client);
+    return fault ? fault : second(client);
+  };
+}
 
 void SignUp(Stage& stage, int player) {
   stage.Tap(player, "TouchButton");
@@ -110,32 +171,70 @@ void SignUp(Stage& stage, int player) {
   stage.Tap(player, "AnnouncementSplit_View/Close");
 }
 
-// Ann finds Bram by his id and asks; he accepts; she invites him from her list, and he accepts from his
+// One player finds the other by id and asks; the answer says the request went out, and it is in her Sent tab.
+void Ask(Stage& stage, int asker, int asked) {
+  stage.Tap(asker, "Content/Search");
+  stage.Tap(asker, "SearchFriendPopup/IdField");
+  stage.Type(asker, std::to_string(stage.IdOf(asked)));
+  stage.Tap(asker, "SearchFriendPopup/SearchGroup/Search");
+  stage.Tap(asker, "PlayerDetailPopup/Left");
+  stage.Tap(asker, "@Menu/Yes_Text");
+  stage.WaitForReply(asker, "FRIEND_REQUEST_SEND");
+  // The card offers to take the request back now.
+  stage.See(asker, "asked", Both(Says("Friend/RequestSent_text"), [](Client& client) {
+              const std::string left = client.TextOf("PlayerDetailPopup/Left");
+              return Fault(left == Translate("Friend/CancelRequest_Text"), "the card offers " + left);
+            }));
+  stage.Tap(asker, "@Menu/OK_Text");
+  // The answer put the card away; the search goes too.
+  stage.Back(asker);
+  stage.Tap(asker, "Tabs/RequestsTab");
+  stage.See(asker, "sent", Lists("Requests", {kNames[asked]}));
+}
+
+// The other sees the request among those received, with the badge over them, and accepts; the answer says
+// that they are friends, and the list has the one who asked.
+void Accept(Stage& stage, int asked, int asker, const std::string& fromTab) {
+  stage.Tap(asked, fromTab);
+  stage.See(asked, "received", Both(Lists("Pending", {kNames[asker]}), Badge(true)));
+  stage.Tap(asked, "Pending/Viewport/Content/friend_cell/Confirm");
+  stage.Tap(asked, "@Menu/Yes_Text");
+  stage.WaitForReply(asked, "FRIEND_REQUEST_ACCEPT");
+  stage.See(asked, "accepted",
+            Both(Says("Friend/NowFriends_text"), Both(Lists("Pending", {}), Badge(false))));
+  stage.Tap(asked, "@Menu/OK_Text");
+  stage.Tap(asked, "Tabs/FriendsTab");
+  stage.See(asked, "friends", Lists("Friends", {kNames[asker]}));
+}
+
+// Ann finds Bram by his id and asks; he sees it among his received requests and accepts, and both lists show
+// the friendship while her Sent tab is empty again. Then Bram ends it from her card and asks her in turn,
+// and she accepts from her received requests. She invites him from her list, and he accepts from his
 // invitations; they choose decks, play, and Ann concedes.
 void FriendScript(Stage& stage) {
   for (const int player : {kAnn, kBram}) SignUp(stage, player);
   stage.NoteRecords();
   stage.Tap(kAnn, "FriendsButton");
-  stage.Tap(kAnn, "Content/Search");
-  stage.Tap(kAnn, "SearchFriendPopup/IdField");
-  stage.Type(kAnn, std::to_string(stage.IdOf(kBram)));
-  stage.Tap(kAnn, "SearchFriendPopup/SearchGroup/Search");
-  stage.Tap(kAnn, "PlayerDetailPopup/Left");
-  stage.Tap(kAnn, "@Menu/Yes_Text");
-  stage.WaitForReply(kAnn, "FRIEND_REQUEST_SEND");
-  stage.Tap(kAnn, "@Menu/OK_Text");
-
+  Ask(stage, kAnn, kBram);
   stage.Tap(kBram, "FriendsButton");
-  stage.Tap(kBram, "Tabs/PendingTab");
-  stage.Tap(kBram, "Pending/Viewport/Content/friend_cell/Confirm");
-  stage.Tap(kBram, "@Menu/Yes_Text");
-  stage.WaitForReply(kBram, "FRIEND_REQUEST_ACCEPT");
-  stage.Tap(kBram, "@Menu/OK_Text");
-
-  // Ann's answer put her card away; she puts the search away, and her list, loaded again, has Bram.
-  stage.Back(kAnn);
-  stage.Tap(kAnn, "Tabs/RequestsTab");
+  Accept(stage, kBram, kAnn, "Tabs/PendingTab");
   stage.Tap(kAnn, "Tabs/FriendsTab");
+  stage.See(kAnn, "friends", Lists("Friends", {kNames[kBram]}));
+  stage.Tap(kAnn, "Tabs/RequestsTab");
+  stage.See(kAnn, "sent_after", Lists("Requests", {}));
+
+  // The other way.
+  stage.Tap(kBram, "Friends/Viewport/Content/friend_cell/Detail");
+  stage.Tap(kBram, "PlayerDetailPopup/Right");
+  stage.Tap(kBram, "@Menu/Yes_Text");
+  stage.WaitForReply(kBram, "FRIEND_UNFRIEND");
+  stage.See(kBram, "unfriended", Both(Says("Friend/Unfriended_text"), Lists("Friends", {})));
+  stage.Tap(kBram, "@Menu/OK_Text");
+  Ask(stage, kBram, kAnn);
+  Accept(stage, kAnn, kBram, "Tabs/PendingTab");
+  stage.Tap(kBram, "Tabs/FriendsTab");
+  stage.See(kBram, "friends_again", Lists("Friends", {kNames[kAnn]}));
+
   stage.Tap(kAnn, "Friends/Viewport/Content/friend_cell/Confirm");
   stage.WaitForReply(kAnn, "FRIEND_MATCH_REQUEST");
   stage.Tap(kBram, "Tabs/InvitationsTab");
@@ -196,7 +295,9 @@ struct Aim {
 // Carries the script out in a world of this program and notes each aim.
 class Rehearsal : public Stage {
  public:
-  Rehearsal() : world_(World::Options{.screenSize = kWindowSize}) {
+  // Pictures of what the players see go to the folder.
+  Rehearsal(const World::Options& options, Path pictures)
+      : world_(options), photographer_(options.screenSize), pictures_(std::move(pictures)) {
     for (int player = 0; player < 2; ++player) world_.AddClient({.emptyCache = true, .develop = true});
   }
 
@@ -222,7 +323,7 @@ class Rehearsal : public Stage {
     const Ref<Node> target = Pointer::PressTargetAt(*point);
     if (!target) throw HarnessError(path + " takes no click");
     Aim aim{.path = path,
-            .windowPoint = ScreenToWindow(*point, kWindowSize, kWindowSize),
+            .windowPoint = ScreenToWindow(*point, world_.options().screenSize, world_.options().screenSize),
             .target = target->path()};
     if (const Ref<MenuAnimation> dialog = target->GetInParents<MenuAnimation>())
       aim.dialog = dialog->node().path();
@@ -271,7 +372,9 @@ class Rehearsal : public Stage {
     world_.client(player).Relaunch();
   }
 
+  // A second after what came before, as a player would.
   void Back(int player) override {
+    world_.Run(1);
     world_.client(player).Back();
     world_.Run(1);
   }
@@ -307,8 +410,30 @@ class Rehearsal : public Stage {
         "the result");
   }
 
+  void See(int player, const std::string& name, const Check& check) override {
+    Client& client = world_.client(player);
+    std::optional<std::string> fault;
+    // Until it holds, and what it shows has settled.
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          fault = check(client);
+          return !fault;
+        },
+        name, 10);
+    world_.Run(1);
+    client.Use();
+    if ((fault = check(client)))
+      throw HarnessError(fmt::format("{} sees {}: {}", kNames[player], name, *fault));
+    photographer_.Shoot(client,
+                        pictures_ / fmt::format("{:02}_{}_{}.png", ++pictureCount_, kNames[player], name));
+  }
+
  private:
   World world_;
+  Photographer photographer_;
+  Path pictures_;
+  int pictureCount_ = 0;
   double stillSince_ = 0;
 };
 
@@ -358,7 +483,7 @@ class VirtualDisplay {
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
       }
-      const std::string screen = fmt::format("{}x{}x24", kWindowSize.x, kWindowSize.y);
+      const std::string screen = fmt::format("{}x{}x24", kDisplaySize.x, kDisplaySize.y);
       const std::string file = std::to_string(output[1]);
       // Without -noreset the server starts itself over whenever its last client leaves, as a killed game
       // does.
@@ -398,10 +523,11 @@ class VirtualDisplay {
 // A real game in a window of its own, whose log lines are kept.
 class GameProcess {
  public:
-  GameProcess(const std::string& url, Path profile, Path logFile)
+  GameProcess(const std::string& url, Path profile, Path logFile, const World::Options& options)
       : url_(url),
         profile_(std::move(profile)),
         logFile_(std::move(logFile)),
+        options_(options),
         display_(Path(logFile_) += ".display") {}
 
   const std::string& display() const { return display_.name(); }
@@ -418,6 +544,8 @@ class GameProcess {
       dup2(output[1], STDERR_FILENO);
       close(output[0]);
       setenv("DISPLAY", display().c_str(), 1);
+      // The game speaks the desktop's language.
+      setenv("LC_ALL", options_.locale.c_str(), 1);
       const Path program = ProgramFolder() / "gemward";
       execl(program.c_str(), program.c_str(), "--server", url_.c_str(), "--profile", profile_.c_str(),
             "--develop", nullptr);
@@ -468,7 +596,13 @@ class GameProcess {
   }
 
   const std::string& window() {
-    if (window_.empty()) window_ = Await([this] { return FindWindow(); }, "the window");
+    if (!window_.empty()) return window_;
+    window_ = Await([this] { return FindWindow(); }, "the window");
+    if (options_.screenSize != kDisplaySize) {
+      RunProgram(display(), {"xdotool", "windowsize", "--sync", window_,
+                             std::to_string(std::lround(options_.screenSize.x)),
+                             std::to_string(std::lround(options_.screenSize.y))});
+    }
     return window_;
   }
 
@@ -527,6 +661,7 @@ class GameProcess {
 
   std::string url_;
   Path profile_, logFile_;
+  World::Options options_;
   VirtualDisplay display_;
   pid_t id_ = 0;
   std::thread reader_;
@@ -582,8 +717,8 @@ class Performance : public Stage {
         data_(std::move(data)),
         gameVersion_(std::move(gameVersion)) {
     for (const char* name : kNames) {
-      games_.push_back(std::make_unique<GameProcess>(url, flags.folder / name,
-                                                     flags.folder / fmt::format("{}.log", name)));
+      games_.push_back(std::make_unique<GameProcess>(
+          url, flags.folder / name, flags.folder / fmt::format("{}.log", name), flags.world));
       games_.back()->Start();
     }
   }
@@ -665,9 +800,11 @@ class Performance : public Stage {
     for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
   }
 
-  // Keys go to the window that has the focus. The key is taken once whatever it closes has settled.
+  // Keys go to the window that has the focus. The key is pressed a second after what came before, and taken
+  // once whatever it closes has settled.
   void Back(int player) override {
     GameProcess& game = *games_[player];
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
     RunProgram(game.display(), {"xdotool", "key", "Escape"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -729,7 +866,7 @@ void RunMeet(const MeetFlags& flags) {
   std::string gameVersion;
   const auto script = flags.friends ? FriendScript : Script;
   {
-    Rehearsal rehearsal;
+    Rehearsal rehearsal(flags.world, flags.folder / "pictures");
     script(rehearsal);
     aims = std::move(rehearsal.aims);
     gameVersion = rehearsal.gameVersion;
@@ -810,6 +947,7 @@ void AddMeetCommand(CLI::App& lab) {
   command.add_option("DIR", flags->folder, "Where the profiles, logs and data go")->required();
   command.add_option("--patience", flags->patience, "Seconds that each step may take");
   command.add_flag("--friends", flags->friends, "Meet as friends, in a friend match");
+  AddWorldFlags(command, flags->world);
   command.callback([flags] {
     std::filesystem::create_directories(flags->folder);
     RunMeet(*flags);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Walks the silver-coin box and the shop in a real window on a virtual display, in each language given (English
-# and Traditional Chinese when none is), at 1600x900 and at 1024x768 (or at each size in SHOP_WINDOW_SIZES), with
-# the desktop's own pointer: the lab says where each click goes and waits until it has taken effect, and checks
-# the balances after each step. The pictures stay behind, in DIR/LANGUAGE/SIZE.
+# Walks the silver-coin box and the shop (or, with SHOP_WALK=milestone-window, the profile's milestones to a
+# claim) in a real window on a virtual display, in each language given (English and Traditional Chinese when
+# none is), at 1600x900 and at 1024x768 (or at each size in SHOP_WINDOW_SIZES), with the desktop's own pointer:
+# the lab says where each click goes and waits until it has taken effect, and checks the balances after each
+# step. The pictures stay behind, in DIR/LANGUAGE/SIZE.
 #
 #   tests/lab/shop_in_window.sh LAB_PROGRAM DIR [LANGUAGE...]
 set -euo pipefail
@@ -13,6 +14,7 @@ shift 2
 languages=("$@")
 [[ ${#languages[@]} -gt 0 ]] || languages=(en zh)
 read -r -a sizes <<<"${SHOP_WINDOW_SIZES:-1600x900 1024x768}"
+walk_command=${SHOP_WALK:-shop-window}
 
 # A display of its own, gone when this ends.
 source "$(dirname "$0")/own_display.sh"
@@ -26,7 +28,7 @@ for walk in "${walks[@]}"; do
   language=${walk%/*}
   size=${walk#*/}
   mkdir -p "$folder/$walk"
-  coproc lab_process { "$lab" shop-window "$folder/$walk" --language "$language" --size "$size" --patience 300 2>&1; }
+  coproc lab_process { "$lab" "$walk_command" "$folder/$walk" --language "$language" --size "$size" --patience 300 2>&1; }
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}"
   finished=""

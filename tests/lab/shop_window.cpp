@@ -13,9 +13,12 @@
 #include "desktop/window.h"
 #include "engine/assets/localization.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/canvas_group.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/rewards/missions/milestone_cell.h"
+#include "game/menus/rewards/missions/milestone_tab.h"
 #include "game/menus/shop/confirm_purchase_product_popup.h"
 #include "game/menus/shop/gacha_machine.h"
 #include "game/menus/shop/gacha_manager.h"
@@ -26,6 +29,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "lab/commands.h"
 #include "lab/window_walk.h"
+#include "support/placement.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -45,18 +49,20 @@ struct ShopWindowFlags {
 // A click on a node, a drag from a screen point to another or turns of the wheel over a node, how to tell
 // that it has been taken, and the picture kept once it has.
 struct Step {
-  std::function<std::string(Client&)> target;
+  std::function<Ref<Node>(Client&)> target;
   std::function<bool(Client&)> done;
   std::string shot;
   std::function<std::pair<Vec2, Vec2>(Client&)> drag;
   // Away from the player when positive.
   int wheel = 0;
+  // Whether what `done` saw must still hold once the step has settled, as a place that a list was put at.
+  bool lasts = false;
 };
 
 PlayerProfile& Profile() { return GameSaveManager::instance->playerProfile; }
 
-std::function<std::string(Client&)> At(std::string path) {
-  return [path](Client&) { return path; };
+std::function<Ref<Node>(Client&)> At(std::string path) {
+  return [path](Client& client) { return client.Find(path); };
 }
 std::function<bool(Client&)> Shows(std::string path) {
   return [path](Client& client) { return client.Shows(path); };
@@ -75,13 +81,14 @@ bool MachineReady(Client& client) {
 }
 
 // A product of the day's rotation that only coins buy; the first that does when the rotation has none.
-std::string CoinProduct(Client&) {
+Ref<Node> CoinProduct(Client& client) {
   const ShopData& daily = *Shops().currentShop;
   for (const int id : kCoinProducts)
-    if (daily.normalPool.contains(id)) return "Product_" + std::to_string(id);
+    if (daily.normalPool.contains(id)) return client.Find("Product_" + std::to_string(id));
   for (const auto& [id, entry] : daily.normalPool) {
     const Product& product = *daily.productDict.at(id);
-    if (product.oriPriceDict.contains(CurrencyType::Coin)) return "Product_" + std::to_string(id);
+    if (product.oriPriceDict.contains(CurrencyType::Coin))
+      return client.Find("Product_" + std::to_string(id));
   }
   throw HarnessError("the day's shop sells nothing for coins");
 }
@@ -110,7 +117,7 @@ ConfirmPurchaseProductPopup* ProductQuestion(Client& client) {
   return popup ? popup->Get<ConfirmPurchaseProductPopup>().get() : nullptr;
 }
 
-std::vector<Step> Steps() {
+std::vector<Step> ShopSteps() {
   // The day's three silver draws at once, with the popup's Max; then, with none left, the draw for an advert.
   std::vector<Step> steps = {{At("SilverCoinBox/Box"), Shows("PackDetailPopup/Max"), "silver_detail"},
                              {At("PackDetailPopup/Max"),
@@ -242,19 +249,11 @@ void CheckBalances(World& world, Client& client, const std::string& step) {
   if (!wrong.empty()) throw HarnessError(fmt::format("after {}: {}", step, fmt::join(wrong, "; ")));
 }
 
-void RunShopWindow(const ShopWindowFlags& flags) {
-  World world(flags.world);
-  world.backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
-    {"itemType": "Diamond", "quantity": 300}, {"itemType": "Gold", "quantity": 1500},
-    {"itemType": "Dust", "quantity": 300}, {"itemType": "SilverCoin", "quantity": 650}])")
-                                                             .value());
-  Client& client = world.AddClient({.launch = false});
-  EnterMainMenu(client, "Wanderer");
-  world.RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); }, "the silver box");
+// Walks the steps in a real window on the client, which stands in the main menu.
+void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const std::vector<Step>& steps) {
   Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
   window.Connect(client.app());
 
-  const std::vector<Step> steps = Steps();
   size_t next = 0;
   bool asked = false;
   std::optional<double> doneAt;
@@ -267,6 +266,8 @@ void RunShopWindow(const ShopWindowFlags& flags) {
       if (now - *doneAt < kSettleSeconds) return false;
       try {
         const std::string name = step.shot.empty() ? fmt::format("step_{}", next + 1) : step.shot;
+        if (step.lasts && !step.done(client))
+          throw HarnessError(fmt::format("after {}: what the step had done no longer holds", name));
         CheckBalances(world, client, name);
         if (!step.shot.empty() && !window.SaveScreenshot(flags.folder / (step.shot + ".png")))
           throw HarnessError("cannot write " + step.shot + ".png");
@@ -291,21 +292,20 @@ void RunShopWindow(const ShopWindowFlags& flags) {
       asked = true;
       return false;
     }
-    std::string target;
+    Ref<Node> node;
     try {
-      target = step.target(client);
+      node = step.target(client);
     } catch (const std::exception&) {
       // Not there yet.
       return false;
     }
-    const Ref<Node> node = client.Find(target);
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
     if (!aim) return false;
     if (step.wheel != 0) {
       std::cout << ToText(JsonObject{{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}})
                 << std::endl;
     } else {
-      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", target}}) << std::endl;
+      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}) << std::endl;
     }
     asked = true;
     return false;
@@ -325,21 +325,158 @@ void RunShopWindow(const ShopWindowFlags& flags) {
   std::cout << ToText(JsonObject{{"steps", static_cast<int>(steps.size())}}) << std::endl;
 }
 
+void RunShopWindow(const ShopWindowFlags& flags) {
+  World world(flags.world);
+  world.backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
+    {"itemType": "Diamond", "quantity": 300}, {"itemType": "Gold", "quantity": 1500},
+    {"itemType": "Dust", "quantity": 300}, {"itemType": "SilverCoin", "quantity": 650}])")
+                                                             .value());
+  Client& client = world.AddClient({.launch = false});
+  EnterMainMenu(client, "Wanderer");
+  world.RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); }, "the silver box");
+  RunWalk(flags, world, client, ShopSteps());
+}
+
+// The level milestones of the walk, in levels, each paying ten coins a level; the player stands at
+// kMilestoneLevel, so that three lie below and three above.
+constexpr int kMilestones[] = {3, 5, 10, 20, 30, 40};
+constexpr int kMilestoneLevel = 12;
+constexpr int kClaimed = 10;
+
+MilestoneTab* Milestones(Client& client) {
+  const Ref<Node> tab = client.Find("Right/Milestones");
+  return tab ? tab->Get<MilestoneTab>().get() : nullptr;
+}
+
+// Whether a list has come to the front, which it takes input once it has.
+bool Settled(Client& client, const std::string& list) {
+  const Ref<Node> node = client.Find("Right/Milestones/" + list);
+  return node && node->Get<CanvasGroup>()->interactable;
+}
+
+// Whether the level list stands in front at the player's level: its highest reached milestone just below the
+// list's window, where a turn of the wheel brings it, and the next one to reach across the window's foot.
+bool LevelListAtLevel(Client& client) {
+  MilestoneTab* tab = Milestones(client);
+  if (!tab || tab->currentMilestone != MilestoneTab::MilestoneType::PlayerLevel ||
+      !Settled(client, "PlayerLevels"))
+    return false;
+  const Ref<Node> window = client.Find("PlayerLevels/Viewport");
+  return window && PlaceAgainst(tab->playerLevelCellDict.at(kClaimed)->node(), *window) == Against::Below &&
+         PlaceAgainst(tab->playerLevelCellDict.at(20)->node(), *window) == Against::AcrossTheFoot;
+}
+
+std::vector<Step> MilestoneSteps(int coinsBefore) {
+  const auto cell = [](int to) {
+    return [to](Client& client) -> Ref<Node> {
+      MilestoneTab* tab = Milestones(client);
+      return tab ? Ref<Node>(tab->playerLevelCellDict.at(to)->node()) : nullptr;
+    };
+  };
+  // The mark on a reached milestone that says it can be claimed.
+  const auto claim = [cell](Client& client) -> Ref<Node> {
+    const Ref<Node> reached = cell(kClaimed)(client);
+    return reached ? reached->Find("Claim") : nullptr;
+  };
+  const auto status = [](Client& client, int to) {
+    MilestoneTab* tab = Milestones(client);
+    return tab ? std::optional(tab->playerLevelCellDict.at(to)->claimStatus) : std::nullopt;
+  };
+  return std::vector<Step>{
+      {At("ProfileButton"), Shows("Right/Tabs/MilestoneTab"), "profile"},
+      {At("Right/Tabs/MilestoneTab"), LevelListAtLevel, "milestones", {}, 0, true},
+      {At("Right/MilestoneTabs/RankTab"),
+       [](Client& client) {
+         MilestoneTab* tab = Milestones(client);
+         return tab && tab->currentMilestone == MilestoneTab::MilestoneType::Ranking &&
+                Settled(client, "Ranks");
+       },
+       "rank_milestones"},
+      {At("Right/MilestoneTabs/PlayerLevelTab"), LevelListAtLevel, "milestones_again", {}, 0, true},
+      // Towards the player: the list goes down to the milestones reached, until the claim of the highest
+      // shows.
+      {cell(20),
+       [claim](Client& client) {
+         const Ref<Node> button = claim(client);
+         return button && client.ReachablePoint(*button).has_value();
+       },
+       "reached_in_view",
+       {},
+       -4},
+      {claim,
+       [status](Client& client) {
+         return status(client, kClaimed) == MilestoneCell::ClaimStatus::Claimed &&
+                client.Shows("GiftReceivePopup/Collect");
+       },
+       "milestone_claimed"},
+      {At("GiftReceivePopup/Collect"),
+       [coinsBefore](Client& client) {
+         const server::Account account =
+             client.world().backend().AccountOf(GameSparksManager::instance->userId());
+         return !client.Shows("GiftReceivePopup") && account.coins == coinsBefore + kClaimed * 10;
+       },
+       "milestone_paid"},
+  };
+}
+
+void RunMilestoneWindow(const ShopWindowFlags& flags) {
+  World world(flags.world);
+  JsonArray milestones;
+  for (const int to : kMilestones)
+    milestones.push_back(
+        JsonObject{{"id", to},
+                   {"from", 1},
+                   {"to", to},
+                   {"item", JsonArray{JsonObject{{"itemType", "Gold"}, {"quantity", to * 10}}}}});
+  world.backend().Configure("/milestones/playerLevel", Json(std::move(milestones)));
+  Client& client = world.AddClient({.launch = false});
+  EnterMainMenu(client, "Wanderer");
+  // The account has played its way to the level, as the server stores it; the game learns it as at a sign-in.
+  server::Backend& backend = world.backend();
+  const std::string userId = GameSparksManager::instance->userId();
+  // A little past the level's start.
+  int exp = 10;
+  for (const auto& [level, row] : ConfigDataManager::instance->expDataDic)
+    if (level <= kMilestoneLevel) exp += row.expNeed;
+  backend.EditAccount(userId, [exp](server::Account& account) { account.exp = exp; });
+  std::optional<bool> read;
+  GameSparksManager& game = *GameSparksManager::instance;
+  game.GetPlayerInfo({&game, [&read](bool success, JsonView data) {
+                        read = success && Profile().SetPlayerInfoByGSData(data, true);
+                      }});
+  world.RunUntil([&read] { return read.has_value(); }, "the player's record");
+  if (!*read || Profile().playerLv != kMilestoneLevel)
+    throw HarnessError(
+        fmt::format("the player stands at level {}, not {}", Profile().playerLv, kMilestoneLevel));
+  MainSceneMgr::instance->InitPlayerInfo();
+  RunWalk(flags, world, client, MilestoneSteps(backend.AccountOf(userId).coins));
+}
+
 }  // namespace
 
 void AddShopWindowCommand(CLI::App& lab) {
-  const auto flags = std::make_shared<ShopWindowFlags>();
-  CLI::App& command = *lab.add_subcommand(
-      "shop-window",
+  const auto add = [&lab](const char* name, const char* description, void (*run)(const ShopWindowFlags&)) {
+    const auto flags = std::make_shared<ShopWindowFlags>();
+    CLI::App& command = *lab.add_subcommand(name, description);
+    command.add_option("DIR", flags->folder, "Where the pictures go")->required();
+    command.add_option("--patience", flags->patience, "Seconds to wait for all the steps");
+    AddWorldFlags(command, flags->world);
+    command.callback([flags, run] {
+      std::filesystem::create_directories(flags->folder);
+      run(*flags);
+    });
+  };
+  add("shop-window",
       "Opens the game at the main menu in a real window, prints each click of a walk through the silver box "
-      "and the shop that it waits for, checks the balances after each, and saves pictures in DIR");
-  command.add_option("DIR", flags->folder, "Where the pictures go")->required();
-  command.add_option("--patience", flags->patience, "Seconds to wait for all the steps");
-  AddWorldFlags(command, flags->world);
-  command.callback([flags] {
-    std::filesystem::create_directories(flags->folder);
-    RunShopWindow(*flags);
-  });
+      "and the shop that it waits for, checks the balances after each, and saves pictures in DIR",
+      RunShopWindow);
+  add("milestone-window",
+      "Opens the game at the main menu in a real window for a player between milestones, prints each click "
+      "of "
+      "a walk through the profile's milestone lists to a claim, checks the lists' place and the balances, "
+      "and "
+      "saves pictures in DIR",
+      RunMilestoneWindow);
 }
 
 }  // namespace gemward

@@ -12,6 +12,7 @@
 #include "game/menus/rewards/missions/milestone_tab.h"
 #include "services/backend/backend_client.h"
 #include "services/services.h"
+#include "support/placement.h"
 #include "support/reward_steps.h"
 #include "support/sign_in.h"
 #include "support/world.h"
@@ -130,18 +131,6 @@ TEST_F(ProfileViewTest, AReusedPlayerCardShowsTheDivisionAndAPictureOfEachPlayer
   EXPECT_EQ(picture->sprite, BundleResourcesManager::instance->profileIconData->IconOf(1));
 }
 
-// Where a cell of a list lies against the list's window, on the screen: below it, across its lower edge, or
-// above that.
-enum class Against { Below, AcrossTheFoot, Above };
-Against Place(const Node& cell, const Node& window) {
-  const auto screenY = [](const Node& node, float y) { return Canvas::LocalToScreen(node, {0, y}).y; };
-  const float windowFoot = screenY(window, window.rect().min.y);
-  const float top = screenY(cell, cell.rect().max.y);
-  const float foot = screenY(cell, cell.rect().min.y);
-  if (top <= windowFoot + 1) return Against::Below;
-  return foot <= windowFoot + 1 ? Against::AcrossTheFoot : Against::Above;
-}
-
 // The list of level milestones climbs from its lowest: it opens with the reached ones just below its window,
 // or at its foot when none is reached, and stays there once shown.
 TEST(MilestoneListTest, OpensWithTheReachedMilestonesJustBelowItsWindow) {
@@ -172,7 +161,7 @@ TEST(MilestoneListTest, OpensWithTheReachedMilestonesJustBelowItsWindow) {
     player.Use();
     const Ref<MilestoneTab> tab = player.Find("Right/Milestones")->Get<MilestoneTab>();
     const Node& window = *player.Find("PlayerLevels/Viewport");
-    const auto place = [&](int to) { return Place(tab->playerLevelCellDict.at(to)->node(), window); };
+    const auto place = [&](int to) { return PlaceAgainst(tab->playerLevelCellDict.at(to)->node(), window); };
     if (at.below > 0) EXPECT_EQ(place(at.below), Against::Below);
     EXPECT_EQ(place(at.acrossTheFoot), Against::AcrossTheFoot);
     EXPECT_EQ(place(at.above), Against::Above);
