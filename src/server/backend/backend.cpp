@@ -218,6 +218,8 @@ void Backend::AnswerWaiting(net::Time now) {
         try {
           accounts_.BeginRequest(request.cause, Seconds(request.now));
           Outcome outcome = turn.step(request);
+          // What the request's stores held back is written now, so that a failure there is its own.
+          database_->WriteHeld();
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
           if (!outcome) continue;

@@ -320,6 +320,9 @@ class LoadAccount {
         }
         if (asked_ == &kSnapshotSave) ++tally->snapshots;
       }
+      // A match that the server was too busy to start is asked for again, as a game does before it plays.
+      if (asked_ == &kMatchStart && reply->op == protocol::kRefusal && body["error"].String() == "busy")
+        isStartDue_ = true;
       if (asked_ == &kSnapshotSave && --memory_.match->savesLeft == 0) {
         PairMatch& match = *memory_.match;
         ++match.turn;

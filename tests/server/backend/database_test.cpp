@@ -3,7 +3,9 @@
 
 #include "databases/test_database.h"
 #include "server/backend/backend_bench.h"
+#include "server/backend/store/account_store.h"
 #include "server/backend/store/database.h"
+#include "server/backend/store/ledger.h"
 
 namespace gemward::server {
 namespace {
@@ -46,6 +48,53 @@ TEST(DatabaseTest, ALentStatementStartsAfreshAndATextInUseGetsAnother) {
   EXPECT_THROW(database.Run("INSERT INTO names VALUES (?, ?)", 4, "ann"), DatabaseError);
   database.Run("INSERT INTO names VALUES (?, ?)", 4, "dee");
   EXPECT_EQ(NamesAfter(database, 3), std::vector<std::string>{"dee"});
+}
+
+int CountOf(Database& database, const std::string& sql) {
+  Database::Statement query = database.Query(sql);
+  return query->Step() ? query->Int(0) : -1;
+}
+
+// A request's holdings and ledger rows go to the database together once it is done, in statements of many
+// rows; until then the store answers from what the request stored, and a refused request leaves nothing.
+TEST(DatabaseTest, HeldRowsAreWrittenWithTheirRequestAndDroppedWithIt) {
+  Database database({}, TestDatabaseFor({}));
+  AccountStore accounts(database);
+  Account ann{.id = 7, .userId = "ann"};
+  // Outside a transaction, at once.
+  accounts.Save(ann);
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_0", 1});
+  ASSERT_EQ(CountOf(database, "SELECT COUNT(*) FROM holdings"), 1);
+
+  database.BeginWithSavepoint("request");
+  accounts.BeginRequest("grant", 0);
+  // 70 rows: statements of 64, 4 and 2.
+  constexpr int kCards = 70;
+  for (int card = 0; card < kCards; ++card)
+    accounts.SetHolding(ann.id, {ItemType::Card, fmt::format("c_{}", card), 2});
+  EXPECT_EQ(CountOf(database, "SELECT COUNT(*) FROM holdings"), 1);
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_69"), 2);
+  EXPECT_EQ(accounts.HoldingsOf(ann.id).size(), size_t{kCards});
+  database.WriteHeld();
+  EXPECT_EQ(CountOf(database, "SELECT COUNT(*) FROM holdings WHERE quantity = 2"), kCards);
+  EXPECT_EQ(CountOf(database, "SELECT COUNT(*) FROM ledger WHERE cause = 'grant'"), kCards);
+
+  database.Renew("request");
+  accounts.BeginRequest("refused", 0);
+  ann.crystals = 50;
+  accounts.Save(ann);
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_0", 3});
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_new", 1});
+  database.RollbackTo("request");
+  accounts.BeginRequest("next", 0);
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_0"), 2);
+  EXPECT_EQ(accounts.HoldingsOf(ann.id).size(), size_t{kCards});
+  EXPECT_EQ(accounts.Find(ann.id)->crystals, 0);
+  database.Commit();
+
+  EXPECT_EQ(CountOf(database, "SELECT COUNT(*) FROM ledger WHERE cause = 'refused'"), 0);
+  EXPECT_EQ(CountOf(database, "SELECT COUNT(*) FROM holdings"), kCards);
+  EXPECT_EQ(AuditLedger(database), std::vector<std::string>());
 }
 
 // A password would stand in the process list and the shell's history: it goes in PGPASSWORD or a PGPASSFILE.

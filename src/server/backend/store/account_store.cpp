@@ -105,6 +105,7 @@ constexpr Currency kCurrencies[] = {
     {ItemType::Dust, "dust", &Account::dust},
     {ItemType::SilverCoin, "silver_coins", &Account::silverCoins},
 };
+constexpr size_t kCurrencyCount = std::size(kCurrencies);
 
 std::optional<int> FirstNumber(Database::Statement query) {
   if (!query->Step()) return std::nullopt;
@@ -112,6 +113,13 @@ std::optional<int> FirstNumber(Database::Statement query) {
 }
 
 }  // namespace
+
+AccountStore::AccountStore(Database& database) : database_(database), ledger_(database) {
+  static_assert(std::tuple_size_v<Currencies> == kCurrencyCount);
+  database_.Hold(*this);
+}
+
+AccountStore::~AccountStore() { database_.LetGo(*this); }
 
 std::optional<Account> AccountStore::Find(int id) {
   static const std::string kSql = FindStatement();
@@ -121,7 +129,13 @@ std::optional<Account> AccountStore::Find(int id) {
   int index = 0;
   for (const Column& column : kColumns)
     std::visit([&](auto field) { Read(*query, index++, account.*field); }, column.field);
+  NoteStored(account);
   return account;
+}
+
+void AccountStore::NoteStored(const Account& account) {
+  Currencies& stored = storedCurrencies_[account.id];
+  for (size_t place = 0; place < kCurrencyCount; ++place) stored[place] = account.*kCurrencies[place].field;
 }
 
 std::optional<int> AccountStore::FindByUserId(const std::string& userId) {
@@ -148,6 +162,7 @@ void AccountStore::Save(const Account& account) {
   for (const Column& column : kColumns)
     std::visit([&](auto field) { Bind(*statement, ++index, account.*field); }, column.field);
   statement->Exec();
+  NoteStored(account);
 }
 
 std::optional<int> AccountStore::FindByIdentity(const std::string& provider, const std::string& digest) {
@@ -186,19 +201,28 @@ void AccountStore::RemoveToken(const std::string& digest) {
 }
 
 std::vector<Holding> AccountStore::HoldingsOf(int account) {
-  Database::Statement query =
-      database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
+  if (!knownWhole_.contains(account)) {
+    Database::Statement query =
+        database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
+    // What this request has stored stands over what the database holds.
+    while (query->Step())
+      known_.try_emplace({account, static_cast<ItemType>(query->Int(0)), query->Text(1)}, query->Int(2));
+    knownWhole_.insert(account);
+  }
   std::vector<Holding> holdings;
-  while (query->Step())
-    holdings.push_back({static_cast<ItemType>(query->Int(0)), query->Text(1), query->Int(2)});
+  for (const auto& [item, quantity] : known_)
+    if (item.account == account && quantity) holdings.push_back({item.type, item.item, *quantity});
   return holdings;
 }
 
 int AccountStore::QuantityOf(int account, ItemType type, const std::string& item) {
-  return FirstNumber(
-             database_.Query("SELECT quantity FROM holdings WHERE account = ? AND item_type = ? AND item = ?",
-                             account, static_cast<int>(type), item))
-      .value_or(0);
+  const Item key{account, type, item};
+  if (const auto known = known_.find(key); known != known_.end()) return known->second.value_or(0);
+  if (knownWhole_.contains(account)) return 0;
+  const std::optional<int> quantity = FirstNumber(database_.Query(
+      "SELECT quantity FROM holdings WHERE account = ? AND item_type = ? AND item = ?", account, type, item));
+  known_.emplace(key, quantity);
+  return quantity.value_or(0);
 }
 
 void AccountStore::BookCurrencies(const Account& account) {
@@ -207,23 +231,59 @@ void AccountStore::BookCurrencies(const Account& account) {
     for (const Currency& currency : kCurrencies) columns.push_back(currency.column);
     return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(columns, ", "));
   }();
-  Database::Statement query = database_.Query(kSql, account.id);
-  const bool isStored = query->Step();
-  int place = 0;
-  for (const Currency& currency : kCurrencies) {
-    const int before = isStored ? query->Int(place++) : 0;
-    const int after = account.*currency.field;
-    ledger_.Book({account.id, currency.type, "", after - before, after});
+  Currencies before{};
+  if (const auto stored = storedCurrencies_.find(account.id); stored != storedCurrencies_.end()) {
+    before = stored->second;
+  } else {
+    Database::Statement query = database_.Query(kSql, account.id);
+    if (query->Step()) {
+      for (size_t place = 0; place < kCurrencyCount; ++place)
+        before[place] = query->Int(static_cast<int>(place));
+    } else {
+      // A new account, which holds nothing yet.
+      knownWhole_.insert(account.id);
+    }
+  }
+  for (size_t place = 0; place < kCurrencyCount; ++place) {
+    const int after = account.*kCurrencies[place].field;
+    ledger_.Book({account.id, kCurrencies[place].type, "", after - before[place], after});
   }
 }
 
 void AccountStore::SetHolding(int account, const Holding& holding) {
   const int before = QuantityOf(account, holding.type, holding.item);
   ledger_.Book({account, holding.type, holding.item, holding.quantity - before, holding.quantity});
-  database_.Run(
-      "INSERT INTO holdings (account, item_type, item, quantity) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT (account, item_type, item) DO UPDATE SET quantity = excluded.quantity",
-      account, static_cast<int>(holding.type), holding.item, holding.quantity);
+  const Item key{account, holding.type, holding.item};
+  known_[key] = holding.quantity;
+  unwritten_[key] = holding.quantity;
+  if (!database_.IsInTransaction()) Write();
+}
+
+void AccountStore::Write() {
+  auto rest = unwritten_.begin();
+  while (rest != unwritten_.end()) {
+    const size_t rows = RowsInOneStatement(static_cast<size_t>(std::distance(rest, unwritten_.end())));
+    Database::Statement upsert = database_.Query(
+        ManyRows("INSERT INTO holdings (account, item_type, item, quantity) VALUES {} "
+                 "ON CONFLICT (account, item_type, item) DO UPDATE SET quantity = excluded.quantity",
+                 4, rows));
+    int index = 0;
+    for (size_t row = 0; row < rows; ++row, ++rest) {
+      Bind(*upsert, ++index, rest->first.account);
+      Bind(*upsert, ++index, rest->first.type);
+      Bind(*upsert, ++index, rest->first.item);
+      Bind(*upsert, ++index, rest->second);
+    }
+    upsert->Exec();
+  }
+  Drop();
+}
+
+void AccountStore::Drop() noexcept {
+  known_.clear();
+  knownWhole_.clear();
+  unwritten_.clear();
+  storedCurrencies_.clear();
 }
 
 std::vector<StoryRecord> AccountStore::StoryRecordsOf(int account) {

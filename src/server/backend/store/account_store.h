@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,6 @@
 #include "server/backend/store/ledger.h"
 
 namespace gemward::server {
-
-class Database;
 
 struct Holding {
   ItemType type = ItemType::None;
@@ -28,12 +29,18 @@ struct StoryRecord {
 
 // The accounts, the ways into them and what they own. It is given secrets only as digests. Every change of a
 // currency or a holding that it stores is booked in the ledger, under the request begun last.
-class AccountStore {
+//
+// Within a request it reads each holding and each account's currencies once, and the holdings that it
+// stores are written together once the request is done, with the request's rows of the ledger.
+class AccountStore final : public HeldRows {
  public:
   // Stands as the provider of a guest's device.
   static constexpr const char* kDevice = "device";
 
-  explicit AccountStore(Database& database) : database_(database), ledger_(database) {}
+  explicit AccountStore(Database& database);
+  ~AccountStore() override;
+  AccountStore(const AccountStore&) = delete;
+  AccountStore& operator=(const AccountStore&) = delete;
 
   // Names the request whose changes are stored from now on.
   void BeginRequest(std::string cause, int64_t at) { ledger_.Begin(std::move(cause), at); }
@@ -65,11 +72,31 @@ class AccountStore {
   // Adds its plays and wins to those recorded.
   void AddToStoryRecord(int account, const StoryRecord& record);
 
+  void Write() override;
+  void Drop() noexcept override;
+
  private:
+  struct Item {
+    int account = 0;
+    ItemType type = ItemType::None;
+    std::string item;
+    auto operator<=>(const Item&) const = default;
+  };
+  // Crystals, coins, dust and silver coins.
+  using Currencies = std::array<int, 4>;
+
   void BookCurrencies(const Account& account);
+  void NoteStored(const Account& account);
 
   Database& database_;
   Ledger ledger_;
+  // Until the request's rows are written or dropped: the holdings read or stored, with no quantity where
+  // the account has no row of that item; the accounts whose every holding is among them; the holdings stored
+  // and not yet written; and each account's currencies as its stored row has them.
+  std::map<Item, std::optional<int>> known_;
+  std::set<int> knownWhole_;
+  std::map<Item, int> unwritten_;
+  std::map<int, Currencies> storedCurrencies_;
 };
 
 }  // namespace gemward::server

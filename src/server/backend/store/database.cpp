@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/log.h"
 
 namespace gemward::server {
@@ -21,6 +23,7 @@ const Dialect kSqliteDialect{
     .prepareRequestNumbers = "",
     // One server writes the file, and the request's transaction holds it for as long as it books.
     .nextRequestNumber = "SELECT COALESCE(MAX(request), 0) + 1 FROM ledger",
+    .storeTables = "",
     .announce = "",
     .listen = "",
 };
@@ -69,6 +72,13 @@ const Dialect kPostgresDialect{
         "WHERE booked.top > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
         "FROM ledger_requests)",
     .nextRequestNumber = "SELECT nextval('ledger_requests')",
+    // Room on each page of the tables that most requests update, for a row's next version: then an update
+    // stays on its page and adds nothing to the indexes, where a new entry would conflict with every
+    // transaction that has read that page of the index. It holds for the pages written from now on.
+    .storeTables =
+        "ALTER TABLE accounts SET (fillfactor = 50); ALTER TABLE snapshots SET (fillfactor = 50); "
+        "ALTER TABLE holdings SET (fillfactor = 70); ALTER TABLE mission_counts SET (fillfactor = 70); "
+        "ALTER TABLE shop_records SET (fillfactor = 70); ALTER TABLE matches SET (fillfactor = 70)",
     .announce = "SELECT pg_notify('gemward', ?)",
     .listen = "LISTEN gemward",
 };
@@ -228,6 +238,13 @@ constexpr const char* kMigrations[] = {R"(
   CREATE TABLE budgets (
     budget TEXT, subject TEXT, full_at INTEGER NOT NULL, PRIMARY KEY (budget, subject)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  -- An account's newest matches and tokens, found among its own rows rather than by going down everyone's
+  -- in the order of their serials, which on a shared database reads, and so holds locks on, the others'.
+  CREATE INDEX matches_by_account ON matches (account, serial);
+  DROP INDEX tokens_by_account;
+  CREATE INDEX tokens_by_account ON tokens (account, serial);
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
@@ -239,6 +256,23 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 }
 
 }  // namespace
+
+size_t RowsInOneStatement(size_t rows) {
+  constexpr size_t kMostRows = 64;
+  size_t taken = 1;
+  while (taken * 2 <= std::min(rows, kMostRows)) taken *= 2;
+  return taken;
+}
+
+std::string ManyRows(std::string_view statement, int columns, size_t rows) {
+  std::string values;
+  for (size_t row = 0; row < rows; ++row) {
+    values += row == 0 ? "(" : ", (";
+    for (int column = 0; column < columns; ++column) values += column == 0 ? "?" : ", ?";
+    values += ")";
+  }
+  return fmt::format(fmt::runtime(statement), values);
+}
 
 Database::Database(const Path& folder, const std::string& connection)
     : connectionString_(connection),
@@ -293,6 +327,7 @@ void Database::Migrate() {
       engine().Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
     }
     if (*dialect.prepareRequestNumbers) engine().Execute(dialect.prepareRequestNumbers);
+    if (*dialect.storeTables) engine().Execute(dialect.storeTables);
   });
 }
 
@@ -333,10 +368,21 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
   }
 }
 
-void Database::Begin() { engine().Execute(engine().dialect().begin); }
-void Database::Commit() { engine().Execute("COMMIT"); }
+void Database::Begin() {
+  DropHeld();
+  engine().Execute(engine().dialect().begin);
+  isInTransaction_ = true;
+}
+
+void Database::Commit() {
+  WriteHeld();
+  engine().Execute("COMMIT");
+  isInTransaction_ = false;
+}
 
 void Database::Rollback() noexcept {
+  DropHeld();
+  isInTransaction_ = false;
   // A lost connection took its transaction with it.
   if (engine_->IsLost()) return;
   try {
@@ -346,12 +392,31 @@ void Database::Rollback() noexcept {
   }
 }
 
-void Database::RollbackTo(const std::string& name) { engine().Execute("ROLLBACK TO SAVEPOINT " + name); }
-void Database::BeginWithSavepoint(const std::string& name) {
-  engine().Execute(fmt::format("{}; SAVEPOINT {}", engine().dialect().begin, name));
+void Database::RollbackTo(const std::string& name) {
+  DropHeld();
+  engine().Execute("ROLLBACK TO SAVEPOINT " + name);
 }
+
+void Database::BeginWithSavepoint(const std::string& name) {
+  DropHeld();
+  // Sent at once, so that a connection found lost here is had again before any request has run.
+  engine().Execute(fmt::format("{}; SAVEPOINT {}", engine().dialect().begin, name));
+  isInTransaction_ = true;
+}
+
 void Database::Renew(const std::string& name) {
-  engine().Execute(fmt::format("RELEASE SAVEPOINT {0}; SAVEPOINT {0}", name));
+  WriteHeld();
+  // With the next request's first statement.
+  engine().Defer("RELEASE SAVEPOINT " + name);
+  engine().Defer("SAVEPOINT " + name);
+}
+
+void Database::WriteHeld() {
+  for (HeldRows* rows : held_) rows->Write();
+}
+
+void Database::DropHeld() noexcept {
+  for (HeldRows* rows : held_) rows->Drop();
 }
 
 Database::Statement Database::Prepared(const std::string& sql) {

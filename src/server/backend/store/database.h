@@ -77,6 +77,8 @@ struct Dialect {
   const char* prepareRequestNumbers;
   // A number for a request's rows in the ledger that no request, on any server, has had.
   const char* nextRequestNumber;
+  // Run once the schema is the newest too: how the engine is to keep the tables.
+  const char* storeTables;
   // Within a transaction: tells the text, once it has been committed, to every server that listens.
   const char* announce;
   // Run on a connection of its own, which then hears what is announced.
@@ -103,6 +105,9 @@ class Engine {
   virtual std::unique_ptr<Cursor> Prepare(const std::string& sql) = 0;
   // Statements without values, one after another.
   virtual void Execute(const std::string& script) = 0;
+  // One statement without values, whose answer nothing waits for: where the engine can, it goes to the
+  // database with the next statement that is waited for, in one trip, and fails there if it fails.
+  virtual void Defer(const std::string& statement) { Execute(statement); }
   // Whether the connection has been lost, and whether it could be had again; the statements prepared on it
   // are gone.
   virtual bool IsLost() const { return false; }
@@ -119,6 +124,22 @@ template <class Number>
 void Bind(Cursor& cursor, int index, Number value) {
   cursor.Bind(index, static_cast<int64_t>(value));
 }
+
+// Rows written together go in statements of 1, 2, 4 ... 64 rows, so that there are only so many texts to
+// prepare: this is how many of `rows` the next statement takes.
+size_t RowsInOneStatement(size_t rows);
+// The statement with `rows` lists of `columns` values in place of its {}: "(?, ?), (?, ?)".
+std::string ManyRows(std::string_view statement, int columns, size_t rows);
+
+// Rows that a store keeps back while a request runs, so that they go to the database together rather than
+// one trip each: written before the transaction commits and before its savepoint is set again, and dropped
+// when either is rolled back. Outside a transaction the store writes them at once.
+class HeldRows {
+ public:
+  virtual ~HeldRows() = default;
+  virtual void Write() = 0;
+  virtual void Drop() noexcept = 0;
+};
 
 // The backend's accounts, brought up to the newest schema: an SQLite file of the data folder, set up by
 // nothing, or a PostgreSQL database that several servers share. A commit is durable when it returns. It is
@@ -189,6 +210,12 @@ class Database {
   void Renew(const std::string& name);
   // The savepoint stays, and what follows can be undone to it again.
   void RollbackTo(const std::string& name);
+  bool IsInTransaction() const { return isInTransaction_; }
+  // Rows held by a store go with the transaction: see HeldRows. The holder stays until it lets go.
+  void Hold(HeldRows& rows) { held_.push_back(&rows); }
+  void LetGo(HeldRows& rows) noexcept { std::erase(held_, &rows); }
+  // Writes what is held now, as a request does once it is done, so that a failure there is the request's.
+  void WriteHeld();
   // The most requests that go in one transaction.
   size_t RequestsPerTransaction() const { return engine_->dialect().requestsPerTransaction; }
 
@@ -208,6 +235,7 @@ class Database {
 
  private:
   void Migrate();
+  void DropHeld() noexcept;
   Statement Prepared(const std::string& sql);
   // Each use after a lost connection tries to have it again.
   Engine& engine();
@@ -218,6 +246,8 @@ class Database {
   int connection_ = 0;
   // By their text, which is the program's own, so that there are only so many.
   std::unordered_map<std::string, std::vector<std::unique_ptr<Cursor>>> idle_;
+  std::vector<HeldRows*> held_;
+  bool isInTransaction_ = false;
 };
 
 std::unique_ptr<Engine> OpenSqlite(const Path& folder);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <span>
+
 #include "server/backend/store/database.h"
 
 namespace gemward::server {
@@ -17,7 +19,9 @@ constexpr const char* kBalances = R"(
 
 }  // namespace
 
-Ledger::Ledger(Database& database) : database_(database) {}
+Ledger::Ledger(Database& database) : database_(database) { database_.Hold(*this); }
+
+Ledger::~Ledger() { database_.LetGo(*this); }
 
 void Ledger::Begin(std::string cause, int64_t at) {
   request_ = 0;
@@ -29,10 +33,32 @@ void Ledger::Book(const Row& row) {
   if (row.change == 0) return;
   // Numbered at its first row, so that a request that books nothing takes no number.
   if (request_ == 0) request_ = database_.NextRequestNumber();
-  database_.Run(
-      "INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      row.account, request_, cause_, at_, static_cast<int>(row.type), row.item, row.change, row.balance);
+  held_.push_back({row, request_, cause_, at_});
+  if (!database_.IsInTransaction()) Write();
+}
+
+void Ledger::Write() {
+  std::span<const Held> rest = held_;
+  while (!rest.empty()) {
+    const std::span<const Held> rows = rest.first(RowsInOneStatement(rest.size()));
+    rest = rest.subspan(rows.size());
+    Database::Statement insert = database_.Query(ManyRows(
+        "INSERT INTO ledger (account, request, cause, at, item_type, item, change, balance) VALUES {}", 8,
+        rows.size()));
+    int index = 0;
+    for (const Held& held : rows) {
+      Bind(*insert, ++index, held.row.account);
+      Bind(*insert, ++index, held.request);
+      Bind(*insert, ++index, held.cause);
+      Bind(*insert, ++index, held.at);
+      Bind(*insert, ++index, held.row.type);
+      Bind(*insert, ++index, held.row.item);
+      Bind(*insert, ++index, held.row.change);
+      Bind(*insert, ++index, held.row.balance);
+    }
+    insert->Exec();
+  }
+  held_.clear();
 }
 
 std::vector<std::string> AuditLedger(Database& database) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "base/log.h"
@@ -139,7 +140,50 @@ class PostgresEngine final : public Engine {
 
   const Dialect& dialect() const override { return kPostgresDialect; }
 
+  void Defer(const std::string& statement) override { deferred_.push_back(statement); }
+
+  // The result of a statement, sent with the deferred ones when there are any, and otherwise alone.
+  Result WithPending(const std::function<int()>& send, const std::function<Result()>& run,
+                     std::string_view sql) {
+    return deferred_.empty() ? run() : WithDeferred(send, sql);
+  }
+
+  // Sends the deferred statements and then the one that `send` sends, in one pipeline, and returns the
+  // result of that one. The first of them that fails throws, as that one would; those after it did nothing.
+  Result WithDeferred(const std::function<int()>& send, std::string_view sql) {
+    const std::vector<std::string> deferred = std::exchange(deferred_, {});
+    if (PQenterPipelineMode(connection_) != 1) Fail(nullptr, sql);
+    bool isSent = true;
+    for (const std::string& statement : deferred)
+      isSent = isSent && PQsendQueryParams(connection_, statement.c_str(), 0, nullptr, nullptr, nullptr,
+                                           nullptr, 0) == 1;
+    isSent = isSent && send() == 1 && PQpipelineSync(connection_) == 1;
+    Result answer;
+    Result failed;
+    std::string_view failedSql = sql;
+    for (size_t index = 0; isSent && index <= deferred.size(); ++index) {
+      Result result = ResultsOfOne();
+      const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (!failed && status != PGRES_PIPELINE_ABORTED) {
+          failed = std::move(result);
+          if (index < deferred.size()) failedSql = deferred[index];
+        }
+        if (IsLost()) break;
+      } else if (index == deferred.size()) {
+        answer = std::move(result);
+      }
+    }
+    // The pipeline's end.
+    if (isSent && !IsLost()) Result(PQgetResult(connection_));
+    PQexitPipelineMode(connection_);
+    if (!isSent || (!answer && !failed)) Fail(failed.get(), failedSql);
+    if (failed) Fail(failed.get(), failedSql);
+    return answer;
+  }
+
   std::unique_ptr<Cursor> Prepare(const std::string& sql) override {
+    RunDeferred();
     const std::string name = fmt::format("s{}", ++prepared_);
     Check(Result(PQprepare(connection_, name.c_str(), WithNumberedParameters(sql).c_str(), 0, nullptr)), sql);
     const Result described = Check(Result(PQdescribePrepared(connection_, name.c_str())), sql);
@@ -148,6 +192,17 @@ class PostgresEngine final : public Engine {
 
   void Execute(const std::string& script) override {
     const bool isCommit = script == "COMMIT";
+    if (!isCommit && !deferred_.empty() && script.find(';') == std::string::npos) {
+      Check(WithDeferred(
+                [&] {
+                  return PQsendQueryParams(connection_, script.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                                           0);
+                },
+                script),
+            script);
+      return;
+    }
+    RunDeferred();
     if (isCommit) Hook(false);
     if (!isCommit) {
       Check(Result(PQexec(connection_, script.c_str())), script);
@@ -172,6 +227,8 @@ class PostgresEngine final : public Engine {
     RouteNotices();
     Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
     prepared_ = 0;
+    // They went with the lost connection's transaction.
+    deferred_.clear();
     return true;
   }
 
@@ -203,6 +260,19 @@ class PostgresEngine final : public Engine {
   PGconn* connection() { return connection_; }
 
  private:
+  // The deferred statements, one trip each: before what cannot go in a pipeline with them.
+  void RunDeferred() {
+    for (const std::string& statement : std::exchange(deferred_, {}))
+      Check(Result(PQexec(connection_, statement.c_str())), statement);
+  }
+
+  // The results of the next statement in a pipeline: its last.
+  Result ResultsOfOne() {
+    Result last;
+    while (PGresult* result = PQgetResult(connection_)) last.reset(result);
+    return last;
+  }
+
   // A password in the connection string would stand in the server's command line and the process list.
   static void RefusePassword(const std::string& connection) {
     char* error = nullptr;
@@ -249,6 +319,7 @@ class PostgresEngine final : public Engine {
 
   PGconn* connection_ = nullptr;
   int prepared_ = 0;
+  std::vector<std::string> deferred_;
   std::optional<Clock::time_point> lostToldAt_;
 };
 
@@ -258,9 +329,18 @@ bool PostgresCursor::Step() {
     std::vector<const char*> values;
     for (const std::optional<std::string>& value : values_)
       values.push_back(value ? value->c_str() : nullptr);
-    result_ = engine_.Check(Result(PQexecPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
-                                                  values.data(), nullptr, nullptr, 0)),
-                            sql_);
+    result_ = engine_.Check(
+        engine_.WithPending(
+            [&] {
+              return PQsendQueryPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
+                                         values.data(), nullptr, nullptr, 0);
+            },
+            [&] {
+              return Result(PQexecPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
+                                           values.data(), nullptr, nullptr, 0));
+            },
+            sql_),
+        sql_);
     const char* changed = PQcmdTuples(result_.get());
     changes_ = changed && *changed ? std::atoi(changed) : 0;
   }
