@@ -17,6 +17,9 @@ namespace {
 // that socket and cannot meet another cluster's.
 constexpr int kPort = 5433;
 constexpr const char* kUser = "gemward";
+// A WAL file's size, PostgreSQL's default, and how many a durable cluster has ready.
+constexpr int kWalSegmentMb = 16;
+constexpr int kReadyWalSegments = 64;
 
 // The newest server's programs that the machine has.
 Path ServerPrograms() {
@@ -75,6 +78,10 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
   std::string settings = fmt::format("-c listen_addresses='' -k {} -p {} -c max_connections={}",
                                      folder_.string(), kPort, options.maxConnections);
   if (!options.isDurable) settings += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+  // A durable cluster keeps its WAL files for reuse, as a busy database is set to.
+  if (options.isDurable)
+    settings += fmt::format(" -c min_wal_size={}MB -c max_wal_size={}MB", kReadyWalSegments * kWalSegmentMb,
+                            2 * kReadyWalSegments * kWalSegmentMb);
   // The server writes its own log, as the user that it runs as.
   const Path serverLog = folder_ / "server.log";
   if (!RunProgram({(programs_ / "pg_ctl").string(), "-D", data.string(), "-l", serverLog.string(), "-w", "-o",
@@ -82,6 +89,16 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
                   log))
     throw std::runtime_error(
         fmt::format("The PostgreSQL cluster did not start; see {} and {}", log.string(), serverLog.string()));
+  if (options.isDurable) ReadyWal();
+}
+
+void PostgresCluster::ReadyWal() const {
+  // A new WAL file holds up every commit on the cluster while it is made and synced, some tens of
+  // milliseconds, where a database that has run a while reuses its old ones: the files are made now, each by
+  // a switch to the next, and the checkpoint keeps them for reuse.
+  for (int segment = 0; segment < kReadyWalSegments; ++segment)
+    Admin("SELECT pg_logical_emit_message(false, 'gemward', ''); SELECT pg_switch_wal()");
+  Admin("CHECKPOINT");
 }
 
 PostgresCluster::~PostgresCluster() { Stop(); }

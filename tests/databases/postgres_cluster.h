@@ -15,8 +15,9 @@ namespace gemward {
 class PostgresCluster {
  public:
   struct Options {
-    // Whether a commit waits for the disk, as a server's database does. The tests' clusters do not: nothing
-    // in them outlives the process.
+    // Whether a commit waits for the disk, as a server's database does, with its WAL files made beforehand
+    // as a database that has run a while has them. The tests' clusters do not: nothing in them outlives the
+    // process.
     bool isDurable = false;
     int maxConnections = 200;
   };
@@ -31,6 +32,8 @@ class PostgresCluster {
   std::string ConnectionTo(const std::string& database) const;
   // Runs a statement from outside any of its databases, and returns the first column of each row.
   std::vector<std::string> Admin(const std::string& sql) const;
+  // Makes the WAL files that the coming writes will need, so that none is made while they wait.
+  void ReadyWal() const;
   // The process that serves it, whose children do the work.
   pid_t ServerId() const;
   // At once, with what it holds; only the process that made it stops it.

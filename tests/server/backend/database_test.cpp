@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/files.h"
+#include "base/log.h"
 #include "databases/test_database.h"
 #include "server/backend/backend_bench.h"
 #include "server/backend/store/account_store.h"
@@ -111,6 +113,42 @@ TEST(DatabaseTest, AConnectionStringWithAPasswordIsRefusedBeforeItIsUsed) {
       EXPECT_EQ(std::string_view(refusal.what()).find("hunter2"), std::string_view::npos) << refusal.what();
     }
   }
+}
+
+// Two transactions that each read what the other writes cannot both commit: PostgreSQL fails the later
+// commit, and that ends its transaction, so that the rollback after it has nothing to do and nothing to say,
+// and the connection goes on as before.
+TEST(DatabaseTest, ACommitThatAConflictFailsEndsItsTransaction) {
+  const TemporaryFolder folder;
+  const std::string connection = PostgresTestDatabaseFor(folder.path());
+  Database first({}, connection);
+  Database second({}, connection);
+  first.Run("CREATE TABLE shifts (doctor TEXT PRIMARY KEY, on_call INTEGER NOT NULL)");
+  first.Run("INSERT INTO shifts VALUES ('ann', 1), ('bob', 1)");
+  // Each leaves the shift when it sees the other on call.
+  const auto leave = [](Database& database, const char* doctor) {
+    database.BeginWithSavepoint("request");
+    ASSERT_EQ(CountOf(database, "SELECT COUNT(*) FROM shifts WHERE on_call = 1"), 2);
+    database.Run("UPDATE shifts SET on_call = 0 WHERE doctor = ?", doctor);
+    database.Renew("request");
+  };
+  leave(first, "ann");
+  leave(second, "bob");
+  second.Commit();
+
+  std::vector<std::string> lines;
+  const LogCapture log([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  try {
+    first.Commit();
+    ADD_FAILURE() << "both commits went through";
+  } catch (const DatabaseError& failure) {
+    EXPECT_EQ(failure.kind(), DatabaseError::Kind::Conflict) << failure.what();
+  }
+  first.Rollback();
+  EXPECT_EQ(lines, std::vector<std::string>());
+  EXPECT_EQ(CountOf(first, "SELECT COUNT(*) FROM shifts WHERE on_call = 1"), 1);
+  first.InTransaction([&] { first.Run("UPDATE shifts SET on_call = 1 WHERE doctor = 'bob'"); }, 1);
+  EXPECT_EQ(CountOf(second, "SELECT COUNT(*) FROM shifts WHERE on_call = 1"), 2);
 }
 
 // A backend on the tests' PostgreSQL cluster whichever engine the other tests use: only a database that is

@@ -191,6 +191,11 @@ class PostgresEngine final : public Engine {
   }
 
   void Execute(const std::string& script) override {
+    if (script == "ROLLBACK") {
+      // What was deferred goes with the transaction; and a commit that failed has ended it already.
+      deferred_.clear();
+      if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
+    }
     const bool isCommit = script == "COMMIT";
     if (!isCommit && !deferred_.empty() && script.find(';') == std::string::npos) {
       Check(WithDeferred(
