@@ -5,6 +5,10 @@
 // advert, claims and buys bundles, and opens packs bought with coins and with dust. For each step it prints
 // where to click and waits until the step has taken effect; then it checks that the counters on the screen,
 // the profile and the server's records agree, and keeps a picture.
+//
+// The profile's milestone lists are walked the same way, with the same steps and checks (`milestone-window`):
+// the level list opens at the player's level, the wheel brings a reached milestone into view, and its mark
+// claims it.
 
 #include <fmt/ranges.h>
 
