@@ -218,7 +218,8 @@ void Backend::AnswerWaiting(net::Time now) {
         try {
           accounts_.BeginRequest(request.cause, Seconds(request.now));
           Outcome outcome = turn.step(request);
-          // What the request's stores held back is written now, so that a failure there is its own.
+          // What the request's stores held back goes now, as the request's own: with the statement that
+          // follows, where the engine can, and a failure found there is sorted out by running each alone.
           database_->WriteHeld();
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
@@ -234,7 +235,8 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const Refusal& refusal) {
           refuseRequest(refusal);
         } catch (const DatabaseError& failure) {
-          // A conflict or a lost connection ends the whole transaction; the others are the request's own.
+          // A conflict, a lost connection or an earlier request's failure ends the whole transaction; the
+          // others are the request's own.
           if (failure.kind() != DatabaseError::Kind::Other) throw;
           LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal("server fault"));
@@ -255,9 +257,10 @@ void Backend::AnswerWaiting(net::Time now) {
   };
   // Nothing of them was committed, or it cannot be known: no request is reported done.
   const auto refuse = [&](size_t first, size_t last, const DatabaseError& failure) {
-    if (failure.kind() == DatabaseError::Kind::Other)
-      LogError("The database failed a request: {}", failure.what());
-    const Refusal refusal(failure.kind() == DatabaseError::Kind::Other ? "server fault" : "busy");
+    const bool isFault =
+        failure.kind() == DatabaseError::Kind::Other || failure.kind() == DatabaseError::Kind::EarlierPart;
+    if (isFault) LogError("The database failed a request: {}", failure.what());
+    const Refusal refusal(isFault ? "server fault" : "busy");
     for (size_t index = first; index < last; ++index)
       if (sessions_.contains(taken[index].request.connection))
         answered.push_back({taken[index].request.connection,
@@ -280,9 +283,12 @@ void Backend::AnswerWaiting(net::Time now) {
     } catch (const DatabaseError& failure) {
       // A connection found lost before any request ran is opened again at once.
       if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
-      // Another server's transaction got in the way of one of them, most likely: each is run again alone,
-      // so that it costs that one a try and not all of them.
-      if (failure.kind() == DatabaseError::Kind::Conflict && taken.size() > 1) {
+      // Another server's transaction got in the way of one of them, most likely, or one of them failed
+      // where it could not be told which: each is run again alone, so that it costs that one a try and not
+      // all of them.
+      const bool isOfOne = failure.kind() == DatabaseError::Kind::Conflict ||
+                           failure.kind() == DatabaseError::Kind::EarlierPart;
+      if (isOfOne && taken.size() > 1) {
         isRunAlone = true;
         break;
       }

@@ -188,5 +188,40 @@ TEST_F(LostDatabaseTest, ALostDatabaseAnswersBusyAndIsFoundAgain) {
   EXPECT_EQ(ErrorOf(Event(ann, "SetTutorialState", {{"state", 4}})), "");
 }
 
+// On PostgreSQL what a request writes goes to the database with the next request's first statement, or with
+// the commit. One that fails there is found after its request was taken for done, and with the others of its
+// transaction: it alone is refused, wherever it stood among them, and the others are stored.
+class LaterWriteTest : public testing::Test, public BackendBench {
+ protected:
+  LaterWriteTest() : BackendBench({}, SmallOptions(), PostgresTestDatabaseFor({})) {
+    Database own({}, settings.database);
+    own.Run("ALTER TABLE accounts ADD CONSTRAINT no_seven CHECK (tutorial_state <> 7)");
+  }
+};
+
+TEST_F(LaterWriteTest, AFailedWriteOfOneRequestAmongOthersRefusesItAlone) {
+  for (const size_t failing : {0, 1, 2}) {
+    std::vector<Player> players{Guest(), Guest(), Guest()};
+    for (size_t index = 0; index < players.size(); ++index)
+      backend.Receive(players[index].connection,
+                      {std::string(protocol::kEvent), static_cast<int64_t>(index + 1),
+                       JsonObject{{"key", "SetTutorialState"},
+                                  {"attributes", JsonObject{{"state", index == failing ? 7 : 5}}}}},
+                      now);
+    // By the requests' ids.
+    std::map<int64_t, std::string> errors;
+    for (const net::Message& reply : RunWaiting()) errors[reply.id] = ErrorOf(reply.body);
+    ASSERT_EQ(errors.size(), players.size());
+    for (size_t index = 0; index < players.size(); ++index) {
+      const Player& player = players[index];
+      EXPECT_EQ(errors[static_cast<int64_t>(index + 1)], index == failing ? "server fault" : "")
+          << failing << index;
+      EXPECT_EQ(backend.AccountOf(player.userId).tutorialState, index == failing ? 0 : 5) << failing << index;
+    }
+  }
+  // Alone in its transaction, the commit's failure is its own.
+  EXPECT_EQ(ErrorOf(Event(Guest(), "SetTutorialState", {{"state", 7}})), "server fault");
+}
+
 }  // namespace
 }  // namespace gemward::server

@@ -161,7 +161,7 @@ void AccountStore::Save(const Account& account) {
   int index = 0;
   for (const Column& column : kColumns)
     std::visit([&](auto field) { Bind(*statement, ++index, account.*field); }, column.field);
-  statement->Exec();
+  statement->ExecLater();
   NoteStored(account);
 }
 
@@ -189,15 +189,15 @@ std::optional<int> AccountStore::FindByToken(const std::string& digest) {
 }
 
 void AccountStore::AddToken(int account, const std::string& digest) {
-  database_.Run("INSERT INTO tokens (digest, account) VALUES (?, ?)", digest, account);
-  database_.Run(
+  database_.RunLater("INSERT INTO tokens (digest, account) VALUES (?, ?)", digest, account);
+  database_.RunLater(
       "DELETE FROM tokens WHERE account = ?1 AND serial NOT IN "
       "(SELECT serial FROM tokens WHERE account = ?1 ORDER BY serial DESC LIMIT ?2)",
       account, kTokensKept);
 }
 
 void AccountStore::RemoveToken(const std::string& digest) {
-  database_.Run("DELETE FROM tokens WHERE digest = ?", digest);
+  database_.RunLater("DELETE FROM tokens WHERE digest = ?", digest);
 }
 
 std::vector<Holding> AccountStore::HoldingsOf(int account) {
@@ -274,7 +274,7 @@ void AccountStore::Write() {
       Bind(*upsert, ++index, rest->first.item);
       Bind(*upsert, ++index, rest->second);
     }
-    upsert->Exec();
+    upsert->ExecLater();
   }
   Drop();
 }
@@ -302,7 +302,7 @@ bool AccountStore::HasWon(int account, const std::string& storyId, int level) {
 }
 
 void AccountStore::AddToStoryRecord(int account, const StoryRecord& record) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO story_records (account, story_id, level, plays, wins) VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT (account, story_id, level) DO UPDATE "
       "SET plays = story_records.plays + excluded.plays, wins = story_records.wins + excluded.wins",

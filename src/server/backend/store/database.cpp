@@ -257,6 +257,12 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 
 }  // namespace
 
+void Engine::RenewSavepoint(const std::string& name) {
+  Execute(fmt::format("RELEASE SAVEPOINT {0}; SAVEPOINT {0}", name));
+}
+
+void Engine::RollbackToSavepoint(const std::string& name) { Execute("ROLLBACK TO SAVEPOINT " + name); }
+
 size_t RowsInOneStatement(size_t rows) {
   constexpr size_t kMostRows = 64;
   size_t taken = 1;
@@ -295,7 +301,7 @@ int64_t Database::NextRequestNumber() {
 }
 
 void Database::Announce(const std::string& text) {
-  if (const char* announce = engine().dialect().announce; *announce) Run(announce, text);
+  if (const char* announce = engine().dialect().announce; *announce) RunLater(announce, text);
 }
 
 std::unique_ptr<Listener> Database::Listen() {
@@ -394,7 +400,7 @@ void Database::Rollback() noexcept {
 
 void Database::RollbackTo(const std::string& name) {
   DropHeld();
-  engine().Execute("ROLLBACK TO SAVEPOINT " + name);
+  engine().RollbackToSavepoint(name);
 }
 
 void Database::BeginWithSavepoint(const std::string& name) {
@@ -406,9 +412,7 @@ void Database::BeginWithSavepoint(const std::string& name) {
 
 void Database::Renew(const std::string& name) {
   WriteHeld();
-  // With the next request's first statement.
-  engine().Defer("RELEASE SAVEPOINT " + name);
-  engine().Defer("SAVEPOINT " + name);
+  engine().RenewSavepoint(name);
 }
 
 void Database::WriteHeld() {

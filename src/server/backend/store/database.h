@@ -16,10 +16,13 @@ namespace gemward::server {
 
 // A failure of the database rather than of a request. A conflict is a transaction that another one got in
 // the way of and that may be run again from its start; a lost connection did whatever it did, committed or
-// not, and is opened again on the next use.
+// not, and is opened again on the next use. An earlier part's is the failure of a statement that was sent
+// ahead, with the one that failed or with the commit, for a part of the transaction before its savepoint
+// was last set or for the last part, which its caller may have taken for done: the transaction can only be
+// rolled back whole, and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Lost };
+  enum class Kind { Other, Conflict, Lost, EarlierPart };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -42,6 +45,10 @@ class Cursor {
   virtual bool IsNull(int column) const = 0;
   virtual int64_t Int64(int column) const = 0;
   virtual std::string Text(int column) const = 0;
+  // Runs a statement that writes and whose changes nothing reads: where the engine can, within a
+  // transaction, it goes to the database with the next statement that is waited for or with the commit, in
+  // one trip, and fails there if it fails. Its values are taken now.
+  virtual void ExecLater() { Exec(); }
   // Makes it ready for another use, with no values bound. Throws nothing.
   virtual void Reset() noexcept = 0;
 
@@ -105,9 +112,11 @@ class Engine {
   virtual std::unique_ptr<Cursor> Prepare(const std::string& sql) = 0;
   // Statements without values, one after another.
   virtual void Execute(const std::string& script) = 0;
-  // One statement without values, whose answer nothing waits for: where the engine can, it goes to the
-  // database with the next statement that is waited for, in one trip, and fails there if it fails.
-  virtual void Defer(const std::string& statement) { Execute(statement); }
+  // Keeps what the transaction did since the savepoint and sets it again there: where the engine can, with
+  // the next statement that is waited for, in one trip.
+  virtual void RenewSavepoint(const std::string& name);
+  // Undoes what was done since the savepoint, which stays; what was to go ahead for that part goes nowhere.
+  virtual void RollbackToSavepoint(const std::string& name);
   // Whether the connection has been lost, and whether it could be had again; the statements prepared on it
   // are gone.
   virtual bool IsLost() const { return false; }
@@ -132,8 +141,8 @@ size_t RowsInOneStatement(size_t rows);
 std::string ManyRows(std::string_view statement, int columns, size_t rows);
 
 // Rows that a store keeps back while a request runs, so that they go to the database together rather than
-// one trip each: written before the transaction commits and before its savepoint is set again, and dropped
-// when either is rolled back. Outside a transaction the store writes them at once.
+// one statement each: written before the transaction commits and before its savepoint is set again, and
+// dropped when either is rolled back. Outside a transaction the store writes them at once.
 class HeldRows {
  public:
   virtual ~HeldRows() = default;
@@ -196,6 +205,12 @@ class Database {
     return Query(sql, values...)->Exec();
   }
 
+  // A statement that writes and whose changes nothing reads: see Cursor::ExecLater.
+  template <class... Values>
+  void RunLater(const std::string& sql, const Values&... values) {
+    Query(sql, values...)->ExecLater();
+  }
+
   // One transaction, whole or absent: on PostgreSQL it is serializable. The work runs again from its start
   // after a conflict, so it must leave nothing behind but what it wrote here; after the last try, and for a
   // lost connection, the error goes to the caller, and nothing was committed unless it says so.
@@ -203,8 +218,8 @@ class Database {
   void Begin();
   void Commit();
   void Rollback() noexcept;
-  // A transaction that begins with a savepoint: a part of it that can be undone alone. Each of these is one
-  // trip to the database.
+  // A transaction that begins with a savepoint: a part of it that can be undone alone. The savepoint is set
+  // again with the next part's first statement, where the engine can.
   void BeginWithSavepoint(const std::string& name);
   // Keeps what was done since the savepoint, and sets it again here.
   void Renew(const std::string& name);

@@ -44,7 +44,7 @@ int FriendStore::CountFriends(int account) {
 
 void FriendStore::Befriend(int one, int other, int64_t now) {
   const auto [low, high] = std::minmax(one, other);
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO friendships (low_player, high_player, since) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", low,
       high, now);
   RemoveRequest(one, other);
@@ -53,8 +53,8 @@ void FriendStore::Befriend(int one, int other, int64_t now) {
 
 void FriendStore::Unfriend(int one, int other) {
   const auto [low, high] = std::minmax(one, other);
-  database_.Run("DELETE FROM friendships WHERE low_player = ? AND high_player = ?", low, high);
-  database_.Run(
+  database_.RunLater("DELETE FROM friendships WHERE low_player = ? AND high_player = ?", low, high);
+  database_.RunLater(
       "DELETE FROM match_invitations WHERE (inviter = ?1 AND invitee = ?2) OR (inviter = ?2 AND invitee = "
       "?1)",
       one, other);
@@ -66,13 +66,13 @@ bool FriendStore::HasRequest(int sender, int receiver) {
 }
 
 void FriendStore::AddRequest(int sender, int receiver, int64_t now) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO friend_requests (sender, receiver, sent_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
       sender, receiver, now);
 }
 
 void FriendStore::RemoveRequest(int sender, int receiver) {
-  database_.Run("DELETE FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver);
+  database_.RunLater("DELETE FROM friend_requests WHERE sender = ? AND receiver = ?", sender, receiver);
 }
 
 std::vector<int> FriendStore::RequestsFrom(int sender) {
@@ -86,14 +86,14 @@ std::vector<int> FriendStore::RequestsTo(int receiver) {
 }
 
 void FriendStore::Invite(int inviter, int invitee, int64_t now) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO match_invitations (inviter, invitee, sent_at) VALUES (?, ?, ?) "
       "ON CONFLICT (inviter) DO UPDATE SET invitee = excluded.invitee, sent_at = excluded.sent_at",
       inviter, invitee, now);
 }
 
 void FriendStore::Withdraw(int inviter) {
-  database_.Run("DELETE FROM match_invitations WHERE inviter = ?", inviter);
+  database_.RunLater("DELETE FROM match_invitations WHERE inviter = ?", inviter);
 }
 
 std::optional<MatchInvitation> FriendStore::InvitationOf(int inviter, int64_t since) {

@@ -56,7 +56,7 @@ void Ledger::Write() {
       Bind(*insert, ++index, held.row.change);
       Bind(*insert, ++index, held.row.balance);
     }
-    insert->Exec();
+    insert->ExecLater();
   }
   held_.clear();
 }

@@ -23,15 +23,15 @@ std::optional<Match> FirstMatch(Database::Statement query) {
 
 void MatchStore::Start(const Match& match) {
   // A match started again under its id becomes the latest.
-  database_.Run("DELETE FROM matches WHERE account = ? AND game_id = ?", match.account, match.gameId);
-  database_.Run("INSERT INTO matches (account, game_id, mode, enemy, reply) VALUES (?, ?, ?, ?, '')",
-                match.account, match.gameId, static_cast<int>(match.mode), match.enemy);
-  database_.Run(
+  database_.RunLater("DELETE FROM matches WHERE account = ? AND game_id = ?", match.account, match.gameId);
+  database_.RunLater("INSERT INTO matches (account, game_id, mode, enemy, reply) VALUES (?, ?, ?, ?, '')",
+                     match.account, match.gameId, static_cast<int>(match.mode), match.enemy);
+  database_.RunLater(
       "DELETE FROM matches WHERE account = ?1 AND serial NOT IN "
       "(SELECT serial FROM matches WHERE account = ?1 ORDER BY serial DESC LIMIT ?2)",
       match.account, kMatchesKept);
-  database_.Run("DELETE FROM snapshots WHERE (low_player = ?1 OR high_player = ?1) AND game_id <> ?2",
-                match.account, match.gameId);
+  database_.RunLater("DELETE FROM snapshots WHERE (low_player = ?1 OR high_player = ?1) AND game_id <> ?2",
+                     match.account, match.gameId);
 }
 
 std::optional<Match> MatchStore::Find(int account, const std::string& gameId) {
@@ -47,12 +47,12 @@ std::optional<Match> MatchStore::Latest(int account) {
 }
 
 void MatchStore::Settle(const Match& match, const std::string& reportedId, const std::string& reply) {
-  database_.Run("UPDATE matches SET game_id = ?, reply = ? WHERE account = ? AND game_id = ?", reportedId,
-                reply, match.account, match.gameId);
+  database_.RunLater("UPDATE matches SET game_id = ?, reply = ? WHERE account = ? AND game_id = ?",
+                     reportedId, reply, match.account, match.gameId);
 }
 
 bool MatchStore::UseReceipt(int account, const std::string& room, int64_t at, int64_t forgetBefore) {
-  database_.Run("DELETE FROM used_receipts WHERE account = ? AND used_at < ?", account, forgetBefore);
+  database_.RunLater("DELETE FROM used_receipts WHERE account = ? AND used_at < ?", account, forgetBefore);
   // Taken by one request only, also when two servers are asked at once.
   return database_
              .Query(
@@ -64,7 +64,7 @@ bool MatchStore::UseReceipt(int account, const std::string& room, int64_t at, in
 
 void MatchStore::SaveSnapshot(const Match& match, const std::string& snapshot) {
   const auto [low, high] = std::minmax(match.account, match.enemy);
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO snapshots (low_player, high_player, game_id, snapshot) VALUES (?, ?, ?, ?) "
       "ON CONFLICT (low_player, high_player, game_id) DO UPDATE SET snapshot = excluded.snapshot",
       low, high, match.gameId, snapshot);

@@ -80,6 +80,7 @@ class PostgresCursor final : public Cursor {
   void Bind(int index, int64_t value) override { Value(index) = std::to_string(value); }
   void Bind(int index, const std::string& value) override { Value(index) = value; }
   bool Step() override;
+  void ExecLater() override;
   int Changes() const override { return changes_; }
   int Columns() const override { return result_ ? PQnfields(result_.get()) : 0; }
   std::string ColumnName(int column) const override {
@@ -102,6 +103,13 @@ class PostgresCursor final : public Cursor {
   }
 
  private:
+  // The values as libpq takes them.
+  std::vector<const char*> Values() const {
+    std::vector<const char*> values;
+    for (const std::optional<std::string>& value : values_)
+      values.push_back(value ? value->c_str() : nullptr);
+    return values;
+  }
   std::optional<std::string>& Value(int index) {
     if (index < 1 || index > std::ssize(values_))
       throw DatabaseError(DatabaseError::Kind::Other, fmt::format("No parameter {} in {}", index, sql_));
@@ -140,7 +148,30 @@ class PostgresEngine final : public Engine {
 
   const Dialect& dialect() const override { return kPostgresDialect; }
 
-  void Defer(const std::string& statement) override { deferred_.push_back(statement); }
+  // A statement that goes with the next one that is waited for: a text without values, or a prepared one.
+  struct Deferred {
+    std::string sql;
+    // The prepared statement's name, or empty for a text.
+    std::string name;
+    std::vector<std::optional<std::string>> values;
+    bool isWrite = false;
+  };
+
+  // Outside a transaction nothing may follow, so it is run at once.
+  bool Defers() const { return !deferred_.empty() || PQtransactionStatus(connection_) == PQTRANS_INTRANS; }
+  void Defer(Deferred statement) { deferred_.push_back(std::move(statement)); }
+
+  void RenewSavepoint(const std::string& name) override {
+    Defer({.sql = "RELEASE SAVEPOINT " + name});
+    Defer({.sql = "SAVEPOINT " + name});
+    partStart_ = deferred_.size();
+    isInParts_ = true;
+  }
+
+  void RollbackToSavepoint(const std::string& name) override {
+    deferred_.erase(deferred_.begin() + static_cast<std::ptrdiff_t>(partStart_), deferred_.end());
+    Execute("ROLLBACK TO SAVEPOINT " + name);
+  }
 
   // The result of a statement, sent with the deferred ones when there are any, and otherwise alone.
   Result WithPending(const std::function<int()>& send, const std::function<Result()>& run,
@@ -148,38 +179,66 @@ class PostgresEngine final : public Engine {
     return deferred_.empty() ? run() : WithDeferred(send, sql);
   }
 
-  // Sends the deferred statements and then the one that `send` sends, in one pipeline, and returns the
-  // result of that one. The first of them that fails throws, as that one would; those after it did nothing.
-  Result WithDeferred(const std::function<int()>& send, std::string_view sql) {
-    const std::vector<std::string> deferred = std::exchange(deferred_, {});
+  // Sends the deferred statements and then the one that `send` sends, if any, in one pipeline, and returns
+  // the result of that one. The first of them that fails throws, as that one would; those after it did
+  // nothing. A commit's answer is waited for once the write hook has heard that it was sent.
+  Result WithDeferred(const std::function<int()>& send, std::string_view sql, bool isCommit = false) {
+    const std::vector<Deferred> deferred = std::exchange(deferred_, {});
+    const size_t partStart = std::exchange(partStart_, 0);
+    const bool isOfParts = isInParts_;
+    if (isCommit) isInParts_ = false;
     if (PQenterPipelineMode(connection_) != 1) Fail(nullptr, sql);
     bool isSent = true;
-    for (const std::string& statement : deferred)
-      isSent = isSent && PQsendQueryParams(connection_, statement.c_str(), 0, nullptr, nullptr, nullptr,
-                                           nullptr, 0) == 1;
-    isSent = isSent && send() == 1 && PQpipelineSync(connection_) == 1;
+    for (const Deferred& statement : deferred) {
+      if (!isSent) break;
+      if (statement.isWrite) Hook(false);
+      if (statement.name.empty()) {
+        isSent = PQsendQueryParams(connection_, statement.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                                   0) == 1;
+      } else {
+        std::vector<const char*> values;
+        for (const std::optional<std::string>& value : statement.values)
+          values.push_back(value ? value->c_str() : nullptr);
+        isSent = PQsendQueryPrepared(connection_, statement.name.c_str(), std::ssize(values), values.data(),
+                                     nullptr, nullptr, 0) == 1;
+      }
+    }
+    const size_t results = deferred.size() + (send ? 1 : 0);
+    if (isSent && isCommit) Hook(false);
+    isSent = isSent && (!send || send() == 1) && PQpipelineSync(connection_) == 1;
+    if (isSent && isCommit) Hook(true);
     Result answer;
     Result failed;
-    std::string_view failedSql = sql;
-    for (size_t index = 0; isSent && index <= deferred.size(); ++index) {
+    size_t failedAt = results;
+    for (size_t index = 0; isSent && index < results; ++index) {
       Result result = ResultsOfOne();
       const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
       if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         if (!failed && status != PGRES_PIPELINE_ABORTED) {
           failed = std::move(result);
-          if (index < deferred.size()) failedSql = deferred[index];
+          failedAt = index;
         }
         if (IsLost()) break;
-      } else if (index == deferred.size()) {
+      } else if (send && index == deferred.size()) {
         answer = std::move(result);
       }
     }
     // The pipeline's end.
     if (isSent && !IsLost()) Result(PQgetResult(connection_));
     PQexitPipelineMode(connection_);
-    if (!isSent || (!answer && !failed)) Fail(failed.get(), failedSql);
-    if (failed) Fail(failed.get(), failedSql);
+    const bool isDeferredOne = failedAt < deferred.size();
+    const std::string_view failedSql = isDeferredOne ? std::string_view(deferred[failedAt].sql) : sql;
+    // Whose a failure is: the part's that waits for it, unless it was sent ahead for a part before it, or
+    // with the commit of a transaction of several parts.
+    const bool isOfEarlierPart = isDeferredOne && (failedAt < partStart || (isCommit && isOfParts));
+    if (!isSent || (send && !answer && !failed)) Fail(failed.get(), failedSql);
+    if (failed) Fail(failed.get(), failedSql, isOfEarlierPart);
     return answer;
+  }
+
+  // The deferred statements, in one trip, before what cannot go in a pipeline with them.
+  void RunDeferred() {
+    if (!deferred_.empty()) WithDeferred(nullptr, "");
   }
 
   std::unique_ptr<Cursor> Prepare(const std::string& sql) override {
@@ -194,25 +253,28 @@ class PostgresEngine final : public Engine {
     if (script == "ROLLBACK") {
       // What was deferred goes with the transaction; and a commit that failed has ended it already.
       deferred_.clear();
+      partStart_ = 0;
+      isInParts_ = false;
       if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
     }
     const bool isCommit = script == "COMMIT";
-    if (!isCommit && !deferred_.empty() && script.find(';') == std::string::npos) {
+    if (!deferred_.empty() && script.find(';') == std::string::npos) {
       Check(WithDeferred(
                 [&] {
                   return PQsendQueryParams(connection_, script.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
                                            0);
                 },
-                script),
+                script, isCommit),
             script);
       return;
     }
     RunDeferred();
-    if (isCommit) Hook(false);
     if (!isCommit) {
       Check(Result(PQexec(connection_, script.c_str())), script);
       return;
     }
+    isInParts_ = false;
+    Hook(false);
     // A commit that was sent is done by the server whether or not its answer is read.
     if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
     Hook(true);
@@ -234,6 +296,8 @@ class PostgresEngine final : public Engine {
     prepared_ = 0;
     // They went with the lost connection's transaction.
     deferred_.clear();
+    partStart_ = 0;
+    isInParts_ = false;
     return true;
   }
 
@@ -244,10 +308,11 @@ class PostgresEngine final : public Engine {
     Fail(result.get(), sql);
   }
 
-  [[noreturn]] void Fail(const PGresult* result, std::string_view sql) {
+  [[noreturn]] void Fail(const PGresult* result, std::string_view sql, bool isOfEarlierPart = false) {
     const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const std::string_view state = code ? code : "";
-    DatabaseError::Kind kind = DatabaseError::Kind::Other;
+    DatabaseError::Kind kind =
+        isOfEarlierPart ? DatabaseError::Kind::EarlierPart : DatabaseError::Kind::Other;
     // Serialization failures and deadlocks; a lost connection, or a server that is shutting down.
     if (state == "40001" || state == "40P01") kind = DatabaseError::Kind::Conflict;
     if (IsLost() || state.starts_with("08") || state.starts_with("57P")) {
@@ -265,12 +330,6 @@ class PostgresEngine final : public Engine {
   PGconn* connection() { return connection_; }
 
  private:
-  // The deferred statements, one trip each: before what cannot go in a pipeline with them.
-  void RunDeferred() {
-    for (const std::string& statement : std::exchange(deferred_, {}))
-      Check(Result(PQexec(connection_, statement.c_str())), statement);
-  }
-
   // The results of the next statement in a pipeline: its last.
   Result ResultsOfOne() {
     Result last;
@@ -324,16 +383,18 @@ class PostgresEngine final : public Engine {
 
   PGconn* connection_ = nullptr;
   int prepared_ = 0;
-  std::vector<std::string> deferred_;
+  std::vector<Deferred> deferred_;
+  // Where the deferred statements of the part that the savepoint was last set for begin.
+  size_t partStart_ = 0;
+  // Whether the savepoint has been set again in this transaction, so that it is of several parts.
+  bool isInParts_ = false;
   std::optional<Clock::time_point> lostToldAt_;
 };
 
 bool PostgresCursor::Step() {
   if (!result_) {
     if (isWrite_) engine_.Hook(false);
-    std::vector<const char*> values;
-    for (const std::optional<std::string>& value : values_)
-      values.push_back(value ? value->c_str() : nullptr);
+    const std::vector<const char*> values = Values();
     result_ = engine_.Check(
         engine_.WithPending(
             [&] {
@@ -350,6 +411,14 @@ bool PostgresCursor::Step() {
     changes_ = changed && *changed ? std::atoi(changed) : 0;
   }
   return ++row_ < PQntuples(result_.get());
+}
+
+void PostgresCursor::ExecLater() {
+  if (!engine_.Defers()) {
+    Exec();
+    return;
+  }
+  engine_.Defer({.sql = sql_, .name = name_, .values = values_, .isWrite = isWrite_});
 }
 
 // How often a listener whose connection has been lost tries to have it again: each try may wait for the

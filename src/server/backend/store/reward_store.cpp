@@ -43,12 +43,13 @@ int RewardStore::ClaimCount(int account, ClaimKind kind, int64_t period) {
 }
 
 void RewardStore::Forget(int account, ClaimKind kind, int64_t period) {
-  database_.Run("DELETE FROM reward_claims WHERE account = ? AND kind = ? AND period = ?", account,
-                static_cast<int>(kind), period);
+  database_.RunLater("DELETE FROM reward_claims WHERE account = ? AND kind = ? AND period = ?", account,
+                     static_cast<int>(kind), period);
 }
 
 void RewardStore::ForgetAll(int account, ClaimKind kind) {
-  database_.Run("DELETE FROM reward_claims WHERE account = ? AND kind = ?", account, static_cast<int>(kind));
+  database_.RunLater("DELETE FROM reward_claims WHERE account = ? AND kind = ?", account,
+                     static_cast<int>(kind));
 }
 
 bool RewardStore::AddLoginDay(int account, int64_t day) {
@@ -74,7 +75,7 @@ int RewardStore::LoginDayCount(int account) {
 
 void RewardStore::Count(int account, int64_t day, net::MissionType type, const std::string& subject,
                         int amount) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO mission_counts (account, day, type, subject, count) VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT (account, day, type, subject) DO UPDATE SET count = mission_counts.count + excluded.count",
       account, day, static_cast<int>(type), subject, amount);
@@ -98,7 +99,7 @@ int RewardStore::TrackExp(int account, int season) {
 }
 
 void RewardStore::SetTrackExp(int account, int season, int exp) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO season_tracks (account, season, exp) VALUES (?, ?, ?) "
       "ON CONFLICT (account, season) DO UPDATE SET exp = excluded.exp",
       account, season, exp);

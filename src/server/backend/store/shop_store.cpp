@@ -12,7 +12,7 @@ Json ShopStore::Get(int account, std::string_view key) {
 }
 
 void ShopStore::Put(int account, std::string_view key, const Json& value) {
-  database_.Run(
+  database_.RunLater(
       "INSERT INTO shop_records (account, key, value) VALUES (?, ?, ?) "
       "ON CONFLICT (account, key) DO UPDATE SET value = excluded.value",
       account, std::string(key), ToText(value));
