@@ -276,6 +276,7 @@ void Backend::AnswerWaiting(net::Time now) {
   };
 
   bool isRunAlone = false;
+  bool hasMetConflict = false;
   for (int attempt = 1;; ++attempt) {
     try {
       runTogether(0, mostTogether, attempt == 1);
@@ -283,12 +284,12 @@ void Backend::AnswerWaiting(net::Time now) {
     } catch (const DatabaseError& failure) {
       // A connection found lost before any request ran is opened again at once.
       if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
-      // Another server's transaction got in the way of one of them, most likely, or one of them failed
-      // where it could not be told which: each is run again alone, so that it costs that one a try and not
-      // all of them.
-      const bool isOfOne = failure.kind() == DatabaseError::Kind::Conflict ||
-                           failure.kind() == DatabaseError::Kind::EarlierPart;
-      if (isOfOne && taken.size() > 1) {
+      // Another server's transaction got in the way of one of them, most likely, and has ended by now: they
+      // are run together once more. When that meets a conflict too, or one of them failed where it could
+      // not be told which, each is run again alone, so that it costs that one a try and not all of them.
+      const bool isConflict = failure.kind() == DatabaseError::Kind::Conflict;
+      if (isConflict && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
+      if ((isConflict || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
         isRunAlone = true;
         break;
       }
