@@ -38,7 +38,7 @@ void AddLoadCommand(CLI::App& lab) {
       ->check(CLI::NonNegativeNumber);
   command
       ->add_option("--steps", economy->steps,
-                   "With --economy: steps of the offered load from --rate up, each a third more, until two "
+                   "With --economy: steps of the offered load from --rate up, each a tenth more, until two "
                    "in a row no longer fit within a p99 of 50 ms")
       ->check(CLI::PositiveNumber);
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")

@@ -47,7 +47,7 @@ constexpr net::Duration kSilence = 30s;
 constexpr const char* kDatabaseName = "economy";
 // Of the offered load, from one step to the next; and the most that an account sends, below what the server
 // takes from one connection.
-constexpr double kStepFactor = 4.0 / 3;
+constexpr double kStepFactor = 1.1;
 constexpr double kMostRate = 19;
 constexpr auto kSettleTime = 2s;
 constexpr auto kFirstSettleTime = 6s;

@@ -14,7 +14,7 @@ struct EconomyLoadOptions {
   double rate = 10;
   // Of each step.
   int seconds = 20;
-  // Of the offered load, each a third more than the one before, until two in a row no longer fit within a
+  // Of the offered load, each a tenth more than the one before, until two in a row no longer fit within a
   // p99 of 50 ms with nothing refused as busy.
   int steps = 1;
   // Server processes on one PostgreSQL database, each with a data folder of its own and the same ticket key.
