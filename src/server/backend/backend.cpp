@@ -186,10 +186,14 @@ void Backend::AnswerWaiting(net::Time now) {
   // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
   const size_t mostTogether = database_->RequestsPerTransaction();
+  // Set while the transaction commits, whose outcome a lost connection leaves unknown; before it nothing
+  // of the transaction was committed.
+  bool isCommitting = false;
   // The turns of `taken` from `first` on, at most `most` of them, in one transaction; on the first try it
   // takes the next waiting turns as it goes. A conflict or a lost connection rolls it all back, and the
   // error goes to the caller.
   const auto runTogether = [&](size_t first, size_t most, bool takesMore) {
+    isCommitting = false;
     std::map<ConnectionId, Session> beforeThis;
     const size_t answeredBefore = answered.size();
     const size_t slowBefore = slowWork_.size();
@@ -245,6 +249,7 @@ void Backend::AnswerWaiting(net::Time now) {
           refuseRequest(Refusal("server fault"));
         }
       }
+      isCommitting = true;
       database_->Commit();
       for (auto& [connection, session] : beforeThis) before.try_emplace(connection, std::move(session));
     } catch (const DatabaseError&) {
@@ -282,8 +287,9 @@ void Backend::AnswerWaiting(net::Time now) {
       runTogether(0, mostTogether, attempt == 1);
       break;
     } catch (const DatabaseError& failure) {
-      // A connection found lost before any request ran is opened again at once.
-      if (failure.kind() == DatabaseError::Kind::Lost && taken.empty() && attempt == 1) continue;
+      // A connection found lost before the commit, such as at the first statement, is opened again at
+      // once, and the requests run again; a database that is away fails them again at the start.
+      if (failure.kind() == DatabaseError::Kind::Lost && attempt == 1 && !isCommitting) continue;
       // Another server's transaction got in the way of one of them, most likely, and has ended by now: they
       // are run together once more. When that meets a conflict too, or one of them failed where it could
       // not be told which, each is run again alone, so that it costs that one a try and not all of them.

@@ -257,6 +257,10 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 
 }  // namespace
 
+void Engine::BeginWithSavepoint(const std::string& name) {
+  Execute(fmt::format("{}; SAVEPOINT {}", dialect().begin, name));
+}
+
 void Engine::RenewSavepoint(const std::string& name) {
   Execute(fmt::format("RELEASE SAVEPOINT {0}; SAVEPOINT {0}", name));
 }
@@ -405,8 +409,7 @@ void Database::RollbackTo(const std::string& name) {
 
 void Database::BeginWithSavepoint(const std::string& name) {
   DropHeld();
-  // Sent at once, so that a connection found lost here is had again before any request has run.
-  engine().Execute(fmt::format("{}; SAVEPOINT {}", engine().dialect().begin, name));
+  engine().BeginWithSavepoint(name);
   isInTransaction_ = true;
 }
 

@@ -112,6 +112,9 @@ class Engine {
   virtual std::unique_ptr<Cursor> Prepare(const std::string& sql) = 0;
   // Statements without values, one after another.
   virtual void Execute(const std::string& script) = 0;
+  // Begins a transaction of the dialect's and sets a savepoint: where the engine can, with the next
+  // statement that is waited for, in one trip.
+  virtual void BeginWithSavepoint(const std::string& name);
   // Keeps what the transaction did since the savepoint and sets it again there: where the engine can, with
   // the next statement that is waited for, in one trip.
   virtual void RenewSavepoint(const std::string& name);
@@ -218,8 +221,8 @@ class Database {
   void Begin();
   void Commit();
   void Rollback() noexcept;
-  // A transaction that begins with a savepoint: a part of it that can be undone alone. The savepoint is set
-  // again with the next part's first statement, where the engine can.
+  // A transaction that begins with a savepoint: a part of it that can be undone alone. The transaction
+  // begins, and the savepoint is set again, with the next part's first statement, where the engine can.
   void BeginWithSavepoint(const std::string& name);
   // Keeps what was done since the savepoint, and sets it again here.
   void Renew(const std::string& name);

@@ -161,6 +161,14 @@ class PostgresEngine final : public Engine {
   bool Defers() const { return !deferred_.empty() || PQtransactionStatus(connection_) == PQTRANS_INTRANS; }
   void Defer(Deferred statement) { deferred_.push_back(std::move(statement)); }
 
+  void BeginWithSavepoint(const std::string& name) override {
+    Defer({.sql = dialect().begin});
+    Defer({.sql = "SAVEPOINT " + name});
+    // Their failure is none of the first part's own: it has no savepoint to go back to.
+    partStart_ = deferred_.size();
+    isInParts_ = false;
+  }
+
   void RenewSavepoint(const std::string& name) override {
     Defer({.sql = "RELEASE SAVEPOINT " + name});
     Defer({.sql = "SAVEPOINT " + name});
