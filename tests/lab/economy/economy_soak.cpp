@@ -13,6 +13,7 @@
 #include "lab/economy/economy_checks.h"
 #include "lab/economy/player_actions.h"
 #include "net/backend_protocol.h"
+#include "server/settings.h"
 #include "support/packed_content.h"
 
 namespace gemward {
