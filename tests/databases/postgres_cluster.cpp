@@ -16,6 +16,7 @@ namespace {
 // The cluster listens on no address, only on the socket in its folder, so the number names no more than
 // that socket and cannot meet another cluster's.
 constexpr int kPort = 5433;
+constexpr const char* kSuperuser = "postgres";
 constexpr const char* kUser = "gemward";
 // A WAL file's size, PostgreSQL's default, and how many a durable cluster has ready.
 constexpr int kWalSegmentMb = 16;
@@ -69,7 +70,7 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
                                   "-D",
                                   data.string(),
                                   "-U",
-                                  kUser,
+                                  kSuperuser,
                                   "--auth=trust",
                                   "--encoding=UTF8",
                                   "--no-locale"};
@@ -89,7 +90,12 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
                   log))
     throw std::runtime_error(
         fmt::format("The PostgreSQL cluster did not start; see {} and {}", log.string(), serverLog.string()));
+  Admin(fmt::format("CREATE ROLE {} LOGIN", kUser));
   if (options.isDurable) ReadyWal();
+}
+
+void PostgresCluster::MakeDatabase(const std::string& name, const std::string& from) const {
+  Admin(fmt::format("CREATE DATABASE {} OWNER {}{}", name, kUser, from.empty() ? "" : " TEMPLATE " + from));
 }
 
 void PostgresCluster::ReadyWal() const {
@@ -118,7 +124,8 @@ std::string PostgresCluster::ConnectionTo(const std::string& database) const {
 }
 
 std::vector<std::string> PostgresCluster::Admin(const std::string& sql) const {
-  PGconn* connection = PQconnectdb(ConnectionTo("postgres").c_str());
+  PGconn* connection = PQconnectdb(
+      fmt::format("host={} port={} user={} dbname=postgres", folder_.string(), kPort, kSuperuser).c_str());
   PGresult* result = PQexec(connection, sql.c_str());
   const ExecStatusType status = PQresultStatus(result);
   std::vector<std::string> rows;

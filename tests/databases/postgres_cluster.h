@@ -11,7 +11,8 @@ namespace gemward {
 
 // A PostgreSQL cluster of this process's own: made by initdb in a temporary folder, served on a socket in
 // that folder and on no address, and removed when it is stopped. PostgreSQL refuses to run as root, so there
-// it runs as nobody.
+// it runs as nobody. Its superuser is `postgres`, and the servers connect as `gemward`, an ordinary role that
+// owns the databases made for it, as a database set up by docs/hosting.md has them.
 class PostgresCluster {
  public:
   struct Options {
@@ -29,13 +30,20 @@ class PostgresCluster {
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
+  // Makes a database owned by `gemward`, which can then make its tables in schema `public`: empty, or a
+  // copy of the database named `from`.
+  void MakeDatabase(const std::string& name, const std::string& from = {}) const;
+  // As `gemward`.
   std::string ConnectionTo(const std::string& database) const;
-  // Runs a statement from outside any of its databases, and returns the first column of each row.
+  // Runs a statement as the superuser from outside any of its databases, and returns the first column of
+  // each row.
   std::vector<std::string> Admin(const std::string& sql) const;
   // Makes the WAL files that the coming writes will need, so that none is made while they wait.
   void ReadyWal() const;
   // The process that serves it, whose children do the work.
   pid_t ServerId() const;
+  // Where its socket is, for PGHOST.
+  const Path& SocketFolder() const { return folder_; }
   // At once, with what it holds; only the process that made it stops it.
   void Stop();
 
