@@ -114,6 +114,6 @@ void CopyTestDatabase(const Path& from, const Path& to) {
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-void RunOnTestCluster(const std::string& sql) { Cluster::Get().Admin(sql); }
+std::vector<std::string> RunOnTestCluster(const std::string& sql) { return Cluster::Get().Admin(sql); }
 
 }  // namespace gemward

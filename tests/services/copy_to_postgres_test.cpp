@@ -1,6 +1,11 @@
 #include <fmt/format.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -210,6 +215,151 @@ TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWit
       {"copy-to", "--data", data.string(), "--database", "postgresql://gemward:secret@localhost/accounts"});
   EXPECT_EQ(withPassword.status, EXIT_FAILURE);
   EXPECT_THAT(withPassword.errors, HasSubstr("holds a password"));
+}
+
+// A stopped server's folder of many accounts, made once for the tests that copy it: each by a player of its
+// own, which claims its gifts, so that each has its ledger.
+class ManyAccountsTest : public testing::Test {
+ protected:
+  static constexpr int kAccounts = 10000;
+  // One account in so many, whose record is kept to be compared.
+  static constexpr int kSampleEvery = 100;
+  static constexpr int kPlayersAtOnce = 8;
+
+  struct Sample {
+    std::string device;
+    std::string userId;
+    Json record;
+  };
+
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TemporaryFolder>();
+    ServerProcess server(Data());
+    std::atomic<int> next = 0;
+    std::atomic<int> failed = 0;
+    std::mutex mutex;
+    std::vector<std::thread> players;
+    for (int thread = 0; thread < kPlayersAtOnce; ++thread) {
+      players.emplace_back([&] {
+        for (int index = next++; index < kAccounts; index = next++) {
+          const std::string device = protocol::NewSecret();
+          Player player(server.url(), device);
+          const std::string userId = player.SignIn();
+          if (userId.empty() ||
+              !ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}}))
+                   .empty()) {
+            ++failed;
+            continue;
+          }
+          if (index % kSampleEvery != 0) continue;
+          Json record = player.Record();
+          const std::lock_guard lock(mutex);
+          samples_.push_back({device, userId, std::move(record)});
+        }
+      });
+    }
+    for (std::thread& player : players) player.join();
+    ASSERT_EQ(failed, 0);
+    ASSERT_TRUE(server.Stop(SIGTERM));
+    server::Database from(Data());
+    ledgerRows_ = Count(from, "ledger");
+    server::Database::Statement top = from.Query("SELECT MAX(request) FROM ledger");
+    top->Step();
+    topRequest_ = top->Int64(0);
+  }
+
+  static void TearDownTestSuite() {
+    samples_.clear();
+    folder_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(std::ssize(samples_), kAccounts / kSampleEvery) << "the accounts were not made";
+  }
+
+  static Path Data() { return folder_->path() / "data"; }
+
+  // The first pack drawn for coins, which books the request's rows in the ledger.
+  static Json BookSomething(Player& player) {
+    return player.Event(
+        "Gacha", {{"purchaseType", 0}, {"drawCount", 1}, {"id", 1}, {"amount", 5}, {"paidCurrency", "5"}});
+  }
+
+  static ProgramEnd CopyTo(const std::string& database) {
+    return RunServerProgram({"copy-to", "--data", Data().string(), "--database", database},
+                            std::chrono::minutes(10));
+  }
+
+  // Each table holds what the folder holds, and a server on the database serves the sampled accounts as
+  // they were; the requests that it books are numbered after the copied ones.
+  static void ExpectCopiedWholeAndServed(const std::string& database, ServerProcess& server) {
+    {
+      server::Database from(Data());
+      server::Database to({}, database);
+      // But for where the running server says that it runs.
+      for (const std::string& table : from.Tables())
+        if (table != "servers" && table != "presence")
+          EXPECT_EQ(Count(to, table), Count(from, table)) << table;
+      EXPECT_EQ(Count(to, "accounts"), kAccounts);
+      EXPECT_EQ(server::AuditLedger(to), std::vector<std::string>());
+    }
+    for (const Sample& sample : samples_) {
+      Player player(server.url(), sample.device);
+      ASSERT_EQ(player.SignIn(), sample.userId);
+      EXPECT_EQ(player.Record(), sample.record) << sample.userId;
+      EXPECT_EQ(ErrorOf(BookSomething(player)), "") << sample.userId;
+    }
+    ASSERT_TRUE(server.Stop(SIGTERM));
+    server::Database after({}, database);
+    EXPECT_GT(Count(after, "ledger"), ledgerRows_);
+    server::Database::Statement reused =
+        after.Query("SELECT COUNT(*) FROM ledger WHERE request <= ?", topRequest_);
+    reused->Step();
+    EXPECT_EQ(reused->Int64(0), ledgerRows_) << "a request took the number of a copied one";
+    EXPECT_EQ(server::AuditLedger(after), std::vector<std::string>());
+  }
+
+  static inline std::unique_ptr<TemporaryFolder> folder_;
+  static inline std::vector<Sample> samples_;
+  static inline int64_t ledgerRows_ = 0;
+  static inline int64_t topRequest_ = 0;
+};
+
+TEST_F(ManyAccountsTest, AreCopiedWholeAndServedFromTheCopy) {
+  const std::string database = PostgresTestDatabaseFor({});
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramEnd copied = CopyTo(database);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  fmt::print("Copied {} accounts with {} rows of their ledgers in {:.1f} s\n", kAccounts, ledgerRows_,
+             took.count());
+  ServerProcess server(Data(), std::nullopt, {"--database", database});
+  ExpectCopiedWholeAndServed(database, server);
+}
+
+TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseWhileTheyAreCopiedWaitsForTheCopyAndNumbersAfterIt) {
+  const std::string database = PostgresTestDatabaseFor({});
+  const std::string name = database.substr(database.rfind("dbname=") + 7);
+  std::future<ProgramEnd> copying = std::async(std::launch::async, [&] { return CopyTo(database); });
+  // Under way once it holds the tables.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool isUnderWay = false;
+  while (!isUnderWay && std::chrono::steady_clock::now() < deadline &&
+         copying.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    isUnderWay =
+        RunOnTestCluster(fmt::format("SELECT 1 FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                     "WHERE d.datname = '{}' AND l.locktype = 'relation' "
+                                     "AND l.mode = 'ExclusiveLock' AND l.granted LIMIT 1",
+                                     name))
+            .size() == 1;
+  }
+  ASSERT_TRUE(isUnderWay) << copying.get().errors;
+  // Another server's, since the copy holds the folder's lock.
+  const TemporaryFolder other;
+  ServerProcess server(other.path() / "data", std::nullopt, {"--database", database});
+  const ProgramEnd copied = copying.get();
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  ExpectCopiedWholeAndServed(database, server);
 }
 
 }  // namespace
