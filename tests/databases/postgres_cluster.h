@@ -21,6 +21,9 @@ class PostgresCluster {
     // process.
     bool isDurable = false;
     int maxConnections = 200;
+    // As a database on a machine of its own has it: served on 127.0.0.1 too, at a free port, where a role
+    // signs in with its password, and with no role `gemward` until whoever sets it up makes one.
+    bool isOnLoopback = false;
   };
 
   // Returns once it accepts connections; throws when it cannot be made.
@@ -42,8 +45,13 @@ class PostgresCluster {
   void ReadyWal() const;
   // The process that serves it, whose children do the work.
   pid_t ServerId() const;
-  // Where its socket is, for PGHOST.
+  // Where its socket is, for PGHOST, and its port, on the socket and on loopback.
   const Path& SocketFolder() const { return folder_; }
+  int Port() const { return port_; }
+  // Its server's programs, such as initdb and pg_dump.
+  const Path& Programs() const { return programs_; }
+  // Its superuser's name.
+  static const char* Superuser();
   // At once, with what it holds; only the process that made it stops it.
   void Stop();
 
@@ -51,6 +59,7 @@ class PostgresCluster {
   const pid_t owner_;
   Path programs_;
   Path folder_;
+  int port_;
   bool isStopped_ = false;
 };
 

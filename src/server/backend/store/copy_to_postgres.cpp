@@ -85,6 +85,7 @@ class RowWriter {
   void Flush() {
     if (rows_.empty()) return;
     std::vector<std::string> names;
+    names.reserve(columns_.size());
     for (const std::string& column : columns_) names.push_back(Quoted(column));
     const std::string row =
         fmt::format("({})", fmt::join(std::vector<std::string>(columns_.size(), "?"), ", "));
@@ -123,10 +124,12 @@ int64_t CopyTable(Database& from, Database& to, const std::string& table) {
   while (rows->Step()) {
     if (!writer) {
       std::vector<std::string> columns;
+      columns.reserve(rows->Columns());
       for (int column = 0; column < rows->Columns(); ++column) columns.push_back(rows->ColumnName(column));
       writer.emplace(to, table, std::move(columns));
     }
     std::vector<std::optional<std::string>> row;
+    row.reserve(rows->Columns());
     for (int column = 0; column < rows->Columns(); ++column)
       row.push_back(rows->IsNull(column) ? std::nullopt : std::optional(rows->Text(column)));
     writer->Add(std::move(row));
@@ -179,6 +182,7 @@ CopiedAccounts CopyAccountsToPostgres(const Path& dataFolder, const std::string&
       to.InTransaction([&] {
         copied = {};
         std::vector<std::string> names;
+        names.reserve(order.size());
         for (const std::string& table : order) names.push_back(Quoted(table));
         // No server on the database writes in the meantime.
         to.Run(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", fmt::join(names, ", ")));
