@@ -330,25 +330,24 @@ class ManyAccountsTest : public testing::Test {
   static inline int64_t topRequest_ = 0;
 };
 
-TEST_F(ManyAccountsTest, AreCopiedWholeAndServedFromTheCopy) {
+// With a server that had started on the database before the copy, with no request yet.
+TEST_F(ManyAccountsTest, AreCopiedWholeAndServedFromTheCopyAndNumberedAfter) {
   const std::string database = PostgresTestDatabaseFor({});
+  server::Database before({}, database);
   const auto start = std::chrono::steady_clock::now();
   const ProgramEnd copied = CopyTo(database);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
   fmt::print("Copied {} accounts with {} rows of their ledgers in {:.1f} s\n", kAccounts, ledgerRows_,
              took.count());
+  EXPECT_GT(before.NextRequestNumber(), topRequest_);
   ServerProcess server(Data(), std::nullopt, {"--database", database});
   ExpectCopiedWholeAndServed(database, server);
 }
 
-// Whichever starts first: a server that started on the database before the copy and one that starts while
-// it runs.
-TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseBeforeOrWhileTheyAreCopiedNumbersAfterThem) {
+TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseWhileTheyAreCopiedWaitsForTheCopyAndNumbersAfterIt) {
   const std::string database = PostgresTestDatabaseFor({});
   const std::string name = database.substr(database.rfind("dbname=") + 7);
-  // As a server's start has it, with no request yet.
-  server::Database before({}, database);
   std::future<ProgramEnd> copying = std::async(std::launch::async, [&] { return CopyTo(database); });
   // Under way once it holds the tables.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -368,7 +367,6 @@ TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseBeforeOrWhileTheyAreCopiedNu
   ServerProcess server(other.path() / "data", std::nullopt, {"--database", database});
   const ProgramEnd copied = copying.get();
   ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
-  EXPECT_GT(before.NextRequestNumber(), topRequest_);
   ExpectCopiedWholeAndServed(database, server);
 }
 
