@@ -74,7 +74,9 @@ class Cluster : public testing::EmptyTestEventListener {
       Admin(fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", name));
   }
 
-  std::vector<std::string> Admin(const std::string& sql) const { return cluster_.Admin(sql); }
+  std::vector<std::string> Admin(const std::string& sql, const std::string& database = {}) const {
+    return cluster_.Admin(sql, database);
+  }
 
  private:
   const pid_t owner_ = getpid();
@@ -114,6 +116,8 @@ void CopyTestDatabase(const Path& from, const Path& to) {
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-std::vector<std::string> RunOnTestCluster(const std::string& sql) { return Cluster::Get().Admin(sql); }
+std::vector<std::string> RunOnTestCluster(const std::string& sql, const std::string& database) {
+  return Cluster::Get().Admin(sql, database);
+}
 
 }  // namespace gemward
