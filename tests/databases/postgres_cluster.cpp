@@ -67,6 +67,7 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
     const std::string output = log.string();
     if (!freopen(output.c_str(), "a", stdout) || !freopen(output.c_str(), "a", stderr)) std::_Exit(126);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

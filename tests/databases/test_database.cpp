@@ -42,9 +42,8 @@ class Cluster : public testing::EmptyTestEventListener {
   // A folder's database is named by its path, so that the test's child processes find the same one.
   std::string DatabaseFor(const Path& folder) {
     const std::lock_guard lock(mutex_);
-    const std::string name = folder.empty()
-                                 ? fmt::format("t_{}_{}", getpid(), ++made_)
-                                 : fmt::format("t_f{:016x}", std::hash<std::string>()(folder.string()));
+    std::string name = folder.empty() ? fmt::format("t_{}_{}", getpid(), ++made_)
+                                      : fmt::format("t_f{:016x}", std::hash<std::string>()(folder.string()));
     if (!folder.empty() && made_folders_.contains(name)) return name;
     try {
       cluster_.MakeDatabase(name);
