@@ -20,7 +20,12 @@ class PostgresCluster {
     // process.
     bool isDurable = false;
     int maxConnections = 200;
+    // Beside PostgreSQL's defaults, each as name=value.
+    std::vector<std::string> settings;
   };
+
+  // What docs/hosting.md gives a busy database of the servers.
+  static const std::vector<std::string> kBusySettings;
 
   // Returns once it accepts connections; throws when it cannot be made.
   explicit PostgresCluster(Options options);

@@ -290,16 +290,18 @@ void Backend::AnswerWaiting(net::Time now) {
       // A connection found lost before the commit, such as at the first statement, is opened again at
       // once, and the requests run again; a database that is away fails them again at the start.
       if (failure.kind() == DatabaseError::Kind::Lost && attempt == 1 && !isCommitting) continue;
-      // Another server's transaction got in the way of one of them, most likely, and has ended by now: they
-      // are run together once more. When that meets a conflict too, or one of them failed where it could
-      // not be told which, each is run again alone, so that it costs that one a try and not all of them.
-      const bool isConflict = failure.kind() == DatabaseError::Kind::Conflict;
-      if (isConflict && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
-      if ((isConflict || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
+      // Another server's transaction got in the way of one of them, most likely, and has ended by now, or
+      // the database was short of memory for their read locks, which other transactions' ends give back:
+      // they are run together once more. When that fails so too, or one of them failed where it could not
+      // be told which, each is run again alone, so that it costs that one a try and not all of them, and a
+      // transaction of one holds fewer locks.
+      const bool isTransient = failure.IsTransient();
+      if (isTransient && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
+      if ((isTransient || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
         isRunAlone = true;
         break;
       }
-      if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+      if (isTransient && attempt < kTransactionTries) continue;
       if (failure.kind() == DatabaseError::Kind::Lost) takeTheRest();
       refuse(0, taken.size(), failure);
       break;
@@ -311,7 +313,7 @@ void Backend::AnswerWaiting(net::Time now) {
         runTogether(index, 1, false);
         break;
       } catch (const DatabaseError& failure) {
-        if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+        if (failure.IsTransient() && attempt < kTransactionTries) continue;
         // A lost connection takes those after it too; any other failure is this request's alone.
         if (failure.kind() == DatabaseError::Kind::Lost) {
           takeTheRest();
