@@ -2,6 +2,7 @@
 // across them, a server killed in the middle of its writes, and what one server tells the players of another.
 
 #include <fmt/format.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <csignal>
@@ -30,8 +31,9 @@ using Clock = std::chrono::steady_clock;
 // the first, which the others send their players on to.
 class Servers {
  public:
-  Servers(const Path& folder, int count)
+  Servers(const Path& folder, int count, std::vector<std::string> options = {})
       : folder_(folder),
+        options_(std::move(options)),
         database_(PostgresTestDatabaseFor(folder / "accounts")),
         keyFile_(folder / "ticket.key") {
     if (!WriteFile(keyFile_, key_ + "\n", FileAccess::OwnerOnly)) throw std::runtime_error("no key file");
@@ -42,6 +44,7 @@ class Servers {
   const std::string& url(int index) const { return servers_.at(index)->url(); }
   const std::string& key() const { return key_; }
   server::Database Open() const { return server::Database({}, database_); }
+  const std::string& database() const { return database_; }
 
   void Kill(int index) { servers_.at(index)->Stop(SIGKILL); }
   void Restart(int index) { servers_.at(index) = Start(index); }
@@ -49,12 +52,14 @@ class Servers {
  private:
   std::unique_ptr<ServerProcess> Start(int index) {
     std::vector<std::string> options = {"--database", database_, "--ticket-key", keyFile_.string()};
+    options.insert(options.end(), options_.begin(), options_.end());
     options.push_back("--region");
     options.push_back(index == 0 ? "asia" : fmt::format("asia={}", url(0)));
     return std::make_unique<ServerProcess>(folder_ / fmt::format("server-{}", index), std::nullopt, options);
   }
 
   Path folder_;
+  std::vector<std::string> options_;
   std::string database_;
   Path keyFile_;
   std::string key_ = net::NewTicketKey();
@@ -64,7 +69,8 @@ class Servers {
 // A connection to a server's backend, which asks one thing at a time and keeps the pushes that come between.
 class Player {
  public:
-  explicit Player(const std::string& url) : client_(url, net::Endpoint::Backend, "127.0.0.1") {}
+  explicit Player(const std::string& url, const std::string& address = "127.0.0.1")
+      : client_(url, net::Endpoint::Backend, address) {}
 
   // The reply or refusal; empty once the connection has ended or nothing came in time.
   std::optional<net::Message> Ask(std::string_view op, JsonObject body) {
@@ -317,6 +323,104 @@ TEST(ManyServersKillTest, AServerKilledInItsWritesLosesNothingThatItAnsweredAndL
   ASSERT_NE(first, made.end());
   Player again(servers.url(0));
   EXPECT_EQ(again.SignIn(first->deviceId), first->userId);
+}
+
+int64_t InGameId(server::Database& database, const std::string& userId);
+
+// Other clients that write one account's row again and again, each in a transaction that holds the row for
+// a while, and the other waiting for it, as a busy player's requests on other servers may: a serializable
+// transaction that writes the row meanwhile fails however often it is run again at once.
+class RowWriters {
+ public:
+  RowWriters(const std::string& database, int64_t account) {
+    for (int writer = 0; writer < 2; ++writer) {
+      threads_.emplace_back([this, connection = PQconnectdb(database.c_str()), account] {
+        const std::string update =
+            fmt::format("BEGIN; UPDATE accounts SET push_id = push_id WHERE id = {}", account);
+        while (!stop_) {
+          PQclear(PQexec(connection, update.c_str()));
+          std::this_thread::sleep_for(20ms);
+          PQclear(PQexec(connection, "COMMIT"));
+        }
+        PQfinish(connection);
+      });
+    }
+  }
+  ~RowWriters() { Stop(); }
+
+  void Stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceTheyEnd) {
+  const TemporaryFolder folder;
+  Servers servers(folder.path(), 2);
+  server::Database database = servers.Open();
+  constexpr int kPlayers = 6;
+  std::vector<std::unique_ptr<Player>> players;
+  std::vector<int64_t> accounts;
+  for (int index = 0; index < kPlayers; ++index) {
+    players.push_back(std::make_unique<Player>(servers.url(1)));
+    accounts.push_back(InGameId(database, players.back()->SignIn(protocol::NewSecret())));
+  }
+  const auto unstored = [&] {
+    return Number(database, fmt::format("SELECT COUNT(*) FROM accounts WHERE logout_time = 0 AND id IN ({})",
+                                        fmt::join(accounts, ", ")));
+  };
+  ASSERT_EQ(unstored(), kPlayers);
+
+  {
+    std::vector<std::unique_ptr<RowWriters>> writers;
+    for (const int64_t account : accounts)
+      writers.push_back(std::make_unique<RowWriters>(servers.database(), account));
+    std::this_thread::sleep_for(100ms);
+    players.clear();
+    // The tries that the server makes at once meet the writers.
+    std::this_thread::sleep_for(1s);
+  }
+  for (const auto deadline = Clock::now() + 5s; unstored() > 0 && Clock::now() < deadline;)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(unstored(), 0);
+}
+
+// New players sign in on both servers at once, each answered as the first time it asks: a sign-up that
+// another server's got in the way of is run again, as the server's other requests are.
+TEST(ManyServersContentionTest, NewPlayersSigningUpOnBothServersAtOnceAreEachAdmitted) {
+  const TemporaryFolder folder;
+  // Each address's sign-ups are counted, on a row that both servers write.
+  Servers servers(folder.path(), 2, {"--count-loopback"});
+  constexpr int kAddresses = 12;
+  constexpr int kSignUps = 8;
+  std::atomic<int> admitted = 0;
+  std::mutex mutex;
+  std::map<std::string, int> refusals;
+  std::vector<std::thread> players;
+  for (int index = 0; index < 2 * kAddresses; ++index) {
+    players.emplace_back(
+        [&, url = servers.url(index % 2), address = fmt::format("127.0.0.{}", 2 + index / 2)] {
+          for (int signUp = 0; signUp < kSignUps; ++signUp) {
+            Player player(url, address);
+            const std::optional<net::Message> answer =
+                player.Ask(protocol::kDeviceSignIn, {{"deviceId", protocol::NewSecret()}});
+            if (IsReply(answer)) {
+              ++admitted;
+            } else {
+              const std::lock_guard hold(mutex);
+              ++refusals[answer ? Player::ErrorOf(*answer) : "no answer"];
+            }
+          }
+        });
+  }
+  for (std::thread& player : players) player.join();
+  EXPECT_EQ(admitted, 2 * kAddresses * kSignUps);
+  EXPECT_THAT(refusals, testing::IsEmpty());
 }
 
 int64_t InGameId(server::Database& database, const std::string& userId) {

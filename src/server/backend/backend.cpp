@@ -56,6 +56,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       listener_(database_->Listen()) {}
 
 Backend::~Backend() {
+  StoreLogouts();
   if (!database_->IsShared()) return;
   try {
     database_->InTransaction([this] { presence_.Leave(); }, kTransactionTries);
@@ -359,23 +360,44 @@ void Backend::Close(ConnectionId connection, net::Time now) {
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
   NotePresence(session.mapped().account);
+  net::Time& logout = logouts_[*session.mapped().account];
+  logout = std::max(logout, now);
+  StoreLogout(*session.mapped().account);
+}
+
+bool Backend::StoreLogout(int id) {
+  const net::Time at = logouts_.at(id);
   try {
     database_->InTransaction(
         [&] {
-          std::optional<Account> account = accounts_.Find(*session.mapped().account);
-          if (!account) return;
-          account->logoutTime = now.time_since_epoch().count();
-          accounts_.BeginRequest("logout", Seconds(now));
+          std::optional<Account> account = accounts_.Find(id);
+          // A later logout, such as on another server, stands.
+          if (!account || account->logoutTime >= at.time_since_epoch().count()) return;
+          account->logoutTime = at.time_since_epoch().count();
+          accounts_.BeginRequest("logout", Seconds(at));
           accounts_.Save(*account);
         },
         kTransactionTries);
   } catch (const DatabaseError& failure) {
+    // Another transaction holds the account's row a while yet, or the database is away: the time waits.
+    if (failure.kind() == DatabaseError::Kind::Lost) return false;
+    if (failure.IsTransient()) return true;
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
   }
+  logouts_.erase(id);
+  return true;
+}
+
+void Backend::StoreLogouts() {
+  std::vector<int> waiting;
+  for (const auto& [id, at] : logouts_) waiting.push_back(id);
+  for (const int id : waiting)
+    if (!StoreLogout(id)) return;
 }
 
 void Backend::Tick(net::Time now) {
   HearOtherServers();
+  StoreLogouts();
   KeepPresence(now);
   if (now >= nextBudgetPrune_) {
     nextBudgetPrune_ = now + kBudgetPruneInterval;
