@@ -21,6 +21,8 @@ constexpr size_t kMaxWaiting = 8192;
 // How often a transaction of requests runs again when another server's got in its way, before they are
 // answered as busy.
 constexpr int kTransactionTries = 8;
+// How long requests run one to a transaction once the database has been short of memory for their locks.
+constexpr net::Duration kShortOfLocksTime = std::chrono::seconds(10);
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // How often a server that shares the database says that it still runs: well within the time after which
@@ -186,7 +188,7 @@ void Backend::AnswerWaiting(net::Time now) {
   std::map<ConnectionId, Session> before;
   // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
-  const size_t mostTogether = database_->RequestsPerTransaction();
+  const size_t mostTogether = now < shortOfLocksUntil_ ? 1 : database_->RequestsPerTransaction();
   // Set while the transaction commits, whose outcome a lost connection leaves unknown; before it nothing
   // of the transaction was committed.
   bool isCommitting = false;
@@ -297,6 +299,7 @@ void Backend::AnswerWaiting(net::Time now) {
       // be told which, each is run again alone, so that it costs that one a try and not all of them, and a
       // transaction of one holds fewer locks.
       const bool isTransient = failure.IsTransient();
+      if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
       if (isTransient && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
       if ((isTransient || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
         isRunAlone = true;
@@ -314,6 +317,7 @@ void Backend::AnswerWaiting(net::Time now) {
         runTogether(index, 1, false);
         break;
       } catch (const DatabaseError& failure) {
+        if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
         if (failure.IsTransient() && attempt < kTransactionTries) continue;
         // A lost connection takes those after it too; any other failure is this request's alone.
         if (failure.kind() == DatabaseError::Kind::Lost) {

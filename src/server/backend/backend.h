@@ -218,6 +218,9 @@ class Backend final : public Service {
   // Those that were banned at the last look; none before the first, which is at the start.
   std::set<std::string> banned_;
   net::Time nextBanLook_;
+  // Until when each request runs in a transaction of its own, which holds fewer of the database's locks,
+  // since the database was last short of its memory for them.
+  net::Time shortOfLocksUntil_;
 };
 
 // The ServiceFactory of a real server.
