@@ -47,6 +47,8 @@ constexpr auto kDrainTime = 10s;
 constexpr net::Duration kSilence = 30s;
 constexpr const char* kDatabaseName = "economy";
 constexpr const char* kServerFault = "server fault";
+// Of the requests measured beside a held transaction, those that may be answered busy.
+constexpr double kMostBusyBesideAHeldTransaction = 0.01;
 // Of the offered load, from one step to the next; and the most that an account sends, below what the server
 // takes from one connection.
 constexpr double kStepFactor = 1.1;
@@ -754,8 +756,11 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   Found found;
   double rate = options.rate;
   int misses = 0;
-  // Whatever else a request meets, the server answers it as it should.
+  // Whatever else a request meets, the server answers it as it should; and beside a held transaction it
+  // still does nearly all of them.
   int64_t faults = 0;
+  int64_t measured = 0;
+  int64_t busy = 0;
   for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
     phases.rate = rate;
     // A few seconds to settle in, before the measurement; more before the first, since every account
@@ -772,6 +777,8 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     const Meter after(site);
     Tally tally = phases.Take(step);
     faults += tally.refusals[kServerFault];
+    measured += std::ssize(tally.latencies);
+    busy += tally.refusals["busy"];
     const Run run = Report(site, servers, accounts, rate, tally, before, after);
     if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
     // One step past the bars may be a stall of the disk's that another program caused; two in a row are
@@ -785,8 +792,10 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
   faults += sum.refusals[kServerFault];
-  found.isSound =
-      (found.best.fits || options.holdsTransaction) && sum.lost == 0 && faults == 0 && stoppedCleanly;
+  const bool fits = options.holdsTransaction
+                        ? static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured
+                        : found.best.fits;
+  found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly;
   fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
              R"("p99_ms":{:.1f},"lost":{},"server_faults":{},"rss_mib":{:.1f}}})"
              "\n",
