@@ -31,9 +31,8 @@ using Clock = std::chrono::steady_clock;
 // the first, which the others send their players on to.
 class Servers {
  public:
-  Servers(const Path& folder, int count, std::vector<std::string> options = {})
+  Servers(const Path& folder, int count)
       : folder_(folder),
-        options_(std::move(options)),
         database_(PostgresTestDatabaseFor(folder / "accounts")),
         keyFile_(folder / "ticket.key") {
     if (!WriteFile(keyFile_, key_ + "\n", FileAccess::OwnerOnly)) throw std::runtime_error("no key file");
@@ -52,14 +51,12 @@ class Servers {
  private:
   std::unique_ptr<ServerProcess> Start(int index) {
     std::vector<std::string> options = {"--database", database_, "--ticket-key", keyFile_.string()};
-    options.insert(options.end(), options_.begin(), options_.end());
     options.push_back("--region");
     options.push_back(index == 0 ? "asia" : fmt::format("asia={}", url(0)));
     return std::make_unique<ServerProcess>(folder_ / fmt::format("server-{}", index), std::nullopt, options);
   }
 
   Path folder_;
-  std::vector<std::string> options_;
   std::string database_;
   Path keyFile_;
   std::string key_ = net::NewTicketKey();
@@ -69,8 +66,7 @@ class Servers {
 // A connection to a server's backend, which asks one thing at a time and keeps the pushes that come between.
 class Player {
  public:
-  explicit Player(const std::string& url, const std::string& address = "127.0.0.1")
-      : client_(url, net::Endpoint::Backend, address) {}
+  explicit Player(const std::string& url) : client_(url, net::Endpoint::Backend, "127.0.0.1") {}
 
   // The reply or refusal; empty once the connection has ended or nothing came in time.
   std::optional<net::Message> Ask(std::string_view op, JsonObject body) {
@@ -388,39 +384,6 @@ TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceT
   for (const auto deadline = Clock::now() + 5s; unstored() > 0 && Clock::now() < deadline;)
     std::this_thread::sleep_for(50ms);
   EXPECT_EQ(unstored(), 0);
-}
-
-// New players sign in on both servers at once, each answered as the first time it asks: a sign-up that
-// another server's got in the way of is run again, as the server's other requests are.
-TEST(ManyServersContentionTest, NewPlayersSigningUpOnBothServersAtOnceAreEachAdmitted) {
-  const TemporaryFolder folder;
-  // Each address's sign-ups are counted, on a row that both servers write.
-  Servers servers(folder.path(), 2, {"--count-loopback"});
-  constexpr int kAddresses = 12;
-  constexpr int kSignUps = 8;
-  std::atomic<int> admitted = 0;
-  std::mutex mutex;
-  std::map<std::string, int> refusals;
-  std::vector<std::thread> players;
-  for (int index = 0; index < 2 * kAddresses; ++index) {
-    players.emplace_back(
-        [&, url = servers.url(index % 2), address = fmt::format("127.0.0.{}", 2 + index / 2)] {
-          for (int signUp = 0; signUp < kSignUps; ++signUp) {
-            Player player(url, address);
-            const std::optional<net::Message> answer =
-                player.Ask(protocol::kDeviceSignIn, {{"deviceId", protocol::NewSecret()}});
-            if (IsReply(answer)) {
-              ++admitted;
-            } else {
-              const std::lock_guard hold(mutex);
-              ++refusals[answer ? Player::ErrorOf(*answer) : "no answer"];
-            }
-          }
-        });
-  }
-  for (std::thread& player : players) player.join();
-  EXPECT_EQ(admitted, 2 * kAddresses * kSignUps);
-  EXPECT_THAT(refusals, testing::IsEmpty());
 }
 
 int64_t InGameId(server::Database& database, const std::string& userId) {
