@@ -569,7 +569,7 @@ class Site {
           .isDurable = true,
           .maxConnections = 50,
           .settings = options.hasBusySettings ? PostgresCluster::kBusySettings : std::vector<std::string>()});
-      cluster_->Admin(fmt::format("CREATE DATABASE {}", kDatabaseName));
+      cluster_->MakeDatabase(kDatabaseName);
       arguments = {"--database", cluster_->ConnectionTo(kDatabaseName)};
       const pid_t database = cluster_->ServerId();
       KeepTo(database, options.databaseCpus);
