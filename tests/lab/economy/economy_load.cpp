@@ -756,8 +756,8 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   Found found;
   double rate = options.rate;
   int misses = 0;
-  // Whatever else a request meets, the server answers it as it should; and beside a held transaction it
-  // still does nearly all of them.
+  // Whatever else a request meets, the server answers it as it should; and beside a held transaction, on a
+  // database set as for a busy one, it still does nearly all of them.
   int64_t faults = 0;
   int64_t measured = 0;
   int64_t busy = 0;
@@ -792,9 +792,10 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
   faults += sum.refusals[kServerFault];
-  const bool fits = options.holdsTransaction
-                        ? static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured
-                        : found.best.fits;
+  // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
+  // until it ends, and the requests meanwhile are answered busy.
+  const bool isFewBusy = static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured;
+  const bool fits = options.holdsTransaction ? isFewBusy || !options.hasBusySettings : found.best.fits;
   found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly;
   fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
              R"("p99_ms":{:.1f},"lost":{},"server_faults":{},"rss_mib":{:.1f}}})"

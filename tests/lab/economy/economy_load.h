@@ -26,8 +26,8 @@ struct EconomyLoadOptions {
   bool isSideBySide = false;
   // On PostgreSQL: a serializable transaction of another client held open through each step's
   // measurement, as an operator's report or a slow client of the database holds one. The load then fails
-  // when a request is lost or refused as a server fault, or more than one in a hundred is answered busy,
-  // whatever the latencies.
+  // when a request is lost or refused as a server fault, or, with hasBusySettings, more than one in a
+  // hundred is answered busy, whatever the latencies.
   bool holdsTransaction = false;
   // On PostgreSQL: with the settings that docs/hosting.md gives a busy database, rather than the defaults.
   bool hasBusySettings = false;
