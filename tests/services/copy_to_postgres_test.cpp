@@ -249,6 +249,7 @@ class ManyAccountsTest : public testing::Test {
     std::atomic<int> failed = 0;
     std::mutex mutex;
     std::vector<std::thread> players;
+    players.reserve(kPlayersAtOnce);
     for (int thread = 0; thread < kPlayersAtOnce; ++thread) {
       players.emplace_back([&] {
         for (int index = next++; index < kAccounts; index = next++) {

@@ -396,6 +396,7 @@ bool Backend::StoreLogout(int id) {
 
 void Backend::StoreLogouts() {
   std::vector<int> waiting;
+  waiting.reserve(logouts_.size());
   for (const auto& [id, at] : logouts_) waiting.push_back(id);
   for (const int id : waiting)
     if (!StoreLogout(id)) return;
