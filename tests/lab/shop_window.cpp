@@ -20,6 +20,7 @@
 #include "engine/widgets/canvas_group.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/missions/milestone_cell.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
@@ -260,6 +261,9 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
 
   size_t next = 0;
   bool asked = false;
+  // Asked once already, with nothing come of it.
+  bool again = false;
+  Asking asking;
   std::optional<double> doneAt;
   std::optional<std::string> failure;
   WindowWalk walk(world, client, window, flags.patience);
@@ -280,18 +284,26 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         return true;
       }
       doneAt.reset();
-      asked = false;
+      asked = again = false;
       ++next;
       return false;
     }
-    if (asked && step.done(client)) {
+    if ((asked || again) && step.done(client)) {
       doneAt = now;
       return false;
     }
-    if (asked) return false;
+    if (asked) {
+      // Nothing came of it: given again, aimed afresh.
+      if (!SceneLoader::instance->isLoading() && asking.AskAgain()) {
+        std::cout << ToText(JsonObject{{"again", next + 1}}) << std::endl;
+        asked = false;
+        again = true;
+      }
+      return false;
+    }
     if (step.drag) {
       const auto [from, to] = step.drag(client);
-      std::cout << ToText(JsonObject{{"drag", walk.WindowPoint(from)}, {"to", walk.WindowPoint(to)}})
+      std::cout << ToText(asking.Asked({{"drag", walk.WindowPoint(from)}, {"to", walk.WindowPoint(to)}}))
                 << std::endl;
       asked = true;
       return false;
@@ -306,10 +318,11 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
     if (!aim) return false;
     if (step.wheel != 0) {
-      std::cout << ToText(JsonObject{{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}})
+      std::cout << ToText(asking.Asked({{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}}))
                 << std::endl;
     } else {
-      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}) << std::endl;
+      std::cout << ToText(asking.Asked({{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}))
+                << std::endl;
     }
     asked = true;
     return false;
