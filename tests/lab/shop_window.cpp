@@ -222,8 +222,9 @@ std::vector<Step> ShopSteps() {
   return steps;
 }
 
-// What the counters on the screen show, the profile holds and the server has stored must be one.
-void CheckBalances(World& world, Client& client, const std::string& step) {
+// What the counters on the screen show, the profile holds and the server has stored must be one: what
+// differs, or nothing once they agree, which is then printed.
+std::string BalancesDiffer(World& world, Client& client, const std::string& step) {
   const server::Account account = world.backend().AccountOf(GameSparksManager::instance->userId());
   const PlayerProfile& profile = Profile();
   std::vector<std::string> wrong;
@@ -245,13 +246,14 @@ void CheckBalances(World& world, Client& client, const std::string& step) {
   if (ShopManager::instance) label("Purse/Silver/Value", std::to_string(account.silverCoins));
   if (MainSceneMgr::instance && MainSceneMgr::instance->silverCoinBoxController->hasPool())
     label("SilverCoinBox/Coins", fmt::format("{}/100", account.silverCoins));
+  if (!wrong.empty()) return fmt::format("after {}: {}", step, fmt::join(wrong, "; "));
   std::cout << ToText(JsonObject{{"step", step},
                                  {"crystals", account.crystals},
                                  {"coins", account.coins},
                                  {"dust", account.dust},
                                  {"silver", account.silverCoins}})
             << std::endl;
-  if (!wrong.empty()) throw HarnessError(fmt::format("after {}: {}", step, fmt::join(wrong, "; ")));
+  return {};
 }
 
 // Walks the steps in a real window on the client, which stands in the main menu.
@@ -266,6 +268,8 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
   Asking asking;
   std::optional<double> doneAt;
   std::optional<std::string> failure;
+  // What the counters showed last against the server's, while they count to their new values.
+  std::string differs;
   WindowWalk walk(world, client, window, flags.patience);
   const bool finished = walk.Run([&](double now) {
     if (next == steps.size()) return true;
@@ -276,7 +280,9 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         const std::string name = step.shot.empty() ? fmt::format("step_{}", next + 1) : step.shot;
         if (step.lasts && !step.done(client))
           throw HarnessError(fmt::format("after {}: what the step had done no longer holds", name));
-        CheckBalances(world, client, name);
+        // A counter counts up or down to its new value: the balances agree once it has got there.
+        differs = BalancesDiffer(world, client, name);
+        if (!differs.empty()) return false;
         if (!step.shot.empty() && !window.SaveScreenshot(flags.folder / (step.shot + ".png")))
           throw HarnessError("cannot write " + step.shot + ".png");
       } catch (const std::exception& error) {
@@ -329,6 +335,7 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
   });
   if (!finished) {
     failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
+    if (!differs.empty()) *failure += ", " + differs;
   } else if (!failure && next < steps.size()) {
     // Closed from outside, or by the desktop, before the walk was over.
     failure = fmt::format("the window closed at step {} of {}", next + 1, steps.size());
