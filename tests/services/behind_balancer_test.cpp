@@ -73,8 +73,8 @@ frontend players
 backend servers
   mode tcp
   balance roundrobin
-  server a 127.0.0.1:{2} send-proxy
-  server b 127.0.0.1:{3} send-proxy-v2
+  server a 127.0.0.1:{2} send-proxy check check-send-proxy inter 500ms
+  server b 127.0.0.1:{3} send-proxy-v2 check check-send-proxy inter 500ms
 frontend web
   mode http
   bind 127.0.0.1:{1}
@@ -84,8 +84,8 @@ backend web_servers
   mode http
   balance roundrobin
   source {4}
-  server a 127.0.0.1:{2}
-  server b 127.0.0.1:{3}
+  server a 127.0.0.1:{2} check inter 500ms
+  server b 127.0.0.1:{3} check inter 500ms
 )",
                                  tcp, web, portOf(0), portOf(1), kWebProxy),
                      std::vector<uint16_t>{tcp, web});

@@ -22,6 +22,7 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using ErrorCode = boost::system::error_code;
 using namespace std::string_literals;
 
 // Answers every message with the address that the server gave the connection.
@@ -92,7 +93,9 @@ class ProxiesTest : public testing::Test {
     socket->open(tcp::v4());
     socket->bind({asio::ip::make_address(from), 0});
     socket->connect({asio::ip::make_address(address.host), address.port});
-    if (!bytes.empty()) asio::write(*socket, asio::buffer(bytes));
+    // The server may have closed it already, as it does at a broken header.
+    ErrorCode ignored;
+    if (!bytes.empty()) asio::write(*socket, asio::buffer(bytes), ignored);
     return socket;
   }
 
@@ -211,7 +214,8 @@ TEST_F(ProxiesTest, BrokenHeadersEndTheirConnectionsAndNoOther) {
       bytes[random() % bytes.size()] = static_cast<char>(random());
     bytes.resize(random() % (bytes.size() + 1));
     fuzzed.push_back(Open("127.0.0.1", bytes));
-    fuzzed.back()->shutdown(tcp::socket::shutdown_send);
+    ErrorCode ignored;
+    fuzzed.back()->shutdown(tcp::socket::shutdown_send, ignored);
   }
   // One that comes a byte at a time, slowly, is whole in time.
   std::unique_ptr<tcp::socket> trickle = Open("127.0.0.1", "");
