@@ -30,12 +30,12 @@ bool Accepts(uint16_t port) {
   return isConnected;
 }
 
-Path HaproxyProgram() {
+Path ProgramNamed(const std::string& name) {
   for (const char* folder : {"/usr/sbin", "/usr/local/sbin", "/usr/bin"}) {
-    const Path program = Path(folder) / "haproxy";
+    const Path program = Path(folder) / name;
     if (access(program.c_str(), X_OK) == 0) return program;
   }
-  throw std::runtime_error("haproxy is not installed: run scripts/setup");
+  throw std::runtime_error(name + " is not installed: run scripts/setup");
 }
 
 }  // namespace
@@ -53,18 +53,21 @@ uint16_t FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-Balancer::Balancer(const Path& folder, const std::string& configuration, const std::vector<uint16_t>& ports) {
-  const Path file = folder / "haproxy.cfg";
+Balancer::Balancer(const Path& folder, Program kind, const std::string& configuration,
+                   const std::vector<uint16_t>& ports) {
+  const bool isHaproxy = kind == Program::Haproxy;
+  const Path file = folder / (isHaproxy ? "haproxy.cfg" : "nginx.conf");
   if (!WriteFile(file, configuration)) throw std::runtime_error("Cannot write the balancer's configuration");
-  const Path program = HaproxyProgram();
-  const Path log = folder / "haproxy.log";
+  const Path program = ProgramNamed(isHaproxy ? "haproxy" : "nginx");
+  const Path log = folder / "balancer.log";
   id_ = fork();
   if (id_ < 0) throw std::runtime_error("Cannot start the balancer");
   if (id_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (freopen(log.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(1);
-    // In the foreground, and checked as it starts.
-    execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
+    // In the foreground, as the configuration of nginx says too, and checked as it starts.
+    if (isHaproxy) execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
+    execl(program.c_str(), program.c_str(), "-p", folder.c_str(), "-c", file.c_str(), nullptr);
     _exit(EXIT_FAILURE);
   }
   for (const auto deadline = std::chrono::steady_clock::now() + 10s;;) {

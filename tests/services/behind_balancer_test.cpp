@@ -1,7 +1,7 @@
-// Two real servers on one PostgreSQL database behind a real HAProxy, which passes TCP on with the PROXY
-// protocol's header (version 1 to one server, version 2 to the other) and WebSocket on with X-Forwarded-For,
-// and players from several addresses of loopback: each is held to its own bounds, however many share the
-// balancer, and no player names another address to escape them.
+// Two real servers on one PostgreSQL database behind a real HAProxy or nginx, which passes TCP on with the
+// PROXY protocol's header (from HAProxy, version 1 to one server and version 2 to the other) and WebSocket on
+// with X-Forwarded-For, and players from several addresses of loopback: each is held to its own bounds,
+// however many share the balancer, and no player names another address to escape them.
 
 #include <fmt/format.h>
 
@@ -27,7 +27,85 @@ constexpr int kSignUps = 3;
 constexpr int kConnections = 12;
 constexpr const char* kWebProxy = "127.0.0.20";
 
-class BehindBalancerTest : public testing::Test {
+// The balancer's configurations, as docs/hosting.md gives them, on loopback: one way in that passes TCP on
+// with the PROXY protocol's header, at {0}, and one that passes WebSocket on with X-Forwarded-For from {4},
+// at {1}, to the servers at {2} and {3}.
+constexpr const char* kHaproxy = R"(global
+  maxconn 4000
+defaults
+  timeout connect 5s
+  timeout client 60s
+  timeout server 60s
+  timeout tunnel 60s
+frontend players
+  mode tcp
+  bind 127.0.0.1:{0}
+  default_backend servers
+backend servers
+  mode tcp
+  balance roundrobin
+  server a 127.0.0.1:{2} send-proxy check check-send-proxy inter 500ms
+  server b 127.0.0.1:{3} send-proxy-v2 check check-send-proxy inter 500ms
+frontend web
+  mode http
+  bind 127.0.0.1:{1}
+  option forwardfor
+  default_backend web_servers
+backend web_servers
+  mode http
+  balance roundrobin
+  source {4}
+  server a 127.0.0.1:{2} check inter 500ms
+  server b 127.0.0.1:{3} check inter 500ms
+)";
+constexpr const char* kNginx = R"(daemon off;
+master_process off;
+pid {5}/nginx.pid;
+error_log {5}/balancer.log;
+load_module /usr/lib/nginx/modules/ngx_stream_module.so;
+events {{}}
+stream {{
+  upstream gemward {{
+    least_conn;
+    server 127.0.0.1:{2};
+    server 127.0.0.1:{3};
+  }}
+  server {{
+    listen 127.0.0.1:{0};
+    proxy_pass gemward;
+    proxy_protocol on;
+    proxy_timeout 1h;
+  }}
+}}
+http {{
+  access_log off;
+  upstream gemward {{
+    least_conn;
+    server 127.0.0.1:{2};
+    server 127.0.0.1:{3};
+  }}
+  map $http_upgrade $connection_upgrade {{
+    default upgrade;
+    ''      close;
+  }}
+  server {{
+    listen 127.0.0.1:{1};
+    location / {{
+      proxy_pass http://gemward;
+      proxy_bind {4};
+      proxy_http_version 1.1;
+      proxy_set_header Host $host;
+      proxy_set_header Upgrade $http_upgrade;
+      proxy_set_header Connection $connection_upgrade;
+      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
+      proxy_read_timeout 1h;
+      proxy_send_timeout 1h;
+    }}
+  }}
+}}
+)";
+
+class BehindBalancerTest : public testing::TestWithParam<Balancer::Program> {
  protected:
   BehindBalancerTest() {
     const Path keyFile = folder.path() / "ticket.key";
@@ -58,37 +136,11 @@ class BehindBalancerTest : public testing::Test {
     const uint16_t tcp = FreeLoopbackPort();
     const uint16_t web = FreeLoopbackPort();
     const auto portOf = [&](int index) { return net::Address::FromUrl(servers[index]->url())->port; };
-    balancer.emplace(folder.path(),
-                     fmt::format(R"(global
-  maxconn 4000
-defaults
-  timeout connect 5s
-  timeout client 60s
-  timeout server 60s
-  timeout tunnel 60s
-frontend players
-  mode tcp
-  bind 127.0.0.1:{0}
-  default_backend servers
-backend servers
-  mode tcp
-  balance roundrobin
-  server a 127.0.0.1:{2} send-proxy check check-send-proxy inter 500ms
-  server b 127.0.0.1:{3} send-proxy-v2 check check-send-proxy inter 500ms
-frontend web
-  mode http
-  bind 127.0.0.1:{1}
-  option forwardfor
-  default_backend web_servers
-backend web_servers
-  mode http
-  balance roundrobin
-  source {4}
-  server a 127.0.0.1:{2} check inter 500ms
-  server b 127.0.0.1:{3} check inter 500ms
-)",
-                                 tcp, web, portOf(0), portOf(1), kWebProxy),
-                     std::vector<uint16_t>{tcp, web});
+    const std::string configuration =
+        GetParam() == Balancer::Program::Haproxy
+            ? fmt::format(kHaproxy, tcp, web, portOf(0), portOf(1), kWebProxy)
+            : fmt::format(kNginx, tcp, web, portOf(0), portOf(1), kWebProxy, folder.path().string());
+    balancer.emplace(folder.path(), GetParam(), configuration, std::vector<uint16_t>{tcp, web});
     tcpUrl = fmt::format("ws://127.0.0.1:{}", tcp);
     webUrl = fmt::format("ws://127.0.0.1:{}", web);
   }
@@ -120,7 +172,7 @@ backend web_servers
   std::string webUrl;
 };
 
-TEST_F(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
+TEST_P(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
   // Each player's sign-ups are its own, counted in the database whichever server each reached, through either
   // way in.
   for (const auto& [url, number] : {std::pair(tcpUrl, 2), {tcpUrl, 3}, {webUrl, 4}, {webUrl, 5}}) {
@@ -190,6 +242,12 @@ TEST_F(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
   // The flood did meet its bound.
   EXPECT_GT(busy, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(HaproxyAndNginx, BehindBalancerTest,
+                         testing::Values(Balancer::Program::Haproxy, Balancer::Program::Nginx),
+                         [](const testing::TestParamInfo<Balancer::Program>& info) {
+                           return info.param == Balancer::Program::Haproxy ? "Haproxy" : "Nginx";
+                         });
 
 }  // namespace
 }  // namespace gemward

@@ -221,7 +221,8 @@ TEST_F(ProxiesTest, BrokenHeadersEndTheirConnectionsAndNoOther) {
   std::unique_ptr<tcp::socket> trickle = Open("127.0.0.1", "");
   std::thread trickling([&] {
     for (const char c : V1("203.0.113.5")) {
-      asio::write(*trickle, asio::buffer(&c, 1));
+      ErrorCode ignored;
+      asio::write(*trickle, asio::buffer(&c, 1), ignored);
       std::this_thread::sleep_for(15ms);
     }
   });
@@ -240,9 +241,10 @@ TEST_F(ProxiesTest, BrokenHeadersEndTheirConnectionsAndNoOther) {
   for (auto& socket : fuzzed) EXPECT_TRUE(EndsWithin(*socket, 6s - (Clock::now() - start)));
   trickling.join();
   // The trickled header was taken: what follows it is read as a request, which this is not.
-  asio::write(*trickle, asio::buffer("GET /nothing HTTP/1.1\r\n\r\n"s));
+  ErrorCode error;
+  asio::write(*trickle, asio::buffer("GET /nothing HTTP/1.1\r\n\r\n"s), error);
   std::string answer(12, '\0');
-  asio::read(*trickle, asio::buffer(answer));
+  asio::read(*trickle, asio::buffer(answer), error);
   EXPECT_EQ(answer, "HTTP/1.1 404");
 }
 
@@ -272,6 +274,16 @@ TEST_F(ProxiesTest, EachClientHoldsItsOwnConnectionsBehindTheBalancer) {
   for (int count = 0; count < 3; ++count)
     EXPECT_TRUE(keep(held, "127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.1"}}}));
   EXPECT_FALSE(keep(held, "127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.1"}}}));
+  // And the proxy is answered, as for a server that works, which a proxy would not take out of its list.
+  std::unique_ptr<tcp::socket> refused =
+      Open("127.0.0.3",
+           "GET /backend HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+           "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+           "X-Forwarded-For: 198.51.100.1\r\n\r\n");
+  std::string answer(12, '\0');
+  ErrorCode error;
+  asio::read(*refused, asio::buffer(answer), error);
+  EXPECT_EQ(answer, "HTTP/1.1 503");
   // A client's connection that closes makes room for another, once the server has seen it close.
   held.erase(held.begin());
   bool isLetIn = false;

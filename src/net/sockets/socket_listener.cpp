@@ -40,6 +40,8 @@ constexpr size_t kMaxSockets = 50'000;
 constexpr Duration kProxyHeaderPatience = 3s;
 // How often the start of a header that has come in part is looked at again.
 constexpr Duration kProxyHeaderPoll = 10ms;
+constexpr std::string_view kTooManyConnections =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 template <class Clock>
 Duration Read() {
@@ -371,8 +373,12 @@ class SocketListener::Loop {
       std::vector<std::string_view> values;
       for (auto [field, end] = request.equal_range(NameOf(forwardingHeader_)); field != end; ++field)
         values.emplace_back(field->value());
-      if (!Identify(*visitor, ForwardedClient(forwardingHeader_, values, visitor->client, forwardedFrom_)))
+      if (!Identify(*visitor, ForwardedClient(forwardingHeader_, values, visitor->client, forwardedFrom_))) {
+        // An answer, where a close would tell the proxy that the server has failed, and it would take the
+        // server out of its list for everyone.
+        co_await asio::async_write(stream, asio::buffer(kTooManyConnections), use_awaitable);
         co_return false;
+      }
     }
     const std::optional<Endpoint> endpoint = EndpointAt(request.target());
     if (endpoint && WebSocket::IsUpgrade(request)) {
