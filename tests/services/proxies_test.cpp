@@ -7,11 +7,17 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <random>
 #include <thread>
 
+#include "net/sockets/address.h"
 #include "process/raw_client.h"
 #include "server/socket_host.h"
 #include "services/network_test.h"
@@ -172,6 +178,34 @@ TEST_F(ProxiesTest, OnlyTrustedPeersNameTheClient) {
   EXPECT_THROW(PeerOf("127.0.0.2", {V1("198.51.100.4")}), std::exception);
   EXPECT_THROW(PeerOf("127.0.0.1"), std::exception);
   EXPECT_THROW(PeerOf("127.0.0.1", {"PROXY TCP4 1.2.3.4 5.6.7.8 1 2\n"}), std::exception);
+}
+
+// A balancer that passes TLS through sends its header ahead of the handshake.
+TEST_F(ProxiesTest, TheHeaderGoesAheadOfTls) {
+  namespace websocket = boost::beast::websocket;
+  const Path file = WriteCertificate(folder.path() / "own.pem", "localhost");
+  options.address.host = "127.0.0.1";
+  options.certificateFile = options.keyFile = file;
+  Start();
+  const net::Address address = net::Address::FromUrl(host->url()).value();
+  ASSERT_TRUE(address.isSecure);
+  asio::io_context context;
+  asio::ssl::context tls(asio::ssl::context::tls_client);
+  websocket::stream<asio::ssl::stream<tcp::socket>> client(context, tls);
+  tcp::socket& socket = boost::beast::get_lowest_layer(client);
+  socket.open(tcp::v4());
+  const timeval patience{.tv_sec = 10, .tv_usec = 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+  socket.connect({asio::ip::make_address(address.host), address.port});
+  asio::write(socket, asio::buffer(V2(net::IpAddress::Parse("2001:db8::7").value())));
+  client.next_layer().handshake(asio::ssl::stream_base::client);
+  client.handshake(address.host, std::string(net::PathOf(net::Endpoint::Backend)));
+  client.write(asio::buffer(net::Encode({"who", 1, JsonObject{}})));
+  boost::beast::flat_buffer received;
+  client.read(received);
+  const std::optional<net::Message> answer = net::Decode(boost::beast::buffers_to_string(received.data()));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(JsonView(answer->body).String(), "2001:db8::7");
 }
 
 TEST_F(ProxiesTest, TheOtherHeaderOnceTheServerIsToldToTakeIt) {
