@@ -10,6 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -18,17 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sockaddr_in Loopback(uint16_t port) {
-  return {.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-}
-
-bool Accepts(uint16_t port) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  const sockaddr_in address = Loopback(port);
-  const bool isConnected = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-  close(socket);
-  return isConnected;
-}
+// Another program may take a free port before the balancer does; it is started again on others.
+constexpr int kAttempts = 5;
+constexpr auto kPatience = 10s;
 
 Path ProgramNamed(const std::string& name) {
   for (const char* folder : {"/usr/sbin", "/usr/local/sbin", "/usr/bin"}) {
@@ -38,58 +34,102 @@ Path ProgramNamed(const std::string& name) {
   throw std::runtime_error(name + " is not installed: run scripts/setup");
 }
 
-}  // namespace
-
 uint16_t FreeLoopbackPort() {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
   socklen_t size = sizeof(address);
-  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    close(socket);
-    throw std::runtime_error("No free port");
-  }
+  const bool isBound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0;
   close(socket);
+  if (!isBound) throw std::runtime_error("No free port");
   return ntohs(address.sin_port);
 }
 
-Balancer::Balancer(const Path& folder, Program kind, const std::string& configuration,
-                   const std::vector<uint16_t>& ports) {
+// The sockets, by their inodes, that listen on the port of 127.0.0.1, whoever holds them.
+std::set<std::string> ListeningOn(uint16_t port) {
+  std::ifstream table("/proc/net/tcp");
+  const std::string local = fmt::format("0100007F:{:04X}", port);
+  std::set<std::string> inodes;
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, address, remote, state, queues, timer, retransmits, user, timeout, inode;
+    fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> user >> timeout >>
+        inode;
+    // 0A: listening.
+    if (address == local && state == "0A") inodes.insert(inode);
+  }
+  return inodes;
+}
+
+// Whether the process holds one of these sockets.
+bool Holds(pid_t id, const std::set<std::string>& inodes) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", id), error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    for (const std::string& inode : inodes)
+      if (target == fmt::format("socket:[{}]", inode)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Balancer::Balancer(const Path& folder, Program kind, const Configuration& configuration, size_t portCount) {
   const bool isHaproxy = kind == Program::Haproxy;
   const Path file = folder / (isHaproxy ? "haproxy.cfg" : "nginx.conf");
-  if (!WriteFile(file, configuration)) throw std::runtime_error("Cannot write the balancer's configuration");
   const Path program = ProgramNamed(isHaproxy ? "haproxy" : "nginx");
   const Path log = folder / "balancer.log";
-  id_ = fork();
-  if (id_ < 0) throw std::runtime_error("Cannot start the balancer");
-  if (id_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (freopen(log.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(1);
-    // In the foreground, as the configuration of nginx says too, and checked as it starts.
-    if (isHaproxy) execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
-    execl(program.c_str(), program.c_str(), "-p", folder.c_str(), "-c", file.c_str(), nullptr);
-    _exit(EXIT_FAILURE);
-  }
-  for (const auto deadline = std::chrono::steady_clock::now() + 10s;;) {
-    bool isReady = true;
-    for (const uint16_t port : ports) isReady = isReady && Accepts(port);
-    if (isReady) return;
-    int status = 0;
-    if (waitpid(id_, &status, WNOHANG) == id_ || std::chrono::steady_clock::now() > deadline) {
-      kill(id_, SIGKILL);
-      waitpid(id_, &status, 0);
-      id_ = 0;
-      throw std::runtime_error(fmt::format("The balancer did not start: {}", ReadFile(log).value_or("")));
+  for (int attempt = 1;; ++attempt) {
+    ports_.clear();
+    while (ports_.size() < portCount) ports_.push_back(FreeLoopbackPort());
+    if (!WriteFile(file, configuration(ports_)))
+      throw std::runtime_error("Cannot write the balancer's configuration");
+    const pid_t parent = getpid();
+    id_ = fork();
+    if (id_ < 0) throw std::runtime_error("Cannot start the balancer");
+    if (id_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The test may have ended before the line above.
+      if (getppid() != parent) _exit(EXIT_FAILURE);
+      if (freopen(log.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(1);
+      // In the foreground, as the configuration of nginx says too, and checked as it starts.
+      if (isHaproxy) execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
+      execl(program.c_str(), program.c_str(), "-p", folder.c_str(), "-c", file.c_str(), nullptr);
+      _exit(EXIT_FAILURE);
     }
+    if (AwaitListening()) return;
+    Kill();
+    const std::string said = ReadFile(log).value_or("");
+    if (attempt == kAttempts || said.find("Address already in use") == std::string::npos)
+      throw std::runtime_error(fmt::format("The balancer did not start: {}", said));
+  }
+}
+
+Balancer::~Balancer() { Kill(); }
+
+bool Balancer::AwaitListening() {
+  for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {
+    bool isListening = true;
+    for (const uint16_t port : ports_) isListening = isListening && Holds(id_, ListeningOn(port));
+    if (isListening) return true;
+    int status = 0;
+    if (waitpid(id_, &status, WNOHANG) == id_) {
+      id_ = 0;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
 }
 
-Balancer::~Balancer() {
+void Balancer::Kill() {
   if (id_ <= 0) return;
   kill(id_, SIGKILL);
   int status = 0;
   waitpid(id_, &status, 0);
+  id_ = 0;
 }
 
 }  // namespace gemward

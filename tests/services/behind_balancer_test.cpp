@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include <thread>
-
 #include <gtest/gtest.h>
 #include "base/log.h"
 #include "databases/test_database.h"
@@ -29,9 +27,10 @@ constexpr const char* kWebProxy = "127.0.0.20";
 
 // The balancer's configurations, as docs/hosting.md gives them, on loopback: one way in that passes TCP on
 // with the PROXY protocol's header, at {0}, and one that passes WebSocket on with X-Forwarded-For from {4},
-// at {1}, to the servers at {2} and {3}.
+// at {1}, to the servers at {2} and {3}. HAProxy shares no port with another that listens on it too.
 constexpr const char* kHaproxy = R"(global
   maxconn 4000
+  noreuseport
 defaults
   timeout connect 5s
   timeout client 60s
@@ -133,16 +132,16 @@ class BehindBalancerTest : public testing::TestWithParam<Balancer::Program> {
       servers.push_back(std::make_unique<ServerProcess>(folder.path() / fmt::format("server-{}", index),
                                                         std::nullopt, options));
     }
-    const uint16_t tcp = FreeLoopbackPort();
-    const uint16_t web = FreeLoopbackPort();
     const auto portOf = [&](int index) { return net::Address::FromUrl(servers[index]->url())->port; };
-    const std::string configuration =
-        GetParam() == Balancer::Program::Haproxy
-            ? fmt::format(kHaproxy, tcp, web, portOf(0), portOf(1), kWebProxy)
-            : fmt::format(kNginx, tcp, web, portOf(0), portOf(1), kWebProxy, folder.path().string());
-    balancer.emplace(folder.path(), GetParam(), configuration, std::vector<uint16_t>{tcp, web});
-    tcpUrl = fmt::format("ws://127.0.0.1:{}", tcp);
-    webUrl = fmt::format("ws://127.0.0.1:{}", web);
+    const auto configuration = [&](const std::vector<uint16_t>& ports) {
+      return GetParam() == Balancer::Program::Haproxy
+                 ? fmt::format(kHaproxy, ports[0], ports[1], portOf(0), portOf(1), kWebProxy)
+                 : fmt::format(kNginx, ports[0], ports[1], portOf(0), portOf(1), kWebProxy,
+                               folder.path().string());
+    };
+    balancer.emplace(folder.path(), GetParam(), configuration, 2);
+    tcpUrl = fmt::format("ws://127.0.0.1:{}", balancer->ports()[0]);
+    webUrl = fmt::format("ws://127.0.0.1:{}", balancer->ports()[1]);
   }
 
   static std::string Player(int number) { return fmt::format("127.0.0.{}", number); }
@@ -237,7 +236,6 @@ TEST_P(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
         busy += JsonView(answer->body)["error"].String() == "busy";
       }
     }
-    std::this_thread::sleep_for(1s);
   }
   // The flood did meet its bound.
   EXPECT_GT(busy, 0);
