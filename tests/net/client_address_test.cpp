@@ -79,7 +79,7 @@ TEST(ClientAddressTest, ProxyHeadersOfBothVersions) {
        Status::Invalid},
       {"v2 signature broken", "\r\n\r\n\0\r\nQUIX\n\x21\x11\0\0"s, Status::Invalid},
       {"a request without a header", "GET / HTTP/1.1\r\n", Status::Invalid},
-      {"TLS without a header", "\x16\x03\x01\x02\x00", Status::Invalid},
+      {"TLS without a header", "\x16\x03\x01\x02\x00"s, Status::Invalid},
       {"nothing yet", "", Status::Incomplete},
   };
   for (const HeaderCase& test : cases) {

@@ -28,7 +28,7 @@ constexpr auto kPatience = 10s;
 
 Path ProgramNamed(const std::string& name) {
   for (const char* folder : {"/usr/sbin", "/usr/local/sbin", "/usr/bin"}) {
-    const Path program = Path(folder) / name;
+    Path program = Path(folder) / name;
     if (access(program.c_str(), X_OK) == 0) return program;
   }
   throw std::runtime_error(name + " is not installed: run scripts/setup");

@@ -332,24 +332,29 @@ class SocketListener::Loop {
   }
 
   // Takes the PROXY protocol's header off the start of the stream, reading nothing of what follows it, and
-  // returns the client that it names. Throws when there is no whole header in time.
-  asio::awaitable<IpAddress> ReadProxyHeader(Visitor& visitor) {
-    Stream::Socket& socket = visitor.stream.socket();
+  // counts the visitor as the client that it names. Throws when there is no whole header in time, or when
+  // that client has its fill of sockets.
+  asio::awaitable<void> ReadProxyHeader(VisitorRef visitor) {
+    visitor->stream.AbortAfter(kProxyHeaderPatience);
+    Stream::Socket& socket = visitor->stream.socket();
     std::array<char, kMaxProxyHeaderBytes> start{};
     for (;;) {
+      // Until the deadline closes the socket, which fails the look.
       const size_t count =
           co_await socket.async_receive(asio::buffer(start), asio::socket_base::message_peek, use_awaitable);
       const ProxyHeader header = ParseProxyHeader({start.data(), count});
       if (header.status == ProxyHeader::Status::Invalid) {
         LogWarning("[SocketListener] A connection from {} opened without a PROXY protocol header",
-                   visitor.peer);
+                   visitor->peer);
         throw std::runtime_error("no PROXY protocol header");
       }
       if (header.status == ProxyHeader::Status::Complete) {
         co_await asio::async_read(socket, asio::buffer(start.data(), header.size), use_awaitable);
-        co_return header.source.value_or(visitor.client);
+        if (!Identify(*visitor, header.source.value_or(visitor->client)))
+          throw std::runtime_error("too many connections");
+        co_return;
       }
-      // Until the rest comes, or the deadline closes the socket.
+      // Until the rest comes.
       asio::steady_timer pause(door_, kProxyHeaderPoll);
       co_await pause.async_wait(use_awaitable);
     }
@@ -359,8 +364,7 @@ class SocketListener::Loop {
   asio::awaitable<bool> Serve(VisitorRef visitor) {
     Stream& stream = visitor->stream;
     if (AnyContains(proxyProtocolFrom_, visitor->client)) {
-      stream.AbortAfter(kProxyHeaderPatience);
-      if (!Identify(*visitor, co_await ReadProxyHeader(*visitor))) co_return false;
+      co_await ReadProxyHeader(visitor);
     }
     stream.AbortAfter(kPatience);
     if (stream.tls()) co_await stream.tls()->async_handshake(asio::ssl::stream_base::server, use_awaitable);
