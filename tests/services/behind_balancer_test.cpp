@@ -214,7 +214,7 @@ TEST_P(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
   // One player holds as many connections as one address may on each server, and floods them with more
   // requests than they keep waiting for one address; the others connect, and are served, meanwhile.
   std::vector<std::unique_ptr<RawClient>> flood;
-  flood.reserve(2 * kConnections);
+  flood.reserve(size_t{2} * kConnections);
   for (int index = 0; index < 2 * kConnections; ++index)
     flood.push_back(
         std::make_unique<RawClient>(index % 2 ? webUrl : tcpUrl, net::Endpoint::Backend, Player(6)));
