@@ -23,7 +23,7 @@ Lobby::~Lobby() {
 Room& Lobby::Add(Room room) {
   const auto added = rooms_.insert(rooms_.end(), std::move(room));
   const uint64_t age = ++roomsAdded_;
-  entries_.emplace(&*added, Entry{.room = added, .age = age});
+  entries_.emplace(&*added, Entry{.age = age});
   byName_.emplace(added->name(), &*added);
   byAge_.emplace(age, &*added);
   ++tally_.rooms;

@@ -59,7 +59,7 @@ class Lobby {
 
  private:
   struct Entry {
-    std::list<Room>::iterator room;
+    // From 1, in the order in which the rooms were added.
     uint64_t age;
     bool isOpen = false;
   };
