@@ -38,8 +38,8 @@ constexpr int kCrowds = 2;
 // much more often, so that the latency measured is the server's and not the interval's.
 constexpr auto kPollInterval = 2ms;
 constexpr auto kListenInterval = 250us;
-// A player's events wait this long for the next ones (the client's gathering time, and a little).
-constexpr auto kGatherTime = 38ms;
+// A player's events wait this long for the next ones, from the millisecond of the first.
+constexpr auto kGatherTime = 37ms;
 // Each player is polled this often even when nothing has come, for its pings and time-outs.
 constexpr auto kSweepInterval = 500ms;
 // Pairs of each crowd that connect and search at once, as players come in a rush rather than all together.
@@ -114,8 +114,10 @@ class Player : public RoomListener {
   // Its place in the room is kept, as for a player who has lost its connection.
   void Drop() { client_.Disconnect(); }
 
-  // Raises the events that are due, as a game does once a frame, and polls.
+  // Raises the events that are due, as a game does once a frame, and polls. The client times its events by
+  // its last poll, which for a player read only now and then may be long past.
   void Step(Clock::time_point now, int64_t eventsDue) {
+    Listen(now);
     const Clock::rep ticks = now.time_since_epoch().count();
     for (; raised_ < eventsDue; ++raised_)
       client_.RaiseEvent(kEventCode, fmt::format("{} {}", raised_, ticks));
@@ -250,40 +252,43 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
                                                options.rate);
     return startOf(player) + std::chrono::duration_cast<Clock::duration>(played) + 1us;
   };
-  // When each player is next due to raise, or to send what it has gathered (`isRaising` false).
-  struct Wake {
-    Clock::time_point at;
-    size_t player;
-    bool isRaising;
-    bool operator>(const Wake& other) const { return at > other.at; }
-  };
-  std::priority_queue<Wake, std::vector<Wake>, std::greater<>> wakes;
-  for (size_t player = 0; player < players.size(); ++player) wakes.push({nextEventAt(player), player, true});
+  // When each player is next due to raise, and when to send what it has gathered: events are raised once
+  // a round, as a game does once a frame, and gathered events go as soon as they are due, as before.
+  using Wake = std::pair<Clock::time_point, size_t>;
+  using Wakes = std::priority_queue<Wake, std::vector<Wake>, std::greater<>>;
+  Wakes raises;
+  Wakes gathered;
+  for (size_t player = 0; player < players.size(); ++player) raises.emplace(nextEventAt(player), player);
 
   const auto deadline = start + std::chrono::seconds(options.seconds) + kDrainTime;
   const auto poll = [&](size_t player, Clock::time_point now) { players[player].Listen(now); };
   for (auto round = start; round < deadline && latencies.size() < expected; round = Clock::now()) {
-    while (!wakes.empty() && wakes.top().at <= round) {
-      const Wake wake = wakes.top();
-      wakes.pop();
+    while (!raises.empty() && raises.top().first <= round) {
+      const size_t index = raises.top().second;
+      raises.pop();
       const auto now = Clock::now();
-      Player& player = players[wake.player];
-      if (!wake.isRaising) {
-        player.Listen(now);
-        continue;
-      }
-      player.Step(now, eventsDue(wake.player, now));
-      wakes.push({now + kGatherTime, wake.player, false});
-      if (player.raised() < eventsEach)
-        wakes.push({std::max(nextEventAt(wake.player), now), wake.player, true});
+      Player& player = players[index];
+      player.Step(now, eventsDue(index, now));
+      gathered.emplace(std::chrono::floor<net::Duration>(now) + kGatherTime, index);
+      if (player.raised() < eventsEach) raises.emplace(std::max(nextEventAt(index), now), index);
     }
     sweep(round, poll);
     for (auto listened = Clock::now(); listened < round + kPollInterval; listened = Clock::now()) {
       std::this_thread::sleep_until(std::min(listened + kListenInterval, round + kPollInterval));
+      const auto now = Clock::now();
+      for (; !gathered.empty() && gathered.top().first <= now; gathered.pop())
+        poll(gathered.top().second, now);
       for (const size_t player : arrivals.Take()) poll(player, Clock::now());
     }
   }
   return latencies;
+}
+
+// Of this process's threads together: what the players cost.
+double PlayersCpuSeconds() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -315,6 +320,7 @@ bool MeasureLoad(const LoadOptions& options) {
     }));
   }
   joined.arrive_and_wait();
+  const double playersCpuBefore = PlayersCpuSeconds();
   const double cpuBefore = server.CpuSeconds();
   const double waitedBefore = server.WaitedSeconds();
   const std::chrono::duration<double> joinSeconds = Clock::now() - joinStart;
@@ -344,6 +350,7 @@ bool MeasureLoad(const LoadOptions& options) {
   std::vector<float> latencies;
   for (auto& crowd : crowds) std::ranges::copy(crowd.get(), std::back_inserter(latencies));
   const double cpuSeconds = server.CpuSeconds() - cpuBefore;
+  const double playersCpuSeconds = PlayersCpuSeconds() - playersCpuBefore;
   const double waitedSeconds = server.WaitedSeconds() - waitedBefore;
   const double memoryMib = server.PeakMemoryMib();
   const bool stoppedCleanly = server.Stop(SIGTERM);
@@ -359,9 +366,10 @@ bool MeasureLoad(const LoadOptions& options) {
   const double perCpuSecond = cpuSeconds > 0 ? static_cast<double>(latencies.size()) / cpuSeconds : 0;
   fmt::print(R"({{"delivered":{},"lost":{},"server_cpu_seconds":{:.2f},"server_waited_seconds":{:.2f},)"
              R"("delivered_per_server_cpu_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"rss_mib":{:.1f},)"
-             R"("machine_load":{:.1f}}})"
+             R"("players_cpu_us_per_event":{:.1f},"machine_load":{:.1f}}})"
              "\n",
              latencies.size(), lost, cpuSeconds, waitedSeconds, perCpuSecond, p50, p99, memoryMib,
+             latencies.empty() ? 0 : 1e6 * playersCpuSeconds / static_cast<double>(latencies.size()),
              MachineLoad());
 
   const bool isWithinBounds =
