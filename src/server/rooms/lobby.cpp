@@ -23,7 +23,7 @@ Lobby::~Lobby() {
 Room& Lobby::Add(Room room) {
   const auto added = rooms_.insert(rooms_.end(), std::move(room));
   const uint64_t age = ++roomsAdded_;
-  entries_.emplace(&*added, Entry{.age = age});
+  entries_.emplace(&*added, Entry{.age = age, .position = added});
   byName_.emplace(added->name(), &*added);
   byAge_.emplace(age, &*added);
   ++tally_.rooms;
@@ -35,6 +35,7 @@ Room& Lobby::Add(Room room) {
 std::list<Room>::iterator Lobby::Remove(std::list<Room>::iterator room) {
   const auto entry = entries_.find(&*room);
   if (entry->second.isOpen) open_.Remove(entry->second.age, room->maxPlayers(), room->filterValues());
+  if (entry->second.dueAt) due_.erase({*entry->second.dueAt, entry->second.age});
   byAge_.erase(entry->second.age);
   entries_.erase(entry);
   byName_.erase(room->name());
@@ -83,6 +84,12 @@ void Lobby::Relist(const Room& room) {
 
 void Lobby::Reindex(const Room& room) {
   Entry& entry = entries_.at(&room);
+  const std::optional<net::Time> dueAt = room.DueAt();
+  if (dueAt != entry.dueAt) {
+    if (entry.dueAt) due_.erase({*entry.dueAt, entry.age});
+    if (dueAt) due_.emplace(*dueAt, entry.age);
+    entry.dueAt = dueAt;
+  }
   const bool isOpen = room.IsWaiting();
   if (isOpen == entry.isOpen) return;
   entry.isOpen = isOpen;
@@ -100,12 +107,19 @@ void Lobby::Unwatch(ConnectionId connection) {
 }
 
 Lobby::Listed Lobby::Tick(net::Time now) {
-  // One pass over the rooms, which may be thousands.
-  for (auto room = rooms_.begin(); room != rooms_.end();) {
-    const bool hasFreed = room->FreeLapsedPlaces(now);
-    const bool isOver = room->IsOver(now);
-    if (hasFreed || isOver) Relist(*room);
-    room = isOver ? Remove(room) : std::next(room);
+  // Only the rooms that are due, of the thousands that there may be.
+  std::vector<uint64_t> due;
+  for (auto room = due_.begin(); room != due_.end() && room->first <= now; ++room)
+    due.push_back(room->second);
+  for (const uint64_t age : due) {
+    Room& room = *byAge_.at(age);
+    const bool hasFreed = room.FreeLapsedPlaces(now);
+    if (room.IsOver(now)) {
+      changedNames_.insert(room.name());
+      Remove(entries_.at(&room).position);
+    } else {
+      hasFreed ? Relist(room) : Reindex(room);
+    }
   }
 
   if (!changedNames_.empty()) {

@@ -37,7 +37,7 @@ class Lobby {
   Room* MatchByScan(const std::string& userId, int maxPlayers, const LobbyFilter& filter);
   // To be called when the room's entry in the list may have changed; it calls Reindex.
   void Relist(const Room& room);
-  // To be called when whether the room waits for players may have changed.
+  // To be called when whether the room waits for players, or when its places lapse, may have changed.
   void Reindex(const Room& room);
 
   // The whole list follows at the first tick from `notBefore` on, so that asking for it cannot keep the
@@ -61,7 +61,9 @@ class Lobby {
   struct Entry {
     // From 1, in the order in which the rooms were added.
     uint64_t age;
+    std::list<Room>::iterator position;
     bool isOpen = false;
+    std::optional<net::Time> dueAt;
   };
 
   std::string EncodeList(bool isComplete) const;
@@ -76,6 +78,8 @@ class Lobby {
   std::unordered_map<uint64_t, Room*> byAge_;
   // Those that wait for players.
   OpenRooms open_;
+  // Each room by when a tick next has something to do with it, and its age.
+  std::set<std::pair<net::Time, uint64_t>> due_;
   std::set<ConnectionId> watchers_;
   // Each with the time from which it may have the whole list.
   std::map<ConnectionId, net::Time> newWatchers_;

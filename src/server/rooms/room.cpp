@@ -141,6 +141,16 @@ bool Room::IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFil
 
 bool Room::IsOver(Time now) const { return places_.empty() && now - emptySince_ >= emptyRoomTtl_; }
 
+std::optional<Time> Room::DueAt() const {
+  if (places_.empty()) return emptySince_ + emptyRoomTtl_;
+  std::optional<Time> due;
+  for (const Place& place : places_) {
+    if (!place.connection && (!due || place.droppedAt + playerTtl_ < *due))
+      due = place.droppedAt + playerTtl_;
+  }
+  return due;
+}
+
 Room::Places::iterator Room::PlaceOf(ConnectionId connection) {
   return std::find_if(places_.begin(), places_.end(),
                       [&](const Place& p) { return p.connection == connection; });

@@ -60,6 +60,8 @@ class Room {
   // What filters test, as the room was made: searches cannot change it.
   const FilterValues& filterValues() const { return filterValues_; }
   bool IsOver(net::Time now) const;
+  // When a place lapses, or the room is over, unless a player comes or goes before.
+  std::optional<net::Time> DueAt() const;
 
  private:
   struct Place {

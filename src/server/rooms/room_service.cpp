@@ -222,6 +222,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
                                  static_cast<uint16_t>(std::hash<std::string>()(session.userId)));
   Room& room = lobby->Add(Room(host_, std::move(name), session.userId, maxPlayers, *properties, request.now));
   room.Configure(net::RoomSettings::FromJson(request.body["settings"]));
+  lobby->Reindex(room);
   return Enter(request, *lobby, room);
 }
 

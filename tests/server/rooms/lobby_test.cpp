@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace gemward::server {
@@ -24,11 +25,12 @@ class SilentHost : public ServiceHost {
 // such as the game's and any others.
 class RandomLobby {
  public:
-  explicit RandomLobby(uint32_t seed) : random_(seed) {}
+  // About as many players as rooms come back to the same rooms, so that many keep places for a searcher.
+  RandomLobby(uint32_t seed, int players) : random_(seed), players_(players) {}
 
   int Draw(int count) { return std::uniform_int_distribution(0, count - 1)(random_); }
   bool Chance(int percent) { return Draw(100) < percent; }
-  std::string Player() { return fmt::format("p{}", Draw(40)); }
+  std::string Player() { return fmt::format("p{}", Draw(players_)); }
 
   std::optional<int32_t> Value() {
     switch (Draw(6)) {
@@ -57,7 +59,7 @@ class RandomLobby {
   void Enter(Room& room, const std::string& userId) {
     const ConnectionId connection = ++connections_;
     room.Enter(connection, userId, {}, now_);
-    seated_.push_back({&room, connection});
+    seated_.push_back({&room, connection, userId});
     lobby_.Relist(room);
   }
 
@@ -65,10 +67,11 @@ class RandomLobby {
   void Change() {
     if (seated_.empty()) return;
     const size_t index = Draw(static_cast<int>(seated_.size()));
-    const auto [room, connection] = seated_[index];
+    const auto [room, connection, userId] = seated_[index];
     switch (Draw(4)) {
       case 0:
         room->Drop(connection, now_);
+        droppedAt_[{room->name(), userId}] = now_;
         lobby_.Reindex(*room);
         break;
       case 1:
@@ -142,9 +145,16 @@ class RandomLobby {
     }
   }
 
+  // A tick ends the rooms that are over and frees the places that have lapsed, and leaves the rest.
   void Pass(net::Duration time) {
     now_ += time;
     lobby_.Tick(now_);
+    for (const Room& room : lobby_.rooms()) {
+      ASSERT_FALSE(room.IsOver(now_)) << room.name();
+      for (const Room::Seat& seat : room.Seats()) {
+        if (!seat.connection) ASSERT_LT(now_ - droppedAt_.at({room.name(), seat.userId}), 70s) << room.name();
+      }
+    }
   }
 
   Lobby& lobby() { return lobby_; }
@@ -154,21 +164,29 @@ class RandomLobby {
 
  private:
   std::mt19937 random_;
+  int players_;
   SilentHost host_;
   RoomTally tally_;
   Lobby lobby_{host_, tally_};
   net::Time now_;
   int made_ = 0;
   ConnectionId connections_ = 0;
-  std::vector<std::pair<Room*, ConnectionId>> seated_;
+  struct Seated {
+    Room* room;
+    ConnectionId connection;
+    std::string userId;
+  };
+  std::vector<Seated> seated_;
+  std::map<std::pair<std::string, std::string>, net::Time> droppedAt_;
   int searches_ = 0;
   int found_ = 0;
 };
 
 TEST(LobbyTest, OffersTheRoomThatAScanOfEveryRoomWouldOffer) {
-  for (const int rooms : {10, 300, 5000}) {
-    RandomLobby lobby(static_cast<uint32_t>(rooms));
-    for (int step = 0; step < rooms * 3; ++step) {
+  for (const int rooms : {10, 1000, 5000, 20000}) {
+    RandomLobby lobby(static_cast<uint32_t>(rooms), std::max(40, rooms / 25));
+    while (std::ssize(lobby.lobby().rooms()) < rooms) lobby.AddRoom();
+    for (int step = 0; step < 1500; ++step) {
       switch (lobby.Draw(6)) {
         case 0: lobby.AddRoom(); break;
         case 1: lobby.Change(); break;
@@ -176,7 +194,7 @@ TEST(LobbyTest, OffersTheRoomThatAScanOfEveryRoomWouldOffer) {
       }
       if (testing::Test::HasFatalFailure()) return;
       // Rooms end as their places lapse and their players go.
-      if (step % 1000 == 999) lobby.Pass(30s);
+      if (step % 500 == 499) lobby.Pass(30s);
     }
     // Both finding a room and finding none were tried.
     EXPECT_GT(lobby.found(), lobby.searches() / 20) << rooms;
@@ -185,7 +203,7 @@ TEST(LobbyTest, OffersTheRoomThatAScanOfEveryRoomWouldOffer) {
 }
 
 TEST(LobbyTest, CountsTheRoomsOfEachCreatorUntilTheyAreOver) {
-  RandomLobby lobby(7);
+  RandomLobby lobby(7, 40);
   for (int room = 0; room < 200; ++room) lobby.AddRoom();
   const auto countByScan = [&] {
     std::unordered_map<std::string, size_t> made;
