@@ -313,6 +313,7 @@ bool MeasureLoad(const LoadOptions& options) {
   std::vector<std::future<std::vector<float>>> crowds;
   crowds.reserve(kCrowds);
   const double cpuAtStart = server.CpuSeconds();
+  const double playersCpuAtStart = PlayersCpuSeconds();
   const auto joinStart = Clock::now();
   for (int crowd = 0; crowd < kCrowds; ++crowd) {
     crowds.push_back(std::async(std::launch::async, [&, crowd] {
@@ -321,6 +322,7 @@ bool MeasureLoad(const LoadOptions& options) {
   }
   joined.arrive_and_wait();
   const double playersCpuBefore = PlayersCpuSeconds();
+  const double playersJoinCpuSeconds = playersCpuBefore - playersCpuAtStart;
   const double cpuBefore = server.CpuSeconds();
   const double waitedBefore = server.WaitedSeconds();
   const std::chrono::duration<double> joinSeconds = Clock::now() - joinStart;
@@ -333,12 +335,14 @@ bool MeasureLoad(const LoadOptions& options) {
   const auto perSecond = [](double count, double seconds) { return seconds > 0 ? count / seconds : 0; };
   fmt::print(R"({{"rooms":{},"met":{},"joins":{},"join_seconds":{:.2f},"join_server_cpu_seconds":{:.2f},)"
              R"("joins_per_server_cpu_second":{:.0f},"second_half_joins_per_server_cpu_second":{:.0f},)"
-             R"("server_cpu_ms_per_room":{:.3f},"rss_mib":{:.1f},"machine_load":{:.1f}}})"
+             R"("server_cpu_ms_per_room":{:.3f},"players_cpu_us_per_join":{:.1f},"rss_mib":{:.1f},)"
+             R"("machine_load":{:.1f}}})"
              "\n",
              options.rooms, progress.met(), joins, joinSeconds.count(), joinCpuSeconds,
              perSecond(static_cast<double>(joins), joinCpuSeconds),
              perSecond(static_cast<double>(secondHalfJoins), secondHalfCpuSeconds),
-             progress.met() > 0 ? 1000 * joinCpuSeconds / progress.met() : 0, server.PeakMemoryMib(),
+             progress.met() > 0 ? 1000 * joinCpuSeconds / progress.met() : 0,
+             joins > 0 ? 1e6 * playersJoinCpuSeconds / static_cast<double>(joins) : 0, server.PeakMemoryMib(),
              MachineLoad());
   std::fflush(stdout);
   const bool haveAllMet = progress.met() == options.rooms;
