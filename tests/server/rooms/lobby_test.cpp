@@ -186,7 +186,8 @@ TEST(LobbyTest, OffersTheRoomThatAScanOfEveryRoomWouldOffer) {
   for (const int rooms : {10, 1000, 5000, 20000}) {
     RandomLobby lobby(static_cast<uint32_t>(rooms), std::max(40, rooms / 25));
     while (std::ssize(lobby.lobby().rooms()) < rooms) lobby.AddRoom();
-    for (int step = 0; step < 1500; ++step) {
+    // Each search is checked by a walk of every room, so the largest lobby is searched less often.
+    for (int step = 0; step < std::min(1500, 10'000'000 / rooms); ++step) {
       switch (lobby.Draw(6)) {
         case 0: lobby.AddRoom(); break;
         case 1: lobby.Change(); break;
