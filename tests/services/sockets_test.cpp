@@ -5,6 +5,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <future>
@@ -128,6 +129,29 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
     std::ranges::sort(some);
     EXPECT_TRUE(some == frames);
   }
+}
+
+// An owner of many links reads only those that say they have something: each frame, and the end, must be
+// there to read once the link has said so.
+TEST_F(SocketsTest, ALinkSaysWhenAFrameOrItsEndHasCome) {
+  std::optional<server::SocketHost> host(std::in_place, settings, EchoService::Make);
+  net::SocketConnector connector(host->url());
+  std::atomic<int> notices = 0;
+  const std::unique_ptr<net::Link> link = connector.Connect(net::Endpoint::Backend, "", [&] { ++notices; });
+  const auto awaitNotices = [&](int count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (notices < count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return notices >= count;
+  };
+  const std::string frame = net::Encode({"echo", 1});
+  link->Send(frame);
+  // The link's opening, and then the echo.
+  ASSERT_TRUE(awaitNotices(2));
+  EXPECT_EQ(link->Receive(), frame);
+  EXPECT_EQ(link->Receive(), std::nullopt);
+  host.reset();
+  ASSERT_TRUE(awaitNotices(3));
+  EXPECT_EQ(link->state(), net::LinkState::Closed);
 }
 
 TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {

@@ -68,10 +68,14 @@ struct LinkCall : Call {
   using Call::Call;
 
   void SetState(LinkState next) {
-    const std::lock_guard lock(mutex);
-    state = next;
+    {
+      const std::lock_guard lock(mutex);
+      state = next;
+    }
+    if (onArrival) onArrival();
   }
 
+  std::function<void()> onArrival;
   std::shared_ptr<WebSocket> socket;
   std::vector<std::string> unsent;
   // Under the mutex.
@@ -121,8 +125,11 @@ class SocketLink : public Link {
  private:
   static void Upgrade(const std::shared_ptr<LinkCall>& call, Endpoint endpoint) {
     const auto onFrame = [call](std::string_view frame) {
-      const std::lock_guard lock(call->mutex);
-      call->arrived.emplace_back(frame);
+      {
+        const std::lock_guard lock(call->mutex);
+        call->arrived.emplace_back(frame);
+      }
+      if (call->onArrival) call->onArrival();
     };
     call->socket = WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
                                       {.onOpen = [call] { call->SetState(LinkState::Open); },
@@ -237,10 +244,16 @@ SocketConnector::SocketConnector(std::string_view url, const Path& authorityFile
 SocketConnector::~SocketConnector() = default;
 
 std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_view address) {
+  return Connect(endpoint, address, nullptr);
+}
+
+std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_view address,
+                                               std::function<void()> onArrival) {
   const Address& home = network_->home;
   const std::optional<Address> target = address.empty() ? home : Address::FromUrl(address);
   const Address& calling = target.value_or(home);
   const auto call = std::make_shared<LinkCall>(network_->context, network_->TlsFor(calling), calling);
+  call->onArrival = std::move(onArrival);
   auto link = std::make_unique<SocketLink>(call);
   if (target && (target->isSecure || !home.isSecure)) {
     link->Start(endpoint);
