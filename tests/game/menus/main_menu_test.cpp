@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
@@ -413,11 +415,20 @@ TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
   EXPECT_FALSE(player.Shows("Ranked/Disabled"));
 }
 
-// Outside development builds training takes its opponent from the packed training rooms.
+// Outside development builds training takes its opponent from the packed training rooms. Until the match
+// has been made ready, the spinner under the words turns: the screen shows that the game has not stopped.
 TEST_F(MainMenuTest, TheTrainingStartTakesARoomOfTheTrainingRooms) {
   Enter();
   OpenTraining();
   player.Tap("PlayButton");
+  const Ref<Node> spinner = player.WaitFor("Preparing/Spinner");
+  std::set<int> angles;
+  for (int look = 0; look < 6; ++look) {
+    world.Run(0.4);
+    ASSERT_TRUE(player.Shows("Preparing/Spinner")) << look;
+    angles.insert(static_cast<int>(spinner->localEulerAngles.z));
+  }
+  EXPECT_EQ(angles.size(), 6u);
   player.WaitForScene(kGameScene);
   EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
   EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");

@@ -318,12 +318,16 @@ void ShopManager::ContinueDraw(JsonObject reply) {
                                  {"purchaseType", GachaManager::PurchaseTypeName(data["purchaseType"].Int())},
                                  {"drawAmount", std::to_string(data["drawCount"].Int())}});
   RetreiveData();
-  const int updatedDust = data["updatedDust"].Int(Profile().GetPlayerDust());
-  StartRoutine(ChangeDustValue(Profile().GetPlayerDust(), updatedDust, kDustSeconds));
+  const int shownDust = Profile().GetPlayerDust();
+  const int updatedDust = data["updatedDust"].Int(shownDust);
   Profile().SetPlayerDust(updatedDust);
-  GachaManager::instance->PlayGachaMachine(cards, dust,
-                                           static_cast<PackPurchaseType>(data["purchaseType"].Int()), before,
-                                           data["drawCount"].Int());
+  // The header counts the dust of copies past the limit once the results show which cards became it, not
+  // while the cards are still face down.
+  GachaManager::instance->PlayGachaMachine(
+      cards, dust, static_cast<PackPurchaseType>(data["purchaseType"].Int()), before, data["drawCount"].Int(),
+      WhileAlive(this, [this, shownDust, updatedDust] {
+        StartRoutine(ChangeDustValue(shownDust, updatedDust, kDustSeconds));
+      }));
   PopupManager::instance->DismissLoading();
 }
 
