@@ -34,6 +34,16 @@ TEST_F(TextTest, WrapsBetweenWordsAndIdeographsButNotBeforePunctuation) {
   EXPECT_THAT(Lines("abc", 1), ElementsAre(U"a", U"b", U"c"));
 }
 
+// The last line of a paragraph holds two ideographs at least, its punctuation aside, when the line before can
+// spare one; a line of Latin letters may still hold one word.
+TEST_F(TextTest, NoIdeographStandsAloneOnAParagraphsLastLine) {
+  EXPECT_THAT(Lines("造成三點傷害", 155), ElementsAre(U"造成三點", U"傷害"));
+  EXPECT_THAT(Lines("造成三點傷害。\n抽牌", 155), ElementsAre(U"造成三點", U"傷害。", U"抽牌"));
+  EXPECT_THAT(Lines("造成傷害。抽牌", 125), ElementsAre(U"造成傷", U"害。抽牌"));
+  EXPECT_THAT(Lines("造成", 35), ElementsAre(U"造", U"成"));
+  EXPECT_THAT(Lines("draw two cards a", 150), ElementsAre(U"draw two", U"cards a"));
+}
+
 TEST_F(TextTest, OnlyRealTagsAreRead) {
   EXPECT_THAT(Lines("<b>a<color=#51aeff>b</color></b><size=20>c", 0), ElementsAre(U"abc"));
   EXPECT_THAT(Lines("1 < 2 <x> </b><color=nope><size=-1>", 0),
