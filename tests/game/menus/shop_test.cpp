@@ -236,6 +236,26 @@ TEST_F(ShopTest, TheHeaderCountsADrawsDustOnlyOnceItsResultsShow) {
   ExpectBalancesAgree();
 }
 
+// Dust that pays for a draw leaves the header at once: five packs at 150 dust each from 1,600 leave 850,
+// before any card is turned.
+TEST_F(ShopTest, TheDustThatPaysForADrawLeavesTheHeaderAtOnce) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("Packs/Viewport");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  Buy("DustPrice");
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"), fmt::format("850/{}", ConfigDataManager::instance->dustLimit));
+  player.Tap("GachaSkip");
+  player.WaitFor("GachaResult");
+  world.Run(1.5);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
+            fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
+  LeaveResults();
+  ExpectBalancesAgree();
+}
+
 TEST_F(ShopTest, TheDetailPopupSellsOnlyWholeAffordableStepsWithinTheLimit) {
   EnterShop();
   OpenPacks();
