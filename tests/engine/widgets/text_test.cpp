@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/assets/localization.h"
+#include "engine/draw/fonts.h"
 #include "engine/draw/text_layout.h"
 #include "engine/widgets/widget_test.h"
 
@@ -102,6 +103,21 @@ TEST_F(TextTest, FindsTheLinkUnderAPoint) {
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(20, 0)), "terms");
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(-20, 0)), "");
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(20, 30)), "");
+}
+
+// A title's words are in its own face, and its figures in the bold face of the numbers everywhere else,
+// unthickened.
+TEST_F(TextTest, ATitlesFiguresAreThoseOfTheNumbersElsewhere) {
+  text.SetText("5");  // which reads the faces
+  Draw();
+  const auto faceOf = [](Font font, char32_t character) {
+    const GlyphShape shape = FindGlyph(font, character);
+    return std::pair(shape.face, shape.thickened);
+  };
+  for (const char32_t figure : U"0159")
+    if (figure)
+      EXPECT_EQ(faceOf(Font::Title, figure), faceOf(Font::Bold, figure)) << static_cast<char>(figure);
+  EXPECT_NE(faceOf(Font::Title, 'P').first, faceOf(Font::Bold, 'P').first);
 }
 
 TEST_F(TextTest, AScalingAnimationPaintsFewSizesOfAGlyph) {
