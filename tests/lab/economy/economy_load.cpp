@@ -562,7 +562,7 @@ class Site {
     std::vector<std::string> arguments;
     if (onPostgres) {
       cluster_.emplace(PostgresCluster::Options{.isDurable = true, .maxConnections = 50});
-      cluster_->Admin(fmt::format("CREATE DATABASE {}", kDatabaseName));
+      cluster_->MakeDatabase(kDatabaseName);
       arguments = {"--database", cluster_->ConnectionTo(kDatabaseName)};
       const pid_t database = cluster_->ServerId();
       KeepTo(database, options.databaseCpus);

@@ -68,8 +68,11 @@ struct Dialect {
   const char* begin;
   // The most requests that are committed together: see each dialect.
   size_t requestsPerTransaction;
-  // Taken before the schema is read, so that servers starting together migrate it once.
+  // Taken before the transaction that reads the schema, and so before what it reads is fixed, and let go
+  // after it: so that servers starting together migrate it once, and a start waits for a copy into the
+  // database to end and then reads what it copied.
   const char* lockSchema;
+  const char* unlockSchema;
   const char* prepareSchemaVersion;
   const char* readSchemaVersion;
   // With the version for {}.
@@ -239,6 +242,12 @@ class Database {
 
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();
+  // Moves the numbering of the requests on past those that the ledger holds: see
+  // Dialect::prepareRequestNumbers.
+  void NumberRequestsAfterBooked();
+  // Holds the schema's lock while the work runs, outside any transaction: no server starts on the database
+  // meanwhile, and one that starts after it reads what the work committed.
+  void WithSchemaLocked(const std::function<void()>& work);
   // Within a transaction: the text goes to every server that listens on the database once it has been
   // committed, and nowhere if it is not. Nothing happens on a database that only one server uses.
   void Announce(const std::string& text);
