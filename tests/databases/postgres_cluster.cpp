@@ -79,6 +79,9 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
 
 }  // namespace
 
+const std::vector<std::string> PostgresCluster::kBusySettings = {"max_pred_locks_per_transaction=1024",
+                                                                 "idle_in_transaction_session_timeout=10s"};
+
 PostgresCluster::PostgresCluster(Options options)
     : owner_(getpid()),
       programs_(ServerPrograms()),
@@ -109,6 +112,7 @@ PostgresCluster::PostgresCluster(Options options)
       fmt::format("-c listen_addresses='{}' -k {} -p {} -c max_connections={}",
                   options.isOnLoopback ? "127.0.0.1" : "", folder_.string(), port_, options.maxConnections);
   if (!options.isDurable) settings += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+  for (const std::string& setting : options.settings) settings += fmt::format(" -c {}", setting);
   // A durable cluster keeps its WAL files for reuse, as a busy database is set to.
   if (options.isDurable)
     settings += fmt::format(" -c min_wal_size={}MB -c max_wal_size={}MB", kReadyWalSegments * kWalSegmentMb,

@@ -21,10 +21,15 @@ class PostgresCluster {
     // process.
     bool isDurable = false;
     int maxConnections = 200;
+    // Beside PostgreSQL's defaults, each as name=value.
+    std::vector<std::string> settings;
     // As a database on a machine of its own has it: served on 127.0.0.1 too, at a free port, where a role
     // signs in with its password, and with no role `gemward` until whoever sets it up makes one.
     bool isOnLoopback = false;
   };
+
+  // What docs/hosting.md gives a busy database of the servers.
+  static const std::vector<std::string> kBusySettings;
 
   // Returns once it accepts connections; throws when it cannot be made.
   explicit PostgresCluster(Options options);

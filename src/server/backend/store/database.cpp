@@ -395,7 +395,7 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
       return;
     } catch (const DatabaseError& failure) {
       Rollback();
-      if (failure.kind() != DatabaseError::Kind::Conflict || attempt >= tries) throw;
+      if (!failure.IsTransient() || attempt >= tries) throw;
     } catch (...) {
       Rollback();
       throw;

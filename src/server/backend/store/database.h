@@ -15,16 +15,20 @@
 namespace gemward::server {
 
 // A failure of the database rather than of a request. A conflict is a transaction that another one got in
-// the way of and that may be run again from its start; a lost connection did whatever it did, committed or
-// not, and is opened again on the next use. An earlier part's is the failure of a statement that was sent
-// ahead, with the one that failed or with the commit, for a part of the transaction before its savepoint
-// was last set or for the last part, which its caller may have taken for done: the transaction can only be
-// rolled back whole, and its parts run again apart to find whose it is.
+// the way of and that may be run again from its start; so is one that found the database short of what its
+// transactions share (its memory, such as the table of the read locks that serializable transactions keep,
+// its connections or its disk), which comes free again as other transactions end. A lost connection did
+// whatever it did, committed or not, and is opened again on the next use. An earlier part's is the failure
+// of a statement that was sent ahead, with the one that failed or with the commit, for a part of the
+// transaction before its savepoint was last set or for the last part, which its caller may have taken for
+// done: the transaction can only be rolled back whole, and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Lost, EarlierPart };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
+  // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.
+  bool IsTransient() const { return kind_ == Kind::Conflict || kind_ == Kind::Exhausted; }
 
  private:
   Kind kind_;
@@ -218,8 +222,8 @@ class Database {
   }
 
   // One transaction, whole or absent: on PostgreSQL it is serializable. The work runs again from its start
-  // after a conflict, so it must leave nothing behind but what it wrote here; after the last try, and for a
-  // lost connection, the error goes to the caller, and nothing was committed unless it says so.
+  // after a transient failure, so it must leave nothing behind but what it wrote here; after the last try,
+  // and for a lost connection, the error goes to the caller, and nothing was committed unless it says so.
   void InTransaction(const std::function<void()>& work, int tries = 1);
   void Begin();
   void Commit();
