@@ -242,7 +242,8 @@ std::string BalancesDiffer(World& world, Client& client, const std::string& step
   const std::string dust = fmt::format("{}/{}", account.dust, ConfigDataManager::instance->dustLimit);
   label("Purse/Crystals/Value", std::to_string(account.crystals));
   label("Purse/Coins/Value", std::to_string(account.coins));
-  label("Purse/Dust/Value", dust);
+  // While a pack opens, the dust of its surplus copies waits for the results, which show what became it.
+  if (!GachaManager::instance || !GachaManager::instance->gachaMachine) label("Purse/Dust/Value", dust);
   if (ShopManager::instance) label("Purse/Silver/Value", std::to_string(account.silverCoins));
   if (MainSceneMgr::instance && MainSceneMgr::instance->silverCoinBoxController->hasPool())
     label("SilverCoinBox/Coins", fmt::format("{}/100", account.silverCoins));
