@@ -49,6 +49,7 @@ given() {
   ask=${ask%%[!0-9]*}
   (
     trap '' PIPE
+    # shellcheck disable=SC2154 # the caller opens it
     echo "$ask" >&"$lab_input"
   ) 2>/dev/null || true
 }
