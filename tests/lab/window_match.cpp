@@ -130,7 +130,7 @@ std::optional<PointerMove> MatchByPointer::Choose() {
   }
   const SelectCardPanel& picker = *Match().selectCardPanel;
   if (picker.isSelecting()) {
-    if (const std::optional<PointerMove> confirm = Tap("SelectCardPanel/ConfirmButton")) return confirm;
+    if (std::optional<PointerMove> confirm = Tap("SelectCardPanel/ConfirmButton")) return confirm;
     const Ref<CardRow> row = picker.node().GetInChildren<CardRow>();
     if (!row || row->cards().empty()) return std::nullopt;
     const std::optional<Vec2> point = client_.ReachablePoint(row->cards().at(row->currIndex())->node());
