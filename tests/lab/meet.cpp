@@ -65,7 +65,6 @@ constexpr const char* kNames[] = {"Ann", "Bram"};
 constexpr int kAnn = 0, kBram = 1;
 // How long one click may take to be logged before it is tried again.
 constexpr auto kClickPatience = std::chrono::seconds(2);
-constexpr auto kCardFadePatience = std::chrono::milliseconds(700);
 
 struct MeetFlags {
   Path folder;
@@ -731,17 +730,19 @@ class Performance : public Stage {
     GameProcess& game = *games_[player];
     if (!aim.dialog.empty()) game.AwaitLine(aim.dialog + " is open", game.launchLine(), flags_.patience);
     const size_t from = game.mark();
-    // The friends screen's cards take clicks only once they have faded in, which the log does not tell.
-    if (flags_.friends) std::this_thread::sleep_for(kCardFadePatience);
     const std::string& window = game.window();
     const std::string clicked = "[Pointer] Click on " + aim.target;
+    // What is still fading in, such as the friends screen's cards, says so, and is clicked again at once.
+    const std::string refused = "[Pointer] Not usable now, so the click does nothing: " + aim.target;
     game.Await(
         [&]() -> std::optional<bool> {
+          const size_t given = game.mark();
           RunProgram(game.display(), {"xdotool", "mousemove", "--window", window,
                                       std::to_string(std::lround(aim.windowPoint.x)),
                                       std::to_string(std::lround(aim.windowPoint.y)), "click", "1"});
           for (const auto end = SteadyClock::now() + kClickPatience; SteadyClock::now() < end;) {
             if (game.Logged(clicked, from)) return true;
+            if (game.Logged(refused, given)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
           }
           return std::nullopt;
