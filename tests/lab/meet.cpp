@@ -749,6 +749,7 @@ class Performance : public Stage {
         },
         fmt::format("a click on {} of {}", path, kNames[player]), flags_.patience);
     lastTap_[player] = from;
+    lastDialog_[player] = aim.dialog;
     std::cout << fmt::format("{} tapped {}", kNames[player], path) << std::endl;
   }
 
@@ -801,11 +802,12 @@ class Performance : public Stage {
     for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
   }
 
-  // Keys go to the window that has the focus. The key is pressed a second after what came before, for what
-  // that opened to settle, and again until the game has logged that it was taken.
+  // Keys go to the window that has the focus. The key is pressed once the dialog of the last tap, which that
+  // tap closed, has gone, and again until the game has logged that it was taken.
   void Back(int player) override {
     GameProcess& game = *games_[player];
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!lastDialog_[player].empty())
+      game.AwaitLine(lastDialog_[player] + " is closed", lastTap_[player], flags_.patience);
     const size_t from = game.mark();
     game.Await(
         [&]() -> std::optional<bool> {
@@ -867,8 +869,9 @@ class Performance : public Stage {
   Path data_;
   std::string gameVersion_;
   std::vector<std::unique_ptr<GameProcess>> games_;
-  // Where each game's log stood before its last tap.
+  // Where each game's log stood before its last tap, and the dialog that the tap lay in, if any.
   size_t lastTap_[2] = {0, 0};
+  std::string lastDialog_[2];
 };
 
 void RunMeet(const MeetFlags& flags) {
