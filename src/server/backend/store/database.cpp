@@ -284,9 +284,10 @@ std::string ManyRows(std::string_view statement, int columns, size_t rows) {
   return fmt::format(fmt::runtime(statement), values);
 }
 
-Database::Database(const Path& folder, const std::string& connection)
+Database::Database(const Path& folder, const std::string& connection, std::chrono::milliseconds wait)
     : connectionString_(connection),
-      engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection)) {
+      wait_(wait),
+      engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection, wait)) {
   Migrate();
 }
 
@@ -310,7 +311,7 @@ void Database::Announce(const std::string& text) {
 
 std::unique_ptr<Listener> Database::Listen() {
   if (!IsShared()) return nullptr;
-  return ListenOnPostgres(connectionString_, engine_->dialect().listen);
+  return ListenOnPostgres(connectionString_, engine_->dialect().listen, wait_);
 }
 
 Engine& Database::engine() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,14 +16,16 @@
 namespace gemward::server {
 
 // A failure of the database rather than of a request. A conflict is a transaction that another one got in
-// the way of and that may be run again from its start; a lost connection did whatever it did, committed or
-// not, and is opened again on the next use. An earlier part's is the failure of a statement that was sent
-// ahead, with the one that failed or with the commit, for a part of the transaction before its savepoint
-// was last set or for the last part, which its caller may have taken for done: the transaction can only be
-// rolled back whole, and its parts run again apart to find whose it is.
+// the way of and that may be run again from its start; a lost connection, or a wait for the database past
+// its bound, committed nothing, and the connection is had again on a later use. An unconfirmed one is a
+// commit whose answer was lost and which may or may not have been done: that could not be learnt in time. An
+// earlier part's is the failure of a statement that was sent ahead, with the one that failed or with the
+// commit, for a part of the transaction before its savepoint was last set or for the last part, which its
+// caller may have taken for done: the transaction can only be rolled back whole, and its parts run again
+// apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Lost, EarlierPart };
+  enum class Kind { Other, Conflict, Lost, EarlierPart, Unconfirmed };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -92,6 +95,10 @@ struct Dialect {
   const char* listen;
 };
 
+// How long the server waits for PostgreSQL to answer, unless told otherwise: past it the connection is
+// taken for lost.
+inline constexpr std::chrono::milliseconds kDatabaseWait{5000};
+
 extern const Dialect kSqliteDialect;
 extern const Dialect kPostgresDialect;
 
@@ -120,8 +127,8 @@ class Engine {
   virtual void RenewSavepoint(const std::string& name);
   // Undoes what was done since the savepoint, which stays; what was to go ahead for that part goes nowhere.
   virtual void RollbackToSavepoint(const std::string& name);
-  // Whether the connection has been lost, and whether it could be had again; the statements prepared on it
-  // are gone.
+  // Whether the connection has been lost, and whether it could be had again, which may take several calls:
+  // the statements prepared on it are gone.
   virtual bool IsLost() const { return false; }
   virtual bool Reconnect() { return true; }
 };
@@ -187,7 +194,9 @@ class Database {
   // With an empty connection string, the SQLite file of the folder, or memory when the folder is empty too.
   // Otherwise a PostgreSQL connection string (a postgresql:// URL or key=value pairs, with the usual PG*
   // variables for what it leaves out). Throws when it cannot be opened or a newer server has written it.
-  explicit Database(const Path& folder, const std::string& connection = {});
+  // `wait` bounds each wait for PostgreSQL: a connection, a statement, a commit.
+  explicit Database(const Path& folder, const std::string& connection = {},
+                    std::chrono::milliseconds wait = kDatabaseWait);
   ~Database();
 
   bool IsPostgres() const;
@@ -260,6 +269,7 @@ class Database {
 
   // Kept for the listener's connection.
   std::string connectionString_;
+  std::chrono::milliseconds wait_;
   std::unique_ptr<Engine> engine_;
   int connection_ = 0;
   // By their text, which is the program's own, so that there are only so many.
@@ -269,9 +279,10 @@ class Database {
 };
 
 std::unique_ptr<Engine> OpenSqlite(const Path& folder);
-std::unique_ptr<Engine> OpenPostgres(const std::string& connection);
+std::unique_ptr<Engine> OpenPostgres(const std::string& connection, std::chrono::milliseconds wait);
 // Throws when it cannot connect at first.
-std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen);
+std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen,
+                                           std::chrono::milliseconds wait);
 
 // Called before each statement that writes goes to PostgreSQL, and once more when a commit has been sent and
 // not yet answered: for the tests that kill a process at each of its writes.
