@@ -25,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 // How often a database that cannot be reached is told of in the log.
 constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
 
-// How long one use of the server waits for a connection that is being had again, before it goes on without
-// it: the attempt goes on at the next use, until the wait for the database has passed.
+// How long the first use after a lost connection waits for it to be had again, before it goes on without it:
+// the attempt goes on at the later uses, until the wait for the database has passed.
 constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
 // How long a commit whose answer was lost may take to learn whether it was done, on a connection of its
 // own, and how often it asks while PostgreSQL is still at it.
@@ -137,21 +137,24 @@ class Connecting {
   Connecting(const Connecting&) = delete;
   Connecting& operator=(const Connecting&) = delete;
 
-  // Goes on until `until`, or until it is had or has failed.
+  // Goes on until `until`, or until it is had or has failed; with `until` past, it takes only what has come.
   State Go(Clock::time_point until) {
     if (!connection_ || PQstatus(connection_) == CONNECTION_BAD) return State::Failed;
     until = std::min(until, giveUpAt_);
     for (;;) {
       if (polled_ == PGRES_POLLING_OK) return State::Ready;
       if (polled_ == PGRES_POLLING_FAILED) return State::Failed;
-      const Clock::duration left = until - Clock::now();
-      if (left <= Clock::duration::zero()) return Clock::now() >= giveUpAt_ ? State::Failed : State::Pending;
+      const Clock::duration left = std::max(until - Clock::now(), Clock::duration::zero());
       pollfd ready{.fd = PQsocket(connection_),
                    .events = static_cast<short>(polled_ == PGRES_POLLING_READING ? POLLIN : POLLOUT)};
       const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
       const int found = poll(&ready, 1, static_cast<int>(milliseconds));
       if (found < 0 && errno != EINTR) return State::Failed;
-      if (found > 0) polled_ = PQconnectPoll(connection_);
+      if (found > 0) {
+        polled_ = PQconnectPoll(connection_);
+      } else if (Clock::now() >= until) {
+        return Clock::now() >= giveUpAt_ ? State::Failed : State::Pending;
+      }
     }
   }
 
@@ -466,9 +469,12 @@ class PostgresEngine final : public Engine {
   bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
 
   bool Reconnect() override {
+    // Only a new attempt waits, for as long as a database that answers takes: one that does not holds each
+    // use after it no longer than it takes to look.
     const Clock::time_point now = Clock::now();
-    if (!connecting_) connecting_ = std::make_unique<Connecting>(connectionString_, now + wait_);
-    const Connecting::State state = connecting_->Go(now + kConnectSlice);
+    const bool isNew = !connecting_;
+    if (isNew) connecting_ = std::make_unique<Connecting>(connectionString_, now + wait_);
+    const Connecting::State state = connecting_->Go(isNew ? now + kConnectSlice : now);
     if (state != Connecting::State::Ready) {
       if (state == Connecting::State::Failed) {
         lostReason_ = Trimmed(connecting_->Error());
@@ -678,7 +684,7 @@ class PostgresListener final : public Listener {
       nextTry_ = now + kListenRetryInterval;
       connecting_ = std::make_unique<Connecting>(connectionString_, now + wait_);
     }
-    const Connecting::State state = connecting_->Go(now + kConnectSlice);
+    const Connecting::State state = connecting_->Go(now);
     if (state == Connecting::State::Pending) return false;
     if (state == Connecting::State::Failed) {
       connecting_.reset();
