@@ -31,6 +31,9 @@ constexpr auto kDatabaseWait = 2s;
 constexpr auto kStopped = 20s;
 constexpr int kPlayers = 24;
 constexpr auto kPause = 80ms;
+// Requests sent at once by one player, past the most that may wait for one account.
+constexpr int kFlood = 90;
+constexpr int kMostWaitingForAnAccount = 64;
 
 // The cluster's server and every process that it has started.
 std::vector<pid_t> ProcessesOf(pid_t server) {
@@ -110,10 +113,30 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
   EXPECT_EQ(signedIn, kPlayers);
   std::this_thread::sleep_for(3s);
 
+  RawClient flooder(server.url(), net::Endpoint::Backend, "127.0.0.1");
+  flooder.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1);
+  ASSERT_TRUE(flooder.NextAnswer());
+
   const std::vector<pid_t> stopped = ProcessesOf(cluster.ServerId());
   const Clock::time_point stoppedAt = Clock::now();
   for (const pid_t id : stopped) kill(id, SIGSTOP);
-  std::this_thread::sleep_for(kStopped);
+  // While the backend waits for the database, a flood is refused past the queue's bound at once.
+  std::this_thread::sleep_for(300ms);
+  const Clock::time_point floodedAt = Clock::now();
+  flooder.Burst([&] {
+    for (int index = 0; index < kFlood; ++index)
+      flooder.Send(protocol::kChangeDetails, JsonObject{{"displayName", "flood"}}, 2 + index);
+  });
+  int refusedAtOnce = 0;
+  for (int index = 0; index < kFlood; ++index) {
+    const std::optional<net::Message> answer = flooder.NextAnswer();
+    if (!answer) break;
+    if (answer->op == protocol::kRefusal && JsonView(answer->body)["error"].String() == "busy" &&
+        Clock::now() - floodedAt < 500ms)
+      ++refusedAtOnce;
+  }
+  EXPECT_GE(refusedAtOnce, kFlood - kMostWaitingForAnAccount);
+  std::this_thread::sleep_for(kStopped - (Clock::now() - stoppedAt));
   const Clock::time_point resumedAt = Clock::now();
   for (const pid_t id : stopped) kill(id, SIGCONT);
   std::this_thread::sleep_for(6s);
@@ -155,8 +178,10 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       << std::chrono::duration<double>(longest).count() << " s, answered "
       << std::chrono::duration<double>(longestAt - stoppedAt).count() << " s after the database was stopped";
   EXPECT_GT(refusedWhileStopped, kPlayers);
-  fmt::print("The longest answer took {:.2f} s; {} were refused while the database was stopped\n",
-             std::chrono::duration<double>(longest).count(), refusedWhileStopped);
+  fmt::print(
+      "The longest answer took {:.2f} s; {} were refused while the database was stopped, {} of a flood at "
+      "once\n",
+      std::chrono::duration<double>(longest).count(), refusedWhileStopped, refusedAtOnce);
 }
 
 }  // namespace

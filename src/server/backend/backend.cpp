@@ -53,7 +53,13 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       ids_(options_.idSeed.value_or(std::random_device()())),
       serverName_(protocol::NewSecret().substr(0, 16)),
       presence_(*database_, serverName_),
-      listener_(database_->Listen()) {}
+      listener_(database_->Listen()) {
+  // While the database keeps the backend waiting, the requests that come meanwhile are taken in, so that
+  // those past the queue's bounds are refused at once rather than once it answers.
+  database_->WhileWaiting([this] {
+    host_.DeliverWaiting([this](ConnectionId connection) { return sessions_.contains(connection); });
+  });
+}
 
 Backend::~Backend() {
   if (!database_->IsShared()) return;
@@ -404,7 +410,9 @@ void Backend::EndAccessOfTheBanned() {
     }
     banned_ = std::move(banned);
   } catch (const DatabaseError& failure) {
-    LogWarning("The banned accounts cannot be read: {}", failure.what());
+    // A database that cannot be reached is told of in the log already.
+    if (failure.kind() == DatabaseError::Kind::Other)
+      LogWarning("The banned accounts cannot be read: {}", failure.what());
   }
 }
 

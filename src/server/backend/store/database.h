@@ -131,6 +131,9 @@ class Engine {
   // the statements prepared on it are gone.
   virtual bool IsLost() const { return false; }
   virtual bool Reconnect() { return true; }
+  // Called now and then while a wait for the database goes on for longer than it takes one that answers; it
+  // must not use the database.
+  virtual void WhileWaiting(std::function<void()> call) {}
 };
 
 inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
@@ -245,6 +248,9 @@ class Database {
   void WriteHeld();
   // The most requests that go in one transaction.
   size_t RequestsPerTransaction() const { return engine_->dialect().requestsPerTransaction; }
+
+  // See Engine::WhileWaiting.
+  void WhileWaiting(std::function<void()> call) { engine_->WhileWaiting(std::move(call)); }
 
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();

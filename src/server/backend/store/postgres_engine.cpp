@@ -33,6 +33,9 @@ constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
 constexpr Clock::duration kOutcomeWait = std::chrono::milliseconds(500);
 constexpr Clock::duration kOutcomeInterval = std::chrono::milliseconds(20);
 
+// How long a wait goes on before the one who waits is called, and how often after that.
+constexpr Clock::duration kWaitingCallInterval = std::chrono::milliseconds(50);
+
 // The transaction's own id, read within it with its first statements: after a lost commit it tells whether
 // the transaction was committed.
 constexpr const char* kTransactionId = "SELECT pg_current_xact_id()::text";
@@ -89,19 +92,26 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 // Waits until libpq can go on without waiting: it has sent what it holds, and has a result to give or no more
 // to come. False when the deadline passed first or the connection failed; then it has been dropped, so that
 // nothing after it waits for the server either.
-bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr) {
+bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
+           const std::function<void()>* whileWaiting = nullptr) {
+  Clock::time_point nextCall = Clock::now() + kWaitingCallInterval;
   for (;;) {
     const int flushed = PQflush(connection);
     if (flushed < 0) break;
     if (flushed == 0 && PQisBusy(connection) == 0) return true;
-    const Clock::duration left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
       if (isTimedOut) *isTimedOut = true;
       break;
     }
+    if (whileWaiting && *whileWaiting && now >= nextCall) {
+      (*whileWaiting)();
+      nextCall = Clock::now() + kWaitingCallInterval;
+    }
+    const Clock::time_point until = whileWaiting && *whileWaiting ? std::min(deadline, nextCall) : deadline;
     pollfd ready{.fd = PQsocket(connection), .events = static_cast<short>(POLLIN | (flushed ? POLLOUT : 0))};
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    if (poll(&ready, 1, static_cast<int>(milliseconds)) < 0 && errno != EINTR) break;
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(milliseconds, 0))) < 0 && errno != EINTR) break;
     if ((ready.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(connection) != 1) break;
   }
   // Its socket is shut, and libpq, reading the end, drops the connection and fails what waits.
@@ -113,10 +123,11 @@ bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nu
 }
 
 // The last result of what was sent, waited for until the deadline at most.
-Result LastResult(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr) {
+Result LastResult(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
+                  const std::function<void()>* whileWaiting = nullptr) {
   Result last;
   for (;;) {
-    Await(connection, deadline, isTimedOut);
+    Await(connection, deadline, isTimedOut, whileWaiting);
     PGresult* result = PQgetResult(connection);
     if (!result) break;
     last.reset(result);
@@ -304,7 +315,7 @@ class PostgresEngine final : public Engine {
   // Sends what `send` sends, alone, and waits for its result.
   Result Run(const std::function<int()>& send, std::string_view sql) {
     if (send() != 1) Fail(nullptr, sql);
-    return LastResult(connection_, Clock::now() + wait_, &isTimedOut_);
+    return LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_);
   }
 
   Result Run(const std::string& sql) {
@@ -346,7 +357,7 @@ class PostgresEngine final : public Engine {
     Result failed;
     size_t failedAt = results;
     for (size_t index = 0; isSent && index < results; ++index) {
-      Result result = LastResult(connection_, deadline, &isTimedOut_);
+      Result result = LastResult(connection_, deadline, &isTimedOut_, &whileWaiting_);
       const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
       if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         if (!failed && status != PGRES_PIPELINE_ABORTED) {
@@ -362,7 +373,7 @@ class PostgresEngine final : public Engine {
     }
     // The pipeline's end.
     if (isSent && !IsLost()) {
-      Await(connection_, deadline, &isTimedOut_);
+      Await(connection_, deadline, &isTimedOut_, &whileWaiting_);
       Result(PQgetResult(connection_));
     }
     PQexitPipelineMode(connection_);
@@ -425,7 +436,7 @@ class PostgresEngine final : public Engine {
       if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
       isCommitSent_ = true;
       Hook(true);
-      Check(LastResult(connection_, Clock::now() + wait_, &isTimedOut_), script);
+      Check(LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_), script);
     } catch (const DatabaseError& failure) {
       if (failure.kind() != DatabaseError::Kind::Lost || !isCommitSent_) throw;
       LearnOutcome(failure);
@@ -467,6 +478,8 @@ class PostgresEngine final : public Engine {
   }
 
   bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+
+  void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
 
   bool Reconnect() override {
     // Only a new attempt waits, for as long as a database that answers takes: one that does not holds each
@@ -602,6 +615,7 @@ class PostgresEngine final : public Engine {
   // Of the transaction that is open, once it has been read; and whether its commit has been sent.
   std::string transactionId_;
   bool isCommitSent_ = false;
+  std::function<void()> whileWaiting_;
   int prepared_ = 0;
   std::vector<Deferred> deferred_;
   // Where the deferred statements of the part that the savepoint was last set for begin.
