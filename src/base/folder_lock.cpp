@@ -22,6 +22,15 @@ std::optional<long> ReadHolder(int file) {
   return holder;
 }
 
+// The error of taking the lock, or 0.
+int Lock(int file) {
+  int result = 0;
+  do {
+    result = flock(file, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
 std::string Holder(std::optional<long> holder) {
   return holder ? fmt::format("process {}", *holder) : std::string("another process");
 }
@@ -38,17 +47,28 @@ FolderInUse::FolderInUse(Path folder, std::optional<long> holder)
 FolderLock::FolderLock(const Path& folder) {
   if (!MakeOwnerOnlyFolder(folder)) throw std::runtime_error(fmt::format("Cannot make {}", folder.string()));
   const Path path = folder / kFileName;
-  // Not passed on to a program that this one starts, which would hold the lock past its end.
+  // The folder itself is held, since its file may be removed or replaced while its holder runs. Neither is
+  // passed on to a program that this one starts, which would hold the lock past its end.
+  folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) throw std::system_error(errno, std::generic_category(), folder.string());
+  if (const int error = Lock(folder_)) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::optional<long> holder = file < 0 ? std::nullopt : ReadHolder(file);
+    if (file >= 0) close(file);
+    close(folder_);
+    if (error == EWOULDBLOCK) throw FolderInUse(folder, holder);
+    throw std::system_error(error, std::generic_category(), fmt::format("Cannot lock {}", folder.string()));
+  }
   file_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (file_ < 0) throw std::system_error(errno, std::generic_category(), path.string());
-  int result = 0;
-  do {
-    result = flock(file_, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (file_ < 0) {
     const int error = errno;
+    close(folder_);
+    throw std::system_error(error, std::generic_category(), path.string());
+  }
+  // A holder of an earlier version holds the file alone.
+  if (const int error = Lock(file_)) {
     const std::optional<long> holder = ReadHolder(file_);
-    close(file_);
+    Release();
     if (error == EWOULDBLOCK) throw FolderInUse(folder, holder);
     throw std::system_error(error, std::generic_category(), fmt::format("Cannot lock {}", path.string()));
   }
@@ -56,11 +76,16 @@ FolderLock::FolderLock(const Path& folder) {
   const std::string number = fmt::format("{}\n", getpid());
   if (ftruncate(file_, 0) != 0 || pwrite(file_, number.data(), number.size(), 0) != std::ssize(number)) {
     const int error = errno;
-    close(file_);
+    Release();
     throw std::system_error(error, std::generic_category(), path.string());
   }
 }
 
-FolderLock::~FolderLock() { close(file_); }
+FolderLock::~FolderLock() { Release(); }
+
+void FolderLock::Release() {
+  close(file_);
+  close(folder_);
+}
 
 }  // namespace gemward

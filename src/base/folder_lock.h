@@ -8,13 +8,13 @@
 namespace gemward {
 
 // One process at a time in a folder, such as a server's data folder, so that no second server serves the same
-// accounts. The hold is the operating system's lock on a file in the folder: it lasts while this lives,
-// whatever thread uses the folder, and ends with the process however that ends, a kill included. It binds
-// only those that take it: a reader of the folder that takes none, such as a backup, goes on beside its
-// holder.
+// accounts. The hold is the operating system's lock on the folder itself, so that removing or replacing the
+// file that names the holder lets no second one in: it lasts while this lives, whatever thread uses the
+// folder, and ends with the process however that ends, a kill included. It binds only those that take it: a
+// reader of the folder that takes none, such as a backup, goes on beside its holder.
 class FolderLock {
  public:
-  // The file that holds the lock, and the number of the process that holds it.
+  // The file in the folder with the number of the process that holds it, which is locked too.
   static constexpr const char* kFileName = "lock";
 
   // Makes the folder, its owner's alone, when it is missing. Throws FolderInUse when another holds it, and
@@ -25,6 +25,9 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
  private:
+  void Release();
+
+  int folder_ = -1;
   int file_ = -1;
 };
 

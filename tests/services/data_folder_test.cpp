@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +44,35 @@ TEST(DataFolderTest, ASecondServerOnTheFolderRefusesToStartAndAKilledOneLetsItGo
   first.Stop(SIGKILL);
   const ServerProcess restarted(data);
   EXPECT_EQ(ReadFile(data / FolderLock::kFileName), fmt::format("{}\n", restarted.id()));
+}
+
+// The lock file is the operator's to see, and may be cleared as a stale one or written over: the folder stays
+// held all the same.
+TEST(DataFolderTest, ALockFileRemovedOrReplacedWhileTheServerRunsLetsNoSecondServerIn) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  const Path lock = data / FolderLock::kFileName;
+  const ServerProcess first(data);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"removed", [&] { std::filesystem::remove(lock); }},
+      {"replaced",
+       [&] {
+         ASSERT_TRUE(WriteFile(folder.path() / "new-lock", "1\n"));
+         std::filesystem::rename(folder.path() / "new-lock", lock);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    const ProgramEnd second = RunServerProgram(ServeArguments(data), 10s);
+    EXPECT_EQ(second.status, EXIT_FAILURE) << what;
+    EXPECT_THAT(second.errors, HasSubstr(fmt::format("{} is in use by", data.string()))) << what;
+  }
+  RawClient client(first.url(), net::Endpoint::Backend, "127.0.0.1");
+  client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1);
+  EXPECT_TRUE(client.NextAnswer());
 }
 
 // A player's account as a writer made it.
@@ -183,19 +213,96 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
   EXPECT_EQ(signIn->body.at("userId").as_string(), before.userId);
 }
 
-TEST(DataFolderTest, ABackupOfNoAccountsOrOntoThemIsRefused) {
+TEST(DataFolderTest, ABackupOfNoAccountsIsRefused) {
   const TemporaryFolder folder;
   const Path data = folder.path() / "data";
   const ProgramEnd empty =
       RunServerProgram({"backup", "--data", data.string(), "--to", (folder.path() / "copy").string()});
   EXPECT_EQ(empty.status, EXIT_FAILURE);
   EXPECT_THAT(empty.errors, HasSubstr("holds no accounts"));
-  { server::Database made(data); }
-  const ProgramEnd onto =
-      RunServerProgram({"backup", "--data", data.string(), "--to", (data / "accounts.db").string()});
-  EXPECT_EQ(onto.status, EXIT_FAILURE);
-  EXPECT_THAT(onto.errors, HasSubstr("is the accounts themselves"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "copy"));
+}
+
+// A copy written into the data folder could take the place of the accounts' journal, the accounts or the lock
+// of the server that runs there, by whatever path it is named: it is refused, and nothing answered is lost.
+TEST(DataFolderTest, ABackupIntoTheDataFolderIsRefusedAndTheServersAccountsStayWhole) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  std::optional<ServerProcess> server(std::in_place, data);
+  std::vector<std::pair<std::string, std::string>> accounts;
+  {
+    RawClient client(server->url(), net::Endpoint::Backend, "127.0.0.1");
+    for (int count = 0; count < 30; ++count) {
+      const std::string deviceId = protocol::NewSecret();
+      client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId}}, count + 1);
+      const std::optional<net::Message> signUp = client.NextAnswer();
+      ASSERT_TRUE(signUp && signUp->op == protocol::kReply);
+      accounts.emplace_back(deviceId, signUp->body.at("userId").as_string());
+    }
+  }
+  ASSERT_TRUE(std::filesystem::exists(data / "accounts.db-wal"));
+  std::filesystem::create_directory(data / "inner");
+  std::filesystem::create_directory_symlink(data, folder.path() / "link");
+  const Path targets[] = {
+      data / "accounts.db",
+      data / "accounts.db-wal",
+      data / FolderLock::kFileName,
+      data / "inner" / "copy.db",
+      folder.path() / "link" / "accounts.db-wal",
+      data / ".." / "data" / "accounts.db-wal",
+      data,
+  };
+  for (const Path& target : targets) {
+    const ProgramEnd end = RunServerProgram({"backup", "--data", data.string(), "--to", target.string()});
+    EXPECT_EQ(end.status, EXIT_FAILURE) << target;
+    EXPECT_THAT(end.errors, HasSubstr("is in the data folder")) << target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data / "inner" / "copy.db"));
+
+  server->Stop(SIGKILL);
+  server.emplace(data);
+  RawClient client(server->url(), net::Endpoint::Backend, "127.0.0.1");
+  int known = 0;
+  for (const auto& [deviceId, userId] : accounts) {
+    client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId}}, ++known);
+    const std::optional<net::Message> signIn = client.NextAnswer();
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->body.at("userId").as_string(), userId);
+  }
+}
+
+// What libpq cannot read it quotes, password and all, and the operator's error goes to logs and terminals:
+// the fault is named, the string never shown.
+TEST(DataFolderTest, ADatabaseThatCannotBeReadIsNamedByItsFaultAndNeverShown) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  { server::Database made(data); }
+  const struct {
+    const char* connection;
+    const char* fault;
+  } cases[] = {
+      {"postgresql://gemward:hunter2@[::1/gemward",
+       R"(looking for matching "]" in IPv6 host address in URI)"},
+      {"postgresql://gemward:hun%zzter2@localhost/gemward", "invalid percent-encoded token"},
+      {"postgresql://gemward:hunter2@localhost/gemward?hunter2", "missing key/value separator"},
+      {"postgresq://gemward:hunter2@localhost", R"(missing "=" after ... in connection info string)"},
+      {"host=localhost hunter2", R"(missing "=" after ... in connection info string)"},
+      {"host=localhost password='hunter2", "unterminated quoted string"},
+      {R"(hunt"er2: "x=1)", R"(missing "=" after ... in connection info string)"},
+  };
+  for (const auto& [connection, fault] : cases) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", data.string(), "--database",
+                                   connection},
+          std::vector<std::string>{"copy-to", "--data", data.string(), "--database", connection}}) {
+      const ProgramEnd end = RunServerProgram(command, 10s);
+      EXPECT_EQ(end.status, EXIT_FAILURE) << connection;
+      EXPECT_THAT(end.errors, HasSubstr("The PostgreSQL connection string is not valid")) << connection;
+      EXPECT_THAT(end.errors, HasSubstr(fault)) << end.errors;
+      EXPECT_THAT(end.errors, testing::Not(HasSubstr("hunter2"))) << end.errors;
+      EXPECT_THAT(end.errors, testing::Not(HasSubstr("er2"))) << end.errors;
+    }
+  }
 }
 
 }  // namespace

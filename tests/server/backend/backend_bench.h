@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -80,14 +81,16 @@ class BackendBench : public ServiceHost {
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
 
   // What a rooms host with the same key gives: of the pair's room, when the opponent is a player, or else of
-  // a search that has waited long enough to be offered the computer. Mode 4 takes a casual search's.
+  // a search that has waited long enough to be offered the computer, each search begun at a moment of its
+  // own, since one search pays one match against it. Mode 4 takes a casual search's.
   std::string Receipt(const Player& player, int mode, const std::string& room,
                       const Player* opponent = nullptr) {
-    const net::MatchReceipt receipt{.userId = player.userId,
-                                    .room = room,
-                                    .mode = mode == 4 ? 1 : mode,
-                                    .opponent = opponent ? opponent->userId : "",
-                                    .since = opponent ? now : now - std::chrono::minutes(30)};
+    const net::MatchReceipt receipt{
+        .userId = player.userId,
+        .room = room,
+        .mode = mode == 4 ? 1 : mode,
+        .opponent = opponent ? opponent->userId : "",
+        .since = opponent ? now : now - std::chrono::minutes(30) - SearchMoment()};
     return net::SignReceipt(receipt, settings.ticketKey);
   }
 
@@ -129,6 +132,19 @@ class BackendBench : public ServiceHost {
   Backend backend;
 
  private:
+  // Apart for each search, also in the benches of later processes on the same accounts, which begin from
+  // the same clock: taken from a clock that runs.
+  static net::Duration SearchMoment() {
+    constexpr int64_t kSpan = 600'000;
+    static int64_t last = -1;
+    const int64_t running =
+        std::chrono::duration_cast<net::Duration>(std::chrono::steady_clock::now().time_since_epoch())
+            .count() %
+        kSpan;
+    last = running > last ? running : last + 1;
+    return net::Duration(last);
+  }
+
   ConnectionId lastConnection_ = 0;
   std::vector<net::Message> replies_;
   std::vector<std::function<void(net::Time)>> slow_;

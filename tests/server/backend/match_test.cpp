@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "net/ticket.h"
 #include "server/backend/backend_bench.h"
 #include "server/backend/crash_each_write.h"
 #include "server/backend/store/database.h"
@@ -89,6 +90,42 @@ TEST_F(BackendTest, EachStartedMatchIsSettledOnceForEachPlayer) {
   for (int tries = 0; tries < 2; ++tries)
     EXPECT_TRUE(Holds(Report(*this, bob, "SinglePlay_6", kWon), R"({"latestEXP": 60})"));
   EXPECT_EQ(ErrorOf(Report(*this, bob, "SinglePlay_7", kWon)), "unknown match");
+}
+
+// The rooms give a lone player a receipt in each room that its search makes: the search pays one match
+// against the computer, whichever room's receipt starts it, and a pair's match in a room is none of that.
+TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsItsReceiptIsOf) {
+  const Player bob = Guest();
+  const auto receipt = [&](const Player& player, const std::string& room, net::Time since,
+                           const Player* opponent = nullptr) {
+    return JsonObject{{"receipt", net::SignReceipt({.userId = player.userId,
+                                                    .room = room,
+                                                    .mode = 2,
+                                                    .opponent = opponent ? opponent->userId : "",
+                                                    .since = since},
+                                                   settings.ticketKey)}};
+  };
+  const net::Time search = now - 5min;
+  const struct {
+    const Player& player;
+    std::string game;
+    JsonObject attributes;
+    const char* refusal;
+  } starts[] = {
+      {ann, "SinglePlay_1", receipt(ann, "room-1", search), ""},
+      {ann, "SinglePlay_2", receipt(ann, "room-2", search), "used receipt"},
+      {ann, "SinglePlay_3", receipt(ann, "room-1", search), "used receipt"},
+      {bob, "SinglePlay_1", receipt(bob, "room-1", search), ""},
+      {ann, "room-1", receipt(ann, "room-1", now, &bob), ""},
+      {ann, "SinglePlay_4", receipt(ann, "room-3", search + 1ms), ""},
+  };
+  for (const auto& [player, game, attributes, refusal] : starts) {
+    const bool isAgainstComputer = game.starts_with("SinglePlay_");
+    EXPECT_EQ(ErrorOf(StartMatch(player, 2, game, isAgainstComputer ? nullptr : &bob, attributes)), refusal)
+        << game;
+    Report(*this, player, game, kWon);
+  }
+  EXPECT_TRUE(Holds(Record(ann), R"({"battleCount": 3})"));
 }
 
 TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
@@ -182,7 +219,10 @@ TEST(DurabilityTest, AStartAndTheReceiptItTakesAreWholeOrAbsentAfterAKill) {
       .request =
           [&](BackendBench& bench, const std::function<void()>& arm) {
             const Player player = bench.Guest(deviceId);
-            const std::string receipt = bench.Receipt(player, 2, "search");
+            // Of the same search in each run, so that each run marks the same search used.
+            const std::string receipt = net::SignReceipt(
+                {.userId = player.userId, .room = "search", .mode = 2, .since = bench.now - 30min},
+                bench.settings.ticketKey);
             arm();
             EXPECT_EQ(ErrorOf(bench.StartMatch(player, 2, "SinglePlay_1", nullptr, {{"receipt", receipt}})),
                       "");

@@ -2,10 +2,13 @@
 // opponent that its start names: players of the real backend and room service on the in-memory network.
 
 #include <SQLiteCpp/Database.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 
 #include "base/log.h"
 #include "net/backend_protocol.h"
@@ -225,6 +228,44 @@ TEST_F(MatchReceiptTest, TheComputerOfALongSearchIsPlayedOnceForEachSearch) {
   ASSERT_TRUE(paid.success);
   EXPECT_EQ(JsonView(paid.data)["addRankScore"].Int(), 30);
   EXPECT_EQ(Start(ann, kRanked, "SinglePlay_5", 0, waited), "used receipt");
+}
+
+// A player who has waited once and then leaves and makes a room over and over has a new receipt of its
+// search each time, but the search has been paid for: only a new one, waited again, plays the computer again.
+TEST_F(MatchReceiptTest, OneSearchPaysOneMatchAgainstTheComputerHoweverOftenItsRoomIsMadeAgain) {
+  Player& ann = SignUp();
+  Seat(ann, kRanked);
+  Pass(kWaitForComputer, 1s);
+  std::vector<std::string> answers;
+  std::set<std::string> receipts;
+  for (int round = 0; round < 40; ++round) {
+    ann.rooms.LeaveRoom();
+    Pass(200ms);
+    // Made to go at once when left, as the game dismisses a room, and no faster than the address's budget of
+    // rooms comes back.
+    ann.rooms.CreateRoom({.settings = {.playerTtl = 0s, .emptyRoomTtl = 0s}, .properties = {{"C0", 1}}});
+    Pass(2s, 100ms);
+    ASSERT_TRUE(ann.rooms.isInRoom()) << "round " << round;
+    receipts.insert(ann.rooms.receipt());
+    const std::string game = fmt::format("SinglePlay_{}", round);
+    answers.push_back(Start(ann, kRanked, game, 0, ann.rooms.receipt()));
+    if (answers.back() == "ok") EXPECT_TRUE(Report(ann, game, kWon).success);
+  }
+  EXPECT_EQ(receipts.size(), 40u);
+  EXPECT_EQ(std::ranges::count(answers, "ok"), 1) << fmt::format("{}", fmt::join(answers, ", "));
+  EXPECT_EQ(answers.front(), "ok");
+  EXPECT_EQ(std::ranges::count(answers, "used receipt"), 39);
+  const BackendReply record = Event(ann, "GetPlayerInfo");
+  EXPECT_EQ(JsonView(record.data)["player_Info"]["rankScore"].Int(), 30);
+  EXPECT_EQ(JsonView(record.data)["player_Info"]["battleCount"].Int(), 1);
+
+  // Given up for longer than a search's pause, the search is over: the next begins its wait anew.
+  LeaveRooms();
+  Pass(11s, 1s);
+  Seat(ann, kRanked);
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_next", 0, ann.rooms.receipt()), "bad receipt");
+  Pass(kWaitForComputer, 1s);
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_next", 0, ann.rooms.receipt()), "ok");
 }
 
 }  // namespace

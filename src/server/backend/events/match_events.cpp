@@ -1,5 +1,7 @@
 // The start and the result of a match, its snapshot, and the ranked season.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "net/backend_protocol.h"
@@ -33,7 +35,8 @@ bool IsAgainstComputer(const Match& match) {
 
 // A match is paid only on the rooms host's word that the player sat in its room, in its mode: against the
 // opponent that the start names, or, for the computer, alone in a search that lasted until the computer was
-// offered. Each receipt starts one match.
+// offered. Each pair's receipt starts one match, and each search one against the computer: a lone player
+// that leaves and makes a room again goes on with its search and has a new receipt of it each time.
 void TakeReceipt(EventContext& event, const Match& match) {
   const std::optional<net::MatchReceipt> receipt =
       event.attributes.Has("receipt")
@@ -55,7 +58,10 @@ void TakeReceipt(EventContext& event, const Match& match) {
   }
   if (!isValid) throw Refusal(kBadReceipt);
   const int64_t lapsedBefore = Seconds(event.now - net::backend::kTicketLife);
-  if (!event.matches.UseReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore))
+  const std::string used = receipt->opponent.empty()
+                               ? fmt::format("search {}", receipt->since.time_since_epoch().count())
+                               : receipt->room;
+  if (!event.matches.UseReceipt(match.account, used, Seconds(event.now), lapsedBefore))
     throw Refusal("used receipt");
 }
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +49,20 @@ void CopyAll(SQLite::Database& from, SQLite::Database& to) {
   }
 }
 
+bool IsWithin(const Path& path, const Path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// The copy is written beside its file and renamed over it, so that anywhere in the data folder it could take
+// the place of what the server keeps there: the accounts, their journal, the lock. Its place is found by the
+// real path of its folder, and of itself, whatever links lead there.
+bool IsInFolder(const Path& file, const Path& dataFolder) {
+  const Path folder = std::filesystem::canonical(dataFolder);
+  const Path absolute = std::filesystem::absolute(file).lexically_normal();
+  return IsWithin(std::filesystem::weakly_canonical(absolute), folder) ||
+         IsWithin(std::filesystem::weakly_canonical(absolute.parent_path()) / absolute.filename(), folder);
+}
+
 // So that the new name, too, outlasts a loss of power.
 void SyncFolder(const Path& folder) {
   const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,9 +77,9 @@ void BackUpAccounts(const Path& dataFolder, const Path& file) {
   const Path source = dataFolder / kAccountsFile;
   if (!std::filesystem::is_regular_file(source))
     throw std::runtime_error(fmt::format("{} holds no accounts", dataFolder.string()));
-  std::error_code ignored;
-  if (std::filesystem::equivalent(source, file, ignored))
-    throw std::runtime_error(fmt::format("{} is the accounts themselves", file.string()));
+  if (IsInFolder(file, dataFolder))
+    throw std::runtime_error(fmt::format(
+        "{} is in the data folder, where the copy could replace what the server keeps", file.string()));
   // Read and write, to share the server's index of its journal, though nothing is written to it.
   SQLite::Database from(source, SQLite::OPEN_READWRITE, kBusyMilliseconds);
   const Path absolute = std::filesystem::absolute(file);
@@ -76,6 +91,7 @@ void BackUpAccounts(const Path& dataFolder, const Path& file) {
     }
     std::filesystem::rename(draft, absolute);
   } catch (...) {
+    std::error_code ignored;
     std::filesystem::remove(draft, ignored);
     throw;
   }

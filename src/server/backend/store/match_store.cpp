@@ -51,14 +51,14 @@ void MatchStore::Settle(const Match& match, const std::string& reportedId, const
                      reportedId, reply, match.account, match.gameId);
 }
 
-bool MatchStore::UseReceipt(int account, const std::string& room, int64_t at, int64_t forgetBefore) {
+bool MatchStore::UseReceipt(int account, const std::string& used, int64_t at, int64_t forgetBefore) {
   database_.RunLater("DELETE FROM used_receipts WHERE account = ? AND used_at < ?", account, forgetBefore);
   // Taken by one request only, also when two servers are asked at once.
   return database_
              .Query(
                  "INSERT INTO used_receipts (account, room, used_at) VALUES (?, ?, ?) "
                  "ON CONFLICT (account, room) DO NOTHING",
-                 account, room, at)
+                 account, used, at)
              ->Exec() == 1;
 }
 

@@ -550,7 +550,7 @@ class PostgresEngine final : public Engine {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
     if (!options) {
-      const std::string what = error ? Trimmed(error) : "it cannot be read";
+      const std::string what = error ? FaultOnly(Trimmed(error)) : "it cannot be read";
       PQfreemem(error);
       throw std::runtime_error(fmt::format("The PostgreSQL connection string is not valid: {}", what));
     }
@@ -561,6 +561,27 @@ class PostgresEngine final : public Engine {
     if (hasPassword)
       throw std::runtime_error(
           "The PostgreSQL connection string holds a password: give it in PGPASSWORD or a PGPASSFILE instead");
+  }
+
+  // What libpq says of a connection string that it cannot read quotes the string, or the part of it where it
+  // went wrong, which may be a password: only what it says of the fault is kept. The passage quoted at the
+  // end is the string's; one quoted within is a word of it, or, of one character, what was looked for.
+  static std::string FaultOnly(std::string_view message) {
+    message = message.substr(0, message.find(": \""));
+    std::string fault;
+    for (size_t at = 0; at < message.size();) {
+      if (message[at] != '"') {
+        fault += message[at++];
+      } else if (at + 2 < message.size() && message[at + 2] == '"') {
+        fault += message.substr(at, 3);
+        at += 3;
+      } else {
+        fault += "...";
+        const size_t end = message.rfind('"');
+        at = end == at ? message.size() : end + 1;
+      }
+    }
+    return fault;
   }
 
   static std::string Trimmed(std::string text) {
