@@ -106,7 +106,9 @@ void CuttingProxy::Run() {
       address.sun_family = AF_UNIX;
       std::strncpy(address.sun_path, socketFile_.c_str(), sizeof address.sun_path - 1);
       const int server = socket(AF_UNIX, SOCK_STREAM, 0);
-      if (isRefusing_ || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      const bool isRefused = refusals_ > 0;
+      if (isRefused) --refusals_;
+      if (isRefused || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(client);
         close(server);
       } else {

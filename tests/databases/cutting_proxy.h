@@ -31,8 +31,8 @@ class CuttingProxy {
   // The same database, through the proxy.
   const std::string& connection() const { return through_; }
   void Arm(Cut cut) { cut_ = cut; }
-  // While refusing, it closes every new connection at once.
-  void Refuse(bool isRefusing) { isRefusing_ = isRefusing; }
+  // Closes the next so many new connections at once, as a database that cannot be reached.
+  void Refuse(int connections) { refusals_ = connections; }
   // The COMMITs that it has cut off.
   int cuts() const { return cuts_; }
 
@@ -44,7 +44,7 @@ class CuttingProxy {
   int listener_ = -1;
   int stopPipe_[2] = {-1, -1};
   std::atomic<Cut> cut_ = Cut::None;
-  std::atomic<bool> isRefusing_ = false;
+  std::atomic<int> refusals_ = 0;
   std::atomic<int> cuts_ = 0;
   std::thread thread_;
 };

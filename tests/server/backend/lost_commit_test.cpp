@@ -113,9 +113,9 @@ TEST(LostCommitTest, EachMoneyRequestIsAnsweredByWhatTheDatabaseDid) {
       const int booked = BookedRequests(database, ann.id);
 
       proxy.Arm(cut.cut);
-      proxy.Refuse(!cut.isReachable);
+      // Learning what became of the commit takes one connection.
+      proxy.Refuse(cut.isReachable ? 0 : 1);
       const Json answer = request.send(bench, ann, prepared);
-      proxy.Refuse(false);
       EXPECT_EQ(proxy.cuts(), 1);
       EXPECT_EQ(ErrorOf(answer), cut.error);
       // Once whatever it did is stored, and never twice.
