@@ -147,6 +147,7 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
   Clock::duration longest{};
   Clock::time_point longestAt{};
   int refusedWhileStopped = 0;
+  int unconfirmed = 0;
   for (const auto& [userId, answered] : players) {
     ASSERT_FALSE(answered.empty());
     int lastDone = 0;
@@ -160,7 +161,10 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       EXPECT_TRUE(answer.error.empty() || answer.error == "busy" || answer.error == protocol::kNotConfirmed)
           << answer.error;
       if (answer.error.empty()) lastDone = answer.state;
-      if (answer.error == protocol::kNotConfirmed) lastUnconfirmed = answer.state;
+      if (answer.error == protocol::kNotConfirmed) {
+        lastUnconfirmed = answer.state;
+        ++unconfirmed;
+      }
       if (!answer.error.empty() && answer.at > stoppedAt && answer.at < resumedAt) ++refusedWhileStopped;
       // Back within a few seconds of the database.
       if (answer.error.empty() && answer.at > resumedAt && answer.at < resumedAt + 4s) isServedAgain = true;
@@ -179,9 +183,9 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       << std::chrono::duration<double>(longestAt - stoppedAt).count() << " s after the database was stopped";
   EXPECT_GT(refusedWhileStopped, kPlayers);
   fmt::print(
-      "The longest answer took {:.2f} s; {} were refused while the database was stopped, {} of a flood at "
-      "once\n",
-      std::chrono::duration<double>(longest).count(), refusedWhileStopped, refusedAtOnce);
+      "The longest answer took {:.2f} s; {} were refused while the database was stopped ({} not confirmed), "
+      "{} of a flood at once\n",
+      std::chrono::duration<double>(longest).count(), refusedWhileStopped, unconfirmed, refusedAtOnce);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
 }
 
 Backend::~Backend() {
+  // What comes now is for nobody.
+  database_->WhileWaiting({});
   if (!database_->IsShared()) return;
   try {
     database_->InTransaction([this] { presence_.Leave(); }, kTransactionTries);

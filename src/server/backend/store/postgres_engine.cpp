@@ -171,7 +171,10 @@ class Connecting {
 
   // Once ready: the connection, which is the caller's from now on.
   PGconn* Take() { return std::exchange(connection_, nullptr); }
-  std::string Error() const { return connection_ ? PQerrorMessage(connection_) : "no memory for it"; }
+  std::string Error() const {
+    const std::string said = connection_ ? PQerrorMessage(connection_) : "";
+    return said.empty() ? "it did not answer in time" : said;
+  }
 
  private:
   PGconn* connection_;
