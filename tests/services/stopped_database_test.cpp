@@ -128,13 +128,18 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       flooder.Send(protocol::kChangeDetails, JsonObject{{"displayName", "flood"}}, 2 + index);
   });
   int refusedAtOnce = 0;
-  for (int index = 0; index < kFlood; ++index) {
+  int floodAnswered = 0;
+  for (; floodAnswered < kFlood; ++floodAnswered) {
     const std::optional<net::Message> answer = flooder.NextAnswer();
     if (!answer) break;
+    const Clock::duration took = Clock::now() - floodedAt;
+    // Those that the queue took are answered within the bound too, whatever they are answered.
+    EXPECT_LE(took, kDatabaseWait + 1s) << "flood request " << answer->id;
     if (answer->op == protocol::kRefusal && JsonView(answer->body)["error"].String() == "busy" &&
-        Clock::now() - floodedAt < 500ms)
+        took < 500ms)
       ++refusedAtOnce;
   }
+  EXPECT_EQ(floodAnswered, kFlood);
   EXPECT_GE(refusedAtOnce, kFlood - kMostWaitingForAnAccount);
   std::this_thread::sleep_for(kStopped - (Clock::now() - stoppedAt));
   const Clock::time_point resumedAt = Clock::now();

@@ -49,6 +49,15 @@ const MoneyRequest kRequests[] = {
                            {"currencyType", 2},
                            {"discountCode", "sale"}});
      }},
+    {"a shop refreshed with crystals",
+     [](BackendBench& bench, const Player& ann) {
+       bench.backend.EditAccount(ann.userId, [](Account& account) { account.crystals = 100; });
+       return bench.Event(ann, "SHOP_GET_DATA", {{"shopIDs", JsonArray{Json("daily")}}}).at("shopList").at(0);
+     },
+     [](BackendBench& bench, const Player& ann, const Json& shop) {
+       return bench.Event(ann, "SHOP_REFRESH_V2",
+                          {{"shopID", "daily"}, {"recordID", shop.at("recordID")}, {"rewardAD", 0}});
+     }},
     {"a card crafted with dust",
      [](BackendBench& bench, const Player& ann) {
        bench.backend.EditAccount(ann.userId, [](Account& account) { account.dust = 100; });
