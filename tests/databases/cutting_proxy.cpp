@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <ranges>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -141,10 +142,10 @@ void CuttingProxy::Run() {
       }
       if (!isOpen) ended.push_back(index);
     }
-    for (auto index = ended.rbegin(); index != ended.rend(); ++index) {
-      close(pairs[*index].first);
-      close(pairs[*index].second);
-      pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(*index));
+    for (const size_t index : std::views::reverse(ended)) {
+      close(pairs[index].first);
+      close(pairs[index].second);
+      pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(index));
     }
   }
   for (const auto& [client, server] : pairs) {

@@ -41,6 +41,7 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
   // log by its descriptors, so that what this process has yet to print is not printed by the child too.
   const std::string output = log.string();
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const pid_t child = fork();

@@ -79,6 +79,7 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
   std::atomic<bool> isRunning = true;
   std::atomic<int> signedIn = 0;
   std::vector<std::thread> threads;
+  threads.reserve(kPlayers);
   for (int index = 0; index < kPlayers; ++index) {
     threads.emplace_back([&, index] {
       RawClient client(server.url(), net::Endpoint::Backend, "127.0.0.1");
