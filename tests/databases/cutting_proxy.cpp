@@ -101,6 +101,8 @@ void CuttingProxy::Run() {
     }
     if (poll(watched.data(), watched.size(), -1) < 0) continue;
     if (watched[0].revents) break;
+    // Those that were watched; one accepted now is watched from the next turn on.
+    const size_t watchedPairs = pairs.size();
     if (watched[1].revents & POLLIN) {
       const int client = accept(listener_, nullptr, nullptr);
       sockaddr_un address{};
@@ -117,7 +119,7 @@ void CuttingProxy::Run() {
       }
     }
     std::vector<size_t> ended;
-    for (size_t index = 0; index < pairs.size(); ++index) {
+    for (size_t index = 0; index < watchedPairs; ++index) {
       const auto [client, server] = pairs[index];
       const short fromClient = watched[2 + 2 * index].revents;
       const short fromServer = watched[3 + 2 * index].revents;
