@@ -1,22 +1,27 @@
 #include "databases/postgres_cluster.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace gemward {
 namespace {
 
-// The cluster listens on no address, only on the socket in its folder, so the number names no more than
-// that socket and cannot meet another cluster's.
-constexpr int kPort = 5433;
+// A cluster that listens on no address, only on the socket in its folder, has this number, which names no
+// more than that socket and cannot meet another cluster's.
+constexpr int kSocketPort = 5433;
+constexpr const char* kSuperuser = "postgres";
 constexpr const char* kUser = "gemward";
 // A WAL file's size, PostgreSQL's default, and how many a durable cluster has ready.
 constexpr int kWalSegmentMb = 16;
@@ -32,6 +37,27 @@ Path ServerPrograms() {
   if (best.empty())
     throw std::runtime_error("PostgreSQL's server programs are not installed (see scripts/setup)");
   return best / "bin";
+}
+
+// A port of 127.0.0.1 that nothing uses now, below the ports that the system hands to connections by
+// itself, so that none of the tests' many connections takes it before the cluster does.
+int FreeLoopbackPort() {
+  constexpr int kFirst = 20000;
+  constexpr int kPorts = 12000;
+  std::random_device random;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int port = kFirst + static_cast<int>(random() % kPorts);
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) break;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool isFree = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    if (isFree) return port;
+  }
+  throw std::runtime_error("No free port on loopback for a PostgreSQL cluster");
 }
 
 // Runs the program and waits for it; true when it succeeded. As root it runs as nobody.
@@ -58,7 +84,13 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
 
 }  // namespace
 
-PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(ServerPrograms()) {
+const std::vector<std::string> PostgresCluster::kBusySettings = {"max_pred_locks_per_transaction=1024",
+                                                                 "idle_in_transaction_session_timeout=10s"};
+
+PostgresCluster::PostgresCluster(Options options)
+    : owner_(getpid()),
+      programs_(ServerPrograms()),
+      port_(options.isOnLoopback ? FreeLoopbackPort() : kSocketPort) {
   std::string name = std::filesystem::temp_directory_path() / "gemward-pg-XXXXXX";
   if (!mkdtemp(name.data())) throw std::runtime_error("No temporary folder for a PostgreSQL cluster");
   folder_ = name;
@@ -74,15 +106,18 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
                                   "-D",
                                   data.string(),
                                   "-U",
-                                  kUser,
-                                  "--auth=trust",
+                                  kSuperuser,
+                                  "--auth-local=trust",
+                                  options.isOnLoopback ? "--auth-host=scram-sha-256" : "--auth-host=trust",
                                   "--encoding=UTF8",
                                   "--no-locale"};
   if (!options.isDurable) initdb.emplace_back("--no-sync");
   if (!RunProgram(initdb, log)) throw std::runtime_error(fmt::format("initdb failed; see {}", log.string()));
-  std::string settings = fmt::format("-c listen_addresses='' -k {} -p {} -c max_connections={}",
-                                     folder_.string(), kPort, options.maxConnections);
+  std::string settings =
+      fmt::format("-c listen_addresses='{}' -k {} -p {} -c max_connections={}",
+                  options.isOnLoopback ? "127.0.0.1" : "", folder_.string(), port_, options.maxConnections);
   if (!options.isDurable) settings += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+  for (const std::string& setting : options.settings) settings += fmt::format(" -c {}", setting);
   // A durable cluster keeps its WAL files for reuse, as a busy database is set to.
   if (options.isDurable)
     settings += fmt::format(" -c min_wal_size={}MB -c max_wal_size={}MB", kReadyWalSegments * kWalSegmentMb,
@@ -94,7 +129,12 @@ PostgresCluster::PostgresCluster(Options options) : owner_(getpid()), programs_(
                   log))
     throw std::runtime_error(
         fmt::format("The PostgreSQL cluster did not start; see {} and {}", log.string(), serverLog.string()));
+  if (!options.isOnLoopback) Admin(fmt::format("CREATE ROLE {} LOGIN", kUser));
   if (options.isDurable) ReadyWal();
+}
+
+void PostgresCluster::MakeDatabase(const std::string& name, const std::string& from) const {
+  Admin(fmt::format("CREATE DATABASE {} OWNER {}{}", name, kUser, from.empty() ? "" : " TEMPLATE " + from));
 }
 
 void PostgresCluster::ReadyWal() const {
@@ -119,11 +159,12 @@ void PostgresCluster::Stop() {
 }
 
 std::string PostgresCluster::ConnectionTo(const std::string& database) const {
-  return fmt::format("host={} port={} user={} dbname={}", folder_.string(), kPort, kUser, database);
+  return fmt::format("host={} port={} user={} dbname={}", folder_.string(), port_, kUser, database);
 }
 
 std::vector<std::string> PostgresCluster::Admin(const std::string& sql) const {
-  PGconn* connection = PQconnectdb(ConnectionTo("postgres").c_str());
+  PGconn* connection = PQconnectdb(
+      fmt::format("host={} port={} user={} dbname=postgres", folder_.string(), port_, kSuperuser).c_str());
   PGresult* result = PQexec(connection, sql.c_str());
   const ExecStatusType status = PQresultStatus(result);
   std::vector<std::string> rows;
@@ -136,6 +177,8 @@ std::vector<std::string> PostgresCluster::Admin(const std::string& sql) const {
     throw std::runtime_error(fmt::format("{}: {}", sql, error));
   return rows;
 }
+
+const char* PostgresCluster::Superuser() { return kSuperuser; }
 
 pid_t PostgresCluster::ServerId() const {
   const std::string first = ReadFile(folder_ / "data" / "postmaster.pid").value_or("");

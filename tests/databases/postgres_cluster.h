@@ -11,7 +11,8 @@ namespace gemward {
 
 // A PostgreSQL cluster of this process's own: made by initdb in a temporary folder, served on a socket in
 // that folder and on no address, and removed when it is stopped. PostgreSQL refuses to run as root, so there
-// it runs as nobody.
+// it runs as nobody. Its superuser is `postgres`, and the servers connect as `gemward`, an ordinary role that
+// owns the databases made for it, as a database set up by docs/hosting.md has them.
 class PostgresCluster {
  public:
   struct Options {
@@ -20,7 +21,15 @@ class PostgresCluster {
     // process.
     bool isDurable = false;
     int maxConnections = 200;
+    // Beside PostgreSQL's defaults, each as name=value.
+    std::vector<std::string> settings;
+    // As a database on a machine of its own has it: served on 127.0.0.1 too, at a free port, where a role
+    // signs in with its password, and with no role `gemward` until whoever sets it up makes one.
+    bool isOnLoopback = false;
   };
+
+  // What docs/hosting.md gives a busy database of the servers.
+  static const std::vector<std::string> kBusySettings;
 
   // Returns once it accepts connections; throws when it cannot be made.
   explicit PostgresCluster(Options options);
@@ -29,13 +38,25 @@ class PostgresCluster {
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
+  // Makes a database owned by `gemward`, which can then make its tables in schema `public`: empty, or a
+  // copy of the database named `from`.
+  void MakeDatabase(const std::string& name, const std::string& from = {}) const;
+  // As `gemward`.
   std::string ConnectionTo(const std::string& database) const;
-  // Runs a statement from outside any of its databases, and returns the first column of each row.
+  // Runs a statement as the superuser from outside any of its databases, and returns the first column of
+  // each row.
   std::vector<std::string> Admin(const std::string& sql) const;
   // Makes the WAL files that the coming writes will need, so that none is made while they wait.
   void ReadyWal() const;
   // The process that serves it, whose children do the work.
   pid_t ServerId() const;
+  // Where its socket is, for PGHOST, and its port, on the socket and on loopback.
+  const Path& SocketFolder() const { return folder_; }
+  int Port() const { return port_; }
+  // Its server's programs, such as initdb and pg_dump.
+  const Path& Programs() const { return programs_; }
+  // Its superuser's name.
+  static const char* Superuser();
   // At once, with what it holds; only the process that made it stops it.
   void Stop();
 
@@ -43,6 +64,7 @@ class PostgresCluster {
   const pid_t owner_;
   Path programs_;
   Path folder_;
+  int port_;
   bool isStopped_ = false;
 };
 

@@ -47,7 +47,7 @@ class Cluster : public testing::EmptyTestEventListener {
                                  : fmt::format("t_f{:016x}", std::hash<std::string>()(folder.string()));
     if (!folder.empty() && made_folders_.contains(name)) return name;
     try {
-      Admin(fmt::format("CREATE DATABASE {}", name));
+      cluster_.MakeDatabase(name);
     } catch (const std::exception&) {
       // Made by another process of the test in the meantime.
       if (Admin(fmt::format("SELECT 1 FROM pg_database WHERE datname = '{}'", name)).empty()) throw;
@@ -60,7 +60,7 @@ class Cluster : public testing::EmptyTestEventListener {
     const std::string source = DatabaseFor(from);
     const std::string copy = DatabaseFor(to);
     Admin(fmt::format("DROP DATABASE {} WITH (FORCE)", copy));
-    Admin(fmt::format("CREATE DATABASE {} TEMPLATE {}", copy, source));
+    cluster_.MakeDatabase(copy, source);
   }
 
   // The databases of a test go with it, with those that its child processes made.
@@ -114,6 +114,6 @@ void CopyTestDatabase(const Path& from, const Path& to) {
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-void RunOnTestCluster(const std::string& sql) { Cluster::Get().Admin(sql); }
+std::vector<std::string> RunOnTestCluster(const std::string& sql) { return Cluster::Get().Admin(sql); }
 
 }  // namespace gemward

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -25,7 +26,8 @@ std::string PostgresTestDatabaseFor(const Path& folder);
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
 void CopyTestDatabase(const Path& from, const Path& to);
 
-// Runs a statement of the tests' own on the PostgreSQL cluster, from outside any of its databases.
-void RunOnTestCluster(const std::string& sql);
+// Runs a statement of the tests' own on the PostgreSQL cluster, as its superuser from outside any of its
+// databases, and returns the first column of each row.
+std::vector<std::string> RunOnTestCluster(const std::string& sql);
 
 }  // namespace gemward

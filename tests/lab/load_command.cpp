@@ -26,6 +26,13 @@ void AddLoadCommand(CLI::App& lab) {
                     "With --economy: the accounts in a PostgreSQL cluster of the load's own, on the disk");
   command->add_flag("--side-by-side", economy->isSideBySide,
                     "With --economy: SQLite, then PostgreSQL with 1, 2 and 4 server processes");
+  command->add_flag(
+      "--hold-transaction", economy->holdsTransaction,
+      "With --economy --postgres: a serializable transaction of another client held open "
+      "through each step, failing on a lost request, a server fault or, with --busy-settings, one "
+      "in a hundred busy");
+  command->add_flag("--busy-settings", economy->hasBusySettings,
+                    "With --economy --postgres: the cluster at the settings for a busy database");
   command
       ->add_option("--server-cpus", economy->serverCpus,
                    "With --economy: a processor for each server process in turn, such as 11,12,13,14")

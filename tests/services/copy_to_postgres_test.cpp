@@ -1,9 +1,19 @@
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include "databases/postgres_cluster.h"
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
@@ -210,6 +220,347 @@ TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWit
       {"copy-to", "--data", data.string(), "--database", "postgresql://gemward:secret@localhost/accounts"});
   EXPECT_EQ(withPassword.status, EXIT_FAILURE);
   EXPECT_THAT(withPassword.errors, HasSubstr("holds a password"));
+}
+
+// A stopped server's folder of many accounts, made once for the tests that copy it: each by a player of its
+// own, which claims its gifts, so that each has its ledger.
+class ManyAccountsTest : public testing::Test {
+ protected:
+  static constexpr int kAccounts = 10000;
+  // One account in so many, whose record is kept to be compared.
+  static constexpr int kSampleEvery = 100;
+  static constexpr int kPlayersAtOnce = 8;
+
+  struct Sample {
+    std::string device;
+    std::string userId;
+    Json record;
+  };
+
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TemporaryFolder>();
+    ServerProcess server(Data());
+    std::atomic<int> next = 0;
+    std::atomic<int> failed = 0;
+    std::mutex mutex;
+    std::vector<std::thread> players;
+    for (int thread = 0; thread < kPlayersAtOnce; ++thread) {
+      players.emplace_back([&] {
+        for (int index = next++; index < kAccounts; index = next++) {
+          const std::string device = protocol::NewSecret();
+          Player player(server.url(), device);
+          const std::string userId = player.SignIn();
+          if (userId.empty() ||
+              !ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}}))
+                   .empty()) {
+            ++failed;
+            continue;
+          }
+          if (index % kSampleEvery != 0) continue;
+          Json record = player.Record();
+          const std::lock_guard lock(mutex);
+          samples_.push_back({device, userId, std::move(record)});
+        }
+      });
+    }
+    for (std::thread& player : players) player.join();
+    ASSERT_EQ(failed, 0);
+    ASSERT_TRUE(server.Stop(SIGTERM));
+    server::Database from(Data());
+    ledgerRows_ = Count(from, "ledger");
+    server::Database::Statement top = from.Query("SELECT MAX(request) FROM ledger");
+    top->Step();
+    topRequest_ = top->Int64(0);
+  }
+
+  static void TearDownTestSuite() {
+    samples_.clear();
+    folder_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(std::ssize(samples_), kAccounts / kSampleEvery) << "the accounts were not made";
+  }
+
+  static Path Data() { return folder_->path() / "data"; }
+
+  // The first pack drawn for coins, which books the request's rows in the ledger.
+  static Json BookSomething(Player& player) {
+    return player.Event(
+        "Gacha", {{"purchaseType", 0}, {"drawCount", 1}, {"id", 1}, {"amount", 5}, {"paidCurrency", "5"}});
+  }
+
+  static ProgramEnd CopyTo(const std::string& database) {
+    return RunServerProgram({"copy-to", "--data", Data().string(), "--database", database},
+                            std::chrono::minutes(10));
+  }
+
+  // Each table holds what the folder holds, and a server on the database serves the sampled accounts as
+  // they were; the requests that it books are numbered after the copied ones.
+  static void ExpectCopiedWholeAndServed(const std::string& database, ServerProcess& server) {
+    {
+      server::Database from(Data());
+      server::Database to({}, database);
+      // But for where the running server says that it runs.
+      for (const std::string& table : from.Tables())
+        if (table != "servers" && table != "presence")
+          EXPECT_EQ(Count(to, table), Count(from, table)) << table;
+      EXPECT_EQ(Count(to, "accounts"), kAccounts);
+      EXPECT_EQ(server::AuditLedger(to), std::vector<std::string>());
+    }
+    for (const Sample& sample : samples_) {
+      Player player(server.url(), sample.device);
+      ASSERT_EQ(player.SignIn(), sample.userId);
+      EXPECT_EQ(player.Record(), sample.record) << sample.userId;
+      EXPECT_EQ(ErrorOf(BookSomething(player)), "") << sample.userId;
+    }
+    ASSERT_TRUE(server.Stop(SIGTERM));
+    server::Database after({}, database);
+    EXPECT_GT(Count(after, "ledger"), ledgerRows_);
+    server::Database::Statement reused =
+        after.Query("SELECT COUNT(*) FROM ledger WHERE request <= ?", topRequest_);
+    reused->Step();
+    EXPECT_EQ(reused->Int64(0), ledgerRows_) << "a request took the number of a copied one";
+    EXPECT_EQ(server::AuditLedger(after), std::vector<std::string>());
+  }
+
+  static inline std::unique_ptr<TemporaryFolder> folder_;
+  static inline std::vector<Sample> samples_;
+  static inline int64_t ledgerRows_ = 0;
+  static inline int64_t topRequest_ = 0;
+};
+
+// With a server that had started on the database before the copy, with no request yet.
+TEST_F(ManyAccountsTest, AreCopiedWholeAndServedFromTheCopyAndNumberedAfter) {
+  const std::string database = PostgresTestDatabaseFor({});
+  server::Database before({}, database);
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramEnd copied = CopyTo(database);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  fmt::print("Copied {} accounts with {} rows of their ledgers in {:.1f} s\n", kAccounts, ledgerRows_,
+             took.count());
+  EXPECT_GT(before.NextRequestNumber(), topRequest_);
+  ServerProcess server(Data(), std::nullopt, {"--database", database});
+  ExpectCopiedWholeAndServed(database, server);
+}
+
+TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseWhileTheyAreCopiedWaitsForTheCopyAndNumbersAfterIt) {
+  const std::string database = PostgresTestDatabaseFor({});
+  const std::string name = database.substr(database.rfind("dbname=") + 7);
+  std::future<ProgramEnd> copying = std::async(std::launch::async, [&] { return CopyTo(database); });
+  // Under way once it holds the tables.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool isUnderWay = false;
+  while (!isUnderWay && std::chrono::steady_clock::now() < deadline &&
+         copying.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    isUnderWay =
+        RunOnTestCluster(fmt::format("SELECT 1 FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                     "WHERE d.datname = '{}' AND l.locktype = 'relation' "
+                                     "AND l.mode = 'ExclusiveLock' AND l.granted LIMIT 1",
+                                     name))
+            .size() == 1;
+  }
+  ASSERT_TRUE(isUnderWay) << copying.get().errors;
+  // Another server's, since the copy holds the folder's lock.
+  const TemporaryFolder other;
+  ServerProcess server(other.path() / "data", std::nullopt, {"--database", database});
+  const ProgramEnd copied = copying.get();
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  ExpectCopiedWholeAndServed(database, server);
+}
+
+// The shell commands of each block in the page's section under `heading`, up to the next heading: each with
+// its continued lines joined and its comment dropped.
+std::vector<std::vector<std::string>> BlocksOf(std::string_view heading) {
+  std::istringstream lines(ReadFile(GEMWARD_HOSTING_PAGE).value_or(""));
+  std::vector<std::vector<std::string>> blocks;
+  bool isInSection = false;
+  bool isInBlock = false;
+  std::string command;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("```")) {
+      isInBlock = !isInBlock;
+      if (isInBlock && isInSection) blocks.emplace_back();
+    } else if (!isInBlock && line.starts_with("#")) {
+      isInSection = line == heading;
+    } else if (isInBlock && isInSection) {
+      if (const size_t comment = line.find(" #"); comment != std::string::npos) line.erase(comment);
+      while (line.ends_with(' ')) line.pop_back();
+      const bool goesOn = line.ends_with('\\');
+      command += goesOn ? line.substr(0, line.size() - 1) : line;
+      if (goesOn) continue;
+      if (!command.empty()) blocks.back().push_back(command);
+      command.clear();
+    }
+  }
+  return blocks;
+}
+
+// The page's commands, run as its reader runs them: on a database of another machine (a cluster of the
+// test's own on 127.0.0.1, which takes the role's password), with the folders that the page names in a
+// folder of the test's, and those that name no database on the database's machine, over its socket.
+class PageSteps {
+ public:
+  static constexpr const char* kPassword = "a password of the tests";
+
+  PageSteps() { std::filesystem::create_directories(root_.path() / "backups"); }
+
+  static bool StartsServer(const std::string& command) {
+    return command.find("scripts/serve --") != std::string::npos;
+  }
+
+  // In a shell of no terminal, whose input holds the password twice, as createuser asks for it.
+  ProgramEnd Run(const std::string& command) const {
+    const std::string line = Substituted(command);
+    const Path log = root_.path() / "command.log";
+    int input[2];
+    if (pipe(input) != 0) return {127, "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(input[0], STDIN_FILENO);
+      dup2(output, STDOUT_FILENO);
+      dup2(output, STDERR_FILENO);
+      close(input[1]);
+      setenv("PATH", fmt::format("{}:{}", cluster_.Programs().string(), std::getenv("PATH")).c_str(), 1);
+      // The database's own socket, where no connection names another.
+      setenv("PGHOST", cluster_.SocketFolder().c_str(), 1);
+      setenv("PGPORT", std::to_string(cluster_.Port()).c_str(), 1);
+      execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+      std::_Exit(127);
+    }
+    close(input[0]);
+    const std::string answers = fmt::format("{0}\n{0}\n", kPassword);
+    [[maybe_unused]] const ssize_t written = write(input[1], answers.data(), answers.size());
+    close(input[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            fmt::format("{}\n{}", line, ReadFile(log).value_or(""))};
+  }
+
+  // A command that starts a server: it serves `play`, and is stopped after it.
+  void Serve(const std::string& command, const std::function<void(ServerProcess&)>& play) const {
+    std::istringstream words(Substituted(command));
+    std::vector<std::string> set;
+    std::string word;
+    while (words >> word && word.find('=') != std::string::npos) {
+      const size_t equals = word.find('=');
+      setenv(word.substr(0, equals).c_str(), word.substr(equals + 1).c_str(), 1);
+      set.push_back(word.substr(0, equals));
+    }
+    Path data;
+    std::vector<std::string> options;
+    while (words >> word) {
+      if (word == "--data")
+        words >> data;
+      else
+        options.push_back(word);
+    }
+    {
+      ServerProcess server(data, std::nullopt, options);
+      play(server);
+      EXPECT_TRUE(server.Stop(SIGTERM)) << command;
+    }
+    for (const std::string& name : set) unsetenv(name.c_str());
+  }
+
+  Path Data() const { return root_.path() / "data"; }
+
+ private:
+  std::string Substituted(std::string command) const {
+    const std::vector<std::pair<std::string, std::string>> places = {
+        {"sudo -u postgres ", fmt::format("env PGUSER={} ", PostgresCluster::Superuser())},
+        {"scripts/serve", (ProgramFolder() / "gemward-server").string()},
+        {"db.example.org:5432", fmt::format("127.0.0.1:{}", cluster_.Port())},
+        {"/var/lib/gemward", Data().string()},
+        {"/etc/gemward", (root_.path() / "etc").string()},
+        {"/backups", (root_.path() / "backups").string()},
+        {"PASSWORD", kPassword}};
+    for (const auto& [from, to] : places)
+      for (size_t at = command.find(from); at != std::string::npos; at = command.find(from, at + to.size()))
+        command.replace(at, from.size(), to);
+    return command;
+  }
+
+  PostgresCluster cluster_{{.isOnLoopback = true}};
+  TemporaryFolder root_;
+};
+
+constexpr std::string_view kSetUp = "## The accounts on PostgreSQL";
+
+TEST(HostingPageTest, ItsStepsMakeADatabaseOfItsOwnRoleThatAServerServes) {
+  const PageSteps page;
+  int served = 0;
+  for (const std::vector<std::string>& block : BlocksOf(kSetUp)) {
+    for (const std::string& command : block) {
+      if (!PageSteps::StartsServer(command)) {
+        const ProgramEnd end = page.Run(command);
+        ASSERT_EQ(end.status, 0) << end.errors;
+        continue;
+      }
+      page.Serve(command, [&](ServerProcess& server) {
+        Player player(server.url(), protocol::NewSecret());
+        EXPECT_FALSE(player.SignIn().empty());
+        EXPECT_EQ(ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}})),
+                  "");
+        ++served;
+      });
+    }
+  }
+  EXPECT_EQ(served, 1);
+}
+
+TEST(HostingPageTest, ItsStepsMoveAServersAccountsToPostgresAndBackThemUpAndRestoreThem) {
+  const PageSteps page;
+  std::vector<std::string> devices, userIds;
+  std::vector<Json> records;
+  {
+    ServerProcess server(page.Data());
+    for (int index = 0; index < 3; ++index) {
+      devices.push_back(protocol::NewSecret());
+      Player player(server.url(), devices.back());
+      userIds.push_back(player.SignIn());
+      EXPECT_EQ(ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}})),
+                "");
+      records.push_back(player.Record());
+    }
+    ASSERT_TRUE(server.Stop(SIGTERM));
+  }
+  int served = 0;
+  const auto servesThem = [&](ServerProcess& server) {
+    for (size_t index = 0; index < devices.size(); ++index) {
+      Player player(server.url(), devices[index]);
+      ASSERT_EQ(player.SignIn(), userIds[index]);
+      EXPECT_EQ(player.Record(), records[index]) << index;
+    }
+    ++served;
+  };
+  const auto run = [&](const std::string& command) {
+    if (PageSteps::StartsServer(command)) return page.Serve(command, servesThem);
+    const ProgramEnd end = page.Run(command);
+    ASSERT_EQ(end.status, 0) << end.errors;
+  };
+  // The database made, and its password kept, as for a server of its own.
+  for (const std::vector<std::string>& block : BlocksOf(kSetUp))
+    for (const std::string& command : block)
+      if (!PageSteps::StartsServer(command)) run(command);
+  for (const std::vector<std::string>& block : BlocksOf("### Moving a server's accounts to PostgreSQL"))
+    for (const std::string& command : block) run(command);
+  ASSERT_EQ(served, 1);
+  int backups = 0;
+  for (const std::vector<std::string>& block : BlocksOf("## Running it")) {
+    if (block.empty() || block.front().find("pg_dump") == std::string::npos) continue;
+    for (const std::string& command : block) run(command);
+    ++backups;
+  }
+  EXPECT_EQ(backups, 1);
+  // As the page says: a server started on the restored database.
+  run("PGPASSFILE=/etc/gemward/pgpass scripts/serve --data /var/lib/gemward "
+      "--database postgresql://gemward@db.example.org:5432/gemward_restored");
+  EXPECT_EQ(served, 2);
 }
 
 }  // namespace

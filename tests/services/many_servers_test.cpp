@@ -2,6 +2,7 @@
 // across them, a server killed in the middle of its writes, and what one server tells the players of another.
 
 #include <fmt/format.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <csignal>
@@ -42,6 +43,7 @@ class Servers {
   const std::string& url(int index) const { return servers_.at(index)->url(); }
   const std::string& key() const { return key_; }
   server::Database Open() const { return server::Database({}, database_); }
+  const std::string& database() const { return database_; }
 
   void Kill(int index) { servers_.at(index)->Stop(SIGKILL); }
   void Restart(int index) { servers_.at(index) = Start(index); }
@@ -317,6 +319,71 @@ TEST(ManyServersKillTest, AServerKilledInItsWritesLosesNothingThatItAnsweredAndL
   ASSERT_NE(first, made.end());
   Player again(servers.url(0));
   EXPECT_EQ(again.SignIn(first->deviceId), first->userId);
+}
+
+int64_t InGameId(server::Database& database, const std::string& userId);
+
+// Other clients that write one account's row again and again, each in a transaction that holds the row for
+// a while, and the other waiting for it, as a busy player's requests on other servers may: a serializable
+// transaction that writes the row meanwhile fails however often it is run again at once.
+class RowWriters {
+ public:
+  RowWriters(const std::string& database, int64_t account) {
+    for (int writer = 0; writer < 2; ++writer) {
+      threads_.emplace_back([this, connection = PQconnectdb(database.c_str()), account] {
+        const std::string update =
+            fmt::format("BEGIN; UPDATE accounts SET push_id = push_id WHERE id = {}", account);
+        while (!stop_) {
+          PQclear(PQexec(connection, update.c_str()));
+          std::this_thread::sleep_for(20ms);
+          PQclear(PQexec(connection, "COMMIT"));
+        }
+        PQfinish(connection);
+      });
+    }
+  }
+  ~RowWriters() { Stop(); }
+
+  void Stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceTheyEnd) {
+  const TemporaryFolder folder;
+  Servers servers(folder.path(), 2);
+  server::Database database = servers.Open();
+  constexpr int kPlayers = 6;
+  std::vector<std::unique_ptr<Player>> players;
+  std::vector<int64_t> accounts;
+  for (int index = 0; index < kPlayers; ++index) {
+    players.push_back(std::make_unique<Player>(servers.url(1)));
+    accounts.push_back(InGameId(database, players.back()->SignIn(protocol::NewSecret())));
+  }
+  const auto unstored = [&] {
+    return Number(database, fmt::format("SELECT COUNT(*) FROM accounts WHERE logout_time = 0 AND id IN ({})",
+                                        fmt::join(accounts, ", ")));
+  };
+  ASSERT_EQ(unstored(), kPlayers);
+
+  {
+    std::vector<std::unique_ptr<RowWriters>> writers;
+    for (const int64_t account : accounts)
+      writers.push_back(std::make_unique<RowWriters>(servers.database(), account));
+    std::this_thread::sleep_for(100ms);
+    players.clear();
+    // The tries that the server makes at once meet the writers.
+    std::this_thread::sleep_for(1s);
+  }
+  for (const auto deadline = Clock::now() + 5s; unstored() > 0 && Clock::now() < deadline;)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(unstored(), 0);
 }
 
 int64_t InGameId(server::Database& database, const std::string& userId) {

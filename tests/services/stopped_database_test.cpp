@@ -68,7 +68,7 @@ struct Answered {
 TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBack) {
   TemporaryFolder folder;
   PostgresCluster cluster({});
-  cluster.Admin("CREATE DATABASE stopped");
+  cluster.MakeDatabase("stopped");
   const std::string database = cluster.ConnectionTo("stopped");
   ServerProcess server(folder.path() / "server", std::nullopt,
                        {"--database", database, "--database-wait",

@@ -21,6 +21,8 @@ constexpr size_t kMaxWaiting = 8192;
 // How often a transaction of requests runs again when another server's got in its way, before they are
 // answered as busy.
 constexpr int kTransactionTries = 8;
+// How long requests run one to a transaction once the database has been short of memory for their locks.
+constexpr net::Duration kShortOfLocksTime = std::chrono::seconds(10);
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // How often a server that shares the database says that it still runs: well within the time after which
@@ -64,6 +66,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
 Backend::~Backend() {
   // What comes now is for nobody.
   database_->WhileWaiting({});
+  StoreLogouts();
   if (!database_->IsShared()) return;
   try {
     database_->InTransaction([this] { presence_.Leave(); }, kTransactionTries);
@@ -193,7 +196,7 @@ void Backend::AnswerWaiting(net::Time now) {
   std::map<ConnectionId, Session> before;
   // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
-  const size_t mostTogether = database_->RequestsPerTransaction();
+  const size_t mostTogether = now < shortOfLocksUntil_ ? 1 : database_->RequestsPerTransaction();
   // The turns of `taken` from `first` on, at most `most` of them, in one transaction; on the first try it
   // takes the next waiting turns as it goes. A conflict or a lost connection rolls it all back, and the
   // error goes to the caller.
@@ -299,16 +302,19 @@ void Backend::AnswerWaiting(net::Time now) {
       // start.
       const bool isLost = failure.kind() == DatabaseError::Kind::Lost;
       if (isLost && attempt == 1) continue;
-      // Another server's transaction got in the way of one of them, most likely, and has ended by now: they
-      // are run together once more. When that meets a conflict too, or one of them failed where it could
-      // not be told which, each is run again alone, so that it costs that one a try and not all of them.
-      const bool isConflict = failure.kind() == DatabaseError::Kind::Conflict;
-      if (isConflict && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
-      if ((isConflict || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
+      // Another server's transaction got in the way of one of them, most likely, and has ended by now, or
+      // the database was short of memory for their read locks, which other transactions' ends give back:
+      // they are run together once more. When that fails so too, or one of them failed where it could not
+      // be told which, each is run again alone, so that it costs that one a try and not all of them, and a
+      // transaction of one holds fewer locks.
+      const bool isTransient = failure.IsTransient();
+      if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
+      if (isTransient && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
+      if ((isTransient || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
         isRunAlone = true;
         break;
       }
-      if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+      if (isTransient && attempt < kTransactionTries) continue;
       const size_t inTransaction = taken.size();
       if (isLost || failure.kind() == DatabaseError::Kind::Unconfirmed) takeTheRest();
       refuse(0, inTransaction, failure);
@@ -322,7 +328,8 @@ void Backend::AnswerWaiting(net::Time now) {
         runTogether(index, 1, false);
         break;
       } catch (const DatabaseError& failure) {
-        if (failure.kind() == DatabaseError::Kind::Conflict && attempt < kTransactionTries) continue;
+        if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
+        if (failure.IsTransient() && attempt < kTransactionTries) continue;
         // A lost connection takes those after it too, which are answered busy; any other failure is this
         // request's alone.
         if (failure.kind() == DatabaseError::Kind::Lost ||
@@ -371,23 +378,44 @@ void Backend::Close(ConnectionId connection, net::Time now) {
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
   NotePresence(session.mapped().account);
+  net::Time& logout = logouts_[*session.mapped().account];
+  logout = std::max(logout, now);
+  StoreLogout(*session.mapped().account);
+}
+
+bool Backend::StoreLogout(int id) {
+  const net::Time at = logouts_.at(id);
   try {
     database_->InTransaction(
         [&] {
-          std::optional<Account> account = accounts_.Find(*session.mapped().account);
-          if (!account) return;
-          account->logoutTime = now.time_since_epoch().count();
-          accounts_.BeginRequest("logout", Seconds(now));
+          std::optional<Account> account = accounts_.Find(id);
+          // A later logout, such as on another server, stands.
+          if (!account || account->logoutTime >= at.time_since_epoch().count()) return;
+          account->logoutTime = at.time_since_epoch().count();
+          accounts_.BeginRequest("logout", Seconds(at));
           accounts_.Save(*account);
         },
         kTransactionTries);
   } catch (const DatabaseError& failure) {
+    // Another transaction holds the account's row a while yet, or the database is away: the time waits.
+    if (failure.kind() == DatabaseError::Kind::Lost) return false;
+    if (failure.IsTransient()) return true;
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
   }
+  logouts_.erase(id);
+  return true;
+}
+
+void Backend::StoreLogouts() {
+  std::vector<int> waiting;
+  for (const auto& [id, at] : logouts_) waiting.push_back(id);
+  for (const int id : waiting)
+    if (!StoreLogout(id)) return;
 }
 
 void Backend::Tick(net::Time now) {
   HearOtherServers();
+  StoreLogouts();
   KeepPresence(now);
   if (now >= nextBudgetPrune_) {
     nextBudgetPrune_ = now + kBudgetPruneInterval;

@@ -151,6 +151,11 @@ class Backend final : public Service {
   void NotePresence(std::optional<int> account);
   // Tells the database who is online here, and that the server still runs.
   void KeepPresence(net::Time now);
+  // Stores the time of the account's logout that waits, in a transaction of its own. One that other
+  // transactions kept getting in the way of, or that the database was away for, waits for the next tick.
+  // False when the database is away.
+  bool StoreLogout(int account);
+  void StoreLogouts();
   // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
   // database.
   void EndAccessOfTheBanned();
@@ -194,6 +199,8 @@ class Backend final : public Service {
   std::unique_ptr<Listener> listener_;
   // The accounts whose connections here have changed since the database was last told.
   std::set<int> presenceChanged_;
+  // The times of the logouts here that have not been stored yet, by account.
+  std::map<int, net::Time> logouts_;
   net::Time nextBeat_;
   net::Time nextBudgetPrune_;
   std::map<ConnectionId, Session> sessions_;
@@ -211,6 +218,9 @@ class Backend final : public Service {
   // Those that were banned at the last look; none before the first, which is at the start.
   std::set<std::string> banned_;
   net::Time nextBanLook_;
+  // Until when each request runs in a transaction of its own, which holds fewer of the database's locks,
+  // since the database was last short of its memory for them.
+  net::Time shortOfLocksUntil_;
 };
 
 // The ServiceFactory of a real server.

@@ -1,6 +1,7 @@
 #include "lab/economy/economy_load.h"
 
 #include <fmt/format.h>
+#include <libpq-fe.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ constexpr auto kSignUpTime = 120s;
 constexpr auto kDrainTime = 10s;
 constexpr net::Duration kSilence = 30s;
 constexpr const char* kDatabaseName = "economy";
+constexpr const char* kServerFault = "server fault";
+// Of the requests measured beside a held transaction, those that may be answered busy.
+constexpr double kMostBusyBesideAHeldTransaction = 0.01;
 // Of the offered load, from one step to the next; and the most that an account sends, below what the server
 // takes from one connection.
 constexpr double kStepFactor = 1.1;
@@ -561,8 +565,11 @@ class Site {
     ticketKey_ = server::LoadTicketKey(first);
     std::vector<std::string> arguments;
     if (onPostgres) {
-      cluster_.emplace(PostgresCluster::Options{.isDurable = true, .maxConnections = 50});
-      cluster_->Admin(fmt::format("CREATE DATABASE {}", kDatabaseName));
+      cluster_.emplace(PostgresCluster::Options{
+          .isDurable = true,
+          .maxConnections = 50,
+          .settings = options.hasBusySettings ? PostgresCluster::kBusySettings : std::vector<std::string>()});
+      cluster_->MakeDatabase(kDatabaseName);
       arguments = {"--database", cluster_->ConnectionTo(kDatabaseName)};
       const pid_t database = cluster_->ServerId();
       KeepTo(database, options.databaseCpus);
@@ -583,6 +590,7 @@ class Site {
   const std::vector<std::string>& urls() const { return urls_; }
   const std::string& ticketKey() const { return ticketKey_; }
   bool onPostgres() const { return cluster_.has_value(); }
+  std::string Connection() const { return cluster_ ? cluster_->ConnectionTo(kDatabaseName) : ""; }
 
   std::vector<double> ServerCpuSeconds() const {
     std::vector<double> seconds;
@@ -638,6 +646,29 @@ Json RefusalsOf(const Tally& tally) {
   for (const auto& [error, count] : tally.refusals) refusals[error] = count;
   return refusals;
 }
+
+// A serializable transaction of another client's, open from its start to its end: a report over the accounts,
+// as an operator runs one, which then waits.
+class HeldTransaction {
+ public:
+  explicit HeldTransaction(const Site& site) : connection_(PQconnectdb(site.Connection().c_str())) {
+    PGresult* result =
+        PQexec(connection_, "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT COUNT(*), SUM(coins) FROM accounts");
+    const bool isOpen = PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    if (!isOpen)
+      throw std::runtime_error(fmt::format("No transaction to hold: {}", PQerrorMessage(connection_)));
+  }
+  ~HeldTransaction() {
+    PQclear(PQexec(connection_, "COMMIT"));
+    PQfinish(connection_);
+  }
+  HeldTransaction(const HeldTransaction&) = delete;
+  HeldTransaction& operator=(const HeldTransaction&) = delete;
+
+ private:
+  PGconn* connection_;
+};
 
 struct Run {
   double rate = 0;
@@ -725,6 +756,11 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   Found found;
   double rate = options.rate;
   int misses = 0;
+  // Whatever else a request meets, the server answers it as it should; and beside a held transaction, on a
+  // database set as for a busy one, it still does nearly all of them.
+  int64_t faults = 0;
+  int64_t measured = 0;
+  int64_t busy = 0;
   for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
     phases.rate = rate;
     // A few seconds to settle in, before the measurement; more before the first, since every account
@@ -732,10 +768,17 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     std::this_thread::sleep_for(step == 0 ? kFirstSettleTime : kSettleTime);
     const Meter before(site);
     phases.measured = step;
-    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    {
+      const std::optional<HeldTransaction> held =
+          options.holdsTransaction && onPostgres ? std::make_optional<HeldTransaction>(site) : std::nullopt;
+      std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    }
     phases.measured = -1;
     const Meter after(site);
     Tally tally = phases.Take(step);
+    faults += tally.refusals[kServerFault];
+    measured += std::ssize(tally.latencies);
+    busy += tally.refusals["busy"];
     const Run run = Report(site, servers, accounts, rate, tally, before, after);
     if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
     // One step past the bars may be a stall of the disk's that another program caused; two in a row are
@@ -748,12 +791,17 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   for (auto& crowd : running) Add(sum, crowd.get());
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
-  found.isSound = found.best.fits && sum.lost == 0 && stoppedCleanly;
+  faults += sum.refusals[kServerFault];
+  // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
+  // until it ends, and the requests meanwhile are answered busy.
+  const bool isFewBusy = static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured;
+  const bool fits = options.holdsTransaction ? isFewBusy || !options.hasBusySettings : found.best.fits;
+  found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly;
   fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
-             R"("p99_ms":{:.1f},"lost":{},"rss_mib":{:.1f}}})"
+             R"("p99_ms":{:.1f},"lost":{},"server_faults":{},"rss_mib":{:.1f}}})"
              "\n",
              onPostgres ? "postgresql" : "sqlite", servers, found.best.requestsPerSecond, found.best.rate,
-             found.best.p99, sum.lost, memoryMib);
+             found.best.p99, sum.lost, faults, memoryMib);
   std::fflush(stdout);
   return found;
 }

@@ -24,6 +24,13 @@ struct EconomyLoadOptions {
   bool onPostgres = false;
   // SQLite, and then PostgreSQL with 1, 2 and 4 server processes, one after another.
   bool isSideBySide = false;
+  // On PostgreSQL: a serializable transaction of another client held open through each step's
+  // measurement, as an operator's report or a slow client of the database holds one. The load then fails
+  // when a request is lost or refused as a server fault, or, with hasBusySettings, more than one in a
+  // hundred is answered busy, whatever the latencies.
+  bool holdsTransaction = false;
+  // On PostgreSQL: with the settings that docs/hosting.md gives a busy database, rather than the defaults.
+  bool hasBusySettings = false;
   Processors processors;
   // One for each server process, in turn; and those of the database's processes.
   std::vector<int> serverCpus;
@@ -36,7 +43,7 @@ struct EconomyLoadOptions {
 // reply has come: a reply comes only once its request has been committed. Their first requests are spread
 // over one spacing of the rate, as players' taps are not in step. Prints the figures of each run as one line
 // of JSON, each step's and then the most that fitted, and returns false when a reply was lost or no step
-// fitted within the bars.
+// fitted within the bars. A request refused as a server fault fails it too.
 bool MeasureEconomyLoad(const EconomyLoadOptions& options);
 
 }  // namespace gemward

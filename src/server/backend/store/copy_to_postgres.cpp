@@ -19,9 +19,10 @@ namespace gemward::server {
 namespace {
 
 constexpr const char* kAccountsFile = "accounts.db";
-// Rows sent in one statement, within PostgreSQL's bound on the values of a statement.
-constexpr int kMostRowsTogether = 200;
-constexpr int kMostValuesTogether = 30000;
+// Rows sent in one statement. libpq reads the description of a prepared statement's parameters, four bytes
+// for each, only up to 30,000 bytes, and fails the connection beyond it.
+constexpr int kMostRowsTogether = 1000;
+constexpr int kMostValuesTogether = 4000;
 
 std::string Quoted(const std::string& name) {
   std::string quoted = "\"";
@@ -84,6 +85,7 @@ class RowWriter {
   void Flush() {
     if (rows_.empty()) return;
     std::vector<std::string> names;
+    names.reserve(columns_.size());
     for (const std::string& column : columns_) names.push_back(Quoted(column));
     const std::string row =
         fmt::format("({})", fmt::join(std::vector<std::string>(columns_.size(), "?"), ", "));
@@ -122,10 +124,12 @@ int64_t CopyTable(Database& from, Database& to, const std::string& table) {
   while (rows->Step()) {
     if (!writer) {
       std::vector<std::string> columns;
+      columns.reserve(rows->Columns());
       for (int column = 0; column < rows->Columns(); ++column) columns.push_back(rows->ColumnName(column));
       writer.emplace(to, table, std::move(columns));
     }
     std::vector<std::optional<std::string>> row;
+    row.reserve(rows->Columns());
     for (int column = 0; column < rows->Columns(); ++column)
       row.push_back(rows->IsNull(column) ? std::nullopt : std::optional(rows->Text(column)));
     writer->Add(std::move(row));
@@ -172,26 +176,31 @@ CopiedAccounts CopyAccountsToPostgres(const Path& dataFolder, const std::string&
   const std::vector<std::string> order = ReferredFirst(to, tables);
 
   CopiedAccounts copied;
-  from.InTransaction([&] {
-    to.InTransaction([&] {
-      copied = {};
-      std::vector<std::string> names;
-      for (const std::string& table : order) names.push_back(Quoted(table));
-      // No server on the database writes in the meantime.
-      to.Run(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", fmt::join(names, ", ")));
-      for (const std::string& table : order) {
-        Database::Statement any = to.Query(fmt::format("SELECT 1 FROM {} LIMIT 1", Quoted(table)));
-        if (any->Step())
-          throw std::runtime_error(fmt::format(
-              "The PostgreSQL database holds accounts already (in {}): nothing was copied", table));
-      }
-      for (const std::string& table : order) {
-        const int64_t rows = CopyTable(from, to, table);
-        if (table == "accounts") copied.accounts = rows;
-        copied.rows += rows;
-        ++copied.tables;
-      }
-      MoveNumbersOn(to);
+  // A server that starts on the database meanwhile waits for the copy, and then numbers after it.
+  to.WithSchemaLocked([&] {
+    from.InTransaction([&] {
+      to.InTransaction([&] {
+        copied = {};
+        std::vector<std::string> names;
+        names.reserve(order.size());
+        for (const std::string& table : order) names.push_back(Quoted(table));
+        // No server on the database writes in the meantime.
+        to.Run(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", fmt::join(names, ", ")));
+        for (const std::string& table : order) {
+          Database::Statement any = to.Query(fmt::format("SELECT 1 FROM {} LIMIT 1", Quoted(table)));
+          if (any->Step())
+            throw std::runtime_error(fmt::format(
+                "The PostgreSQL database holds accounts already (in {}): nothing was copied", table));
+        }
+        for (const std::string& table : order) {
+          const int64_t rows = CopyTable(from, to, table);
+          if (table == "accounts") copied.accounts = rows;
+          copied.rows += rows;
+          ++copied.tables;
+        }
+        MoveNumbersOn(to);
+        to.NumberRequestsAfterBooked();
+      });
     });
   });
   return copied;

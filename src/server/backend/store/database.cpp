@@ -14,6 +14,7 @@ const Dialect kSqliteDialect{
     // sync, the fewer the syncs.
     .requestsPerTransaction = 32,
     .lockSchema = "",
+    .unlockSchema = "",
     .prepareSchemaVersion = "",
     .readSchemaVersion = "PRAGMA user_version",
     .writeSchemaVersion = "PRAGMA user_version = {}",
@@ -47,7 +48,9 @@ const Dialect kPostgresDialect{
     // requests in one, the likelier it meets another server's. Each commit waits for the disk's sync, but
     // each server's connection waits for its own, so several servers sync together anyway.
     .requestsPerTransaction = 8,
-    .lockSchema = "SELECT pg_advisory_xact_lock(7405)",
+    // For the session, since a transaction's snapshot would be taken before it waits for the lock.
+    .lockSchema = "SELECT pg_advisory_lock(7405)",
+    .unlockSchema = "SELECT pg_advisory_unlock(7405)",
     .prepareSchemaVersion =
         "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL); "
         "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version)",
@@ -327,19 +330,41 @@ Engine& Database::engine() {
 
 void Database::Migrate() {
   const Dialect& dialect = engine_->dialect();
-  InTransaction([&] {
-    if (*dialect.lockSchema) Run(dialect.lockSchema);
-    if (*dialect.prepareSchemaVersion) engine().Execute(dialect.prepareSchemaVersion);
-    const int schema = SchemaVersion();
-    const int newest = std::ssize(kMigrations);
-    if (schema > newest) throw std::runtime_error("The accounts were written by a newer server");
-    for (int step = schema; step < newest; ++step) {
-      engine().Execute(InWordsOf(dialect, kMigrations[step]));
-      engine().Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
-    }
-    if (*dialect.prepareRequestNumbers) engine().Execute(dialect.prepareRequestNumbers);
-    if (*dialect.storeTables) engine().Execute(dialect.storeTables);
+  WithSchemaLocked([&] {
+    InTransaction([&] {
+      if (*dialect.prepareSchemaVersion) engine().Execute(dialect.prepareSchemaVersion);
+      const int schema = SchemaVersion();
+      const int newest = std::ssize(kMigrations);
+      if (schema > newest) throw std::runtime_error("The accounts were written by a newer server");
+      for (int step = schema; step < newest; ++step) {
+        engine().Execute(InWordsOf(dialect, kMigrations[step]));
+        engine().Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
+      }
+      NumberRequestsAfterBooked();
+      if (*dialect.storeTables) engine().Execute(dialect.storeTables);
+    });
   });
+}
+
+void Database::NumberRequestsAfterBooked() {
+  if (const char* prepare = engine().dialect().prepareRequestNumbers; *prepare) engine().Execute(prepare);
+}
+
+void Database::WithSchemaLocked(const std::function<void()>& work) {
+  const Dialect& dialect = engine().dialect();
+  if (!*dialect.lockSchema) {
+    work();
+    return;
+  }
+  Run(dialect.lockSchema);
+  try {
+    work();
+  } catch (...) {
+    // A lost connection has let go of it.
+    if (!engine_->IsLost()) Run(dialect.unlockSchema);
+    throw;
+  }
+  Run(dialect.unlockSchema);
 }
 
 int Database::SchemaVersion() {
@@ -371,7 +396,7 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
       return;
     } catch (const DatabaseError& failure) {
       Rollback();
-      if (failure.kind() != DatabaseError::Kind::Conflict || attempt >= tries) throw;
+      if (!failure.IsTransient() || attempt >= tries) throw;
     } catch (...) {
       Rollback();
       throw;

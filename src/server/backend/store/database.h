@@ -16,18 +16,22 @@
 namespace gemward::server {
 
 // A failure of the database rather than of a request. A conflict is a transaction that another one got in
-// the way of and that may be run again from its start; a lost connection, or a wait for the database past
-// its bound, committed nothing, and the connection is had again on a later use. An unconfirmed one is a
-// commit whose answer was lost and which may or may not have been done: that could not be learnt in time. An
-// earlier part's is the failure of a statement that was sent ahead, with the one that failed or with the
-// commit, for a part of the transaction before its savepoint was last set or for the last part, which its
-// caller may have taken for done: the transaction can only be rolled back whole, and its parts run again
-// apart to find whose it is.
+// the way of and that may be run again from its start; so is one that found the database short of what its
+// transactions share (its memory, such as the table of the read locks that serializable transactions keep,
+// its connections or its disk), which comes free again as other transactions end. A lost connection, or a
+// wait for the database past its bound, committed nothing, and the connection is had again on a later use.
+// An unconfirmed one is a commit whose answer was lost and which may or may not have been done: that could
+// not be learnt in time. An earlier part's is the failure of a statement that was sent ahead, with the one
+// that failed or with the commit, for a part of the transaction before its savepoint was last set or for
+// the last part, which its caller may have taken for done: the transaction can only be rolled back whole,
+// and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Lost, EarlierPart, Unconfirmed };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
+  // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.
+  bool IsTransient() const { return kind_ == Kind::Conflict || kind_ == Kind::Exhausted; }
 
  private:
   Kind kind_;
@@ -71,8 +75,11 @@ struct Dialect {
   const char* begin;
   // The most requests that are committed together: see each dialect.
   size_t requestsPerTransaction;
-  // Taken before the schema is read, so that servers starting together migrate it once.
+  // Taken before the transaction that reads the schema, and so before what it reads is fixed, and let go
+  // after it: so that servers starting together migrate it once, and a start waits for a copy into the
+  // database to end and then reads what it copied.
   const char* lockSchema;
+  const char* unlockSchema;
   const char* prepareSchemaVersion;
   const char* readSchemaVersion;
   // With the version for {}.
@@ -227,8 +234,8 @@ class Database {
   }
 
   // One transaction, whole or absent: on PostgreSQL it is serializable. The work runs again from its start
-  // after a conflict, so it must leave nothing behind but what it wrote here; after the last try, and for a
-  // lost connection, the error goes to the caller, and nothing was committed unless it says so.
+  // after a transient failure, so it must leave nothing behind but what it wrote here; after the last try,
+  // and for a lost connection, the error goes to the caller, and nothing was committed unless it says so.
   void InTransaction(const std::function<void()>& work, int tries = 1);
   void Begin();
   void Commit();
@@ -254,6 +261,12 @@ class Database {
 
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();
+  // Moves the numbering of the requests on past those that the ledger holds: see
+  // Dialect::prepareRequestNumbers.
+  void NumberRequestsAfterBooked();
+  // Holds the schema's lock while the work runs, outside any transaction: no server starts on the database
+  // meanwhile, and one that starts after it reads what the work committed.
+  void WithSchemaLocked(const std::function<void()>& work);
   // Within a transaction: the text goes to every server that listens on the database once it has been
   // committed, and nowhere if it is not. Nothing happens on a database that only one server uses.
   void Announce(const std::string& text);

@@ -284,13 +284,25 @@ class PostgresEngine final : public Engine {
     // Their failure is none of the first part's own: it has no savepoint to go back to.
     partStart_ = deferred_.size();
     isInParts_ = false;
+    savepoint_ = name;
   }
 
   void RenewSavepoint(const std::string& name) override {
-    Defer({.sql = "RELEASE SAVEPOINT " + name});
+    ReleaseBeforeWrites();
     Defer({.sql = "SAVEPOINT " + name});
     partStart_ = deferred_.size();
     isInParts_ = true;
+    savepoint_ = name;
+  }
+
+  // A part that is kept is released before its writes that are still to go, so that they are the
+  // transaction's own and not a savepoint's: PostgreSQL drops the read lock of a row that a transaction
+  // writes, which would otherwise stay as long as any transaction that overlapped this one is open, only
+  // outside a savepoint. Those writes fail as an earlier part's either way.
+  void ReleaseBeforeWrites() {
+    if (savepoint_.empty()) return;
+    deferred_.insert(deferred_.begin() + static_cast<std::ptrdiff_t>(partStart_),
+                     {.sql = "RELEASE SAVEPOINT " + std::exchange(savepoint_, {})});
   }
 
   void RollbackToSavepoint(const std::string& name) override {
@@ -412,6 +424,7 @@ class PostgresEngine final : public Engine {
       deferred_.clear();
       partStart_ = 0;
       isInParts_ = false;
+      savepoint_.clear();
       if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
     }
     if (script == dialect().begin && deferred_.empty() && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
@@ -427,6 +440,8 @@ class PostgresEngine final : public Engine {
       Check(Run(script), script);
       return;
     }
+    if (partStart_ < deferred_.size()) ReleaseBeforeWrites();
+    savepoint_.clear();
     isCommitSent_ = false;
     try {
       if (!deferred_.empty()) {
@@ -507,6 +522,7 @@ class PostgresEngine final : public Engine {
     deferred_.clear();
     partStart_ = 0;
     isInParts_ = false;
+    savepoint_.clear();
     Prime();
     return !IsLost();
   }
@@ -523,8 +539,11 @@ class PostgresEngine final : public Engine {
     const std::string_view state = code ? code : "";
     DatabaseError::Kind kind =
         isOfEarlierPart ? DatabaseError::Kind::EarlierPart : DatabaseError::Kind::Other;
-    // Serialization failures and deadlocks; a lost connection, or a server that is shutting down.
+    // Serialization failures and deadlocks; the server's resources running short, such as its shared memory
+    // (the table of serializable transactions' read locks among it), its connections or its disk, but not
+    // its limits on what one statement may be; a lost connection, or a server that is shutting down.
     if (state == "40001" || state == "40P01") kind = DatabaseError::Kind::Conflict;
+    if (state.starts_with("53") && state != "53400") kind = DatabaseError::Kind::Exhausted;
     if (IsLost() || state.starts_with("08") || state.starts_with("57P")) {
       kind = DatabaseError::Kind::Lost;
       TellLost();
@@ -646,6 +665,8 @@ class PostgresEngine final : public Engine {
   size_t partStart_ = 0;
   // Whether the savepoint has been set again in this transaction, so that it is of several parts.
   bool isInParts_ = false;
+  // The savepoint that the transaction has set and not yet released, if any.
+  std::string savepoint_;
   std::optional<Clock::time_point> lostToldAt_;
 };
 
