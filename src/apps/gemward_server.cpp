@@ -64,8 +64,25 @@ int main(int argc, char** argv) try {
                  "Accounts that one address may make an hour");
   app.add_option("--waiting-per-address", bounds.waitingPerAddress,
                  "Backend requests of one address that may wait at once");
+  app.add_option("--connections-per-address", options.connectionsPerAddress,
+                 "Connections that one address may hold at once");
   app.add_flag("--count-loopback", bounds.countsLoopback,
                "Hold loopback to the budgets of an address, as a test does");
+  std::vector<std::string> proxyProtocolFrom;
+  app.add_option("--proxy-protocol-from", proxyProtocolFrom,
+                 "ADDRESS or NETWORK/BITS of load balancers that open each connection with a PROXY protocol "
+                 "header, which names the player; repeat for each");
+  std::vector<std::string> forwardedFrom;
+  app.add_option(
+      "--forwarded-from", forwardedFrom,
+      "ADDRESS or NETWORK/BITS of HTTP proxies whose forwarding header names the player; repeat for "
+      "each");
+  std::string forwardingHeader(net::NameOf(options.forwardingHeader));
+  app.add_option("--forwarding-header", forwardingHeader,
+                 "The header that the proxies of --forwarded-from set: X-Forwarded-For or Forwarded")
+      ->check([](const std::string& name) {
+        return net::ForwardingHeaderNamed(name) ? "" : "takes X-Forwarded-For or Forwarded";
+      });
   int64_t minutesAhead = 0;
   app.add_option("--clock-ahead", minutesAhead,
                  "Run the server's clock this many minutes ahead, to try later days (development only)")
@@ -102,6 +119,12 @@ int main(int argc, char** argv) try {
   options.clockAhead = std::chrono::minutes(minutesAhead);
   settings.databaseWait =
       std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(databaseWait));
+  options.countsLoopback = bounds.countsLoopback;
+  for (const std::string& range : proxyProtocolFrom)
+    options.proxyProtocolFrom.push_back(net::AddressRange::Parse(range));
+  for (const std::string& range : forwardedFrom)
+    options.forwardedFrom.push_back(net::AddressRange::Parse(range));
+  options.forwardingHeader = *net::ForwardingHeaderNamed(forwardingHeader);
 
   const std::optional<net::Address> address = net::Address::FromHostAndPort(listen);
   if (!address) throw std::invalid_argument("--listen takes HOST:PORT");

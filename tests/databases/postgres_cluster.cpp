@@ -162,9 +162,10 @@ std::string PostgresCluster::ConnectionTo(const std::string& database) const {
   return fmt::format("host={} port={} user={} dbname={}", folder_.string(), port_, kUser, database);
 }
 
-std::vector<std::string> PostgresCluster::Admin(const std::string& sql) const {
-  PGconn* connection = PQconnectdb(
-      fmt::format("host={} port={} user={} dbname=postgres", folder_.string(), port_, kSuperuser).c_str());
+std::vector<std::string> PostgresCluster::Admin(const std::string& sql, const std::string& database) const {
+  PGconn* connection = PQconnectdb(fmt::format("host={} port={} user={} dbname={}", folder_.string(), port_,
+                                               kSuperuser, database.empty() ? "postgres" : database)
+                                       .c_str());
   PGresult* result = PQexec(connection, sql.c_str());
   const ExecStatusType status = PQresultStatus(result);
   std::vector<std::string> rows;

@@ -235,8 +235,8 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
   // The attackers come from addresses of their own, and are held to their budgets; the honest players all
   // come from one, which stands for many, and which has the sign-ups of a round's players.
   ServerProcess server(data.path(), std::nullopt,
-                       {"--count-loopback", "--rooms-per-address", "1000000", "--sign-ups-per-address",
-                        std::to_string(2 * options.tables)});
+                       {"--count-loopback", "--rooms-per-address", "1000000", "--connections-per-address",
+                        "1000000", "--sign-ups-per-address", std::to_string(2 * options.tables)});
   Attacks attacks;
   std::vector<std::thread> attackers;
   attackers.emplace_back([&] { FillRooms(server.url(), attacks); });

@@ -15,6 +15,10 @@ void AddLoadCommand(CLI::App& lab) {
   command->option_defaults()->always_capture_default();
   command->add_flag("--economy", *isEconomy, "Accounts that buy, draw, craft and claim, in place of rooms");
   command->add_option("--rooms", options->rooms, "Of two players each")->check(CLI::PositiveNumber);
+  command->add_flag(
+      "--meeting-only", options->isMeetingOnly,
+      "Only the joins: each pair drops once it has met, its places kept, so that the server holds "
+      "more rooms than it could hold connections");
   command
       ->add_option("--accounts", economy->accounts, "With --economy: for each server process, an even number")
       ->check(CLI::PositiveNumber);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
@@ -23,7 +24,8 @@ struct RawClient::Socket {
   boost::beast::websocket::stream<tcp::socket> stream{context};
 };
 
-RawClient::RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress)
+RawClient::RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress,
+                     const Opening& opening)
     : socket_(std::make_unique<Socket>()) {
   const std::optional<net::Address> address = net::Address::FromUrl(url);
   if (!address) throw std::invalid_argument(url);
@@ -33,6 +35,11 @@ RawClient::RawClient(const std::string& url, net::Endpoint endpoint, const std::
   const timeval patience{.tv_sec = 10, .tv_usec = 0};
   setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
   socket.connect({asio::ip::make_address(address->host), address->port});
+  if (!opening.preamble.empty()) asio::write(socket, asio::buffer(opening.preamble));
+  socket_->stream.set_option(boost::beast::websocket::stream_base::decorator(
+      [fields = opening.fields](boost::beast::websocket::request_type& request) {
+        for (const auto& [name, value] : fields) request.insert(name, value);
+      }));
   socket_->stream.handshake(address->host, std::string(net::PathOf(endpoint)));
 }
 

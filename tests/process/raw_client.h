@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "net/message.h"
 
@@ -14,8 +16,17 @@ namespace gemward {
 // waits for answers: for clients that misbehave. Each call blocks, for ten seconds at most.
 class RawClient {
  public:
+  // What the client sends as a proxy in front of the server would.
+  struct Opening {
+    // Bytes before the upgrade, such as a PROXY protocol header.
+    std::string preamble;
+    // Fields of the upgrade request, such as X-Forwarded-For.
+    std::vector<std::pair<std::string, std::string>> fields;
+  };
+
   // Throws when it cannot connect.
-  RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress);
+  RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress,
+            const Opening& opening = {});
   ~RawClient();
 
   // Nothing happens once the server has closed the connection.

@@ -1,6 +1,3 @@
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -8,11 +5,13 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "certificates/certificate.h"
 #include "net/backend_protocol.h"
 #include "net/sockets/address.h"
 #include "net/sockets/socket_connector.h"
@@ -36,25 +35,6 @@ bool Await(const std::function<bool()>& condition, auto&... clients) {
     std::this_thread::sleep_for(1ms);
   }
   return false;
-}
-
-// Writes a self-signed certificate for the host name, and its key, into one file.
-Path WriteCertificate(const Path& file, const std::string& host) {
-  const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-      EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
-  const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
-  X509_NAME* name = X509_get_subject_name(certificate.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()),
-                             -1, -1, 0);
-  X509_set_issuer_name(certificate.get(), name);
-  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
-  X509_set_pubkey(certificate.get(), key.get());
-  X509_sign(certificate.get(), key.get(), nullptr);
-  const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new_file(file.c_str(), "w"), BIO_free);
-  PEM_write_bio_X509(out.get(), certificate.get());
-  PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-  return file;
 }
 
 class SocketsTest : public testing::Test {
@@ -152,6 +132,29 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   }
 }
 
+// An owner of many links reads only those that say they have something: each frame, and the end, must be
+// there to read once the link has said so.
+TEST_F(SocketsTest, ALinkSaysWhenAFrameOrItsEndHasCome) {
+  std::optional<server::SocketHost> host(std::in_place, settings, EchoService::Make);
+  net::SocketConnector connector(host->url());
+  std::atomic<int> notices = 0;
+  const std::unique_ptr<net::Link> link = connector.Connect(net::Endpoint::Backend, "", [&] { ++notices; });
+  const auto awaitNotices = [&](int count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (notices < count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return notices >= count;
+  };
+  const std::string frame = net::Encode({"echo", 1});
+  link->Send(frame);
+  // The link's opening, and then the echo.
+  ASSERT_TRUE(awaitNotices(2));
+  EXPECT_EQ(link->Receive(), frame);
+  EXPECT_EQ(link->Receive(), std::nullopt);
+  host.reset();
+  ASSERT_TRUE(awaitNotices(3));
+  EXPECT_EQ(link->state(), net::LinkState::Closed);
+}
+
 TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
   const net::ListenOptions own = WithCertificateFor("localhost", "own.pem");
   const net::ListenOptions impostor = WithCertificateFor("localhost", "impostor.pem");
@@ -166,6 +169,12 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
     const server::SocketHost host(settings, EchoService::Make, options);
     net::SocketConnector connector(host.url(), trusted);
     EXPECT_EQ(Greeting(connector), "disconnected 1") << options.certificateFile << trusted << regionAddress;
+    if (!regionAddress.empty()) continue;
+    // The backend's link says why it closed.
+    BackendClient backend(connector, folder.path() / "login");
+    bool isUntrusted = false;
+    backend.onUntrusted = [&isUntrusted] { isUntrusted = true; };
+    EXPECT_TRUE(Await([&] { return isUntrusted; }, backend)) << options.certificateFile << trusted;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -9,6 +10,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include "base/log.h"
 #include "net/sockets/address.h"
@@ -22,6 +26,19 @@ using asio::use_awaitable;
 constexpr uint64_t kMaxDownloadBytes = uint64_t{1024} * 1024 * 1024;
 constexpr size_t kReadBytes = size_t{64} * 1024;
 constexpr unsigned kHttp11 = 11;
+
+// The handshake failed on the server's certificate.
+bool IsUntrusted(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const boost::system::system_error& error) {
+    return error.code().category() == asio::error::get_ssl_category() &&
+           ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) ==
+               SSL_R_CERTIFICATE_VERIFY_FAILED;
+  } catch (...) {
+    return false;
+  }
+}
 
 // What links and transfers have in common: a stream to set up on the network thread, and results that the
 // caller's thread reads under the mutex.
@@ -68,14 +85,24 @@ struct LinkCall : Call {
   using Call::Call;
 
   void SetState(LinkState next) {
+    {
+      const std::lock_guard lock(mutex);
+      state = next;
+    }
+    if (onArrival) onArrival();
+  }
+  void Refuse(const std::exception_ptr& failure) {
     const std::lock_guard lock(mutex);
-    state = next;
+    isUntrusted = IsUntrusted(failure);
+    state = LinkState::Closed;
   }
 
+  std::function<void()> onArrival;
   std::shared_ptr<WebSocket> socket;
   std::vector<std::string> unsent;
   // Under the mutex.
   LinkState state = LinkState::Connecting;
+  bool isUntrusted = false;
   std::deque<std::string> arrived;
 };
 
@@ -94,7 +121,8 @@ class SocketLink : public Link {
     asio::co_spawn(call_->context, call_->Dial(),
                    [call = call_, endpoint](const std::exception_ptr& failure) {
                      if (failure) call->Report(failure);
-                     if (failure || call->isAbandoned) return call->SetState(LinkState::Closed);
+                     if (failure) return call->Refuse(failure);
+                     if (call->isAbandoned) return call->SetState(LinkState::Closed);
                      Upgrade(call, endpoint);
                    });
   }
@@ -110,6 +138,11 @@ class SocketLink : public Link {
     });
   }
 
+  bool untrusted() const override {
+    const std::lock_guard lock(call_->mutex);
+    return call_->isUntrusted;
+  }
+
   std::optional<std::string> Receive() override {
     const std::lock_guard lock(call_->mutex);
     if (call_->arrived.empty()) return std::nullopt;
@@ -121,8 +154,11 @@ class SocketLink : public Link {
  private:
   static void Upgrade(const std::shared_ptr<LinkCall>& call, Endpoint endpoint) {
     const auto onFrame = [call](std::string_view frame) {
-      const std::lock_guard lock(call->mutex);
-      call->arrived.emplace_back(frame);
+      {
+        const std::lock_guard lock(call->mutex);
+        call->arrived.emplace_back(frame);
+      }
+      if (call->onArrival) call->onArrival();
     };
     call->socket = WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
                                       {.onOpen = [call] { call->SetState(LinkState::Open); },
@@ -237,10 +273,16 @@ SocketConnector::SocketConnector(std::string_view url, const Path& authorityFile
 SocketConnector::~SocketConnector() = default;
 
 std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_view address) {
+  return Connect(endpoint, address, nullptr);
+}
+
+std::unique_ptr<Link> SocketConnector::Connect(Endpoint endpoint, std::string_view address,
+                                               std::function<void()> onArrival) {
   const Address& home = network_->home;
   const std::optional<Address> target = address.empty() ? home : Address::FromUrl(address);
   const Address& calling = target.value_or(home);
   const auto call = std::make_shared<LinkCall>(network_->context, network_->TlsFor(calling), calling);
+  call->onArrival = std::move(onArrival);
   auto link = std::make_unique<SocketLink>(call);
   if (target && (target->isSecure || !home.isSecure)) {
     link->Start(endpoint);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,10 @@ class SocketConnector : public Connector {
   ~SocketConnector() override;
 
   std::unique_ptr<Link> Connect(Endpoint endpoint, std::string_view address) override;
+  // The same, calling `onArrival` once a frame has arrived or the link has closed (on the connector's
+  // thread, or at once when the link cannot be made), for an owner of many links that reads only those
+  // that have something for it.
+  std::unique_ptr<Link> Connect(Endpoint endpoint, std::string_view address, std::function<void()> onArrival);
   std::unique_ptr<Transfer> Fetch(HttpMethod method, std::string_view target) override;
 
  private:

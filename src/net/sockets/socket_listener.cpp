@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -35,8 +36,12 @@ constexpr Duration kAcceptPause = 100ms;
 constexpr Duration kPatience = 15s;
 constexpr size_t kChunkBytes = size_t{64} * 1024;
 constexpr size_t kMaxSockets = 50'000;
-// A starting game asks for the sizes of all its bundles at once.
-constexpr size_t kMaxSocketsPerPeer = 256;
+// For a trusted proxy's header, which it sends at once.
+constexpr Duration kProxyHeaderPatience = 3s;
+// How often the start of a header that has come in part is looked at again.
+constexpr Duration kProxyHeaderPoll = 10ms;
+constexpr std::string_view kTooManyConnections =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 template <class Clock>
 Duration Read() {
@@ -66,26 +71,43 @@ class FileReader {
   std::ifstream file_;
 };
 
-// How many sockets are open, and from which peers, over the two threads.
+IpAddress FromAsio(const asio::ip::address& ip) {
+  return ip.is_v4() ? IpAddress::FromV4(ip.to_v4().to_bytes().data())
+                    : IpAddress::FromV6(ip.to_v6().to_bytes().data());
+}
+
+// How many sockets are open, and from which clients, over the two threads.
 class Admissions {
  public:
-  bool Enter(const asio::ip::address& ip) {
-    const std::string peer = ip.to_string();
+  explicit Admissions(size_t perClient) : perClient_(perClient) {}
+
+  // A client that is not `isHeld` is held to no bound of its own.
+  bool Enter(const std::string& client, bool isHeld) {
     const std::lock_guard lock(mutex_);
-    if (peers_.size() >= kMaxSockets || (!ip.is_loopback() && peers_.count(peer) >= kMaxSocketsPerPeer))
-      return false;
-    peers_.insert(peer);
+    if (clients_.size() >= kMaxSockets || (isHeld && clients_.count(client) >= perClient_)) return false;
+    clients_.insert(client);
     return true;
   }
 
-  void Leave(const std::string& peer) {
+  // Counts a socket that entered as `from`, a proxy, as its client's from now on. False, with the socket
+  // still counted as `from`, when that client has its fill.
+  bool Move(const std::string& from, const std::string& to, bool isHeld) {
     const std::lock_guard lock(mutex_);
-    peers_.erase(peers_.find(peer));
+    if (isHeld && clients_.count(to) >= perClient_) return false;
+    clients_.erase(clients_.find(from));
+    clients_.insert(to);
+    return true;
+  }
+
+  void Leave(const std::string& client) {
+    const std::lock_guard lock(mutex_);
+    clients_.erase(clients_.find(client));
   }
 
  private:
+  const size_t perClient_;
   std::mutex mutex_;
-  std::unordered_multiset<std::string> peers_;
+  std::unordered_multiset<std::string> clients_;
 };
 
 // The serving thread's side of a WebSocket over TLS, which Beast reads and writes on the door's thread.
@@ -123,7 +145,14 @@ class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
 // over.
 class SocketListener::Loop {
  public:
-  explicit Loop(const ListenOptions& options) : address(options.address), clockAhead_(options.clockAhead) {
+  explicit Loop(const ListenOptions& options)
+      : address(options.address),
+        clockAhead_(options.clockAhead),
+        proxyProtocolFrom_(options.proxyProtocolFrom),
+        forwardedFrom_(options.forwardedFrom),
+        forwardingHeader_(options.forwardingHeader),
+        countsLoopback_(options.countsLoopback),
+        admissions_(options.connectionsPerAddress) {
     address.isSecure = !options.certificateFile.empty();
     if (!address.isSecure && !address.IsLoopback() && !options.isInsecure) {
       throw std::invalid_argument("Listening beyond loopback needs a certificate and its key, or --insecure");
@@ -194,6 +223,9 @@ class SocketListener::Loop {
   // An accepted socket, until it is a plain WebSocket on the serving thread, or for as long as it lives.
   struct Visitor {
     Stream stream;
+    // The client, as the connection's peer or a trusted proxy names it; `peer` is its text, under which the
+    // socket is counted.
+    IpAddress client;
     std::string peer;
     // Over TLS, once it has asked for an endpoint.
     std::shared_ptr<WebSocket> socket;
@@ -266,8 +298,10 @@ class SocketListener::Loop {
   }
 
   void Admit(Stream stream, const asio::ip::address& ip) {
-    if (!admissions_.Enter(ip)) return;
-    const VisitorRef visitor = visitors_.insert(visitors_.end(), {std::move(stream), ip.to_string()});
+    const IpAddress client = FromAsio(ip);
+    if (!admissions_.Enter(client.ToString(), IsHeld(client))) return;
+    const VisitorRef visitor =
+        visitors_.insert(visitors_.end(), {std::move(stream), client, client.ToString()});
     // A failure here is the visitor's: a broken handshake, a malformed request, a missed deadline.
     asio::co_spawn(door_, Serve(visitor), [this, visitor](const std::exception_ptr&, bool isUpgraded) {
       if (!isUpgraded) Dismiss(visitor);
@@ -280,9 +314,58 @@ class SocketListener::Loop {
     visitors_.erase(visitor);
   }
 
+  // Whether a client is held to the bound of sockets at once. A trusted proxy carries many clients.
+  bool IsHeld(const IpAddress& client) const {
+    return (countsLoopback_ || !client.IsLoopback()) && !AnyContains(proxyProtocolFrom_, client) &&
+           !AnyContains(forwardedFrom_, client);
+  }
+
+  // Counts the visitor's socket as the client's that a trusted proxy names. False when that client has its
+  // fill of sockets.
+  bool Identify(Visitor& visitor, const IpAddress& client) {
+    if (client == visitor.client) return true;
+    std::string peer = client.ToString();
+    if (!admissions_.Move(visitor.peer, peer, IsHeld(client))) return false;
+    visitor.client = client;
+    visitor.peer = std::move(peer);
+    return true;
+  }
+
+  // Takes the PROXY protocol's header off the start of the stream, reading nothing of what follows it, and
+  // counts the visitor as the client that it names. Throws when there is no whole header in time, or when
+  // that client has its fill of sockets.
+  asio::awaitable<void> ReadProxyHeader(VisitorRef visitor) {
+    visitor->stream.AbortAfter(kProxyHeaderPatience);
+    Stream::Socket& socket = visitor->stream.socket();
+    std::array<char, kMaxProxyHeaderBytes> start{};
+    for (;;) {
+      // Until the deadline closes the socket, which fails the look.
+      const size_t count =
+          co_await socket.async_receive(asio::buffer(start), asio::socket_base::message_peek, use_awaitable);
+      const ProxyHeader header = ParseProxyHeader({start.data(), count});
+      if (header.status == ProxyHeader::Status::Invalid) {
+        LogWarning("[SocketListener] A connection from {} opened without a PROXY protocol header",
+                   visitor->peer);
+        throw std::runtime_error("no PROXY protocol header");
+      }
+      if (header.status == ProxyHeader::Status::Complete) {
+        co_await asio::async_read(socket, asio::buffer(start.data(), header.size), use_awaitable);
+        if (!Identify(*visitor, header.source.value_or(visitor->client)))
+          throw std::runtime_error("too many connections");
+        co_return;
+      }
+      // Until the rest comes.
+      asio::steady_timer pause(door_, kProxyHeaderPoll);
+      co_await pause.async_wait(use_awaitable);
+    }
+  }
+
   // True when the visitor lives on as a WebSocket.
   asio::awaitable<bool> Serve(VisitorRef visitor) {
     Stream& stream = visitor->stream;
+    if (AnyContains(proxyProtocolFrom_, visitor->client)) {
+      co_await ReadProxyHeader(visitor);
+    }
     stream.AbortAfter(kPatience);
     if (stream.tls()) co_await stream.tls()->async_handshake(asio::ssl::stream_base::server, use_awaitable);
     boost::beast::flat_buffer buffer;
@@ -290,6 +373,17 @@ class SocketListener::Loop {
     co_await http::async_read_header(stream, buffer, parser, use_awaitable);
 
     const HttpRequest& request = parser.get();
+    if (AnyContains(forwardedFrom_, visitor->client)) {
+      std::vector<std::string_view> values;
+      for (auto [field, end] = request.equal_range(NameOf(forwardingHeader_)); field != end; ++field)
+        values.emplace_back(field->value());
+      if (!Identify(*visitor, ForwardedClient(forwardingHeader_, values, visitor->client, forwardedFrom_))) {
+        // An answer, where a close would tell the proxy that the server has failed, and it would take the
+        // server out of its list for everyone.
+        co_await asio::async_write(stream, asio::buffer(kTooManyConnections), use_awaitable);
+        co_return false;
+      }
+    }
     const std::optional<Endpoint> endpoint = EndpointAt(request.target());
     if (endpoint && WebSocket::IsUpgrade(request)) {
       stream.tls() ? Upgrade(visitor, *endpoint, request) : HandOver(visitor, *endpoint, request);
@@ -361,6 +455,10 @@ class SocketListener::Loop {
   std::atomic<Duration> clockOffset_ = Duration::min();
   const Duration clockAhead_;
   Responder* responder_ = nullptr;
+  const std::vector<AddressRange> proxyProtocolFrom_;
+  const std::vector<AddressRange> forwardedFrom_;
+  const ForwardingHeader forwardingHeader_;
+  const bool countsLoopback_;
   Admissions admissions_;
   // For the door's thread.
   std::list<Visitor> visitors_;

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/files.h"
 #include "net/responder.h"
 #include "net/sockets/address.h"
+#include "net/sockets/client_address.h"
 
 namespace gemward::net {
 
@@ -20,6 +22,18 @@ struct ListenOptions {
   // How far ahead of the system's clock the time runs that the responder is given: a developer's way to see
   // the next day, or the end of a month, come.
   Duration clockAhead{0};
+  // Peers that open each connection with a PROXY protocol header (version 1 or 2), which names the client:
+  // load balancers. A connection from them without one is refused.
+  std::vector<AddressRange> proxyProtocolFrom;
+  // Peers whose forwarding header on an HTTP request, and on the upgrade to WebSocket, names the client:
+  // proxies of HTTP.
+  std::vector<AddressRange> forwardedFrom;
+  ForwardingHeader forwardingHeader = ForwardingHeader::XForwardedFor;
+  // Sockets at once from one client, which the trusted proxies above are not held to. A starting game asks
+  // for the sizes of all its bundles at once.
+  size_t connectionsPerAddress = 256;
+  // Loopback is this machine's own players, held to the bound only when this says so.
+  bool countsLoopback = false;
 };
 
 // Puts a responder on one port: WebSocket for the endpoints and HTTP for its files.

@@ -4,22 +4,100 @@
 
 namespace gemward::server {
 
-Room& Lobby::Add(Room room) { return rooms_.emplace_back(std::move(room)); }
+namespace {
+
+// A filter that needs more is tested against every room in turn.
+constexpr size_t kMostBoxes = 64;
+
+}  // namespace
+
+size_t RoomTally::MadeBy(const std::string& userId) const {
+  const auto found = byCreator.find(userId);
+  return found == byCreator.end() ? 0 : found->second;
+}
+
+Lobby::~Lobby() {
+  for (auto room = rooms_.begin(); room != rooms_.end();) room = Remove(room);
+}
+
+Room& Lobby::Add(Room room) {
+  const auto added = rooms_.insert(rooms_.end(), std::move(room));
+  const uint64_t age = ++roomsAdded_;
+  entries_.emplace(&*added, Entry{.age = age, .position = added});
+  byName_.emplace(added->name(), &*added);
+  byAge_.emplace(age, &*added);
+  ++tally_.rooms;
+  ++tally_.byCreator[added->creator()];
+  Reindex(*added);
+  return *added;
+}
+
+std::list<Room>::iterator Lobby::Remove(std::list<Room>::iterator room) {
+  const auto entry = entries_.find(&*room);
+  if (entry->second.isOpen) open_.Remove(entry->second.age, room->maxPlayers(), room->filterValues());
+  if (entry->second.dueAt) due_.erase({*entry->second.dueAt, entry->second.age});
+  byAge_.erase(entry->second.age);
+  entries_.erase(entry);
+  byName_.erase(room->name());
+  --tally_.rooms;
+  const auto made = tally_.byCreator.find(room->creator());
+  if (--made->second == 0) tally_.byCreator.erase(made);
+  return rooms_.erase(room);
+}
 
 Room* Lobby::Find(const std::string& name) {
-  const auto found =
-      std::find_if(rooms_.begin(), rooms_.end(), [&](const Room& room) { return room.name() == name; });
-  return found == rooms_.end() ? nullptr : &*found;
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 Room* Lobby::Match(const std::string& userId, int maxPlayers, const LobbyFilter& filter) {
+  const std::optional<std::vector<FilterBox>> boxes = filter.Boxes(kMostBoxes);
+  if (!boxes) return MatchByScan(userId, maxPlayers, filter);
+  // The oldest of those that the filter accepts, unless it keeps a place for this player, which then sits
+  // in some, or all, of the oldest: they are passed over and put back.
+  std::vector<Room*> passed;
+  Room* found = nullptr;
+  while (const std::optional<uint64_t> age = open_.Oldest(maxPlayers, *boxes)) {
+    Room* room = byAge_.at(*age);
+    if (!room->KeepsPlaceFor(userId)) {
+      found = room;
+      break;
+    }
+    open_.Remove(*age, maxPlayers, room->filterValues());
+    passed.push_back(room);
+  }
+  for (Room* room : passed) open_.Add(entries_.at(room).age, maxPlayers, room->filterValues());
+  return found;
+}
+
+Room* Lobby::MatchByScan(const std::string& userId, int maxPlayers, const LobbyFilter& filter) {
   for (Room& room : rooms_) {
     if (room.IsOfferedTo(userId, maxPlayers, filter)) return &room;
   }
   return nullptr;
 }
 
-void Lobby::Relist(const Room& room) { changedNames_.insert(room.name()); }
+void Lobby::Relist(const Room& room) {
+  changedNames_.insert(room.name());
+  Reindex(room);
+}
+
+void Lobby::Reindex(const Room& room) {
+  Entry& entry = entries_.at(&room);
+  const std::optional<net::Time> dueAt = room.DueAt();
+  if (dueAt != entry.dueAt) {
+    if (entry.dueAt) due_.erase({*entry.dueAt, entry.age});
+    if (dueAt) due_.emplace(*dueAt, entry.age);
+    entry.dueAt = dueAt;
+  }
+  const bool isOpen = room.IsWaiting();
+  if (isOpen == entry.isOpen) return;
+  entry.isOpen = isOpen;
+  if (isOpen)
+    open_.Add(entry.age, room.maxPlayers(), room.filterValues());
+  else
+    open_.Remove(entry.age, room.maxPlayers(), room.filterValues());
+}
 
 void Lobby::Watch(ConnectionId connection, net::Time notBefore) { newWatchers_[connection] = notBefore; }
 
@@ -29,13 +107,20 @@ void Lobby::Unwatch(ConnectionId connection) {
 }
 
 Lobby::Listed Lobby::Tick(net::Time now) {
-  // One pass over the rooms, which may be thousands.
-  rooms_.remove_if([&](Room& room) {
+  // Only the rooms that are due, of the thousands that there may be.
+  std::vector<uint64_t> due;
+  for (auto room = due_.begin(); room != due_.end() && room->first <= now; ++room)
+    due.push_back(room->second);
+  for (const uint64_t age : due) {
+    Room& room = *byAge_.at(age);
     const bool hasFreed = room.FreeLapsedPlaces(now);
-    const bool isOver = room.IsOver(now);
-    if (hasFreed || isOver) Relist(room);
-    return isOver;
-  });
+    if (room.IsOver(now)) {
+      changedNames_.insert(room.name());
+      Remove(entries_.at(&room).position);
+    } else {
+      hasFreed ? Relist(room) : Reindex(room);
+    }
+  }
 
   if (!changedNames_.empty()) {
     completeList_.clear();
@@ -63,10 +148,24 @@ Lobby::Listed Lobby::Tick(net::Time now) {
 
 std::string Lobby::EncodeList(bool isComplete) const {
   JsonArray listed;
-  std::set<std::string> removed = isComplete ? std::set<std::string>() : changedNames_;
-  for (const Room& room : rooms_) {
-    if (room.isVisible() && (isComplete || removed.erase(room.name())))
-      listed.push_back(room.Info().ToJson());
+  std::set<std::string> removed;
+  const auto list = [&](const Room& room) {
+    if (room.isVisible()) listed.push_back(room.Info().ToJson());
+  };
+  if (isComplete) {
+    for (const Room& room : rooms_) list(room);
+  } else {
+    // The changed rooms, oldest first as in the whole list, and the names of those that are over.
+    std::vector<std::pair<uint64_t, const Room*>> changed;
+    for (const std::string& name : changedNames_) {
+      const auto found = byName_.find(name);
+      if (found == byName_.end() || !found->second->isVisible())
+        removed.insert(name);
+      else
+        changed.emplace_back(entries_.at(found->second).age, found->second);
+    }
+    std::ranges::sort(changed);
+    for (const auto& [age, room] : changed) list(*room);
   }
   return net::Encode({.op = net::room_op::kRoomList,
                       .body = JsonObject{{"rooms", std::move(listed)}, {"removed", ToJsonArray(removed)}}});

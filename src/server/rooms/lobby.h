@@ -4,24 +4,41 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "server/rooms/open_rooms.h"
 #include "server/rooms/room.h"
 
 namespace gemward::server {
 
+// The rooms of all lobbies that are not over, and of each player those that it made.
+struct RoomTally {
+  size_t rooms = 0;
+  std::unordered_map<std::string, size_t> byCreator;
+
+  size_t MadeBy(const std::string& userId) const;
+};
+
 // The rooms of one lobby of one game version, oldest first, and the clients that watch their list.
 class Lobby {
  public:
-  explicit Lobby(ServiceHost& host) : host_(host) {}
+  Lobby(ServiceHost& host, RoomTally& tally) : host_(host), tally_(tally) {}
+  Lobby(const Lobby&) = delete;
+  Lobby& operator=(const Lobby&) = delete;
+  ~Lobby();
 
   // The room stays at its address until it is over.
   Room& Add(Room room);
   Room* Find(const std::string& name);
   // The room that has waited longest for such a player.
   Room* Match(const std::string& userId, int maxPlayers, const LobbyFilter& filter);
-  // To be called when the room's entry in the list may have changed.
+  // The same, by testing every room in turn.
+  Room* MatchByScan(const std::string& userId, int maxPlayers, const LobbyFilter& filter);
+  // To be called when the room's entry in the list may have changed; it calls Reindex.
   void Relist(const Room& room);
+  // To be called when whether the room waits for players, or when its places lapse, may have changed.
+  void Reindex(const Room& room);
 
   // The whole list follows at the first tick from `notBefore` on, so that asking for it cannot keep the
   // server busy; the changes follow it.
@@ -41,10 +58,28 @@ class Lobby {
   bool IsUnused() const { return rooms_.empty() && watchers_.empty() && newWatchers_.empty(); }
 
  private:
+  struct Entry {
+    // From 1, in the order in which the rooms were added.
+    uint64_t age;
+    std::list<Room>::iterator position;
+    bool isOpen = false;
+    std::optional<net::Time> dueAt;
+  };
+
   std::string EncodeList(bool isComplete) const;
+  std::list<Room>::iterator Remove(std::list<Room>::iterator room);
 
   ServiceHost& host_;
+  RoomTally& tally_;
   std::list<Room> rooms_;
+  uint64_t roomsAdded_ = 0;
+  std::unordered_map<const Room*, Entry> entries_;
+  std::unordered_map<std::string, Room*> byName_;
+  std::unordered_map<uint64_t, Room*> byAge_;
+  // Those that wait for players.
+  OpenRooms open_;
+  // Each room by when a tick next has something to do with it, and its age.
+  std::set<std::pair<net::Time, uint64_t>> due_;
   std::set<ConnectionId> watchers_;
   // Each with the time from which it may have the whole list.
   std::map<ConnectionId, net::Time> newWatchers_;

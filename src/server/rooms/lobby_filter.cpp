@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace gemward::server {
 namespace {
@@ -11,6 +12,27 @@ constexpr size_t kMaxLength = 512;
 constexpr int kMaxDepth = 8;
 
 bool IsWordCharacter(unsigned char c) { return std::isalnum(c) != 0; }
+
+using Ranges = std::vector<FilterRange>;
+
+// Where both hold; no constraint is the whole line and the absent value with it.
+std::optional<Ranges> Intersect(const std::optional<Ranges>& one, const std::optional<Ranges>& other) {
+  if (!one) return other;
+  if (!other) return one;
+  Ranges both;
+  for (const FilterRange& a : *one) {
+    for (const FilterRange& b : *other) {
+      const FilterRange common{std::max(a.low, b.low), std::min(a.high, b.high)};
+      if (common.low <= common.high) both.push_back(common);
+    }
+  }
+  return both;
+}
+
+bool IsEmpty(const FilterBox& box) {
+  return std::ranges::any_of(box,
+                             [](const std::optional<Ranges>& ranges) { return ranges && ranges->empty(); });
+}
 
 }  // namespace
 
@@ -97,6 +119,54 @@ bool LobbyFilter::Accepts(const FilterValues& values) const {
   if (kind_ == Kind::Any) return std::any_of(operands_.begin(), operands_.end(), accepts);
   const std::optional<int32_t> value = values[column_];
   return value && (low_ <= *value && *value <= high_) == (kind_ == Kind::Inside);
+}
+
+std::optional<std::vector<FilterBox>> LobbyFilter::Boxes(size_t most) const {
+  constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  std::vector<FilterBox> boxes;
+  if (kind_ == Kind::Inside || kind_ == Kind::Outside) {
+    Ranges ranges;
+    if (kind_ == Kind::Inside && low_ <= high_) ranges.push_back({low_, high_});
+    if (kind_ == Kind::Outside && low_ > high_) ranges.push_back({kLeast, kMost});
+    if (kind_ == Kind::Outside && low_ <= high_) {
+      if (low_ > kLeast) ranges.push_back({kLeast, low_ - 1});
+      if (high_ < kMost) ranges.push_back({high_ + 1, kMost});
+    }
+    FilterBox box;
+    box[column_] = std::move(ranges);
+    if (!IsEmpty(box)) boxes.push_back(std::move(box));
+    return boxes;
+  }
+  if (kind_ == Kind::Any) {
+    for (const LobbyFilter& operand : operands_) {
+      std::optional<std::vector<FilterBox>> some = operand.Boxes(most);
+      if (!some || boxes.size() + some->size() > most) return std::nullopt;
+      boxes.insert(boxes.end(), some->begin(), some->end());
+    }
+    return boxes;
+  }
+  // Every operand holds: each box of the ones so far with each of the next's.
+  boxes.emplace_back();
+  for (const LobbyFilter& operand : operands_) {
+    const std::optional<std::vector<FilterBox>> some = operand.Boxes(most);
+    if (!some) return std::nullopt;
+    std::vector<FilterBox> both;
+    for (const FilterBox& one : boxes) {
+      for (const FilterBox& other : *some) {
+        FilterBox common;
+        for (size_t column = 0; column < common.size(); ++column) {
+          common[column] = Intersect(one[column], other[column]);
+          if (common[column] && common[column]->size() > most) return std::nullopt;
+        }
+        if (IsEmpty(common)) continue;
+        if (both.size() == most) return std::nullopt;
+        both.push_back(std::move(common));
+      }
+    }
+    boxes = std::move(both);
+  }
+  return boxes;
 }
 
 }  // namespace gemward::server

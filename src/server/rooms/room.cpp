@@ -39,6 +39,8 @@ Room::Room(ServiceHost& host, std::string name, std::string creator, int maxPlay
       playerTtl_(kPlayerTtl),
       emptyRoomTtl_(kEmptyRoomTtl) {
   properties_.Apply(properties);
+  std::transform(kFilterColumns.begin(), kFilterColumns.end(), filterValues_.begin(),
+                 [&](std::string_view column) { return properties_.Get<int32_t>(column); });
 }
 
 int Room::Enter(ConnectionId connection, const std::string& userId, const net::Properties& properties,
@@ -128,18 +130,26 @@ bool Room::KeepsPlaceFor(const std::string& userId) const {
                      [&](const Place& p) { return p.player.userId == userId; });
 }
 
-bool Room::IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFilter& filter) const {
+bool Room::IsWaiting() const {
   // A room that has once been full holds a match that no stranger can take over.
-  const bool isWaiting = lastActorNumber_ < maxPlayers_ && masterActorNumber_ != 0;
-  if (!isWaiting || !isOpen_ || !isVisible_ || maxPlayers != maxPlayers_ || KeepsPlaceFor(userId))
-    return false;
-  FilterValues values;
-  std::transform(kFilterColumns.begin(), kFilterColumns.end(), values.begin(),
-                 [&](std::string_view column) { return properties_.Get<int32_t>(column); });
-  return filter.Accepts(values);
+  return lastActorNumber_ < maxPlayers_ && masterActorNumber_ != 0 && isOpen_ && isVisible_;
+}
+
+bool Room::IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFilter& filter) const {
+  return IsWaiting() && maxPlayers == maxPlayers_ && !KeepsPlaceFor(userId) && filter.Accepts(filterValues_);
 }
 
 bool Room::IsOver(Time now) const { return places_.empty() && now - emptySince_ >= emptyRoomTtl_; }
+
+std::optional<Time> Room::DueAt() const {
+  if (places_.empty()) return emptySince_ + emptyRoomTtl_;
+  std::optional<Time> due;
+  for (const Place& place : places_) {
+    if (!place.connection && (!due || place.droppedAt + playerTtl_ < *due))
+      due = place.droppedAt + playerTtl_;
+  }
+  return due;
+}
 
 Room::Places::iterator Room::PlaceOf(ConnectionId connection) {
   return std::find_if(places_.begin(), places_.end(),

@@ -53,9 +53,15 @@ class Room {
   // Empty unless the player is active here.
   std::optional<ConnectionId> ConnectionOf(const std::string& userId) const;
   bool KeepsPlaceFor(const std::string& userId) const;
-  // Whether matchmaking may send this player here.
+  // Whether matchmaking may send players here, and this player.
+  bool IsWaiting() const;
   bool IsOfferedTo(const std::string& userId, int maxPlayers, const LobbyFilter& filter) const;
+  int maxPlayers() const { return maxPlayers_; }
+  // What filters test, as the room was made: searches cannot change it.
+  const FilterValues& filterValues() const { return filterValues_; }
   bool IsOver(net::Time now) const;
+  // When a place lapses, or the room is over, unless a player comes or goes before.
+  std::optional<net::Time> DueAt() const;
 
  private:
   struct Place {
@@ -80,6 +86,7 @@ class Room {
   std::string creator_;
   int maxPlayers_;
   net::Properties properties_;
+  FilterValues filterValues_;
   net::Time createdAt_;
   net::Time emptySince_;
   bool isOpen_ = true;

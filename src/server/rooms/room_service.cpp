@@ -222,6 +222,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
                                  static_cast<uint16_t>(std::hash<std::string>()(session.userId)));
   Room& room = lobby->Add(Room(host_, std::move(name), session.userId, maxPlayers, *properties, request.now));
   room.Configure(net::RoomSettings::FromJson(request.body["settings"]));
+  lobby->Reindex(room);
   return Enter(request, *lobby, room);
 }
 
@@ -286,7 +287,8 @@ RoomService::Outcome RoomService::SetPlayerProperties(const Request& request) {
 
 Lobby* RoomService::NamedLobby(const Request& request) {
   const std::optional<std::string> name = ReadName(request.body["lobby"]);
-  return name ? &lobbies_.try_emplace({request.session.version, *name}, host_).first->second : nullptr;
+  return name ? &lobbies_.try_emplace({request.session.version, *name}, host_, tally_).first->second
+              : nullptr;
 }
 
 RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Room& room) {
@@ -345,7 +347,10 @@ void RoomService::GiveReceipts(const Room& room, Session& entering, Time now) {
 }
 
 void RoomService::Detach(Session& session, Time now) {
-  if (session.room) session.room->Drop(session.connection, now);
+  if (session.room) {
+    session.room->Drop(session.connection, now);
+    session.lobby->Reindex(*session.room);
+  }
   if (session.lobby) session.lobby->Unwatch(session.connection);
   session.room = nullptr;
   session.lobby = nullptr;
@@ -369,13 +374,7 @@ bool RoomService::MaySit(const Request& request, const net::Properties& roomProp
 
 bool RoomService::MayCreateRoom(const Session& session, Time now) {
   const Bounds& bounds = settings_.bounds;
-  size_t rooms = 0;
-  size_t own = 0;
-  for (const auto& [key, lobby] : lobbies_) {
-    rooms += lobby.rooms().size();
-    for (const Room& room : lobby.rooms()) own += room.creator() == session.userId;
-  }
-  if (rooms >= bounds.rooms || own >= bounds.roomsPerPlayer) return false;
+  if (tally_.rooms >= bounds.rooms || tally_.MadeBy(session.userId) >= bounds.roomsPerPlayer) return false;
   return !bounds.Counts(session.peer) || roomsByPeer_.Allow(session.peer, now);
 }
 

@@ -94,6 +94,8 @@ class RoomService : public Service {
   ServiceHost& host_;
   const Settings& settings_;
   std::unordered_map<ConnectionId, Session> sessions_;
+  // Before the lobbies, whose rooms it counts to their end.
+  RoomTally tally_;
   std::map<LobbyKey, Lobby> lobbies_;
   uint64_t roomsCreated_ = 0;
   // Of the whole lists sent since memory was last given back.

@@ -1,0 +1,135 @@
+#include "process/balancer.h"
+
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace gemward {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another program may take a free port before the balancer does; it is started again on others.
+constexpr int kAttempts = 5;
+constexpr auto kPatience = 10s;
+
+Path ProgramNamed(const std::string& name) {
+  for (const char* folder : {"/usr/sbin", "/usr/local/sbin", "/usr/bin"}) {
+    Path program = Path(folder) / name;
+    if (access(program.c_str(), X_OK) == 0) return program;
+  }
+  throw std::runtime_error(name + " is not installed: run scripts/setup");
+}
+
+uint16_t FreeLoopbackPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof(address);
+  const bool isBound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+  close(socket);
+  if (!isBound) throw std::runtime_error("No free port");
+  return ntohs(address.sin_port);
+}
+
+// The sockets, by their inodes, that listen on the port of 127.0.0.1, whoever holds them.
+std::set<std::string> ListeningOn(uint16_t port) {
+  std::ifstream table("/proc/net/tcp");
+  const std::string local = fmt::format("0100007F:{:04X}", port);
+  std::set<std::string> inodes;
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, address, remote, state, queues, timer, retransmits, user, timeout, inode;
+    fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> user >> timeout >>
+        inode;
+    // 0A: listening.
+    if (address == local && state == "0A") inodes.insert(inode);
+  }
+  return inodes;
+}
+
+// Whether the process holds one of these sockets.
+bool Holds(pid_t id, const std::set<std::string>& inodes) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", id), error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    for (const std::string& inode : inodes)
+      if (target == fmt::format("socket:[{}]", inode)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Balancer::Balancer(const Path& folder, Program kind, const Configuration& configuration, size_t portCount) {
+  const bool isHaproxy = kind == Program::Haproxy;
+  const Path file = folder / (isHaproxy ? "haproxy.cfg" : "nginx.conf");
+  const Path program = ProgramNamed(isHaproxy ? "haproxy" : "nginx");
+  const Path log = folder / "balancer.log";
+  for (int attempt = 1;; ++attempt) {
+    ports_.clear();
+    while (ports_.size() < portCount) ports_.push_back(FreeLoopbackPort());
+    if (!WriteFile(file, configuration(ports_)))
+      throw std::runtime_error("Cannot write the balancer's configuration");
+    const pid_t parent = getpid();
+    id_ = fork();
+    if (id_ < 0) throw std::runtime_error("Cannot start the balancer");
+    if (id_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The test may have ended before the line above.
+      if (getppid() != parent) _exit(EXIT_FAILURE);
+      if (freopen(log.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(1);
+      // In the foreground, as the configuration of nginx says too, and checked as it starts.
+      if (isHaproxy) execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
+      execl(program.c_str(), program.c_str(), "-p", folder.c_str(), "-c", file.c_str(), nullptr);
+      _exit(EXIT_FAILURE);
+    }
+    if (AwaitListening()) return;
+    Kill();
+    const std::string said = ReadFile(log).value_or("");
+    if (attempt == kAttempts || said.find("Address already in use") == std::string::npos)
+      throw std::runtime_error(fmt::format("The balancer did not start: {}", said));
+  }
+}
+
+Balancer::~Balancer() { Kill(); }
+
+bool Balancer::AwaitListening() {
+  for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {
+    bool isListening = true;
+    for (const uint16_t port : ports_) isListening = isListening && Holds(id_, ListeningOn(port));
+    if (isListening) return true;
+    int status = 0;
+    if (waitpid(id_, &status, WNOHANG) == id_) {
+      id_ = 0;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+void Balancer::Kill() {
+  if (id_ <= 0) return;
+  kill(id_, SIGKILL);
+  int status = 0;
+  waitpid(id_, &status, 0);
+  id_ = 0;
+}
+
+}  // namespace gemward

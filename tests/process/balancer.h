@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+
+namespace gemward {
+
+// A real HAProxy or nginx, Debian's, on loopback, with a configuration of the test's own, whose files go in
+// the folder. It is killed with this, or with the program.
+class Balancer {
+ public:
+  enum class Program { Haproxy, Nginx };
+  // The configuration for these ports of loopback, on which it listens.
+  using Configuration = std::function<std::string(const std::vector<uint16_t>& ports)>;
+
+  // Listens on as many ports as asked, which it chooses among the free ones, and returns once each accepts
+  // connections of its own; throws when it does not start.
+  Balancer(const Path& folder, Program program, const Configuration& configuration, size_t portCount);
+  ~Balancer();
+  Balancer(const Balancer&) = delete;
+  Balancer& operator=(const Balancer&) = delete;
+
+  const std::vector<uint16_t>& ports() const { return ports_; }
+
+ private:
+  // True once it listens on every port; false when it has ended, and its log says why.
+  bool AwaitListening();
+  void Kill();
+
+  pid_t id_ = 0;
+  std::vector<uint16_t> ports_;
+};
+
+}  // namespace gemward
