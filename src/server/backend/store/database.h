@@ -77,7 +77,7 @@ struct Dialect {
   size_t requestsPerTransaction;
   // Taken before the transaction that reads the schema, and so before what it reads is fixed, and let go
   // after it: so that servers starting together migrate it once, and a start waits for a copy into the
-  // database to end and then reads what it copied.
+  // database to end and then reads what it copied. The lock is tried, and answers 1 once it is had.
   const char* lockSchema;
   const char* unlockSchema;
   const char* prepareSchemaVersion;
@@ -102,9 +102,9 @@ struct Dialect {
   const char* listen;
 };
 
-// How long the server waits for PostgreSQL to answer, unless told otherwise: past it the connection is
-// taken for lost.
-inline constexpr std::chrono::milliseconds kDatabaseWait{5000};
+// How long a tool, such as a copy or an audit, waits for PostgreSQL, whose single statements may take long:
+// as good as no bound. The server is given its own (Settings::databaseWait).
+inline constexpr std::chrono::milliseconds kToolDatabaseWait = std::chrono::hours(24);
 
 extern const Dialect kSqliteDialect;
 extern const Dialect kPostgresDialect;
@@ -204,9 +204,10 @@ class Database {
   // With an empty connection string, the SQLite file of the folder, or memory when the folder is empty too.
   // Otherwise a PostgreSQL connection string (a postgresql:// URL or key=value pairs, with the usual PG*
   // variables for what it leaves out). Throws when it cannot be opened or a newer server has written it.
-  // `wait` bounds each wait for PostgreSQL: a connection, a statement, a commit.
+  // `wait` bounds each wait for PostgreSQL: a connection, a statement, a commit; past it the connection is
+  // taken for lost.
   explicit Database(const Path& folder, const std::string& connection = {},
-                    std::chrono::milliseconds wait = kDatabaseWait);
+                    std::chrono::milliseconds wait = kToolDatabaseWait);
   ~Database();
 
   bool IsPostgres() const;
