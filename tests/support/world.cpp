@@ -32,6 +32,7 @@ World::~World() = default;
 
 server::Settings World::ServerSettings() const {
   return {.dataFolder = options_.lastingAccounts ? folder() / "server" : Path(),
+          .database = options_.database,
           .bundleFolder = BundleFolder(),
           .isBuiltIn = options_.builtInServer};
 }

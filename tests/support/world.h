@@ -35,6 +35,8 @@ class World {
     bool builtInServer = false;
     // Keeps the accounts on disk, so that they outlast a restart of the server.
     bool lastingAccounts = false;
+    // A PostgreSQL connection string for the accounts, in place of SQLite.
+    std::string database;
     server::SignInVerifier verifier;
     // Where new accounts start on the first-run road: past it, for the tests of everything else; none takes
     // the server's content as it stands.
