@@ -29,7 +29,9 @@ endif()
 
 find_program(CCACHE ccache)
 if(CCACHE)
-  # Relative to the checkout, so that every clone and worktree of it shares one cache.
+  # Relative to the checkout, so that every clone and worktree of it shares one cache: the debug information
+  # names the sources by their place in the checkout, which leaves the build folder's own out of the hash.
+  add_compile_options($<$<CONFIG:Debug>:-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.>)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})

@@ -16,6 +16,7 @@ class Channel {
   Channel(std::unique_ptr<Link> link, Duration timeout);
 
   LinkState state() const;
+  bool untrusted() const { return link_ && link_->untrusted(); }
   void Send(const Message& message);
   // Call it until it is empty, once a frame, and then look at the state.
   std::optional<Message> Receive(Time now);

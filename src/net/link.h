@@ -23,6 +23,9 @@ class Link {
   // Frames sent while connecting wait for the connection; those sent after the end are dropped.
   virtual void Send(std::string frame) = 0;
   virtual std::optional<std::string> Receive() = 0;
+  // Closed because the server's certificate is not trusted: no trusted authority signed it, or it is for
+  // another host.
+  virtual bool untrusted() const { return false; }
 };
 
 enum class HttpMethod { Get, Head };

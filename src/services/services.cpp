@@ -38,6 +38,7 @@ Services::Services(net::Connector& connector, Path loginFile)
       storage_(std::make_unique<StorageClient>(connector)) {
   backend_->onAvailable = [this](bool available) { onBackendAvailable(available); };
   backend_->onMessage = [this](JsonView data) { onBackendMessage(data); };
+  backend_->onUntrusted = [this] { onBackendUntrusted(); };
   App::Get().on(FramePhase::Services).Add(this, &Services::Poll);
 }
 

@@ -38,6 +38,8 @@ class Services : public Object {
 
   // The backend has become available, or has been lost.
   Event<bool> onBackendAvailable;
+  // The server's certificate is not trusted, and an attempt to connect has failed on it.
+  Event<> onBackendUntrusted;
   Event<JsonView> onBackendMessage;
 
   Analytics analytics{"analytics"};

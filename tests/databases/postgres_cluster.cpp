@@ -67,6 +67,7 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
     const std::string output = log.string();
     if (!freopen(output.c_str(), "a", stdout) || !freopen(output.c_str(), "a", stderr)) std::_Exit(126);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -157,9 +158,10 @@ std::string PostgresCluster::ConnectionTo(const std::string& database) const {
   return fmt::format("host={} port={} user={} dbname={}", folder_.string(), port_, kUser, database);
 }
 
-std::vector<std::string> PostgresCluster::Admin(const std::string& sql) const {
-  PGconn* connection = PQconnectdb(
-      fmt::format("host={} port={} user={} dbname=postgres", folder_.string(), port_, kSuperuser).c_str());
+std::vector<std::string> PostgresCluster::Admin(const std::string& sql, const std::string& database) const {
+  PGconn* connection = PQconnectdb(fmt::format("host={} port={} user={} dbname={}", folder_.string(), port_,
+                                               kSuperuser, database.empty() ? "postgres" : database)
+                                       .c_str());
   PGresult* result = PQexec(connection, sql.c_str());
   const ExecStatusType status = PQresultStatus(result);
   std::vector<std::string> rows;

@@ -43,9 +43,9 @@ class PostgresCluster {
   void MakeDatabase(const std::string& name, const std::string& from = {}) const;
   // As `gemward`.
   std::string ConnectionTo(const std::string& database) const;
-  // Runs a statement as the superuser from outside any of its databases, and returns the first column of
-  // each row.
-  std::vector<std::string> Admin(const std::string& sql) const;
+  // Runs a statement as the superuser, in `database` or else outside any of the servers' databases, and
+  // returns the first column of each row.
+  std::vector<std::string> Admin(const std::string& sql, const std::string& database = {}) const;
   // Makes the WAL files that the coming writes will need, so that none is made while they wait.
   void ReadyWal() const;
   // The process that serves it, whose children do the work.

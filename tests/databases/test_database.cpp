@@ -42,9 +42,8 @@ class Cluster : public testing::EmptyTestEventListener {
   // A folder's database is named by its path, so that the test's child processes find the same one.
   std::string DatabaseFor(const Path& folder) {
     const std::lock_guard lock(mutex_);
-    const std::string name = folder.empty()
-                                 ? fmt::format("t_{}_{}", getpid(), ++made_)
-                                 : fmt::format("t_f{:016x}", std::hash<std::string>()(folder.string()));
+    std::string name = folder.empty() ? fmt::format("t_{}_{}", getpid(), ++made_)
+                                      : fmt::format("t_f{:016x}", std::hash<std::string>()(folder.string()));
     if (!folder.empty() && made_folders_.contains(name)) return name;
     try {
       cluster_.MakeDatabase(name);
@@ -74,7 +73,9 @@ class Cluster : public testing::EmptyTestEventListener {
       Admin(fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", name));
   }
 
-  std::vector<std::string> Admin(const std::string& sql) const { return cluster_.Admin(sql); }
+  std::vector<std::string> Admin(const std::string& sql, const std::string& database = {}) const {
+    return cluster_.Admin(sql, database);
+  }
 
  private:
   const pid_t owner_ = getpid();
@@ -114,6 +115,8 @@ void CopyTestDatabase(const Path& from, const Path& to) {
   std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
-std::vector<std::string> RunOnTestCluster(const std::string& sql) { return Cluster::Get().Admin(sql); }
+std::vector<std::string> RunOnTestCluster(const std::string& sql, const std::string& database) {
+  return Cluster::Get().Admin(sql, database);
+}
 
 }  // namespace gemward

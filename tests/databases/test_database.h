@@ -26,8 +26,9 @@ std::string PostgresTestDatabaseFor(const Path& folder);
 // Makes the accounts of `to` a copy of those of `from`, replacing what `to` had.
 void CopyTestDatabase(const Path& from, const Path& to);
 
-// Runs a statement of the tests' own on the PostgreSQL cluster, as its superuser from outside any of its
-// databases, and returns the first column of each row.
-std::vector<std::string> RunOnTestCluster(const std::string& sql);
+// Runs a statement of the tests' own on the PostgreSQL cluster as its superuser, in `database` (as a server
+// would not, with nothing of its own done first) or else outside any of its databases, and returns the first
+// column of each row.
+std::vector<std::string> RunOnTestCluster(const std::string& sql, const std::string& database = {});
 
 }  // namespace gemward

@@ -18,30 +18,35 @@ for language in en zh; do
   coproc lab_process { "$lab" window "$folder/$language" --language "$language" --patience 60 2>&1; }
   lab_pid=$lab_process_PID
   # A copy of its output that outlasts it.
-  exec {output}<&"${lab_process[0]}"
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
+  # Clicked where the lab says, again each time it says so, until the click has taken effect.
   click=""
+  clicked=""
   while read -r -t 120 line <&"$output"; do
     echo "$line"
-    if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
+    if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\] ]]; then
       click="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+      # shellcheck disable=SC2086 # two numbers
+      xdotool mousemove --sync $click click 1
+      given "$line"
+    elif [[ $line == '{"clicked":true}' ]]; then
+      clicked=1
       break
     fi
   done
-  if [[ -z $click ]]; then
-    echo "$language: the window never said where to click" >&2
+  if [[ -z $clicked ]]; then
+    if [[ -n $click ]]; then
+      echo "$language: the click at $click never took" >&2
+    else
+      echo "$language: the window never said where to click" >&2
+    fi
     kill "$lab_pid" 2>/dev/null || true
     exit 1
   fi
-  # shellcheck disable=SC2086 # two numbers
-  xdotool mousemove --sync $click click 1
-  while read -r -t 60 line <&"$output"; do
-    echo "$line"
-    [[ $line != '{"clicked":true}' ]] || break
-  done
   xdotool search --name '^Gemward$' windowsize --sync 1280 720
   cat <&"$output"
   wait "$lab_pid"
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
   for shot in before after; do
     [[ -s $folder/$language/$shot.png ]] || { echo "$language: no $shot.png" >&2; exit 1; }
   done

@@ -7,7 +7,8 @@
 #
 # COLLECTION_FLAGS passes more flags to the lab, such as "--language zh". COLLECTION_WALK names the lab's walk:
 # collection-window (the default) goes through every screen of the collection; deck-match-window builds a deck
-# card by card, picks it in the main menu and plays a training match with it.
+# card by card, picks it in the main menu and plays a training match with it. LOSE_INPUTS=N leaves out every
+# Nth input, for the walk to see that nothing came of it and ask for it again.
 set -euo pipefail
 
 lab=$1
@@ -31,16 +32,21 @@ for size in "${sizes[@]}"; do
   coproc lab_process { "$lab" "$walk" "$folder/$size" --size "$size" "${flags[@]}" 2>&1 | tee -a "$folder/$size/lab.log"; }
   # shellcheck disable=SC2154 # coproc sets it
   lab_pid=$lab_process_PID
-  exec {output}<&"${lab_process[0]}"
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   counted=""
   window=""
   while read -r -t 120 line <&"$output"; do
     # The points are the window's own, wherever the window lies on the display.
     [[ -n $window ]] || window=$(game_window)
+    if lost "$line"; then
+      echo "$size: lost on purpose: $line"
+      continue
+    fi
     point='\[([0-9-]+),([0-9-]+)\]'
     if [[ $line =~ \"click\":$point ]]; then
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click 1
+      given "$line"
     elif [[ $line =~ \"drag\":$point(,\"via\":$point)?,\"to\":$point ]]; then
       # From the first point, by way of the one between when there is one, to the last.
       m=("${BASH_REMATCH[@]}")
@@ -62,6 +68,7 @@ for size in "${sizes[@]}"; do
       done
       # The card that follows the pointer catches up before it is let go.
       xdotool "${moves[@]}" sleep "$(printf '%d.%03d' $((hold / 1000)) $((hold % 1000)))" mouseup 1
+      given "$line"
     elif [[ $line =~ \"wheel\":$point,\"notches\":(-?[0-9]+) ]]; then
       notches=${BASH_REMATCH[3]}
       # Button 4 turns the wheel away from the user, 5 towards.
@@ -69,22 +76,26 @@ for size in "${sizes[@]}"; do
       [[ $notches -gt 0 ]] || button=5
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click --repeat "${notches#-}" --delay 30 "$button"
+      given "$line"
     elif [[ $line =~ \"key\":\"([A-Za-z+]+)\",\"times\":([0-9]+) ]]; then
       xdotool windowfocus --sync "$window"
       for _ in $(seq "${BASH_REMATCH[2]}"); do xdotool key "${BASH_REMATCH[1]}"; done
+      given "$line"
     elif [[ $line =~ \"type\":\"([^\"]*)\" ]]; then
-      xdotool windowfocus --sync "$window"
+      # Over whatever a text given before left, should it be given again.
+      xdotool windowfocus --sync "$window" key ctrl+a
       xdotool type --delay 60 "${BASH_REMATCH[1]}"
+      given "$line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
       echo "$size: $line"
       counted=1
-    elif [[ $line != \{\"done\"* ]]; then
+    elif [[ $line != \{\"done\"* && $line != \{\"again\"* ]]; then
       echo "$size: $line"
     fi
   done
   status=0
   wait "$lab_pid" || status=$?
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
   if [[ -z $counted || $status -ne 0 ]]; then
     echo "$size: the lab ended ($status) before every step was taken; see $folder/$size/last.png" >&2
     exit 1

@@ -199,6 +199,12 @@ bool Settled() { return CollectionSceneMgr::instance && !Grid().isFilling(); }
 
 bool PopupOpen() { return Scene().cardInfoPopup()->isShowing(); }
 
+// Nothing loads, waits for the server or turns over: what a step did would show by now.
+bool AtRest() {
+  return !SceneLoader::instance->isLoading() && !Pointer::Get().blocked &&
+         (!CollectionSceneMgr::instance || Settled());
+}
+
 bool PopupShows(const std::string& cardId) {
   const CardDataPtr& card = Scene().cardInfoPopup()->cardData();
   return Scene().cardInfoPopup()->isShowing() && card && card->cardId == cardId;
@@ -736,6 +742,9 @@ void RunWindowSteps(
   const std::vector<Step> steps = makeSteps();
   size_t next = 0;
   bool asked = false;
+  // Asked once already, with nothing come of it.
+  bool again = false;
+  Asking asking;
   bool prepared = false;
   int stillFrames = 0;
   std::optional<Vec2> lastAim;
@@ -749,7 +758,7 @@ void RunWindowSteps(
     // Each step has the patience to itself.
     walk.RestartPatience(next < steps.size() && steps[next].patience > 0 ? steps[next].patience
                                                                          : flags.patience);
-    asked = prepared = false;
+    asked = prepared = again = false;
     stillFrames = 0;
     lastAim.reset();
   };
@@ -760,7 +769,18 @@ void RunWindowSteps(
         if (next == steps.size()) return true;
         const Step& step = steps[next];
         if (asked) {
-          if (!doneAt && !step.done(client)) return false;
+          if (!doneAt && !step.done(client)) {
+            // Nothing came of it, and the screen is at rest: given again, aimed afresh. The match's moves see
+            // to their own.
+            if (step.kind != Step::Kind::Moves && AtRest() && asking.AskAgain()) {
+              std::cout << ToText(JsonObject{{"again", step.name}}) << std::endl;
+              asked = false;
+              again = true;
+              stillFrames = 0;
+              lastAim.reset();
+            }
+            return false;
+          }
           if (!doneAt) doneAt = now;
           if (step.shot && now - *doneAt < kShotDelaySeconds) return false;
           doneAt.reset();
@@ -802,6 +822,11 @@ void RunWindowSteps(
           }
           return false;
         }
+        // What was given before may yet take effect while it is aimed afresh.
+        if (again && step.done(client)) {
+          asked = true;
+          return false;
+        }
         std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
         const std::optional<Vec2> to = step.to ? step.to(client) : from;
         if (!from || !to) {
@@ -830,7 +855,7 @@ void RunWindowSteps(
           case Step::Kind::Type: ask["type"] = step.keys; break;
           case Step::Kind::Moves: break;
         }
-        std::cout << ToText(ask) << std::endl;
+        std::cout << ToText(asking.Asked(std::move(ask))) << std::endl;
         asked = true;
         return false;
       },

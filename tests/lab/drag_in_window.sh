@@ -36,15 +36,15 @@ drag() {
   local counted="" line window points moves point status=0
   coproc lab_process { "$lab" hand-drags --size "$size" --fewest "$fewest" --most "$most" "${flags[@]}" 2>&1; }
   # shellcheck disable=SC2154 # coproc sets it
-  local lab_pid=$lab_process_PID output
-  exec {output}<&"${lab_process[0]}"
+  local lab_pid=$lab_process_PID output lab_input
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   while true; do
     read -r -t 120 line <&"$output" || {
       # At the end of the output, or after two minutes of silence, which a stuck game would keep.
       kill "$lab_pid" 2>/dev/null || true
       break
     }
-    if [[ $line =~ ^\{\"drag\":\[(.*)\]\}$ ]]; then
+    if [[ $line =~ ^\{\"drag\":\[(.*)\],\"ask\":[0-9]+\}$ ]]; then
       # The points are the window's own, wherever the window lies on the display.
       window=$(game_window)
       mapfile -t points < <(grep -o '\[[0-9-]*,[0-9-]*\]' <<<"${BASH_REMATCH[1]}" | tr -d '[]')
@@ -54,6 +54,7 @@ drag() {
       done
       xdotool mousemove --window "$window" --sync "${points[0]%,*}" "${points[0]#*,}" sleep "$pause" \
         mousedown 1 "${moves[@]}" sleep "$pause" mouseup 1
+      given "$line"
     elif [[ $line =~ \"right\":false ]]; then
       echo "$name: $line"
     elif [[ $line =~ ^\{\"passed\":([0-9]+),\"failed\":([0-9]+)\}$ ]]; then
@@ -65,7 +66,7 @@ drag() {
     fi
   done
   wait "$lab_pid" || status=$?
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
   if [[ -z $counted ]]; then
     echo "$name: the lab ended ($status) before it counted the drags" >&2
     echo "0 1" >"$count"

@@ -44,8 +44,6 @@ constexpr int kStillFrames = 8;
 constexpr float kStillPixels = 1;
 // In the game's time, how long a button or popup shows before it takes a click: what slides in settles.
 constexpr double kSettleSeconds = 1;
-// A move that has not taken effect in this real time was lost on the way; it is asked for again.
-constexpr double kRetrySeconds = 10;
 // In the game's time: the card that follows the pointer catches up before it is let go, and a press is held
 // past the long press.
 constexpr double kCatchUpSeconds = 0.4;
@@ -59,8 +57,15 @@ constexpr double kShotDelaySeconds = 0.8;
 constexpr char kSecondMatch[] = "Tutorial2";
 constexpr char kRowCard[] = "tutorial-g_40";
 
+// The road's state once the shop has been left, where the second match is offered.
+constexpr int kBeforeTheSecondMatch = 8;
+constexpr int kRoadsEnd = 10;
+
 struct FirstRunWindowFlags {
   Path folder;
+  // The whole road; "first-match", from its start to the offer of the second match; or "second-match", from
+  // an account that starts at that offer to the road's end. The two halves run side by side.
+  std::string stretch = "all";
   // Of each step; a match's step waits this long between two of its moves.
   double patience = 90;
   float timeScale = 2;
@@ -104,7 +109,7 @@ std::string DialogueLine(Client& client) {
 }
 
 // Asks for one thing at a time, once the point aimed at has stood still, and says whether to ask again:
-// after a while with no effect, a click or drag is taken to have been lost.
+// once a click or drag has been given with nothing come of it (see Asking), it is taken to have been lost.
 class Asker {
  public:
   std::optional<PointerMove> Ask(PointerMove move) {
@@ -113,21 +118,21 @@ class Asker {
     lastAim_ = aim;
     if (stillFrames_ < kStillFrames) return std::nullopt;
     Reset();
-    askedAt_ = Clock::Get().realTime();
+    move.ask = asking_.Asked();
     return move;
   }
-  bool hasAsked() const { return askedAt_.has_value(); }
-  bool isWaiting() const { return askedAt_ && Clock::Get().realTime() - *askedAt_ < kRetrySeconds; }
+  bool hasAsked() const { return asking_.isWaiting(); }
+  bool isWaiting() { return asking_.isWaiting() && !asking_.AskAgain(); }
   void Reset() {
     stillFrames_ = 0;
     lastAim_.reset();
-    askedAt_.reset();
+    asking_.Reset();
   }
 
  private:
   int stillFrames_ = 0;
   std::optional<Vec2> lastAim_;
-  std::optional<double> askedAt_;
+  Asking asking_;
 };
 
 // A tutorial match, played as its pointing hand shows, with the checks of words and of the refused drop.
@@ -459,17 +464,36 @@ int HoldMillis(const PointerMove& move, float timeScale) {
   return Millis(move.what == "hold" ? kHoldSeconds : kCatchUpSeconds, timeScale);
 }
 
+// The steps of the stretch of the road that the flags name.
+std::vector<Step> StepsOf(const std::string& stretch, Road& road) {
+  std::vector<Step> steps = Steps(road);
+  const auto second = std::ranges::find(steps, "second_match", &Step::name);
+  if (stretch == "first-match") {
+    steps.erase(second, steps.end());
+  } else if (stretch == "second-match") {
+    steps.erase(steps.begin(), second);
+    steps.insert(steps.begin(),
+                 {.name = "second_welcome", .done = SaysInMainMenu("MainScene/TutorialEnter2_text")});
+  }
+  return steps;
+}
+
 void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
-  World world(flags.world);
+  const bool fromTheStart = flags.stretch != "second-match";
+  const bool toTheEnd = flags.stretch != "first-match";
+  World::Options options = flags.world;
+  if (!fromTheStart) options.tutorialState = kBeforeTheSecondMatch;
+  World world(options);
   Client& client = world.AddClient({.launch = false});
   EnterMainMenu(client, "Wanderer", false);
-  if (TutorialState() != 0)
-    throw HarnessError(fmt::format("a new account starts at {}, not 0", TutorialState()));
+  const int startState = fromTheStart ? 0 : kBeforeTheSecondMatch;
+  if (TutorialState() != startState)
+    throw HarnessError(fmt::format("a new account starts at {}, not {}", TutorialState(), startState));
   Window window("Gemward", flags.world.screenSize, Window::Kind::Visible);
   window.Connect(client.app());
 
   Road road;
-  const std::vector<Step> steps = Steps(road);
+  const std::vector<Step> steps = StepsOf(flags.stretch, road);
   size_t next = 0;
   bool prepared = false;
   Asker asker;
@@ -552,13 +576,15 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
   // Any error logged while the window ran fails here.
   world.Step();
   const int stored = world.backend().AccountOf(GameSparksManager::instance->userId()).tutorialState;
-  if (stored != 10) throw HarnessError(fmt::format("the road ended with {} stored, not 10", stored));
-  if (!(*road.second)->wasDropRefused()) throw HarnessError("the drop onto the vortex was not tried");
-  std::cout << ToText(JsonObject{{"steps", static_cast<int>(steps.size())},
-                                 {"first_match_steps", (*road.first)->stepsShown()},
-                                 {"second_match_steps", (*road.second)->stepsShown()},
-                                 {"shots", ToJsonArray(shots)}})
-            << std::endl;
+  const int endState = toTheEnd ? kRoadsEnd : kBeforeTheSecondMatch;
+  if (stored != endState)
+    throw HarnessError(fmt::format("the road ended with {} stored, not {}", stored, endState));
+  if (toTheEnd && !(*road.second)->wasDropRefused())
+    throw HarnessError("the drop onto the vortex was not tried");
+  JsonObject said{{"steps", static_cast<int>(steps.size())}, {"shots", ToJsonArray(shots)}};
+  if (fromTheStart) said["first_match_steps"] = (*road.first)->stepsShown();
+  if (toTheEnd) said["second_match_steps"] = (*road.second)->stepsShown();
+  std::cout << ToText(said) << std::endl;
 }
 
 }  // namespace
@@ -573,6 +599,8 @@ void AddFirstRunWindowCommand(CLI::App& lab) {
       "both tutorial matches, printing each click and drag that it waits for, and keeps pictures in DIR");
   command.add_option("DIR", flags->folder, "Where the pictures go")->required();
   command.add_option("--patience", flags->patience, "Seconds to wait for each step, or a match's next move");
+  command.add_option("--stretch", flags->stretch, "Which stretch of the road to go")
+      ->check(CLI::IsMember({"all", "first-match", "second-match"}));
   command.add_option("--time-scale", flags->timeScale,
                      "How much faster than real time the game's clock runs");
   AddWorldFlags(command, flags->world);

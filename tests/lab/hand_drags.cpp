@@ -21,6 +21,7 @@
 #include "game/match/player_info.h"
 #include "game/ui/input/extended_input_module.h"
 #include "lab/commands.h"
+#include "lab/window_walk.h"
 #include "support/match/duel.h"
 #include "support/match/position_builder.h"
 
@@ -182,6 +183,13 @@ class HandDrags {
         if (now - since_ >= kSettleSeconds && Match().IsIdle() && IsHandStill()) Aim();
         break;
       case Stage::Dragging:
+        // A drag that was given and never let go in the game was lost on the way: the hand is laid out
+        // afresh and the drag given again.
+        if (!released_ && asking_.AskAgain()) {
+          std::cout << ToText(JsonObject{{"again", cases_.at(next_).Name()}}) << std::endl;
+          Begin();
+          break;
+        }
         if (now - since_ > kDragSeconds) {
           throw HarnessError(fmt::format("{}: the drag did not end in {} s (released: {})\n{}",
                                          cases_.at(next_).Name(), kDragSeconds, released_,
@@ -228,7 +236,7 @@ class HandDrags {
     pressed_ = card->myCardData->cardId;
     stage_ = Stage::Dragging;
     since_ = Clock::Get().realTime();
-    std::cout << ToText(JsonObject{{"drag", std::move(points)}}) << std::endl;
+    std::cout << ToText(asking_.Asked({{"drag", std::move(points)}})) << std::endl;
   }
 
   void Answer() {
@@ -267,6 +275,7 @@ class HandDrags {
   Stage stage_ = Stage::Settling;
   double since_ = 0;
   bool released_ = false;
+  Asking asking_;
   std::string pressed_;
   std::vector<Vec3> lastPlaces_;
   int stillFrames_ = 0;

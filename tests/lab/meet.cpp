@@ -800,14 +800,23 @@ class Performance : public Stage {
     for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
   }
 
-  // Keys go to the window that has the focus. The key is pressed a second after what came before, and taken
-  // once whatever it closes has settled.
+  // Keys go to the window that has the focus. The key is pressed a second after what came before, for what
+  // that opened to settle, and again until the game has logged that it was taken.
   void Back(int player) override {
     GameProcess& game = *games_[player];
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
-    RunProgram(game.display(), {"xdotool", "key", "Escape"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const size_t from = game.mark();
+    game.Await(
+        [&]() -> std::optional<bool> {
+          RunProgram(game.display(), {"xdotool", "windowfocus", game.window()});
+          RunProgram(game.display(), {"xdotool", "key", "Escape"});
+          for (const auto end = SteadyClock::now() + kClickPatience; SteadyClock::now() < end;) {
+            if (game.Logged("[BackButton] Taken by", from)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          return std::nullopt;
+        },
+        fmt::format("the back key of {}", kNames[player]), flags_.patience);
     std::cout << fmt::format("{} pressed back", kNames[player]) << std::endl;
   }
 

@@ -38,3 +38,27 @@ game_window() {
 move_to() {
   echo mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
 }
+
+# Tells the lab that the input which the line $1 asked for has been given: the number of its ask goes to the
+# lab's standard input, the descriptor $lab_input, so that the lab gives the input again if nothing comes of
+# it. A lab that has ended by then is not told.
+# BASH_REMATCH is left as it was, for the caller.
+given() {
+  local ask=${1##*\"ask\":}
+  [[ $ask != "$1" ]] || return 0
+  ask=${ask%%[!0-9]*}
+  (
+    trap '' PIPE
+    # shellcheck disable=SC2154 # the caller opens it
+    echo "$ask" >&"$lab_input"
+  ) 2>/dev/null || true
+}
+
+# For the test of the walks' second tries: with LOSE_INPUTS=N, every Nth input asked for is not given, as if
+# the display had lost it, though the lab is told that it was. True for an input so lost.
+lost() {
+  [[ ${LOSE_INPUTS:-0} -gt 0 && $1 == *\"ask\":* ]] || return 1
+  inputs_asked=$((${inputs_asked:-0} + 1))
+  ((inputs_asked % LOSE_INPUTS == 0)) || return 1
+  given "$1"
+}

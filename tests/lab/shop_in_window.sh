@@ -30,7 +30,7 @@ for walk in "${walks[@]}"; do
   mkdir -p "$folder/$walk"
   coproc lab_process { "$lab" "$walk_command" "$folder/$walk" --language "$language" --size "$size" --patience 300 2>&1; }
   lab_pid=$lab_process_PID
-  exec {output}<&"${lab_process[0]}"
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   finished=""
   window=""
   while read -r -t 120 line <&"$output"; do
@@ -40,6 +40,7 @@ for walk in "${walks[@]}"; do
     if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\] ]]; then
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click 1
+      given "$line"
     elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\] ]]; then
       # Held down and moved in steps, each long enough for a frame of its own.
       m=("${BASH_REMATCH[@]}")
@@ -50,6 +51,7 @@ for walk in "${walks[@]}"; do
           $((m[2] + (m[4] - m[2]) * step / 8)) sleep 0.05)
       done
       xdotool "${moves[@]}" mouseup 1
+      given "$line"
     elif [[ $line =~ ^\{\"wheel\":\[([0-9]+),([0-9]+)\],\"notches\":(-?[0-9]+) ]]; then
       # Button 4 turns the wheel away from the user, 5 towards.
       notches=${BASH_REMATCH[3]}
@@ -57,6 +59,7 @@ for walk in "${walks[@]}"; do
       [[ $notches -gt 0 ]] || button=5
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click --repeat "${notches#-}" --delay 30 "$button"
+      given "$line"
     elif [[ $line =~ ^\{\"step\" ]]; then
       echo "$walk: $line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
@@ -71,6 +74,6 @@ for walk in "${walks[@]}"; do
     echo "$walk: the walk did not end" >&2
     exit 1
   fi
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
 done
 echo "${#walks[@]} passed, 0 failed"

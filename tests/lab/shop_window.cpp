@@ -20,6 +20,7 @@
 #include "engine/widgets/canvas_group.h"
 #include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
+#include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/missions/milestone_cell.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
@@ -221,8 +222,9 @@ std::vector<Step> ShopSteps() {
   return steps;
 }
 
-// What the counters on the screen show, the profile holds and the server has stored must be one.
-void CheckBalances(World& world, Client& client, const std::string& step) {
+// What the counters on the screen show, the profile holds and the server has stored must be one: what
+// differs, or nothing once they agree, which is then printed.
+std::string BalancesDiffer(World& world, Client& client, const std::string& step) {
   const server::Account account = world.backend().AccountOf(GameSparksManager::instance->userId());
   const PlayerProfile& profile = Profile();
   std::vector<std::string> wrong;
@@ -240,17 +242,19 @@ void CheckBalances(World& world, Client& client, const std::string& step) {
   const std::string dust = fmt::format("{}/{}", account.dust, ConfigDataManager::instance->dustLimit);
   label("Purse/Crystals/Value", std::to_string(account.crystals));
   label("Purse/Coins/Value", std::to_string(account.coins));
-  label("Purse/Dust/Value", dust);
+  // While a pack opens, the dust of its surplus copies waits for the results, which show what became it.
+  if (!GachaManager::instance || !GachaManager::instance->gachaMachine) label("Purse/Dust/Value", dust);
   if (ShopManager::instance) label("Purse/Silver/Value", std::to_string(account.silverCoins));
   if (MainSceneMgr::instance && MainSceneMgr::instance->silverCoinBoxController->hasPool())
     label("SilverCoinBox/Coins", fmt::format("{}/100", account.silverCoins));
+  if (!wrong.empty()) return fmt::format("after {}: {}", step, fmt::join(wrong, "; "));
   std::cout << ToText(JsonObject{{"step", step},
                                  {"crystals", account.crystals},
                                  {"coins", account.coins},
                                  {"dust", account.dust},
                                  {"silver", account.silverCoins}})
             << std::endl;
-  if (!wrong.empty()) throw HarnessError(fmt::format("after {}: {}", step, fmt::join(wrong, "; ")));
+  return {};
 }
 
 // Walks the steps in a real window on the client, which stands in the main menu.
@@ -260,8 +264,13 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
 
   size_t next = 0;
   bool asked = false;
+  // Asked once already, with nothing come of it.
+  bool again = false;
+  Asking asking;
   std::optional<double> doneAt;
   std::optional<std::string> failure;
+  // What the counters showed last against the server's, while they count to their new values.
+  std::string differs;
   WindowWalk walk(world, client, window, flags.patience);
   const bool finished = walk.Run([&](double now) {
     if (next == steps.size()) return true;
@@ -272,7 +281,9 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         const std::string name = step.shot.empty() ? fmt::format("step_{}", next + 1) : step.shot;
         if (step.lasts && !step.done(client))
           throw HarnessError(fmt::format("after {}: what the step had done no longer holds", name));
-        CheckBalances(world, client, name);
+        // A counter counts up or down to its new value: the balances agree once it has got there.
+        differs = BalancesDiffer(world, client, name);
+        if (!differs.empty()) return false;
         if (!step.shot.empty() && !window.SaveScreenshot(flags.folder / (step.shot + ".png")))
           throw HarnessError("cannot write " + step.shot + ".png");
       } catch (const std::exception& error) {
@@ -280,18 +291,26 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         return true;
       }
       doneAt.reset();
-      asked = false;
+      asked = again = false;
       ++next;
       return false;
     }
-    if (asked && step.done(client)) {
+    if ((asked || again) && step.done(client)) {
       doneAt = now;
       return false;
     }
-    if (asked) return false;
+    if (asked) {
+      // Nothing came of it: given again, aimed afresh.
+      if (!SceneLoader::instance->isLoading() && asking.AskAgain()) {
+        std::cout << ToText(JsonObject{{"again", next + 1}}) << std::endl;
+        asked = false;
+        again = true;
+      }
+      return false;
+    }
     if (step.drag) {
       const auto [from, to] = step.drag(client);
-      std::cout << ToText(JsonObject{{"drag", walk.WindowPoint(from)}, {"to", walk.WindowPoint(to)}})
+      std::cout << ToText(asking.Asked({{"drag", walk.WindowPoint(from)}, {"to", walk.WindowPoint(to)}}))
                 << std::endl;
       asked = true;
       return false;
@@ -306,16 +325,18 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
     const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
     if (!aim) return false;
     if (step.wheel != 0) {
-      std::cout << ToText(JsonObject{{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}})
+      std::cout << ToText(asking.Asked({{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}}))
                 << std::endl;
     } else {
-      std::cout << ToText(JsonObject{{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}) << std::endl;
+      std::cout << ToText(asking.Asked({{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}))
+                << std::endl;
     }
     asked = true;
     return false;
   });
   if (!finished) {
     failure = fmt::format("stopped at step {} of {}", next + 1, steps.size());
+    if (!differs.empty()) *failure += ", " + differs;
   } else if (!failure && next < steps.size()) {
     // Closed from outside, or by the desktop, before the walk was over.
     failure = fmt::format("the window closed at step {} of {}", next + 1, steps.size());

@@ -106,6 +106,9 @@ void RunToolWindow(const ToolWindowFlags& flags) {
   const std::vector<Step> steps = StepsOf(flags.tool);
   size_t next = 0;
   bool asked = false;
+  // Asked once already, with nothing come of it.
+  bool again = false;
+  Asking asking;
   WindowWalk walk(world, client, window, flags.patience);
   const auto pointOf = [&](const std::string& path) -> std::optional<JsonArray> {
     const Ref<Node> node = client.Find(path);
@@ -116,15 +119,22 @@ void RunToolWindow(const ToolWindowFlags& flags) {
       [&](double) {
         if (next == steps.size()) return true;
         const Step& step = steps[next];
-        if (asked && step.done(client)) {
+        if ((asked || again) && step.done(client)) {
           std::cout << ToText(JsonObject{{"done", step.from}}) << std::endl;
           ++next;
-          asked = false;
+          asked = again = false;
           return false;
         }
-        if (asked) return false;
+        if (asked) {
+          // Nothing came of it: given again, aimed afresh.
+          if (asking.AskAgain()) {
+            asked = false;
+            again = true;
+          }
+          return false;
+        }
         if (!step.key.empty()) {
-          std::cout << ToText(JsonObject{{"key", step.key}}) << std::endl;
+          std::cout << ToText(asking.Asked({{"key", step.key}})) << std::endl;
           asked = true;
           return false;
         }
@@ -132,9 +142,9 @@ void RunToolWindow(const ToolWindowFlags& flags) {
         const std::optional<JsonArray> to = step.to.empty() ? from : pointOf(step.to);
         if (!from || !to) return false;
         if (step.to.empty()) {
-          std::cout << ToText(JsonObject{{"click", *from}}) << std::endl;
+          std::cout << ToText(asking.Asked({{"click", *from}})) << std::endl;
         } else {
-          std::cout << ToText(JsonObject{{"drag", *from}, {"to", *to}}) << std::endl;
+          std::cout << ToText(asking.Asked({{"drag", *from}, {"to", *to}})) << std::endl;
         }
         asked = true;
         return false;

@@ -22,12 +22,13 @@ declare -A first_click
 for tool in "${tools[@]}"; do
   coproc lab_process { "$lab" tool-window "$tool" "$folder" --patience 60 2>&1; }
   lab_pid=$lab_process_PID
-  exec {output}<&"${lab_process[0]}"
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   while read -r -t 90 line <&"$output"; do
-    if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
+    if [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\], ]]; then
       xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" click 1
+      given "$line"
       first_click[$tool]=${first_click[$tool]:-"${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"}
-    elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\]\}$ ]]; then
+    elif [[ $line =~ ^\{\"drag\":\[([0-9]+),([0-9]+)\],\"to\":\[([0-9]+),([0-9]+)\], ]]; then
       xdotool mousemove --sync "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" mousedown 1 sleep 0.3
       for step in 1 2 3 4 5 6; do
         x=$((BASH_REMATCH[1] + (BASH_REMATCH[3] - BASH_REMATCH[1]) * step / 6))
@@ -35,9 +36,11 @@ for tool in "${tools[@]}"; do
         xdotool mousemove --sync "$x" "$y" sleep 0.15
       done
       xdotool sleep 0.3 mouseup 1
-    elif [[ $line =~ ^\{\"key\":\"([A-Za-z]+)\"\}$ ]]; then
+      given "$line"
+    elif [[ $line =~ ^\{\"key\":\"([A-Za-z]+)\", ]]; then
       # The window under the pointer has the keyboard, as there is no window manager to give it.
       xdotool key "${BASH_REMATCH[1]}"
+      given "$line"
     elif [[ $line =~ ^\{\"steps\" ]]; then
       echo "$tool: $line"
       break
@@ -48,7 +51,7 @@ for tool in "${tools[@]}"; do
     fi
   done
   wait "$lab_pid" || { echo "$tool: the lab failed" >&2; exit 1; }
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
   [[ -s $folder/$tool.png ]] || { echo "$tool: no picture" >&2; exit 1; }
 done
 
@@ -71,16 +74,19 @@ for tool in "${tools[@]}"; do
     sleep 0.2
   done
   # The same button as in the lab's window; with --develop the game logs the node that a click reaches. A
-  # click that comes while the window is still settling is given again.
+  # click that comes while the window is still settling is given again once the game has had three seconds
+  # to log it, for up to a minute.
   clicked=""
   for _ in $(seq 1 20); do
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove --sync ${first_click[$tool]} click 1
-    sleep 0.5
-    if grep -q "\[Pointer\] Click on $scene/" "$log"; then
-      clicked=1
-      break
-    fi
+    for _ in $(seq 1 30); do
+      if grep -q "\[Pointer\] Click on $scene/" "$log"; then
+        clicked=1
+        break 2
+      fi
+      sleep 0.1
+    done
   done
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true

@@ -17,20 +17,13 @@ shift 2
 source "$(dirname "$0")/own_display.sh"
 own_display
 
-# The commands that move the pointer to a point of the game's window, wherever the window lies on the display,
-# and wait until it is there. A synchronous move to where the pointer already is waits for a motion that never
-# comes, so the pointer first steps a point aside.
-move_to() {
-  echo mousemove --window "$window" $(($1 + 1)) "$2" mousemove --window "$window" --sync "$1" "$2"
-}
-
 read -r -a flags <<<"${TRAIN_FLAGS:-}"
 mkdir -p "$folder"
 for room in "$@"; do
   if [[ $room == menu ]]; then chosen=(--from-menu); else chosen=(--room "$room"); fi
   coproc lab_process { "$lab" training-window "$folder" "${chosen[@]}" --patience 300 "${flags[@]}" 2>&1; }
   lab_pid=$lab_process_PID
-  exec {output}<&"${lab_process[0]}"
+  exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   drawn=$room
   window=""
   while read -r -t 200 line <&"$output"; do
@@ -45,15 +38,17 @@ for room in "$@"; do
       # shellcheck disable=SC2207 # the words of the commands
       for ((i = 2; i < ${#m[@]}; i += 2)); do moves+=(sleep 0.2 $(move_to "${m[i]}" "${m[i + 1]}")); done
       xdotool "${moves[@]}" sleep 0.2 mouseup 1
+      given "$line"
     elif [[ $line =~ ^\{\"click\":\[([0-9]+),([0-9]+)\] ]]; then
       # shellcheck disable=SC2046 # the words of the commands
       xdotool $(move_to "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}") click 1
+      given "$line"
     elif [[ $line =~ ^\{\"room\":\"([A-Za-z0-9_]+)\" ]]; then
       drawn=${BASH_REMATCH[1]}
       break
     fi
   done
   wait "$lab_pid"
-  exec {output}<&-
+  exec {output}<&- {lab_input}>&-
   [[ -s $folder/$drawn.png ]] || { echo "$room: no picture" >&2; exit 1; }
 done

@@ -45,14 +45,18 @@ class MenuRoute {
     const Ref<Node> node = client_.Find(target);
     const std::optional<Vec2> point = node ? client_.ReachablePoint(*node) : std::nullopt;
     if (clicked_) {
-      // The click has taken effect once its button is gone, or, for the mode, once the deck picker shows.
-      if (point && (next_ != 0 || !client_.Shows(kClicks[1]))) return false;
+      // The click has taken effect once its button is gone, or, for the mode, once the deck picker shows;
+      // with nothing come of it, it is given again.
+      if (point && (next_ != 0 || !client_.Shows(kClicks[1]))) {
+        if (asking_.AskAgain()) Say(asking_.Asked({{"click", walk_.WindowPoint(*point)}, {"on", target}}));
+        return false;
+      }
       clicked_ = false;
       ++next_;
       return false;
     }
     if (!point) return false;
-    Say({{"click", walk_.WindowPoint(*point)}, {"on", target}});
+    Say(asking_.Asked({{"click", walk_.WindowPoint(*point)}, {"on", target}}));
     clicked_ = true;
     return false;
   }
@@ -64,6 +68,7 @@ class MenuRoute {
   const WindowWalk& walk_;
   size_t next_ = 0;
   bool clicked_ = false;
+  Asking asking_;
 };
 
 void RunTrainingWindow(const TrainingWindowFlags& flags) {
@@ -99,9 +104,9 @@ void RunTrainingWindow(const TrainingWindowFlags& flags) {
       for (const Json& coordinate : walk.WindowPoint(point)) points.push_back(coordinate);
     }
     if (move->kind == PointerMove::Kind::Click)
-      Say({{"click", points}});
+      Say({{"click", points}, {"ask", move->ask}});
     else
-      Say({{"drag", points}, {"what", move->what}});
+      Say({{"drag", points}, {"what", move->what}, {"ask", move->ask}});
     return false;
   });
   if (!finished) throw HarnessError(fmt::format("the match was not played in {} s", flags.patience));

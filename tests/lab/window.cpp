@@ -10,6 +10,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/device.h"
 #include "lab/commands.h"
+#include "lab/window_walk.h"
 #include "support/match/duel.h"
 
 namespace gemward {
@@ -58,12 +59,20 @@ void RunWindow(const WindowFlags& flags) {
   const Vec2 firstSize = Screen::Get().size;
   const auto started = SteadyClock::now();
   bool timedOut = false;
+  Asking asking;
+  const auto askForTheClick = [&] {
+    const Vec2 point = window.WindowPoint(*aim);
+    std::cout << ToText(asking.Asked({{"click", JsonArray{std::lround(point.x), std::lround(point.y)}}}))
+              << std::endl;
+  };
   app.on(FramePhase::LateUpdate).Add(app, [&] {
     const double now = Clock::Get().realTime();
     if (!clickedAt && client.Shows(kOpened)) {
       clickedAt = now;
       std::cout << ToText(JsonObject{{"clicked", true}}) << std::endl;
     }
+    // A click given with nothing come of it is given again.
+    if (!clickedAt && asking.AskAgain()) askForTheClick();
     if (clickedAt && !resizedAt && Screen::Get().size != firstSize) resizedAt = now;
     const float flipped = clickedAt ? std::min(static_cast<float>(now - *clickedAt) / kFlipSeconds, 1.f) : 0;
     if (card) card->localEulerAngles.y = std::lerp(kFaceAngle, kBackAngle, flipped);
@@ -77,9 +86,7 @@ void RunWindow(const WindowFlags& flags) {
   // Lets the window take its place on the display before it is drawn for the record.
   app.Step(0);
   Save(window, client, flags.folder / "before.png");
-  const Vec2 point = window.WindowPoint(*aim);
-  std::cout << ToText(JsonObject{{"click", JsonArray{std::lround(point.x), std::lround(point.y)}}})
-            << std::endl;
+  askForTheClick();
 
   window.Run(app);
   if (!clickedAt)

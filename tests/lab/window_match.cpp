@@ -28,9 +28,6 @@ namespace {
 // its place in the hand is not pressed.
 constexpr int kStillFrames = 6;
 constexpr float kStillPixels = 1;
-// A move that has not taken effect in this time was lost on the way, say to a busy display; the next is
-// chosen afresh from what the match shows then.
-constexpr double kRetrySeconds = 8;
 // How long, in the game's time, a button or popup is shown before it takes a tap.
 constexpr double kPopupSettleSeconds = 1;
 // How long a tap on a target is given to reach the game before the choice is looked at again.
@@ -62,6 +59,7 @@ bool InHand(int cardUniqueId) {
 
 JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, int holdMillis) {
   JsonObject line{{"move", move.what}};
+  if (move.ask > 0) line["ask"] = move.ask;
   if (move.kind == PointerMove::Kind::Click) {
     line["click"] = walk.WindowPoint(move.points.front());
     return line;
@@ -90,7 +88,9 @@ std::optional<PointerMove> MatchByPointer::Next() {
   for (const Ref<Card>& card : match.hand(Side::Mine).cards()) cardsSeen_.insert(card->myCardData->cardId);
 
   if (done_) {
-    if (!done_() && Now() - askedAt_ < kRetrySeconds) return std::nullopt;
+    // A move that has been given with nothing come of it was lost on the way, say to a busy display; the
+    // next is chosen afresh from what the match shows then.
+    if (!done_() && !asking_.AskAgain()) return std::nullopt;
     done_ = nullptr;
   }
   return Choose();
@@ -104,7 +104,7 @@ std::optional<PointerMove> MatchByPointer::Ask(PointerMove move, std::function<b
   stillFrames_ = 0;
   lastAim_.reset();
   done_ = std::move(done);
-  askedAt_ = Now();
+  move.ask = asking_.Asked();
   return move;
 }
 
@@ -130,7 +130,7 @@ std::optional<PointerMove> MatchByPointer::Choose() {
   }
   const SelectCardPanel& picker = *Match().selectCardPanel;
   if (picker.isSelecting()) {
-    if (const std::optional<PointerMove> confirm = Tap("SelectCardPanel/ConfirmButton")) return confirm;
+    if (std::optional<PointerMove> confirm = Tap("SelectCardPanel/ConfirmButton")) return confirm;
     const Ref<CardRow> row = picker.node().GetInChildren<CardRow>();
     if (!row || row->cards().empty()) return std::nullopt;
     const std::optional<Vec2> point = client_.ReachablePoint(row->cards().at(row->currIndex())->node());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "lab/window_walk.h"
 #include "support/client.h"
 
 namespace gemward {
@@ -26,6 +27,8 @@ struct PointerMove {
   std::string what;
   // A name for a picture of the screen before the move, when it shows something worth keeping.
   std::string shot;
+  // Its number, for the script to answer once it has given it (see Asking); 0 for none.
+  int ask = 0;
 };
 
 class WindowWalk;
@@ -66,7 +69,7 @@ class MatchByPointer {
 
   Client& client_;
   std::function<bool()> done_;
-  double askedAt_ = 0;
+  Asking asking_;
   std::optional<Vec2> lastAim_;
   int stillFrames_ = 0;
   std::optional<double> endSeenAt_;

@@ -1,11 +1,88 @@
 #include "lab/window_walk.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "engine/core/clock.h"
 
 namespace gemward {
+namespace {
+
+// What a person gives a click before clicking again: the game has drawn this many frames since the input
+// was given, and this much time has passed, on a busy machine too.
+constexpr int kAgainFrames = 30;
+constexpr double kAgainSeconds = 3;
+
+int lastAsk = 0;
+
+// The inputs that the script has said it gave, in the order asked; whether it answers at all.
+struct Answers {
+  int lastGiven = 0;
+  bool answers = true;
+  std::string partial;
+
+  Answers() {
+    struct stat about {};
+    answers = fstat(STDIN_FILENO, &about) == 0 && S_ISFIFO(about.st_mode);
+  }
+
+  void Read() {
+    while (answers) {
+      pollfd ready{.fd = STDIN_FILENO, .events = POLLIN};
+      if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP))) return;
+      char buffer[256];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) {
+        answers = false;
+        return;
+      }
+      partial.append(buffer, static_cast<size_t>(got));
+      for (size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1)) {
+        int given = 0;
+        if (std::from_chars(partial.data(), partial.data() + end, given).ec == std::errc())
+          lastGiven = std::max(lastGiven, given);
+      }
+    }
+  }
+};
+
+Answers& ScriptsAnswers() {
+  static Answers answers;
+  return answers;
+}
+
+}  // namespace
+
+int Asking::Asked() {
+  ask_ = ++lastAsk;
+  givenAt_.reset();
+  framesSinceGiven_ = 0;
+  return *ask_;
+}
+
+JsonObject Asking::Asked(JsonObject line) {
+  line["ask"] = Asked();
+  return line;
+}
+
+bool Asking::AskAgain() {
+  if (!ask_) return false;
+  Answers& answers = ScriptsAnswers();
+  answers.Read();
+  const auto now = std::chrono::steady_clock::now();
+  if (!givenAt_) {
+    if (answers.answers && answers.lastGiven < *ask_) return false;
+    givenAt_ = now;
+  }
+  ++framesSinceGiven_;
+  return framesSinceGiven_ >= kAgainFrames &&
+         std::chrono::duration<double>(now - *givenAt_).count() >= kAgainSeconds;
+}
 
 WindowWalk::WindowWalk(World& world, Client& client, Window& window, double patience)
     : world_(world),

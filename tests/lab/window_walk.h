@@ -3,13 +3,39 @@
 // The frame loop that the lab's walks through a real window share: a script outside moves the desktop's
 // pointer where the walk's lines say, and the walk sees each step take effect in the game.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "base/json.h"
 #include "desktop/window.h"
 #include "support/world.h"
 
 namespace gemward {
+
+// A person who sees nothing come of a click, drag, wheel turn or key does it again. Each line that asks the
+// script outside for an input is numbered ("ask"), and the script says back on the lab's standard input the
+// number of each input that it has given. Once an input has been given and the game has had a moment to show
+// what came of it, a walk still waiting for its effect asks for it again, aimed afresh.
+class Asking {
+ public:
+  // The line numbered, to go to the script; the walk now waits for the effect of that input.
+  JsonObject Asked(JsonObject line);
+  // The number for a line that the walk makes itself.
+  int Asked();
+  // Whether the input asked for last was given a moment ago with nothing come of it: the walk then asks
+  // again. Called each frame while the walk waits. Without a script that answers (standard input is no pipe,
+  // or has ended), the moment counts from the ask.
+  bool AskAgain();
+  // Nothing asked for is waited for any more.
+  void Reset() { ask_.reset(); }
+  bool isWaiting() const { return ask_.has_value(); }
+
+ private:
+  std::optional<int> ask_;
+  std::optional<std::chrono::steady_clock::time_point> givenAt_;
+  int framesSinceGiven_ = 0;
+};
 
 class WindowWalk {
  public:

@@ -210,6 +210,7 @@ TEST_F(AbuseTest, OneAddressCannotCrowdAnotherOutOfTheBackend) {
   Start();
   const JsonObject crowdDevice{{"deviceId", std::string(40, 'c')}};
   std::vector<std::unique_ptr<RawClient>> crowd;
+  crowd.reserve(200);
   for (int index = 0; index < 200; ++index)
     crowd.push_back(std::make_unique<RawClient>(host->url(), net::Endpoint::Backend, "127.0.0.9"));
   crowd.front()->Send(net::backend::kDeviceSignIn, crowdDevice, 1);

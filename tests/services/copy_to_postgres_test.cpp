@@ -117,6 +117,11 @@ int64_t Count(server::Database& database, const std::string& table) {
   return count->Int64(0);
 }
 
+// The database's name in a connection string of the tests.
+std::string NameOf(const std::string& connection) {
+  return connection.substr(connection.rfind("dbname=") + 7);
+}
+
 TEST(CopyToPostgresTest, AServerOnTheCopyServesTheAccountsWholeAndGoesOnNumberingAfterThem) {
   const TemporaryFolder folder;
   const Path data = folder.path() / "data";
@@ -244,6 +249,7 @@ class ManyAccountsTest : public testing::Test {
     std::atomic<int> failed = 0;
     std::mutex mutex;
     std::vector<std::thread> players;
+    players.reserve(kPlayersAtOnce);
     for (int thread = 0; thread < kPlayersAtOnce; ++thread) {
       players.emplace_back([&] {
         for (int index = next++; index < kAccounts; index = next++) {
@@ -296,17 +302,19 @@ class ManyAccountsTest : public testing::Test {
   }
 
   // Each table holds what the folder holds, and a server on the database serves the sampled accounts as
-  // they were; the requests that it books are numbered after the copied ones.
+  // they were; the requests that it books are numbered after the copied ones. The database is read as a
+  // server would not until the server has booked them, since a server's start numbers them after those
+  // booked, whatever has been numbered before.
   static void ExpectCopiedWholeAndServed(const std::string& database, ServerProcess& server) {
+    const std::string name = NameOf(database);
     {
       server::Database from(Data());
-      server::Database to({}, database);
       // But for where the running server says that it runs.
       for (const std::string& table : from.Tables())
         if (table != "servers" && table != "presence")
-          EXPECT_EQ(Count(to, table), Count(from, table)) << table;
-      EXPECT_EQ(Count(to, "accounts"), kAccounts);
-      EXPECT_EQ(server::AuditLedger(to), std::vector<std::string>());
+          EXPECT_EQ(RunOnTestCluster(fmt::format("SELECT COUNT(*) FROM {}", table), name),
+                    std::vector{std::to_string(Count(from, table))})
+              << table;
     }
     for (const Sample& sample : samples_) {
       Player player(server.url(), sample.device);
@@ -316,6 +324,7 @@ class ManyAccountsTest : public testing::Test {
     }
     ASSERT_TRUE(server.Stop(SIGTERM));
     server::Database after({}, database);
+    EXPECT_EQ(Count(after, "accounts"), kAccounts);
     EXPECT_GT(Count(after, "ledger"), ledgerRows_);
     server::Database::Statement reused =
         after.Query("SELECT COUNT(*) FROM ledger WHERE request <= ?", topRequest_);
@@ -347,7 +356,7 @@ TEST_F(ManyAccountsTest, AreCopiedWholeAndServedFromTheCopyAndNumberedAfter) {
 
 TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseWhileTheyAreCopiedWaitsForTheCopyAndNumbersAfterIt) {
   const std::string database = PostgresTestDatabaseFor({});
-  const std::string name = database.substr(database.rfind("dbname=") + 7);
+  const std::string name = NameOf(database);
   std::future<ProgramEnd> copying = std::async(std::launch::async, [&] { return CopyTo(database); });
   // Under way once it holds the tables.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -168,6 +168,7 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
   std::vector<Made> made;
   std::mutex mutex;
   std::vector<std::unique_ptr<Writer>> writers;
+  writers.reserve(4);
   for (int count = 0; count < 4; ++count)
     writers.push_back(std::make_unique<Writer>(server->url(), data, made, mutex));
 

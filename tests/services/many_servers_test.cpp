@@ -284,6 +284,7 @@ TEST(ManyServersKillTest, AServerKilledInItsWritesLosesNothingThatItAnsweredAndL
   std::mutex mutex;
   {
     std::vector<std::unique_ptr<Writer>> writers;
+    writers.reserve(4);
     for (int index = 0; index < 4; ++index)
       writers.push_back(std::make_unique<Writer>(servers, index % 2, made, mutex));
     std::this_thread::sleep_for(1500ms);
@@ -374,6 +375,7 @@ TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceT
 
   {
     std::vector<std::unique_ptr<RowWriters>> writers;
+    writers.reserve(accounts.size());
     for (const int64_t account : accounts)
       writers.push_back(std::make_unique<RowWriters>(servers.database(), account));
     std::this_thread::sleep_for(100ms);

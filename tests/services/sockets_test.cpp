@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "certificates/certificate.h"
 #include "net/backend_protocol.h"
 #include "net/sockets/address.h"
 #include "net/sockets/socket_connector.h"
@@ -168,6 +169,12 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
     const server::SocketHost host(settings, EchoService::Make, options);
     net::SocketConnector connector(host.url(), trusted);
     EXPECT_EQ(Greeting(connector), "disconnected 1") << options.certificateFile << trusted << regionAddress;
+    if (!regionAddress.empty()) continue;
+    // The backend's link says why it closed.
+    BackendClient backend(connector, folder.path() / "login");
+    bool isUntrusted = false;
+    backend.onUntrusted = [&isUntrusted] { isUntrusted = true; };
+    EXPECT_TRUE(Await([&] { return isUntrusted; }, backend)) << options.certificateFile << trusted;
   }
 }
 

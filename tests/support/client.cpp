@@ -105,7 +105,7 @@ void Client::Relaunch() {
                    .develop = options_.develop});
   Use();
   Screen::Get().size = shared.screenSize;
-  PrepareGame(connection_);
+  PrepareGame(options_.connector ? *options_.connector : connection_);
   if (options_.launch) LaunchGame();
 }
 

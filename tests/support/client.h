@@ -40,6 +40,8 @@ class Client {
     // Without it the game is prepared but no scene is opened.
     bool launch = true;
     bool develop = false;
+    // In place of the world's network in memory, such as sockets to a real server. It outlives the client.
+    net::Connector* connector = nullptr;
   };
 
   Client(World& world, int index, Options options);

@@ -17,7 +17,15 @@ namespace {
 // The first three are in the order of Font.
 constexpr std::array kFaceEntries = {"fonts/body", "fonts/bold", "fonts/title", "fonts/cjk"};
 constexpr uint8_t kBodyFace = 0;
+constexpr uint8_t kBoldFace = 1;
 constexpr uint8_t kCjkFace = 3;
+
+// Numbers are Lato's in every font. The title face's figures are old-style, and would stand apart from the
+// lining ones of the numbers around them, beside Chinese most of all.
+uint8_t FirstFaceFor(Font font, char32_t character) {
+  const bool isFigure = character >= '0' && character <= '9';
+  return font == Font::Title && isFigure ? kBoldFace : static_cast<uint8_t>(font);
+}
 
 constexpr int kSubpixels = 64;  // FreeType's units in a pixel
 constexpr float kThickening = 0.028f;
@@ -68,14 +76,15 @@ class Faces {
     auto& known = faces_.at(static_cast<size_t>(font)).shapes;
     if (const auto found = known.find(character); found != known.end()) return found->second;
     GlyphShape shape;
-    for (const uint8_t index : {static_cast<uint8_t>(font), kBodyFace, kCjkFace}) {
+    for (const uint8_t index : {FirstFaceFor(font, character), kBodyFace, kCjkFace}) {
       shape = {static_cast<uint16_t>(FT_Get_Char_Index(face(index), character)), index};
       if (shape.index) break;
     }
     FT_Fixed advance = 0;
     FT_Get_Advance(face(shape.face), shape.index, FT_LOAD_NO_SCALE, &advance);
     shape.advance = static_cast<float>(advance) / static_cast<float>(face(shape.face)->units_per_EM);
-    shape.thickened = font != Font::Body && shape.face != static_cast<uint8_t>(font);
+    shape.thickened =
+        font != Font::Body && shape.face != static_cast<uint8_t>(font) && shape.face != kBoldFace;
     return known[character] = shape;
   }
 

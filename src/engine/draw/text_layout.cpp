@@ -27,6 +27,27 @@ bool MayBreakBetween(char32_t before, char32_t after) {
          kNeverLast.find(before) == std::u32string_view::npos;
 }
 
+// Whether what is left of a paragraph is one ideograph, with at most the punctuation that follows it.
+bool IsLoneIdeograph(std::span<const Letter> rest) {
+  int ideographs = 0;
+  for (const Letter& letter : rest) {
+    if (letter.character == '\n') break;
+    if (kNeverFirst.find(letter.character) != std::u32string_view::npos) continue;
+    if (letter.character < kFirstIdeograph || ++ideographs > 1) return false;
+  }
+  return ideographs == 1;
+}
+
+// A paragraph that wraps never ends on a line of one ideograph: the line before gives up its last place that
+// may break, if it keeps a letter.
+size_t KeepingCompany(std::span<const Letter> letters, size_t count) {
+  if (count >= letters.size() || letters[count].character == '\n' || !IsLoneIdeograph(letters.subspan(count)))
+    return count;
+  for (size_t i = count - 1; i > 0; --i)
+    if (MayBreakBetween(letters[i - 1].character, letters[i].character)) return i;
+  return count;
+}
+
 struct Paragraphs {
   std::vector<Line> lines;
   Vec2 size{0};
@@ -52,7 +73,8 @@ size_t CountFitting(std::span<const Letter> letters, float limit, bool& splitsWo
 Paragraphs Break(std::span<const Letter> letters, const TextStyle& style, float limit) {
   Paragraphs result;
   for (bool more = true; more;) {
-    const size_t count = CountFitting(letters, style.wrap ? limit : kNoLimit, result.splitsWord);
+    size_t count = CountFitting(letters, style.wrap ? limit : kNoLimit, result.splitsWord);
+    if (style.wrap) count = KeepingCompany(letters, count);
     Line line{letters.first(count)};
     more = count < letters.size();
     while (more && !line.letters.empty() && IsSpace(line.letters.back().character))

@@ -62,9 +62,18 @@ void Pointer::Route() {
   if (input.released()) Release();
   if (input.wheel() != 0 && !blocked)
     Tell(FindHandlers<WheelHandler>(NodeAt(input.pointer())), &WheelHandler::OnWheel, input.wheel());
+  if (IsFree())
+    for (const Action& action : std::exchange(whenFree_, {}))
+      Guarded("an action for a free pointer", this, action);
+}
+
+void Pointer::WhenFree(Action action) {
+  if (IsFree()) return action();
+  whenFree_.push_back(std::move(action));
 }
 
 void Pointer::Press() {
+  isHeld_ = true;
   const Vec2 position = Input::Get().pointer();
   event_ = {position, position};
   touched_ = NodeAt(position);
@@ -88,6 +97,7 @@ void Pointer::Move() {
 }
 
 void Pointer::Release() {
+  isHeld_ = false;
   touched_ = nullptr;
   Tell(std::exchange(dragged_, {}), &DragHandler::OnEndDrag, event_);
   if (pressed_.empty()) return;

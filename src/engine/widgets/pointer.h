@@ -53,6 +53,13 @@ class Pointer : public Object {
   static Ref<Node> PressTargetAt(Vec2 screenPoint);
   static bool IsOverUi();
 
+  // The player may begin a press, and holds none.
+  bool IsFree() const { return !blocked && !isHeld_; }
+  // Runs the action at once when the pointer is free, else at the end of the first frame that finds it free,
+  // after the release of a press has been told. What opens by itself waits so, and then takes no press that
+  // was begun or let go on what lay below it.
+  void WhenFree(Action action);
+
   // While it is set no press begins and the wheel does nothing.
   bool blocked = false;
 
@@ -64,6 +71,8 @@ class Pointer : public Object {
   void EndPress();
 
   PointerEvent event_;
+  bool isHeld_ = false;
+  std::vector<Action> whenFree_;
   Ref<Node> touched_;
   std::vector<Ref<Component>> pressed_;
   std::vector<Ref<Component>> dragged_;

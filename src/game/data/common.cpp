@@ -46,10 +46,10 @@ std::string ItemName(ItemType type, int itemId, const std::string& itemInfo) {
 
   const CardDataPtr card =
       type == ItemType::Card ? CardDataManager::instance->GetCardDataById(itemInfo) : nullptr;
-  if (card) name += " \"" + Translate(card->NameTerm()) + "\"";
+  if (card) return Translate("Item/NamedCard_text", Translate(card->NameTerm()));
   const auto& aliases = GameSaveManager::instance->aliasKeyDict;
   if (type == ItemType::Alias && aliases.contains(itemId))
-    name += " : " + Translate("Alias/" + aliases.at(itemId).key);
+    return Translate("Item/NamedTitle_text", Translate("Alias/" + aliases.at(itemId).key));
   return name;
 }
 

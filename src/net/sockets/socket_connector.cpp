@@ -2,6 +2,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -9,6 +10,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include "base/log.h"
 #include "net/sockets/address.h"
@@ -22,6 +26,19 @@ using asio::use_awaitable;
 constexpr uint64_t kMaxDownloadBytes = uint64_t{1024} * 1024 * 1024;
 constexpr size_t kReadBytes = size_t{64} * 1024;
 constexpr unsigned kHttp11 = 11;
+
+// The handshake failed on the server's certificate.
+bool IsUntrusted(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const boost::system::system_error& error) {
+    return error.code().category() == asio::error::get_ssl_category() &&
+           ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) ==
+               SSL_R_CERTIFICATE_VERIFY_FAILED;
+  } catch (...) {
+    return false;
+  }
+}
 
 // What links and transfers have in common: a stream to set up on the network thread, and results that the
 // caller's thread reads under the mutex.
@@ -74,12 +91,18 @@ struct LinkCall : Call {
     }
     if (onArrival) onArrival();
   }
+  void Refuse(const std::exception_ptr& failure) {
+    const std::lock_guard lock(mutex);
+    isUntrusted = IsUntrusted(failure);
+    state = LinkState::Closed;
+  }
 
   std::function<void()> onArrival;
   std::shared_ptr<WebSocket> socket;
   std::vector<std::string> unsent;
   // Under the mutex.
   LinkState state = LinkState::Connecting;
+  bool isUntrusted = false;
   std::deque<std::string> arrived;
 };
 
@@ -98,7 +121,8 @@ class SocketLink : public Link {
     asio::co_spawn(call_->context, call_->Dial(),
                    [call = call_, endpoint](const std::exception_ptr& failure) {
                      if (failure) call->Report(failure);
-                     if (failure || call->isAbandoned) return call->SetState(LinkState::Closed);
+                     if (failure) return call->Refuse(failure);
+                     if (call->isAbandoned) return call->SetState(LinkState::Closed);
                      Upgrade(call, endpoint);
                    });
   }
@@ -112,6 +136,11 @@ class SocketLink : public Link {
     asio::post(call_->context, [call = call_, frame = std::move(frame)]() mutable {
       call->socket ? call->socket->Send(std::move(frame)) : call->unsent.push_back(std::move(frame));
     });
+  }
+
+  bool untrusted() const override {
+    const std::lock_guard lock(call_->mutex);
+    return call_->isUntrusted;
   }
 
   std::optional<std::string> Receive() override {

@@ -137,9 +137,11 @@ std::optional<Backend::Turn> Backend::TakeTurn() {
 bool Backend::ForgetWaiting(const std::string& owner, const std::string& peerKey, size_t count) {
   waiting_ -= count;
   const auto waiting = waitingByOwner_.find(owner);
-  if ((waiting->second -= count) == 0) waitingByOwner_.erase(waiting);
+  waiting->second -= count;
+  if (waiting->second == 0) waitingByOwner_.erase(waiting);
   const auto peer = peers_.find(peerKey);
-  if ((peer->second.waiting -= count) > 0) return false;
+  peer->second.waiting -= count;
+  if (peer->second.waiting > 0) return false;
   peers_.erase(peer);
   return true;
 }
@@ -394,6 +396,7 @@ bool Backend::StoreLogout(int id) {
 
 void Backend::StoreLogouts() {
   std::vector<int> waiting;
+  waiting.reserve(logouts_.size());
   for (const auto& [id, at] : logouts_) waiting.push_back(id);
   for (const int id : waiting)
     if (!StoreLogout(id)) return;

@@ -107,6 +107,7 @@ void BackendClient::BecomeAvailable() {
 
 void BackendClient::Drop(net::Time now) {
   const bool wasAvailable = available();
+  const bool wasUntrusted = channel_ && channel_->untrusted();
   channel_.reset();
   state_ = State::Disconnected;
   connectAt_ = now + kReconnectPause;
@@ -114,6 +115,7 @@ void BackendClient::Drop(net::Time now) {
   for (auto& [id, request] : requests_)
     if (!request.unsent) request.deadline = now;
   if (wasAvailable && onAvailable) onAvailable(false);
+  if (wasUntrusted && onUntrusted) onUntrusted();
 }
 
 void BackendClient::Transmit(Request& request) {

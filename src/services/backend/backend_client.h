@@ -53,6 +53,8 @@ class BackendClient {
   void Send(std::string_view op, JsonObject body, Callback callback);
 
   std::function<void(bool available)> onAvailable;
+  // An attempt to connect has failed on the server's certificate, which is not trusted.
+  std::function<void()> onUntrusted;
   std::function<void(JsonView data)> onMessage;
 
  private:

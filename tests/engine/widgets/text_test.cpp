@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/assets/localization.h"
+#include "engine/draw/fonts.h"
 #include "engine/draw/text_layout.h"
 #include "engine/widgets/widget_test.h"
 
@@ -32,6 +33,16 @@ TEST_F(TextTest, WrapsBetweenWordsAndIdeographsButNotBeforePunctuation) {
   EXPECT_THAT(Lines("造成三點傷害", 125), ElementsAre(U"造成三點", U"傷害"));
   EXPECT_THAT(Lines("造成傷害。抽牌", 125), ElementsAre(U"造成傷", U"害。抽牌"));
   EXPECT_THAT(Lines("abc", 1), ElementsAre(U"a", U"b", U"c"));
+}
+
+// The last line of a paragraph holds two ideographs at least, its punctuation aside, when the line before can
+// spare one; a line of Latin letters may still hold one word.
+TEST_F(TextTest, NoIdeographStandsAloneOnAParagraphsLastLine) {
+  EXPECT_THAT(Lines("造成三點傷害", 155), ElementsAre(U"造成三點", U"傷害"));
+  EXPECT_THAT(Lines("造成三點傷害。\n抽牌", 155), ElementsAre(U"造成三點", U"傷害。", U"抽牌"));
+  EXPECT_THAT(Lines("造成傷害。抽牌", 125), ElementsAre(U"造成傷", U"害。抽牌"));
+  EXPECT_THAT(Lines("造成", 35), ElementsAre(U"造", U"成"));
+  EXPECT_THAT(Lines("draw two cards a", 150), ElementsAre(U"draw two", U"cards a"));
 }
 
 TEST_F(TextTest, OnlyRealTagsAreRead) {
@@ -92,6 +103,21 @@ TEST_F(TextTest, FindsTheLinkUnderAPoint) {
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(20, 0)), "terms");
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(-20, 0)), "");
   EXPECT_EQ(text.LinkAt(kMiddle + Vec2(20, 30)), "");
+}
+
+// A title's words are in its own face, and its figures in the bold face of the numbers everywhere else,
+// unthickened.
+TEST_F(TextTest, ATitlesFiguresAreThoseOfTheNumbersElsewhere) {
+  text.SetText("5");  // which reads the faces
+  Draw();
+  const auto faceOf = [](Font font, char32_t character) {
+    const GlyphShape shape = FindGlyph(font, character);
+    return std::pair(shape.face, shape.thickened);
+  };
+  for (const char32_t figure : U"0159")
+    if (figure)
+      EXPECT_EQ(faceOf(Font::Title, figure), faceOf(Font::Bold, figure)) << static_cast<char>(figure);
+  EXPECT_NE(faceOf(Font::Title, 'P').first, faceOf(Font::Bold, 'P').first);
 }
 
 TEST_F(TextTest, AScalingAnimationPaintsFewSizesOfAGlyph) {

@@ -40,7 +40,7 @@ template <int Width, int Height>
 class CollectionTestOn : public testing::Test {
  protected:
   CollectionTestOn() = default;
-  explicit CollectionTestOn(Client::Options options) : player(world.AddClient(std::move(options))) {}
+  explicit CollectionTestOn(Client::Options options) : player(world.AddClient(options)) {}
 
   void Enter(bool skipHelp = true) {
     EnterMainMenu(player, "Collector");

@@ -156,8 +156,8 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
   }
 }
 
-// The own id opens the own card and asks the server nothing; an unknown id is answered so; a request that its
-// sender has withdrawn cannot be accepted, and its row goes.
+// The own id opens the own card, which its close button puts away, and asks the server nothing; an unknown id
+// is answered so; a request that its sender has withdrawn cannot be accepted, and its row goes.
 TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServerSays) {
   OpenFriends(ann);
   ann.Tap("Content/Search");
@@ -177,6 +177,10 @@ TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServe
   EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Ann");
   EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Left"));
   EXPECT_FALSE(ann.Shows("PlayerDetailPopup/Right"));
+  // Its close button puts the card away, back to the search.
+  ann.Tap("PlayerDetailPopup/Card/Close");
+  ann.WaitUntilGone("PlayerDetailPopup/Name");
+  EXPECT_TRUE(ann.Shows("SearchFriendPopup/IdField"));
 
   const int bramId = IdOf(bram);
   ann.Use();

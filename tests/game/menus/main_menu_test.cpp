@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
@@ -8,15 +10,18 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
 #include "game/ai/single_play_room_data.h"
 #include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/data/items/item_type.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/decks/deck_cell.h"
 #include "game/menus/decks/deck_selection.h"
 #include "game/menus/main/main_scene_mgr.h"
+#include "game/menus/shop/silver_coin_box.h"
 #include "game/online/match/game_room_manager.h"
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
@@ -149,6 +154,33 @@ TEST_F(MainMenuTest, ARatingGivenInTheMenuIsThankedForAndTheShopIsAskedForNewsAg
   player.Tap("RatingPopup/Yes");
   player.WaitFor("@Menu/RateEnd_text");
   player.WaitFor("ShopButton/NewIconImage");
+}
+
+// After a purchase the rating prompt opens by itself, on a reply, when the menu is shown again. It takes no
+// tap that the player aimed at the silver box below before it could be seen: one that lands while it is still
+// appearing reaches the box, and so does one pressed then and let go after it has opened.
+TEST_F(MainMenuTest, TheRatingPromptTakesNoTapThatWasOnItsWayToTheMenu) {
+  Enter();
+  world.RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); },
+                 "the silver pool");
+  const Vec2 box = player.ReachablePoint(player.WaitFor("SilverCoinBox/Box")).value();
+  for (const double held : {0.0, 2.0}) {
+    SCOPED_TRACE(fmt::format("held for {} s", held));
+    ConfigDataManager::instance->needPromptRatePopup = true;
+    SceneLoader::instance->LoadScene(kMainScene);
+    // It has begun to open, and the player may tap.
+    world.RunUntil(
+        [] { return !ConfigDataManager::instance->needPromptRatePopup && !Pointer::Get().blocked; });
+    player.Press(box);
+    world.Run(held);
+    player.Release();
+    player.WaitFor("PackDetailPopup/Confirm");
+    player.Tap(player.WaitFor("RatingPopup/No"));
+    player.WaitUntilGone("RatingPopup");
+    Preferences::Get().SetString("LastPopRate", "");
+    player.Back();
+    player.WaitUntilGone("PackDetailPopup/Confirm");
+  }
 }
 
 TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {
@@ -413,11 +445,20 @@ TEST_F(MainMenuTest, RankedFollowsTheSeasonAndItsEndRefreshesIt) {
   EXPECT_FALSE(player.Shows("Ranked/Disabled"));
 }
 
-// Outside development builds training takes its opponent from the packed training rooms.
+// Outside development builds training takes its opponent from the packed training rooms. Until the match
+// has been made ready, the spinner under the words turns: the screen shows that the game has not stopped.
 TEST_F(MainMenuTest, TheTrainingStartTakesARoomOfTheTrainingRooms) {
   Enter();
   OpenTraining();
   player.Tap("PlayButton");
+  const Ref<Node> spinner = player.WaitFor("Preparing/Spinner");
+  std::set<int> angles;
+  for (int look = 0; look < 6; ++look) {
+    world.Run(0.4);
+    ASSERT_TRUE(player.Shows("Preparing/Spinner")) << look;
+    angles.insert(static_cast<int>(spinner->localEulerAngles.z));
+  }
+  EXPECT_EQ(angles.size(), 6u);
   player.WaitForScene(kGameScene);
   EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
   EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");

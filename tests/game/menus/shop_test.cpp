@@ -10,6 +10,7 @@
 #include "engine/widgets/text.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/common.h"
+#include "game/data/config/config_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -206,6 +207,52 @@ TEST_F(ShopTest, SkipLeadsToTheResultsAtEveryMomentOfTheOpening) {
     EXPECT_EQ(counted, 5);
     LeaveResults();
   }
+  ExpectBalancesAgree();
+}
+
+// A pack of the mythic cards alone, each of which the player holds three of, gives only dust: the header
+// counts it once the results show which cards became it, not while the cards are still face down.
+TEST_F(ShopTest, TheHeaderCountsADrawsDustOnlyOnceItsResultsShow) {
+  world.backend().Configure("/shop/pools/0/weights", ParseJson(R"({"Mythic": 1})").value());
+  world.backend().Configure("/accounts/newAccount/owns", ParseJson(R"([
+      {"itemType": "Diamond", "quantity": 500}, {"itemType": "Dust", "quantity": 1600},
+      {"itemType": "Card", "itemInfo": "r_36", "quantity": 3}, {"itemType": "Card", "itemInfo": "b_37", "quantity": 3},
+      {"itemType": "Card", "itemInfo": "g_37", "quantity": 3}, {"itemType": "Card", "itemInfo": "y_36", "quantity": 3},
+      {"itemType": "Card", "itemInfo": "p_36", "quantity": 3}, {"itemType": "Card", "itemInfo": "w_34", "quantity": 3}])")
+                                                             .value());
+  EnterShop();
+  OpenPacks();
+  const std::string shownBefore = player.TextOf("Purse/Dust/Value");
+  Buy("CrystalPrice");
+  world.Run(2);
+  ASSERT_GT(Server().dust, 1600);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"), shownBefore);
+  player.Tap("GachaSkip");
+  player.WaitFor("GachaResult");
+  world.Run(1.5);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
+            fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
+  LeaveResults();
+  ExpectBalancesAgree();
+}
+
+// Dust that pays for a draw leaves the header at once: five packs at 150 dust each from 1,600 leave 850,
+// before any card is turned.
+TEST_F(ShopTest, TheDustThatPaysForADrawLeavesTheHeaderAtOnce) {
+  EnterShop();
+  OpenPacks();
+  player.Tap("Packs/Viewport");
+  ShopManager::instance->packCanvasView->scrollView->SelectCell(1);
+  world.Run(1);
+  Buy("DustPrice");
+  world.Run(1);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"), fmt::format("850/{}", ConfigDataManager::instance->dustLimit));
+  player.Tap("GachaSkip");
+  player.WaitFor("GachaResult");
+  world.Run(1.5);
+  EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
+            fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
+  LeaveResults();
   ExpectBalancesAgree();
 }
 

@@ -1,10 +1,12 @@
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "base/digest.h"
 #include "base/json.h"
+#include "certificates/certificate.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/bundle_cache.h"
 #include "engine/assets/localization.h"
@@ -22,7 +24,9 @@
 #include "game/online/platform/flurry_manager.h"
 #include "net/memory_connector.h"
 #include "net/message.h"
+#include "net/sockets/socket_connector.h"
 #include "packer/output/zip.h"
+#include "server/socket_host.h"
 #include "services/backend/backend_client.h"
 #include "services/services.h"
 #include "support/packed_content.h"
@@ -377,6 +381,42 @@ TEST_F(TitleTest, WithoutTheServerTheTitleSaysSoUntilItIsBack) {
   phone.connection().SetRefused(false);
   phone.WaitFor("TouchButton");
   EXPECT_FALSE(phone.Shows("Disconnected"));
+}
+
+// A server whose certificate no authority that the game trusts has signed: the title tells the player so, and
+// how to trust it, once, while the game goes on trying.
+TEST_F(TitleTest, AServerWhoseCertificateIsNotTrustedIsToldWithTheWayToTrustIt) {
+  // Nothing goes beyond the handshake, so any service stands behind the port.
+  class Unreached : public server::Service {
+    void Open(net::ConnectionId, const std::string&, net::Time) override {}
+    void Receive(net::ConnectionId, net::Message, net::Time) override {}
+    void Close(net::ConnectionId, net::Time) override {}
+  };
+  const TemporaryFolder folder;
+  const Path certificate = WriteCertificate(folder.path() / "server.pem", "localhost");
+  const server::SocketHost host(
+      {.bundleFolder = folder.path()},
+      [](server::ServiceHost&, const server::Settings&) { return std::make_unique<Unreached>(); },
+      {.address = {.host = "localhost", .port = 0}, .certificateFile = certificate, .keyFile = certificate});
+  // As a game started without --trust: it trusts the system's authorities.
+  net::SocketConnector connector(host.url(), Path());
+  Client& phone = world.AddClient({.launch = false, .connector = &connector});
+  Launch(phone);
+  for (int frame = 0; frame < 900 && !phone.Shows("@Title/Untrusted_text"); ++frame) {
+    world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_THAT(phone.TextOf("@Title/Untrusted_text"), HasSubstr("--trust"));
+  EXPECT_EQ(phone.TextOf("Notice/Box/TitlePart"), Translate("Title/UntrustedTitle_text"));
+  phone.Tap("Notice/Box/Buttons/OK");
+  phone.WaitUntilGone("@Title/Untrusted_text");
+  // Told once: later attempts that fail the same way say nothing more.
+  for (int frame = 0; frame < 150; ++frame) {
+    world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(phone.Shows("@Title/Untrusted_text"));
+  EXPECT_FALSE(phone.Shows("TouchButton"));
 }
 
 TEST_F(TitleTest, ABannedAccountIsShownTheAppealAndGoesNoFurther) {

@@ -427,6 +427,36 @@ TEST_F(StorySceneTest, TheResultOfAFirstWinShowsItsCardAndCountsToTheCoinsHeld) 
   EXPECT_TRUE(std::ranges::any_of(items->children(), showsCard)) << client.Tree();
 }
 
+// A new account holds three Ashmere Raiders already: when a first win gives one more, the rewards show the
+// dust that it became and say which card it was.
+TEST_F(StorySceneTest, AFirstWinsCardPastTheCopyLimitNamesTheCardThatBecameDust) {
+  // The stage lists in the order of their names: the hedgerow's is the fourth.
+  world_.backend().Configure("/story/3/stagesData/0/levels/0/firstRewards/0/itemInfo", "r_8");
+  Client& client = PlayerOnTheMap();
+  ASSERT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID("r_8"), 3);
+  const int dust = Profile().GetPlayerDust();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  world_.RunUntil(
+      [&] {
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return GameSceneMgr::instance && GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
+      },
+      "the opening");
+  GameSceneMgr::instance->ApplyConceal(false);
+  world_.RunUntil(
+      [&] {
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return client.Shows("GiftReceivePopup/Display/Collect");
+      },
+      "the rewards");
+  world_.Run(1);
+  EXPECT_GT(Profile().GetPlayerDust(), dust);
+  EXPECT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID("r_8"), 3);
+  EXPECT_EQ(client.TextOf("GiftReceivePopup/Display/Note"),
+            Translate("Shop/SurplusDust_text", Translate("Card/108_Name")));
+}
+
 // On the whole map both the back arrow and the back key lead to the main menu; in a region they close it.
 TEST_F(StorySceneTest, BackLeavesTheWholeMapForTheMainMenu) {
   Client& client = PlayerOnTheMap();

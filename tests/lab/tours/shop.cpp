@@ -73,6 +73,11 @@ TOUR(shop) {
   tour.Shot(player, "product_bought", 1);
   player.Tap("GiftReceivePopup/Collect");
   tour.world().Run(1);
+  // The day's free product, taken, says so over its picture.
+  player.Tap("Product_" + std::to_string(daily.freePool.begin()->first));
+  player.WaitFor("GiftReceivePopup/Collect");
+  player.Tap("GiftReceivePopup/Collect");
+  tour.Shot(player, "daily_sold_out", 1);
   player.Tap("Shop_cards");
   tour.Shot(player, "card_shop", 1.5);
   player.Tap("PayRefresh");

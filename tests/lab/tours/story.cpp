@@ -53,7 +53,8 @@ TOUR(story) {
 
 // The first level from the map, its dialogues read, played until its computer has had six turns, with a
 // picture after each of the computer's turns. The player only ends its turns.
-TOUR(story_first_level) {
+// A new player from the main menu into the first level of the story, by its map.
+Client& StartFirstLevel(Tour& tour) {
   World& world = tour.world();
   world.backend().Configure("/accounts/newAccount/tutorialState", 10);
   Client& player = world.AddClient({.launch = false});
@@ -71,6 +72,34 @@ TOUR(story_first_level) {
   world.Run(0.5);
   player.Tap("DeckSelection/Box/Play");
   player.WaitForScene(kGameScene);
+  return player;
+}
+
+// The first win's card is one that a new player holds the most copies of already: the rewards say that it
+// became dust.
+TOUR(story_surplus) {
+  // The stage lists in the order of their names: the hedgerow's is the fourth.
+  tour.world().backend().Configure("/story/3/stagesData/0/levels/0/firstRewards/0/itemInfo", "r_8");
+  Client& player = StartFirstLevel(tour);
+  tour.world().RunUntil(
+      [&] {
+        if (player.Shows("DialogueTouch")) player.Tap("DialogueTouch");
+        return GameSceneMgr::instance && GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
+      },
+      "the opening");
+  GameSceneMgr::instance->ApplyConceal(false);
+  tour.world().RunUntil(
+      [&] {
+        if (player.Shows("DialogueTouch")) player.Tap("DialogueTouch");
+        return player.Shows("GiftReceivePopup/Display/Collect");
+      },
+      "the rewards");
+  tour.Shot(player, "rewards", 1);
+}
+
+TOUR(story_first_level) {
+  World& world = tour.world();
+  Client& player = StartFirstLevel(tour);
   int line = 0;
   world.RunUntil(
       [&] {

@@ -147,21 +147,21 @@ TEST_F(MatchReceiptTest, OnlyTheRoomsWordForThePairStartsAMatchAndItsResultPaysO
   const struct {
     Player& player;
     int mode;
-    std::string game;
     int enemy;
+    std::string game;
     std::optional<std::string> receipt;
     const char* refusal;
   } refused[] = {
-      {ann, kCasual, room, bob.id, std::nullopt, "bad receipt"},
-      {ann, kCasual, "made-up", bob.id, annReceipt, "bad receipt"},
-      {ann, kCasual, room, eve.id, annReceipt, "bad receipt"},
-      {ann, kRanked, room, bob.id, annReceipt, "bad receipt"},
-      {ann, kCasual, room, bob.id, bob.rooms.receipt(), "bad receipt"},
-      {ann, kCasual, room, bob.id, annReceipt + "0", "bad receipt"},
-      {eve, kCasual, room, bob.id, annReceipt, "bad receipt"},
-      {eve, kCasual, eve.rooms.room()->name, 0, eveReceipt, "bad receipt"},
+      {ann, kCasual, bob.id, room, std::nullopt, "bad receipt"},
+      {ann, kCasual, bob.id, "made-up", annReceipt, "bad receipt"},
+      {ann, kCasual, eve.id, room, annReceipt, "bad receipt"},
+      {ann, kRanked, bob.id, room, annReceipt, "bad receipt"},
+      {ann, kCasual, bob.id, room, bob.rooms.receipt(), "bad receipt"},
+      {ann, kCasual, bob.id, room, annReceipt + "0", "bad receipt"},
+      {eve, kCasual, bob.id, room, annReceipt, "bad receipt"},
+      {eve, kCasual, 0, eve.rooms.room()->name, eveReceipt, "bad receipt"},
   };
-  for (const auto& [player, mode, game, enemy, receipt, refusal] : refused) {
+  for (const auto& [player, mode, enemy, game, receipt, refusal] : refused) {
     EXPECT_EQ(Start(player, mode, game, enemy, receipt), refusal) << game << " " << receipt.value_or("none");
     const BackendReply report = Report(player, game, kWon);
     EXPECT_EQ(JsonView(report.data)["error"].String(), "unknown match");
@@ -193,7 +193,7 @@ TEST_F(MatchReceiptTest, OnlyTheRoomsWordForThePairStartsAMatchAndItsResultPaysO
 TEST_F(MatchReceiptTest, AReceiptIsNoTicketToTheRooms) {
   Player& ann = SignUp();
   Seat(ann, kCasual);
-  const std::string receipt = ann.rooms.receipt();
+  std::string receipt = ann.rooms.receipt();
   RoomClient intruder(network.NewClient(), [&] { return receipt; });
   intruder.Connect("1");
   for (int frames = 0; frames < 25; ++frames) {

@@ -16,6 +16,7 @@ constexpr std::string_view kCountKeys[CardData::kNatureCount] = {"redCardCount",
 
 std::vector<std::string> NatureNames(const std::vector<CardData::Nature>& natures) {
   std::vector<std::string> names;
+  names.reserve(natures.size());
   for (const CardData::Nature nature : natures) names.push_back(CardData::NatureToString(nature));
   return names;
 }

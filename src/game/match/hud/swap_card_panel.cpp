@@ -131,7 +131,7 @@ void SwapCardPanel::Update() {
   if (timer_.currState() == StructSimpleTimer::State::Play) {
     timer_.Update(DeltaTime());
     confirmBtnText_->SetText(
-        fmt::format("{} ({})", Translate("GameScene/Confirm_Text"), std::lrint(timer_.GetRemainingTime())));
+        Translate("GameScene/ConfirmCountdown_Text", std::lrint(timer_.GetRemainingTime())));
   }
   // Time that runs out during a swap confirms when that is over.
   if (isTimeUp_) ConfirmResult();

@@ -283,7 +283,9 @@ void Friends_View::FriendMatchNoticeSetup() { friendMatchNotice->SetActive(!frie
 // Its buttons close it and then run the callback, if any.
 void Friends_View::ShowPopup(const std::string& title, const std::string& message, Action callback,
                              bool isYesNo) {
-  const std::string shownTitle = title.empty() ? Translate("MainScene/Notice_Text") : title;
+  // A question is titled as one, and a notice as a notice.
+  const std::string shownTitle =
+      !title.empty() ? title : Translate(isYesNo ? "Menu/ConfirmAction_Text" : "MainScene/Notice_Text");
   if (isYesNo) {
     PopupManager::instance->Ask(message, std::move(callback), {}, shownTitle);
   } else {

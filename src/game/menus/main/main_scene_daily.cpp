@@ -125,7 +125,8 @@ void MainSceneMgr::OpenNews(std::any page, Action afterDismiss) {
 
 void MainSceneMgr::ShowRatingPrompt() {
   if (!playerProfile->CheckNeedShowRating() || !inAppRatingPopupPrefab) return;
-  Instantiate<InAppRatingPopup>(inAppRatingPopupPrefab, dialogueCanvas)->OpenMenu();
+  // A reply opens it, which the player did not ask for.
+  Instantiate<InAppRatingPopup>(inAppRatingPopupPrefab, dialogueCanvas)->OpenUnasked();
 }
 
 void MainSceneMgr::GetBonusLoginData() {

@@ -19,8 +19,8 @@ constexpr float kFadeSeconds = .2f;
 REGISTER_TYPE(PlayerDetailPopup);
 
 void PlayerDetailPopup::Describe(Binder& binder) {
-  FIELDS(flash, mainGroup, bg, leftButton, rightButton, switchLeftButton, switchRightButton, buttonGroup,
-         profilePicImg, lvLabel, nameLabel, aliasLabel, idLabel, wonlostLabel, tierBadge);
+  FIELDS(flash, mainGroup, bg, leftButton, rightButton, switchLeftButton, switchRightButton, closeButton,
+         buttonGroup, profilePicImg, lvLabel, nameLabel, aliasLabel, idLabel, wonlostLabel, tierBadge);
 }
 
 Ref<PlayerDetailPopup> PlayerDetailPopup::Create(Node& parent) {
@@ -39,6 +39,9 @@ void PlayerDetailPopup::Awake() {
   });
   rightButton->onClick.Add(this, [this] {
     if (onRightClick_) onRightClick_(playerProfile_);
+  });
+  closeButton->onClick.Add(this, [this] {
+    if (isShow_) FadeOut(false);
   });
 }
 
@@ -98,7 +101,8 @@ void PlayerDetailPopup::FadeOut(bool shouldDestroy) {
 }
 
 void PlayerDetailPopup::SetButtonsInteractable(bool interactable) {
-  for (const Ref<ButtonEx>& button : {leftButton, rightButton, switchLeftButton, switchRightButton})
+  for (const Ref<ButtonEx>& button :
+       {leftButton, rightButton, switchLeftButton, switchRightButton, closeButton})
     button->interactable = interactable;
 }
 

@@ -12,7 +12,8 @@ class PlayerTierBadge;
 class Text;
 
 // Another player's, or the own, profile card, with up to two action buttons and arrows that step through a
-// list of players. The caller keeps the shown profile alive.
+// list of players, and a button that puts it away as the back key does. The caller keeps the shown profile
+// alive.
 class PlayerDetailPopup : public Component {
  public:
   using ProfileAction = std::function<void(PlayerProfile*)>;
@@ -49,6 +50,7 @@ class PlayerDetailPopup : public Component {
   Ref<ButtonEx> rightButton;
   Ref<ButtonEx> switchLeftButton;
   Ref<ButtonEx> switchRightButton;
+  Ref<ButtonEx> closeButton;
   Ref<CanvasGroup> buttonGroup;
   Ref<Image> profilePicImg;
   Ref<Text> lvLabel;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/binder.h"
+#include "engine/assets/localization.h"
 #include "game/data/cards/card_data_manager.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/rewards/receive_reward.h"
@@ -18,6 +19,19 @@ int OwnedAmountOf(const RewardData& item) {
     case ItemType::Dust: return profile.GetPlayerDust();
     case ItemType::SilverCoin: return profile.playerSilverCoin;
     default: return profile.GetItemQuantity(item.itemType, item.itemID);
+  }
+}
+
+// The dust that copies past the limit became names its card, so that the player learns which card it was.
+void NoteSurplus(ReceiveReward& display, const std::vector<RewardData>& rewards) {
+  std::vector<std::string> cards;
+  for (const RewardData& reward : rewards) {
+    if (reward.itemType != ItemType::Dust || reward.itemInfo.empty() || reward.quantity <= 0) continue;
+    if (std::ranges::count(cards, reward.itemInfo) > 0) continue;
+    const CardDataPtr card = CardDataManager::instance->GetCardDataById(reward.itemInfo);
+    if (!card) continue;
+    cards.push_back(reward.itemInfo);
+    display.AddNote(Translate("Shop/SurplusDust_text", Translate(fmt::format("Card/{}_Name", card->id))));
   }
 }
 
@@ -60,12 +74,19 @@ void GiftReceivePopup::Setup(const std::vector<RewardData>& rewards, Action call
   const std::vector<RewardData> entries = Merge(rewards);
   const bool isOneCard = rewards.size() == 1 && rewards.front().itemType == ItemType::Card;
   if (isOneCard || (entries.size() == 1 && IsCurrency(entries.front().itemType))) {
-    return Setup(entries.front(), std::move(callback));
+    ShowOne(entries.front(), std::move(callback), true);
+  } else {
+    popup_->Display(giftSprite_, entries, Closing(std::move(callback)));
   }
-  popup_->Display(giftSprite_, entries, Closing(std::move(callback)));
+  NoteSurplus(*popup_, rewards);
 }
 
 void GiftReceivePopup::Setup(const RewardData& data, Action callback, bool haveMoveSprite) {
+  ShowOne(data, std::move(callback), haveMoveSprite);
+  NoteSurplus(*popup_, {data});
+}
+
+void GiftReceivePopup::ShowOne(const RewardData& data, Action callback, bool haveMoveSprite) {
   const bool isCard = data.itemType == ItemType::Card;
   // The server may know a card that this client's content does not.
   if (isCard && !CardDataManager::instance->GetCardDataById(data.itemInfo)) {

@@ -32,6 +32,7 @@ class GiftReceivePopup : public Component {
   Sprite GetItemSprite(ItemType itemType, int itemID) const;
 
  private:
+  void ShowOne(const RewardData& data, Action callback, bool haveMoveSprite);
   Action Closing(Action callback);
 
   Ref<ReceiveReward> popup_;

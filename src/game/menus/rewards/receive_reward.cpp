@@ -28,6 +28,11 @@ std::string_view TermWordOf(ItemType type) {
 
 bool GoesToInventory(ItemType type) { return !IsCurrency(type) && type != ItemType::Card; }
 
+void ShowInventoryNote(Text& note, bool shown) {
+  note.SetTerm("Shop/ReceivedItem_text");
+  note.node().SetActive(shown);
+}
+
 }  // namespace
 
 REGISTER_TYPE(ReceiveReward);
@@ -43,7 +48,7 @@ void ReceiveReward::Display(ItemType type, Sprite sprite, const std::string& ite
                             const std::string& totalContent, Action callback, bool haveMoveSprite) {
   const bool isCard = type == ItemType::Card;
   titleTMPro_->SetTerm(isCard ? "Shop/CardReward_result" : "Shop/RewardCol_text");
-  receivedItemText_->SetActive(GoesToInventory(type));
+  ShowInventoryNote(*receivedItemText_, GoesToInventory(type));
   if (isCard) {
     cardRewardCell_->Setup(CardDataManager::instance->GetCardDataById(itemContent));
   } else {
@@ -57,7 +62,7 @@ void ReceiveReward::Display(ItemType type, Sprite sprite, const std::string& ite
 
 void ReceiveReward::Display(Sprite sprite, const std::vector<RewardData>& rewards, Action callback) {
   titleTMPro_->SetTerm("Shop/RewardCol_text");
-  receivedItemText_->SetActive(std::ranges::any_of(rewards, GoesToInventory, &RewardData::itemType));
+  ShowInventoryNote(*receivedItemText_, std::ranges::any_of(rewards, GoesToInventory, &RewardData::itemType));
   for (const Ref<Node>& icon : itemScrollView_->content->children()) icon->DestroyImmediate();
   for (const RewardData& reward : rewards) {
     const Ref<ItemIcon> icon = ItemIcon::Create(itemScrollView_->content);
@@ -72,6 +77,12 @@ void ReceiveReward::Display(Sprite sprite, const std::vector<RewardData>& reward
     });
   }
   Open(itemScrollView_->node(), std::move(sprite), std::move(callback), true);
+}
+
+void ReceiveReward::AddNote(const std::string& note) {
+  Text& line = *receivedItemText_;
+  line.SetText(line.node().activeSelf() ? line.text() + "\n" + note : note);
+  line.node().SetActive(true);
 }
 
 void ReceiveReward::Open(Node& part, Sprite sprite, Action callback, bool haveMoveSprite) {

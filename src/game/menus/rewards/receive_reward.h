@@ -26,6 +26,9 @@ class ReceiveReward : public Component, public IBackButtonFunction {
   // An icon for each.
   void Display(Sprite sprite, const std::vector<RewardData>& rewards, Action callback);
 
+  // A line beneath what was received, after the line of items added to the inventory if that shows.
+  void AddNote(const std::string& note);
+
   void ConfirmButtonOnClick();
   void OnBackButtonClick() override { ConfirmButtonOnClick(); }
 
@@ -36,7 +39,7 @@ class ReceiveReward : public Component, public IBackButtonFunction {
   Routine FadeOut();
 
   Ref<Text> titleTMPro_, itemTitleTMPro_, itemContentTMPro_, totalTitleTMPro_, totalContentTMPro_;
-  Ref<Node> receivedItemText_;
+  Ref<Text> receivedItemText_;
   Ref<Image> itemImage_;
   Ref<Node> amounts_;
   Ref<CardRewardCell> cardRewardCell_;

@@ -209,8 +209,10 @@ void GachaManager::GachaByAdvert(int poolID) {
 // ---- The opening ----
 
 void GachaManager::PlayGachaMachine(std::vector<std::string> cards, std::vector<int> dustList,
-                                    PackPurchaseType gachaType, OwnedCards cardsBefore, int drawCount) {
+                                    PackPurchaseType gachaType, OwnedCards cardsBefore, int drawCount,
+                                    Action onResult) {
   if (packDetailPopup) packDetailPopup->OnBackBtnClicked();
+  onResult_ = std::move(onResult);
   gachaDim->SetActive(true);
   const bool isSingle = drawCount > 0 && std::ssize(cards) / drawCount == 1;
   gachaMachine = Instantiate<GachaMachineController>(
@@ -260,6 +262,7 @@ void GachaManager::ShowGachaResult() {
   gachaMachine = nullptr;
   gachaDim->SetActive(false);
   SoundManager::instance->PlayBGM(previousBGM_);
+  if (const Action onResult = std::exchange(onResult_, {})) onResult();
 }
 
 void GachaManager::OnGachaResultConfirm() {

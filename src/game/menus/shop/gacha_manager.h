@@ -44,8 +44,9 @@ class GachaManager : public Component {
   void GachaByCurrency(PackPurchaseType purchaseType, int drawCount, float paidCrystal, int poolID);
   void GachaByAdvert(int poolID);
 
+  // `onResult` runs when the results show, which is when what the draw gave may be told.
   void PlayGachaMachine(std::vector<std::string> cards, std::vector<int> dustList, PackPurchaseType gachaType,
-                        OwnedCards cardsBefore, int drawCount);
+                        OwnedCards cardsBefore, int drawCount, Action onResult = {});
   void OnGachaPlayPressed();
   void OnGachaNextBtnClicked();
   void OnGachaSkipBtnClicked();
@@ -76,6 +77,7 @@ class GachaManager : public Component {
   std::string bgmName_;
   Sound bgm_;
   Sound previousBGM_;
+  Action onResult_;
   std::map<PackPurchaseType, Sprite> purchaseTypeSpriteDictionary_;
   Template packDetailPopupPrefab_;
   Template confirmPurchasePackPopupPrefab_;

@@ -318,12 +318,19 @@ void ShopManager::ContinueDraw(JsonObject reply) {
                                  {"purchaseType", GachaManager::PurchaseTypeName(data["purchaseType"].Int())},
                                  {"drawAmount", std::to_string(data["drawCount"].Int())}});
   RetreiveData();
-  const int updatedDust = data["updatedDust"].Int(Profile().GetPlayerDust());
-  StartRoutine(ChangeDustValue(Profile().GetPlayerDust(), updatedDust, kDustSeconds));
+  const auto purchaseType = static_cast<PackPurchaseType>(data["purchaseType"].Int());
+  // Dust that paid for the draw leaves the header at once. The dust of copies past the limit comes once the
+  // results show which cards became it, not while the cards are still face down.
+  if (purchaseType == PackPurchaseType::Dust && data["updatedCurrency"].Int(-1) >= 0)
+    UpdateDust(data["updatedCurrency"].Int(), true);
+  const int shownDust = Profile().GetPlayerDust();
+  const int updatedDust = data["updatedDust"].Int(shownDust);
   Profile().SetPlayerDust(updatedDust);
-  GachaManager::instance->PlayGachaMachine(cards, dust,
-                                           static_cast<PackPurchaseType>(data["purchaseType"].Int()), before,
-                                           data["drawCount"].Int());
+  GachaManager::instance->PlayGachaMachine(
+      cards, dust, purchaseType, before, data["drawCount"].Int(),
+      WhileAlive(this, [this, shownDust, updatedDust] {
+        StartRoutine(ChangeDustValue(shownDust, updatedDust, kDustSeconds));
+      }));
   PopupManager::instance->DismissLoading();
 }
 

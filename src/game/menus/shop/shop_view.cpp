@@ -487,7 +487,7 @@ void ShopView::PayRefresh() {
                        currentShop->id, currentShop->recordID, false,
                        {this, [this](bool success, JsonView data) { PayRefreshCallback(success, data); }});
                  }),
-      {}, Translate("MainScene/Notice_Text"));
+      {}, Translate("Menu/ConfirmAction_Text"));
 }
 
 void ShopView::RewardADRefresh() {

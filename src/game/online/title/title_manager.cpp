@@ -74,9 +74,19 @@ void TitleManager::Start() {
 
 void TitleManager::OnEnable() {
   Services::Get().onBackendAvailable.Add(this, &TitleManager::OnGameSparkAvailable);
+  Services::Get().onBackendUntrusted.Add(this, &TitleManager::OnServerUntrusted);
 }
 
-void TitleManager::OnDisable() { Services::Get().onBackendAvailable.RemoveOwner(this); }
+void TitleManager::OnDisable() {
+  Services::Get().onBackendAvailable.RemoveOwner(this);
+  Services::Get().onBackendUntrusted.RemoveOwner(this);
+}
+
+// The game goes on trying, and connects once the player has trusted the certificate; it says so once.
+void TitleManager::OnServerUntrusted() {
+  if (std::exchange(isUntrustedTold_, true)) return;
+  ShowNotice(Translate("Title/Untrusted_text"), {}, Translate("Title/UntrustedTitle_text"));
+}
 
 void TitleManager::OnGameSparkAvailable(bool isAvailable) {
   timeOut_.Stop();

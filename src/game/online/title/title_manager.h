@@ -59,6 +59,7 @@ class TitleManager : public Component {
   void OnDisable() override;
 
   void OnGameSparkAvailable(bool isAvailable);
+  void OnServerUntrusted();
   Routine TimeOutCounter();
   void ValidatePlayer();
   TitleLoginPanel& LoginPanel();
@@ -126,6 +127,7 @@ class TitleManager : public Component {
   int pass_ = 0;
   bool isChangingName_ = false;
   bool allowToTap_ = true;
+  bool isUntrustedTold_ = false;
   bool isNewAc_ = false;
   bool isBindedAc_ = false;
   RoutineHandle timeOut_;

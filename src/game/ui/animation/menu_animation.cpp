@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
+#include "engine/widgets/pointer.h"
 #include "game/ui/effects/easing_curve_data_manager.h"
 
 namespace gemward {
@@ -45,6 +46,7 @@ bool MenuAnimation::Close() {
 
 Routine MenuAnimation::Show() {
   allowToOpen = menuCanvasGroup->interactable = false;
+  if (passesPressesWhileOpening) menuCanvasGroup->blocksRaycasts = false;
   menuBoxTransform->localScale = Vec3(0);
   menuCanvasGroup->alpha = 0;
   const Tween growing = menuBoxTransform->ScaleTo(1, scalingDuration).Ease(ScalingCurve());
@@ -63,6 +65,10 @@ Routine MenuAnimation::Hide() {
 }
 
 void MenuAnimation::Settle() {
+  // A press begun meanwhile on what lies below is let go there too.
+  if (std::exchange(passesPressesWhileOpening, false) && menuCanvasGroup) {
+    Pointer::Get().WhenFree(WhileAlive(this, [this] { menuCanvasGroup->blocksRaycasts = true; }));
+  }
   if (allowToOpen && allowToClose) return;
   allowToOpen = allowToClose = true;
   if (menuCanvasGroup) menuCanvasGroup->interactable = true;

@@ -18,6 +18,9 @@ class MenuAnimation : public Component {
 
   bool allowToOpen = true;
   bool allowToClose = true;
+  // For the next opening: until the popup has opened, presses go to what lies below it. One that opens by
+  // itself sets it, since the player aimed such a press before it showed.
+  bool passesPressesWhileOpening = false;
 
  private:
   void Awake() override;

@@ -1,5 +1,6 @@
 #include "game/ui/popups/back_button_manager.h"
 
+#include "base/log.h"
 #include "engine/assets/binder.h"
 #include "engine/core/app.h"
 #include "engine/core/device.h"
@@ -27,7 +28,11 @@ void BackButtonManager::OnBackButtonClicked() {
   if (*isBlocked) return;
   // A handler that was destroyed while open must not hold the key for ever.
   std::erase(backFunctionList, nullptr);
-  if (backFunctionList.empty()) return defualtBackButtonFunction();
+  if (backFunctionList.empty()) {
+    LogDebug("[BackButton] Taken by the screen");
+    return defualtBackButtonFunction();
+  }
+  LogDebug("[BackButton] Taken by {}", backFunctionList.back()->node().path());
   dynamic_cast<IBackButtonFunction&>(*backFunctionList.back()).OnBackButtonClick();
 }
 

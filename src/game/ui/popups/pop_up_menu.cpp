@@ -1,6 +1,7 @@
 #include "game/ui/popups/pop_up_menu.h"
 
 #include "engine/assets/binder.h"
+#include "engine/widgets/pointer.h"
 #include "game/ui/animation/menu_animation.h"
 #include "game/ui/sound/ui_sound.h"
 
@@ -21,6 +22,13 @@ MenuAnimation& PopUpMenu::Animation() { return *(menuAnim ? menuAnim : GetCompon
 
 void PopUpMenu::OpenMenu() {
   if (Animation().Open()) BackButtonManager::AddListenerToInstance(this);
+}
+
+void PopUpMenu::OpenUnasked() {
+  Pointer::Get().WhenFree(WhileAlive(this, [this] {
+    Animation().passesPressesWhileOpening = true;
+    OpenMenu();
+  }));
 }
 
 void PopUpMenu::CloseMenu() {

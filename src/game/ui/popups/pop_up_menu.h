@@ -12,6 +12,10 @@ class PopUpMenu : public Component, public IBackButtonFunction {
   void Describe(Binder& binder) override;
 
   virtual void OpenMenu();
+  // For a dialog that opens by itself, such as on a reply: once the player may tap and holds no press, and
+  // letting presses through until it has opened, so that it takes no tap that was on its way to what lay
+  // below.
+  void OpenUnasked();
   virtual void CloseMenu();
   // Closes the dialog once it has finished opening or closing, which a close would otherwise be lost to.
   void CloseMenuWhenSettled();

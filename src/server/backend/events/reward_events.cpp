@@ -36,7 +36,7 @@ void PayRewards(EventContext& event, const std::vector<Reward>& rewards, int id,
   for (const Reward& reward : rewards) {
     const Granted granted = Grant(event.rules, event.accounts, event.account, reward);
     if (granted.quantity > 0) records.push_back(RewardRecord(reward, granted.quantity, id));
-    if (granted.dust > 0) records.push_back(RewardRecord({.type = ItemType::Dust}, granted.dust, id));
+    if (granted.dust > 0) records.push_back(RewardRecord(SurplusDust(reward), granted.dust, id));
   }
   if (records.size() == before && !rewards.empty()) records.push_back(RewardRecord(rewards.front(), 0, id));
 }

@@ -13,6 +13,9 @@ JsonObject RewardRecord(const Reward& reward, int quantity, int id);
 JsonArray RewardRecords(const std::vector<Reward>& rewards, int id);
 JsonObject BoxRecord(const RewardBox& box);
 
+// The dust that copies of a card past the limit become, as a reward that names the card.
+inline Reward SurplusDust(const Reward& card) { return {.type = ItemType::Dust, .cardId = card.cardId}; }
+
 // Gives the rewards and adds what was really added to `records`, each under `id`: the dust of surplus cards
 // as a record of its own. A reward that nothing could be added of is listed with 0, so that the client still
 // learns that `id` has been paid.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/backend/events/reward_events.h"
 #include "server/backend/rewards.h"
 
 namespace gemward::server {
@@ -23,13 +24,14 @@ void AddRecord(JsonArray& records, const Reward& reward, int quantity) {
                                {"quantity", quantity}});
 }
 
-// The client adds each record to its profile, so the dust of surplus copies comes as a record of its own.
+// The client adds each record to its profile, so the dust of surplus copies comes as a record of its own,
+// which names the card that it came of.
 JsonArray GrantAll(EventContext& event, const std::vector<Reward>& rewards) {
   JsonArray records;
   for (const Reward& reward : rewards) {
     const Granted granted = Grant(event.rules, event.accounts, event.account, reward);
     AddRecord(records, reward, granted.quantity);
-    AddRecord(records, {.type = ItemType::Dust}, granted.dust);
+    AddRecord(records, SurplusDust(reward), granted.dust);
   }
   return records;
 }

@@ -107,6 +107,7 @@ class PostgresCursor final : public Cursor {
   // The values as libpq takes them.
   std::vector<const char*> Values() const {
     std::vector<const char*> values;
+    values.reserve(values_.size());
     for (const std::optional<std::string>& value : values_)
       values.push_back(value ? value->c_str() : nullptr);
     return values;
@@ -218,6 +219,7 @@ class PostgresEngine final : public Engine {
                                    0) == 1;
       } else {
         std::vector<const char*> values;
+        values.reserve(statement.values.size());
         for (const std::optional<std::string>& value : statement.values)
           values.push_back(value ? value->c_str() : nullptr);
         isSent = PQsendQueryPrepared(connection_, statement.name.c_str(), std::ssize(values), values.data(),

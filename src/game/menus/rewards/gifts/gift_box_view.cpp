@@ -148,7 +148,7 @@ void GiftBox_View::SwitchPage(bool toLiveGiftPage) {
   emptyText->node().SetActive(toLiveGiftPage && itemList.empty());
   switchPageLabel->SetTerm(PageTerm(!toLiveGiftPage));
   giftBoxTitleText->SetText(
-      fmt::format("{} ({})", Translate("MainScene/Giftbox_title_text"), Translate(PageTerm(toLiveGiftPage))));
+      Translate("MainScene/Giftbox_page_title_text", Translate(PageTerm(toLiveGiftPage))));
 }
 
 // On the tutorial's gift step the button always leads on, even from a box that an earlier visit emptied.

@@ -401,7 +401,7 @@ void ExpRewardBar::ShowResetDialog() {
   if (!seasonData || seasonData->resetCost <= 0) return;
   const Ref<YesNoPopupMenu> dialog = PopupManager::instance->CreateYesNoPopup(
       PopupLayer(node()), Translate("MainScene/ResetProgress_Text", seasonData->resetCost), true,
-      Translate("MainScene/Notice_Text"), false);
+      Translate("Menu/ConfirmAction_Text"), false);
   dialog->SetYesButtonAction(WhileAlive(this, [this] {
     GameSparksManager::instance->ResetExpRewardSeason(
         seasonData->season,
