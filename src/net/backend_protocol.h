@@ -28,6 +28,8 @@ inline constexpr std::string_view kPush = "push";
 // Values of "error" that the client library knows.
 inline constexpr std::string_view kTimeout = "timeout";
 inline constexpr std::string_view kNotSignedIn = "not signed in";
+// A match's start whose receipt has started one before.
+inline constexpr std::string_view kUsedReceipt = "used receipt";
 
 // A player signs in by password under this followed by the in-game id.
 inline constexpr std::string_view kUserNamePrefix = "username-";

@@ -63,7 +63,7 @@ void TakeReceipt(EventContext& event, const Match& match) {
           ? event.matches.UseSearch(match.account, receipt->since.time_since_epoch().count(),
                                     event.now.time_since_epoch().count())
           : event.matches.UseRoomReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore);
-  if (!isUnused) throw Refusal("used receipt");
+  if (!isUnused) throw Refusal(net::backend::kUsedReceipt);
 }
 
 // Announcing a running match again changes nothing. After its result, a new match needs a new receipt.
