@@ -277,8 +277,8 @@ TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSe
 }
 
 // A search whose wait has paid a match against the computer already, as another device's search that
-// overlapped it would have, starts no other: the match is called off with a notice rather than asked for
-// again and again.
+// overlapped it would have, starts no other: the match is called off with a notice at once, rather than
+// asked for again until the start's time is up.
 TEST_F(MenuMatchingTest, AComputerMatchOfASearchThatHasBeenPaidForIsCalledOff) {
   EnterMainMenu(ann, "Ann");
   PressBattle(ann, "Casual");
@@ -291,9 +291,12 @@ TEST_F(MenuMatchingTest, AComputerMatchOfASearchThatHasBeenPaidForIsCalledOff) {
   world.RunUntil([&isSpent] { return isSpent.has_value(); }, "the other start");
   ASSERT_TRUE(*isSpent);
 
+  const double accepted = world.seconds();
   ann.Tap("@Menu/Yes_Text");
   ann.WaitForScene(kGameScene);
   ann.WaitFor("@GameScene/GameCantStart_text");
+  // Well before the start's own limit of 20 seconds from the load.
+  EXPECT_LT(world.seconds() - accepted, 15);
   ann.Tap("@Menu/OK_Text");
   ann.WaitForScene(kMainScene);
 }
