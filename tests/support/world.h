@@ -79,8 +79,10 @@ class World {
   server::MemoryNetwork& network() { return network_; }
   server::Backend& backend() { return *backend_; }
   // What the server's rooms give a player seated in a match's room with the opponent named, or, with none,
-  // one whose search has waited long enough to be offered the computer: for matches that no room of the test
-  // holds.
+  // one whose search has just waited long enough to be offered the computer: for matches that no room of the
+  // test holds. One wait pays one match against the computer, so a player's next such search begins after
+  // the last match, kSearchSeconds of the world later.
+  static constexpr double kSearchSeconds = 61;
   std::string Receipt(const std::string& userId, int mode, const std::string& room,
                       const std::string& opponent = "");
 

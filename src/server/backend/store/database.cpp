@@ -249,6 +249,13 @@ constexpr const char* kMigrations[] = {R"(
   CREATE INDEX matches_by_account ON matches (account, serial);
   DROP INDEX tokens_by_account;
   CREATE INDEX tokens_by_account ON tokens (account, serial);
+)",
+                                       R"(
+  -- When each account last began a match against the computer that a search paid for, in milliseconds
+  -- since 1970: only a search begun after it pays another.
+  CREATE TABLE computer_matches (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, began_at INTEGER NOT NULL, PRIMARY KEY (account)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
