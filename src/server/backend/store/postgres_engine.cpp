@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <charconv>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "net/sockets/shut_down.h"
 #include "server/backend/store/database.h"
 
 namespace gemward::server {
@@ -116,7 +116,7 @@ bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nu
   }
   // Its socket is shut, and libpq, reading the end, drops the connection and fails what waits.
   if (const int socket = PQsocket(connection); socket >= 0) {
-    shutdown(socket, SHUT_RDWR);
+    net::ShutDown(socket);
     PQconsumeInput(connection);
   }
   return false;
