@@ -65,7 +65,6 @@ constexpr const char* kNames[] = {"Ann", "Bram"};
 constexpr int kAnn = 0, kBram = 1;
 // How long one click may take to be logged before it is tried again.
 constexpr auto kClickPatience = std::chrono::seconds(2);
-constexpr auto kCardFadePatience = std::chrono::milliseconds(700);
 
 struct MeetFlags {
   Path folder;
@@ -731,23 +730,26 @@ class Performance : public Stage {
     GameProcess& game = *games_[player];
     if (!aim.dialog.empty()) game.AwaitLine(aim.dialog + " is open", game.launchLine(), flags_.patience);
     const size_t from = game.mark();
-    // The friends screen's cards take clicks only once they have faded in, which the log does not tell.
-    if (flags_.friends) std::this_thread::sleep_for(kCardFadePatience);
     const std::string& window = game.window();
     const std::string clicked = "[Pointer] Click on " + aim.target;
+    // What is still fading in, such as the friends screen's cards, says so, and is clicked again at once.
+    const std::string refused = "[Pointer] Not usable now, so the click does nothing: " + aim.target;
     game.Await(
         [&]() -> std::optional<bool> {
+          const size_t given = game.mark();
           RunProgram(game.display(), {"xdotool", "mousemove", "--window", window,
                                       std::to_string(std::lround(aim.windowPoint.x)),
                                       std::to_string(std::lround(aim.windowPoint.y)), "click", "1"});
           for (const auto end = SteadyClock::now() + kClickPatience; SteadyClock::now() < end;) {
             if (game.Logged(clicked, from)) return true;
+            if (game.Logged(refused, given)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
           }
           return std::nullopt;
         },
         fmt::format("a click on {} of {}", path, kNames[player]), flags_.patience);
     lastTap_[player] = from;
+    lastDialog_[player] = aim.dialog;
     std::cout << fmt::format("{} tapped {}", kNames[player], path) << std::endl;
   }
 
@@ -800,11 +802,12 @@ class Performance : public Stage {
     for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
   }
 
-  // Keys go to the window that has the focus. The key is pressed a second after what came before, for what
-  // that opened to settle, and again until the game has logged that it was taken.
+  // Keys go to the window that has the focus. The key is pressed once the dialog of the last tap, which that
+  // tap closed, has gone, and again until the game has logged that it was taken.
   void Back(int player) override {
     GameProcess& game = *games_[player];
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!lastDialog_[player].empty())
+      game.AwaitLine(lastDialog_[player] + " is closed", lastTap_[player], flags_.patience);
     const size_t from = game.mark();
     game.Await(
         [&]() -> std::optional<bool> {
@@ -866,8 +869,9 @@ class Performance : public Stage {
   Path data_;
   std::string gameVersion_;
   std::vector<std::unique_ptr<GameProcess>> games_;
-  // Where each game's log stood before its last tap.
+  // Where each game's log stood before its last tap, and the dialog that the tap lay in, if any.
   size_t lastTap_[2] = {0, 0};
+  std::string lastDialog_[2];
 };
 
 void RunMeet(const MeetFlags& flags) {

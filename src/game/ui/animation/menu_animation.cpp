@@ -40,7 +40,7 @@ bool MenuAnimation::Close() {
   if (live())
     StartRoutine(Hide());
   else
-    node().SetActive(false);
+    Closed();
   return true;
 }
 
@@ -61,7 +61,12 @@ Routine MenuAnimation::Hide() {
   menuBoxTransform->localScale = Vec3(1);
   menuCanvasGroup->alpha = 1;
   co_await menuCanvasGroup->FadeTo(0, 1 / fadeOutSpeed).Ease(Ease::Linear);
+  Closed();
+}
+
+void MenuAnimation::Closed() {
   node().SetActive(false);
+  LogDebug("[MenuAnimation] {} is closed", node().path());
 }
 
 void MenuAnimation::Settle() {

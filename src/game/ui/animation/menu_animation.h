@@ -26,6 +26,7 @@ class MenuAnimation : public Component {
   void Awake() override;
   void OnDisable() override { Settle(); }
   void Settle();
+  void Closed();
   Routine Show();
   Routine Hide();
 
