@@ -36,6 +36,11 @@ int main(int argc, char** argv) try {
   app.add_option("--database", settings.database,
                  "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
                  "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
+  double databaseWait = std::chrono::duration<double>(settings.databaseWait).count();
+  app.add_option("--database-wait", databaseWait,
+                 "Seconds that the server waits for PostgreSQL at most, before it takes the connection for "
+                 "lost and answers the requests that wait")
+      ->check(CLI::PositiveNumber);
   Path ticketKeyFile;
   app.add_option(
       "--ticket-key", ticketKeyFile,
@@ -112,6 +117,8 @@ int main(int argc, char** argv) try {
     return EXIT_SUCCESS;
   }
   options.clockAhead = std::chrono::minutes(minutesAhead);
+  settings.databaseWait =
+      std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(databaseWait));
   options.countsLoopback = bounds.countsLoopback;
   for (const std::string& range : proxyProtocolFrom)
     options.proxyProtocolFrom.push_back(net::AddressRange::Parse(range));

@@ -28,6 +28,11 @@ inline constexpr std::string_view kPush = "push";
 // Values of "error" that the client library knows.
 inline constexpr std::string_view kTimeout = "timeout";
 inline constexpr std::string_view kNotSignedIn = "not signed in";
+// The database lost its answer to the request's commit: it may have been done, and the client reads the
+// account again before it offers the same again.
+inline constexpr std::string_view kNotConfirmed = "not confirmed";
+// A match's start whose receipt has started one before.
+inline constexpr std::string_view kUsedReceipt = "used receipt";
 
 // A player signs in by password under this followed by the in-game id.
 inline constexpr std::string_view kUserNamePrefix = "username-";

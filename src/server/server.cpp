@@ -1,6 +1,9 @@
 #include "server/server.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "base/log.h"
@@ -52,17 +55,39 @@ class Server::Mount : public ServiceHost {
 
   void Deliver(ConnectionId id, const std::shared_ptr<Gate>& gate, net::Message message, size_t bytes,
                Time now) {
-    Call(id, now, [this, id, gate, bytes, message = std::move(message)](Service& service, Time then) mutable {
-      if (gate->isOpen) {
-        service.Receive(id, std::move(message), then);
-      } else {
-        ++gate->dropped;
+    auto waiting = std::make_shared<Waiting>(Waiting{id, gate, std::move(message), bytes});
+    if (terms.lane == Lane::Main) return Hand(*waiting, now);
+    {
+      const std::lock_guard<std::mutex> guard(inboxLock_);
+      inbox_.push_back(waiting);
+    }
+    server_.workers_.Post(terms.lane, [this, waiting = std::move(waiting)](Time then) {
+      {
+        const std::lock_guard<std::mutex> guard(inboxLock_);
+        if (std::exchange(waiting->isTaken, true)) return;
+        while (!inbox_.empty() && inbox_.front()->isTaken) inbox_.pop_front();
       }
-      OnMainLane([this, id, bytes] {
-        const auto found = server_.connections_.find(id);
-        if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;
-      });
+      Hand(*waiting, then);
     });
+  }
+
+  void DeliverWaiting(const std::function<bool(ConnectionId)>& isOpen) override {
+    std::vector<std::shared_ptr<Waiting>> taken;
+    {
+      const std::lock_guard<std::mutex> guard(inboxLock_);
+      // A connection's messages keep their order: once one of them stays, so do those after it.
+      std::set<ConnectionId> staying;
+      for (const std::shared_ptr<Waiting>& waiting : inbox_) {
+        if (waiting->isTaken) continue;
+        if (staying.contains(waiting->id) || !isOpen(waiting->id)) {
+          staying.insert(waiting->id);
+          continue;
+        }
+        waiting->isTaken = true;
+        taken.push_back(waiting);
+      }
+    }
+    for (const std::shared_ptr<Waiting>& waiting : taken) Hand(*waiting, server_.workers_.Now());
   }
 
   void Send(ConnectionId id, const net::Message& message) override { SendEncoded(id, net::Encode(message)); }
@@ -122,6 +147,30 @@ class Server::Mount : public ServiceHost {
     }
   }
 
+  // A message on its way to the service's lane.
+  struct Waiting {
+    ConnectionId id;
+    std::shared_ptr<Gate> gate;
+    net::Message message;
+    size_t bytes;
+    // Whether it has been handed to the service, by its own job or by DeliverWaiting.
+    bool isTaken = false;
+  };
+
+  void Hand(Waiting& waiting, Time now) {
+    Guard(waiting.id, [&] {
+      if (waiting.gate->isOpen) {
+        service_->Receive(waiting.id, std::move(waiting.message), now);
+      } else {
+        ++waiting.gate->dropped;
+      }
+    });
+    OnMainLane([this, id = waiting.id, bytes = waiting.bytes] {
+      const auto found = server_.connections_.find(id);
+      if (found != server_.connections_.end()) found->second.backlogBytes -= bytes;
+    });
+  }
+
   template <class Function>
   void OnMainLane(Function function) {
     if (terms.lane == Lane::Main) return function();
@@ -130,6 +179,9 @@ class Server::Mount : public ServiceHost {
 
   Server& server_;
   std::unique_ptr<Service> service_;
+  // The messages for a lane of its own, in the order they came, until each has been handed over.
+  std::mutex inboxLock_;
+  std::deque<std::shared_ptr<Waiting>> inbox_;
 };
 
 Server::Server(Settings settings, const ServiceFactory& makeBackend, Workers& workers)

@@ -32,6 +32,10 @@ class ServiceHost {
   virtual void RunSlow(std::function<void()> work, std::function<void(net::Time now)> then) = 0;
   // Runs `job` on the service's own lane, after what is already waiting there.
   virtual void Later(std::function<void(net::Time now)> job) = 0;
+  // From within a call of a service on a lane of its own, such as one that waits for its database: hands it
+  // at once the messages that have come since for the connections that `isOpen` names, in their order, rather
+  // than after the call, so that it can answer those that it refuses without waiting.
+  virtual void DeliverWaiting(const std::function<bool(ConnectionId)>& isOpen) {}
   // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
   // and the tickets that it was given before `since`, or before now, are refused.
   virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;

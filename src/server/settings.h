@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Settings {
   // A PostgreSQL connection string for the accounts, which several servers may share; empty keeps them in
   // SQLite in the data folder. It never holds a password.
   std::string database;
+  // The longest wait for PostgreSQL (a connection, a statement, a commit), past which the connection is taken
+  // for lost and the requests that wait are answered.
+  std::chrono::milliseconds databaseWait{5000};
   // The packed content: the bundles, and server.json.
   Path bundleFolder = ProgramFolder() / "bundles";
   // Whether it runs inside the game, for one player, rather than hosted.

@@ -26,6 +26,7 @@ class SocketHost : private Workers {
   static constexpr int kSlowThreads = 2;
 
   void Post(Lane lane, Job job) override;
+  net::Time Now() const override { return listener_.Now(); }
 
   net::SocketListener listener_;
   ThreadPool backendLane_{1};

@@ -25,17 +25,21 @@ class Workers {
   virtual ~Workers() = default;
   // From any lane.
   virtual void Post(Lane lane, Job job) = 0;
+  // The time that a job posted now would be told.
+  virtual net::Time Now() const = 0;
 };
 
 // Workers without threads, for runs that must repeat exactly.
 class SteppedWorkers : public Workers {
  public:
   void Post(Lane lane, Job job) override;
+  net::Time Now() const override { return now_; }
   // Runs the jobs in the order posted, and those that they post, until none is left.
   void Run(net::Time now);
 
  private:
   std::deque<Job> jobs_;
+  net::Time now_{};
 };
 
 }  // namespace gemward::server

@@ -1,6 +1,7 @@
 #include "databases/postgres_cluster.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
@@ -62,14 +63,17 @@ int FreeLoopbackPort() {
 // Runs the program and waits for it; true when it succeeded. As root it runs as nobody.
 bool RunProgram(std::vector<std::string> arguments, const Path& log) {
   if (geteuid() == 0) arguments.insert(arguments.begin(), {"runuser", "-u", "nobody", "--"});
+  // Made before the fork, after which only a single thread is left to allocate; and the output goes to the
+  // log by its descriptors, so that what this process has yet to print is not printed by the child too.
+  const std::string output = log.string();
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    const std::string output = log.string();
-    if (!freopen(output.c_str(), "a", stdout) || !freopen(output.c_str(), "a", stderr)) std::_Exit(126);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0 || dup2(file, STDERR_FILENO) < 0) std::_Exit(126);
     execvp(argv[0], argv.data());
     std::_Exit(127);
   }

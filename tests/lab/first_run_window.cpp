@@ -169,7 +169,7 @@ class TutorialByPointer {
     }
     if (Match().HasEnded()) return std::nullopt;
 
-    if (const std::optional<PointerMove> tap = TapShowing("TutorialPopup/OK")) return tap;
+    if (std::optional<PointerMove> tap = TapShowing("TutorialPopup/OK")) return tap;
     if (const Ref<Node> panel = client_.Find("DialoguePanel")) {
       if (!panel->Get<DialoguePanelController>()->CanClick()) return std::nullopt;
       std::optional<PointerMove> tap = TapShowing("DialogueTouch");
@@ -395,7 +395,8 @@ struct Road {
 
 std::vector<Step> Steps(Road& road) {
   const auto inState = [](int state, std::function<bool(Client&)> also) {
-    return [state, also](Client& client) { return TutorialState() == state && also(client); };
+    return
+        [state, also = std::move(also)](Client& client) { return TutorialState() == state && also(client); };
   };
   const auto nothing = [](Client&) { return true; };
   const auto inMatch = [](Client&) { return InScene(kGameScene) && TutorialGameManager::instance; };

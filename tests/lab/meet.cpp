@@ -422,8 +422,8 @@ class Rehearsal : public Stage {
         name, 10);
     world_.Run(1);
     client.Use();
-    if ((fault = check(client)))
-      throw HarnessError(fmt::format("{} sees {}: {}", kNames[player], name, *fault));
+    fault = check(client);
+    if (fault) throw HarnessError(fmt::format("{} sees {}: {}", kNames[player], name, *fault));
     photographer_.Shoot(client,
                         pictures_ / fmt::format("{:02}_{}_{}.png", ++pictureCount_, kNames[player], name));
   }

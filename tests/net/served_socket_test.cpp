@@ -141,6 +141,7 @@ TEST_F(ServedSocketTest, FramesOfEveryLengthArriveWholeAndInOrderAheadOfTheClose
 // the writes go to the writer's thread, fill the sockets, are cut short and wait for room.
 TEST_F(ServedSocketTest, BurstsOfABusyPassArriveWholeAndInOrderOnEverySocket) {
   std::vector<std::string> sent;
+  sent.reserve(30);
   for (int index = 0; index < 30; ++index)
     sent.push_back(std::string(100'000, static_cast<char>('a' + index)));
   for (int count = 0; count < 17; ++count) Open(4096);

@@ -1,5 +1,6 @@
 #include "process/balancer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -87,13 +88,16 @@ Balancer::Balancer(const Path& folder, Program kind, const Configuration& config
     if (!WriteFile(file, configuration(ports_)))
       throw std::runtime_error("Cannot write the balancer's configuration");
     const pid_t parent = getpid();
+    const std::string logFile = log.string();
     id_ = fork();
     if (id_ < 0) throw std::runtime_error("Cannot start the balancer");
     if (id_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       // The test may have ended before the line above.
       if (getppid() != parent) _exit(EXIT_FAILURE);
-      if (freopen(log.c_str(), "w", stdout) == nullptr || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(1);
+      // By its descriptors, so that what the test has yet to print is not printed by the child too.
+      const int output = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0) _exit(1);
       // In the foreground, as the configuration of nginx says too, and checked as it starts.
       if (isHaproxy) execl(program.c_str(), program.c_str(), "-db", "-f", file.c_str(), nullptr);
       execl(program.c_str(), program.c_str(), "-p", folder.c_str(), "-c", file.c_str(), nullptr);

@@ -192,9 +192,17 @@ TEST(CopyToPostgresTest, AServerOnTheCopyServesTheAccountsWholeAndGoesOnNumberin
       const Json snapshot = player.Event("GetMatchSnapshot", {{"roomID", "room"}});
       EXPECT_EQ(JsonView(snapshot)["snapshotJson"].String(), "{\"turn\":3}");
     }
+    // A search that overlapped the one paid for before the copy is spent with it.
+    EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerBeforeBattle",
+                                   MatchStart(key, userIds[index], "SinglePlay_overlapping"))),
+              "used receipt");
     // New matches, ledger rows and tokens are numbered after the copied ones.
-    const std::string game = fmt::format("SinglePlay_after_{}", index);
-    EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerBeforeBattle", MatchStart(key, userIds[index], game))), "");
+    const std::string game = fmt::format("room_after_{}", index);
+    const int other = (index + 1) % kPlayers;
+    EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerBeforeBattle",
+                                   MatchStart(key, userIds[index], game, userIds[other],
+                                              JsonView(records[other])["ingameID"].Int()))),
+              "");
     EXPECT_EQ(ErrorOf(player.Event("UpdatePlayerAfterBattle_2", MatchReport(game, 1))), "");
   }
   Player newcomer(server.url(), protocol::NewSecret());

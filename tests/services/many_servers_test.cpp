@@ -159,18 +159,21 @@ void ExpectEachRequestNumberOnce(server::Database& database) {
             0);
 }
 
-// The gifts, and a match against the computer after a long search, started and reported.
+// The gifts, and a match against the computer after a long search, started and reported. A search that
+// began `later` than another overlapped it, since both waited until now.
 struct Claims {
   JsonObject gifts{{"GIFTIDLIST", JsonArray{1, 2, 3}}};
   JsonObject start;
   JsonObject report;
 
-  Claims(const Servers& servers, const std::string& userId, const std::string& game) {
+  Claims(const Servers& servers, const std::string& userId, const std::string& game,
+         net::Duration later = {}) {
     const net::MatchReceipt receipt{
         .userId = userId,
         .room = game,
         .mode = 1,
-        .since = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now() - 30min)};
+        .since =
+            std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now() - 30min) + later};
     start = {{"battleMode", 4},
              {"gameID", game},
              {"enemyID", 0},
@@ -200,7 +203,8 @@ TEST_P(ManyServersTest, OneAccountsClaimsRacedAcrossTheServersPayOnce) {
   ASSERT_FALSE(control.empty());
   ASSERT_TRUE(Claims(servers, control, "control").Make(alone));
 
-  // Accounts made on every server, whose claims each server then makes at once.
+  // Accounts made on every server, whose claims each server then makes at once: each its own match against
+  // the computer, of a search of its own that overlapped the others, as from several devices.
   constexpr int kAccounts = 6;
   std::vector<std::string> userIds;
   std::vector<std::thread> racers;
@@ -210,8 +214,8 @@ TEST_P(ManyServersTest, OneAccountsClaimsRacedAcrossTheServersPayOnce) {
     Player maker(servers.url(account % servers.count()));
     userIds.push_back(maker.SignIn(deviceId));
     ASSERT_FALSE(userIds.back().empty());
-    const Claims claims(servers, userIds.back(), fmt::format("race-{}", account));
     for (int server = 0; server < servers.count(); ++server) {
+      const Claims claims(servers, userIds.back(), fmt::format("race-{}-{}", account, server), server * 1s);
       racers.emplace_back([&, url = servers.url(server), deviceId, claims] {
         Player racer(url);
         if (racer.SignIn(deviceId).empty() || !claims.Make(racer)) ++unanswered;

@@ -9,9 +9,10 @@ namespace gemward {
 
 void WinRankedMatches(Client& client, int count) {
   for (int match = 0; match < count; ++match) {
+    // Against the computer of a long ranked search, begun after the last match.
+    client.world().Run(World::kSearchSeconds);
     client.Use();
     GameSparksManager& backend = *GameSparksManager::instance;
-    // Against the computer of a long ranked search.
     const std::string game = fmt::format("SinglePlay_{}", match);
     const std::string receipt =
         client.world().Receipt(backend.userId(), static_cast<int>(BattleMode::Ranking),

@@ -32,6 +32,7 @@ World::~World() = default;
 
 server::Settings World::ServerSettings() const {
   return {.dataFolder = options_.lastingAccounts ? folder() / "server" : Path(),
+          .database = options_.database,
           .bundleFolder = BundleFolder(),
           .isBuiltIn = options_.builtInServer};
 }
@@ -73,7 +74,7 @@ std::string World::Receipt(const std::string& userId, int mode, const std::strin
       .room = room,
       .mode = mode,
       .opponent = opponent,
-      .since = network_.now() - (opponent.empty() ? std::chrono::minutes(30) : std::chrono::minutes(0))};
+      .since = network_.now() - (opponent.empty() ? std::chrono::seconds(60) : std::chrono::seconds(0))};
   return net::SignReceipt(receipt, network_.settings().ticketKey);
 }
 

@@ -35,6 +35,8 @@ class World {
     bool builtInServer = false;
     // Keeps the accounts on disk, so that they outlast a restart of the server.
     bool lastingAccounts = false;
+    // A PostgreSQL connection string for the accounts, in place of SQLite.
+    std::string database;
     server::SignInVerifier verifier;
     // Where new accounts start on the first-run road: past it, for the tests of everything else; none takes
     // the server's content as it stands.
@@ -77,8 +79,10 @@ class World {
   server::MemoryNetwork& network() { return network_; }
   server::Backend& backend() { return *backend_; }
   // What the server's rooms give a player seated in a match's room with the opponent named, or, with none,
-  // one whose search has waited long enough to be offered the computer: for matches that no room of the test
-  // holds.
+  // one whose search has just waited long enough to be offered the computer: for matches that no room of the
+  // test holds. One wait pays one match against the computer, so a player's next such search begins after
+  // the last match, kSearchSeconds of the world later.
+  static constexpr double kSearchSeconds = 61;
   std::string Receipt(const std::string& userId, int mode, const std::string& room,
                       const std::string& opponent = "");
 

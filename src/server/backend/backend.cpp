@@ -44,7 +44,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       options_(std::move(options)),
       content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
       rules_(content_, settings.isBuiltIn),
-      database_(std::make_unique<Database>(settings.dataFolder, settings.database)),
+      database_(std::make_unique<Database>(settings.dataFolder, settings.database, settings.databaseWait)),
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
@@ -55,9 +55,17 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       ids_(options_.idSeed.value_or(std::random_device()())),
       serverName_(protocol::NewSecret().substr(0, 16)),
       presence_(*database_, serverName_),
-      listener_(database_->Listen()) {}
+      listener_(database_->Listen()) {
+  // While the database keeps the backend waiting, the requests that come meanwhile are taken in, so that
+  // those past the queue's bounds are refused at once rather than once it answers.
+  database_->WhileWaiting([this] {
+    host_.DeliverWaiting([this](ConnectionId connection) { return sessions_.contains(connection); });
+  });
+}
 
 Backend::~Backend() {
+  // What comes now is for nobody.
+  database_->WhileWaiting({});
   StoreLogouts();
   if (!database_->IsShared()) return;
   try {
@@ -191,14 +199,10 @@ void Backend::AnswerWaiting(net::Time now) {
   // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
   const size_t mostTogether = now < shortOfLocksUntil_ ? 1 : database_->RequestsPerTransaction();
-  // Set while the transaction commits, whose outcome a lost connection leaves unknown; before it nothing
-  // of the transaction was committed.
-  bool isCommitting = false;
   // The turns of `taken` from `first` on, at most `most` of them, in one transaction; on the first try it
   // takes the next waiting turns as it goes. A conflict or a lost connection rolls it all back, and the
   // error goes to the caller.
   const auto runTogether = [&](size_t first, size_t most, bool takesMore) {
-    isCommitting = false;
     std::map<ConnectionId, Session> beforeThis;
     const size_t answeredBefore = answered.size();
     const size_t slowBefore = slowWork_.size();
@@ -254,7 +258,6 @@ void Backend::AnswerWaiting(net::Time now) {
           refuseRequest(Refusal("server fault"));
         }
       }
-      isCommitting = true;
       database_->Commit();
       for (auto& [connection, session] : beforeThis) before.try_emplace(connection, std::move(session));
     } catch (const DatabaseError&) {
@@ -269,16 +272,20 @@ void Backend::AnswerWaiting(net::Time now) {
   const auto refuse = [&](size_t first, size_t last, const DatabaseError& failure) {
     const bool isFault =
         failure.kind() == DatabaseError::Kind::Other || failure.kind() == DatabaseError::Kind::EarlierPart;
-    if (isFault) LogError("The database failed a request: {}", failure.what());
-    const Refusal refusal(isFault ? "server fault" : "busy");
+    const bool isUnconfirmed = failure.kind() == DatabaseError::Kind::Unconfirmed;
+    if (isFault || isUnconfirmed) LogError("The database failed a request: {}", failure.what());
+    const Refusal refusal(isFault         ? "server fault"
+                          : isUnconfirmed ? std::string(protocol::kNotConfirmed)
+                                          : "busy");
     for (size_t index = first; index < last; ++index)
       if (sessions_.contains(taken[index].request.connection))
         answered.push_back({taken[index].request.connection,
                             {std::string(protocol::kRefusal), taken[index].request.id, refusal.record}});
   };
-  // Those that wait are answered too, rather than tried again and again while the database is away.
+  // Those that wait are answered too, all of them, rather than tried again and again while the database is
+  // away, each waiting for it in turn.
   const auto takeTheRest = [&] {
-    while (taken.size() < mostTogether) {
+    for (;;) {
       std::optional<Turn> turn = TakeTurn();
       if (!turn) break;
       taken.push_back(std::move(*turn));
@@ -292,9 +299,11 @@ void Backend::AnswerWaiting(net::Time now) {
       runTogether(0, mostTogether, attempt == 1);
       break;
     } catch (const DatabaseError& failure) {
-      // A connection found lost before the commit, such as at the first statement, is opened again at
-      // once, and the requests run again; a database that is away fails them again at the start.
-      if (failure.kind() == DatabaseError::Kind::Lost && attempt == 1 && !isCommitting) continue;
+      // A lost connection committed nothing, even at the commit, whose outcome was learnt on another: it
+      // is had again at once, and the requests run again; a database that is away fails them again at the
+      // start.
+      const bool isLost = failure.kind() == DatabaseError::Kind::Lost;
+      if (isLost && attempt == 1) continue;
       // Another server's transaction got in the way of one of them, most likely, and has ended by now, or
       // the database was short of memory for their read locks, which other transactions' ends give back:
       // they are run together once more. When that fails so too, or one of them failed where it could not
@@ -308,8 +317,10 @@ void Backend::AnswerWaiting(net::Time now) {
         break;
       }
       if (isTransient && attempt < kTransactionTries) continue;
-      if (failure.kind() == DatabaseError::Kind::Lost) takeTheRest();
-      refuse(0, taken.size(), failure);
+      const size_t inTransaction = taken.size();
+      if (isLost || failure.kind() == DatabaseError::Kind::Unconfirmed) takeTheRest();
+      refuse(0, inTransaction, failure);
+      refuse(inTransaction, taken.size(), DatabaseError(DatabaseError::Kind::Lost, failure.what()));
       break;
     }
   }
@@ -321,10 +332,13 @@ void Backend::AnswerWaiting(net::Time now) {
       } catch (const DatabaseError& failure) {
         if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
         if (failure.IsTransient() && attempt < kTransactionTries) continue;
-        // A lost connection takes those after it too; any other failure is this request's alone.
-        if (failure.kind() == DatabaseError::Kind::Lost) {
+        // A lost connection takes those after it too, which are answered busy; any other failure is this
+        // request's alone.
+        if (failure.kind() == DatabaseError::Kind::Lost ||
+            failure.kind() == DatabaseError::Kind::Unconfirmed) {
           takeTheRest();
-          refuse(index, taken.size(), failure);
+          refuse(index, index + 1, failure);
+          refuse(index + 1, taken.size(), DatabaseError(DatabaseError::Kind::Lost, failure.what()));
           isRunAlone = false;
         } else {
           refuse(index, index + 1, failure);
@@ -429,7 +443,9 @@ void Backend::EndAccessOfTheBanned() {
     }
     banned_ = std::move(banned);
   } catch (const DatabaseError& failure) {
-    LogWarning("The banned accounts cannot be read: {}", failure.what());
+    // A database that cannot be reached is told of in the log already.
+    if (failure.kind() == DatabaseError::Kind::Other)
+      LogWarning("The banned accounts cannot be read: {}", failure.what());
   }
 }
 

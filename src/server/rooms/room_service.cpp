@@ -194,7 +194,7 @@ RoomService::Outcome RoomService::JoinRandom(const Request& request) {
   if (!filter) return RoomError::BadFilter;
 
   const int maxPlayers = request.body["maxPlayers"].Int();
-  NoteSearch(request.session, request.now);
+  NoteSearch(request);
   if (Room* room = lobby->Match(request.session.userId, maxPlayers, *filter))
     return Enter(request, *lobby, *room);
   request.session.failedSearch = Search{maxPlayers, std::move(*filter)};
@@ -209,7 +209,7 @@ RoomService::Outcome RoomService::Create(const Request& request) {
 
   // Two players who search at the same moment both find nothing, and would wait in two rooms for ever.
   Session& session = request.session;
-  NoteSearch(session, request.now);
+  NoteSearch(request);
   if (const std::optional<Search>& search = session.failedSearch) {
     if (Room* room = lobby->Match(session.userId, search->maxPlayers, search->filter))
       return Enter(request, *lobby, *room);
@@ -311,9 +311,14 @@ RoomService::Outcome RoomService::Enter(const Request& request, Lobby& lobby, Ro
   return {};
 }
 
-void RoomService::NoteSearch(Session& session, Time now) {
-  if (!session.searchingSince || now - session.searchedAt > kSearchPause) session.searchingSince = now;
-  session.searchedAt = now;
+void RoomService::NoteSearch(const Request& request) {
+  Session& session = request.session;
+  // The client says when its player begins a search, as after a match against the computer that the last
+  // one paid for: then it is a new search even within the pause, and waits for the computer anew.
+  if (request.body["newSearch"].Bool() || !session.searchingSince ||
+      request.now - session.searchedAt > kSearchPause)
+    session.searchingSince = request.now;
+  session.searchedAt = request.now;
 }
 
 // Each player of a pair has the room and the other's user id; a lone player of a casual or ranked room has

@@ -80,7 +80,7 @@ class RoomService : public Service {
 
   Lobby* NamedLobby(const Request& request);
   Outcome Enter(const Request& request, Lobby& lobby, Room& room);
-  void NoteSearch(Session& session, net::Time now);
+  void NoteSearch(const Request& request);
   // To the players of a match's room, what they need to have the match paid for.
   void GiveReceipts(const Room& room, Session& entering, net::Time now);
   // Takes the session out of its lobby, or drops it from its room.

@@ -74,9 +74,11 @@ bool RoomClient::JoinLobby(std::string name) {
   return true;
 }
 
-bool RoomClient::JoinRandomRoom(std::string_view filter, int maxPlayers, std::string_view pass) {
+bool RoomClient::JoinRandomRoom(std::string_view filter, int maxPlayers, std::string_view pass,
+                                bool isNewSearch) {
   JsonObject request{{"lobby", lobby_}, {"maxPlayers", maxPlayers}, {"filter", filter}};
   if (!pass.empty()) request["pass"] = pass;
+  if (isNewSearch) request["newSearch"] = true;
   return RequestJoin(op::kJoinRandom, std::move(request));
 }
 

@@ -51,8 +51,10 @@ class RoomClient {
 
   bool JoinLobby(std::string name);
   // These two work in the lobby joined last. They may follow LeaveRoom at once.
-  // A friend match's room takes only a player with the backend's pass to it.
-  bool JoinRandomRoom(std::string_view filter, int maxPlayers = 2, std::string_view pass = {});
+  // A friend match's room takes only a player with the backend's pass to it. A new search begins the wait
+  // for the computer anew; others go on with the search of the rooms left last.
+  bool JoinRandomRoom(std::string_view filter, int maxPlayers = 2, std::string_view pass = {},
+                      bool isNewSearch = false);
   // After a failed JoinRandomRoom it joins a room instead, if one that fits the filter has appeared since.
   bool CreateRoom(const RoomOptions& options);
   bool RejoinRoom(std::string_view name);

@@ -124,7 +124,7 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
   const int bramId = IdOf(bram);
   eve.Use();
   world.RunUntil([] { return RoomLauncher::instance->isConnectedToMaster; }, "Eve's rooms");
-  RoomLauncher::instance->JoinRandomRoom(BattleMode::FriendMatch, annId, bramId, 0);
+  RoomLauncher::instance->JoinRandomRoom(BattleMode::FriendMatch, annId, bramId, 0, true);
   world.Run(2);
   eve.Use();
   EXPECT_FALSE(Services::Get().rooms().isInRoom());

@@ -276,6 +276,31 @@ TEST_F(MenuMatchingTest, AcceptingTheComputerOpponentStartsAComputerMatchInTheSe
   EXPECT_FALSE(Services::Get().rooms().isInRoom());
 }
 
+// A search whose wait has paid a match against the computer already, as another device's search that
+// overlapped it would have, starts no other: the match is called off with a notice at once, rather than
+// asked for again until the start's time is up.
+TEST_F(MenuMatchingTest, AComputerMatchOfASearchThatHasBeenPaidForIsCalledOff) {
+  EnterMainMenu(ann, "Ann");
+  PressBattle(ann, "Casual");
+  ann.WaitFor("@MainScene/RequestBotBattle");
+  std::optional<bool> isSpent;
+  GameSparksManager& backend = *GameSparksManager::instance;
+  backend.UpdatePlayerBeforeBattle(BattleMode::Casual, "champ_0", "Red", "champ_1", "Violet", 0, "Bot",
+                                   "SinglePlay_elsewhere", Services::Get().rooms().receipt(),
+                                   {&backend, [&isSpent](bool success, JsonView) { isSpent = success; }});
+  world.RunUntil([&isSpent] { return isSpent.has_value(); }, "the other start");
+  ASSERT_TRUE(*isSpent);
+
+  const double accepted = world.seconds();
+  ann.Tap("@Menu/Yes_Text");
+  ann.WaitForScene(kGameScene);
+  ann.WaitFor("@GameScene/GameCantStart_text");
+  // Well before the start's own limit of 20 seconds from the load.
+  EXPECT_LT(world.seconds() - accepted, 15);
+  ann.Tap("@Menu/OK_Text");
+  ann.WaitForScene(kMainScene);
+}
+
 TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearchesAgain) {
   EnterMainMenu(ann, "Ann");
   PressBattle(ann, "Casual");

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/cutting_proxy.h"
+#include "databases/test_database.h"
 #include "engine/assets/localization.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/pointer.h"
 #include "game/data/config/battle_mode.h"
+#include "game/data/config/config_data_manager.h"
+#include "game/data/profile/game_save_manager.h"
 #include "game/online/platform/cloud_message_manager.h"
 #include "game/online/platform/facebook_manager.h"
 #include "services/services.h"
@@ -185,6 +189,44 @@ TEST_F(GameSparksManagerTest, AReplyIsPutIntoWordsForThePlayer) {
     const Json data = ParseJson(reply).value();
     EXPECT_EQ(GameSparksManager::GetResultMessage(data, fallback), text) << reply;
   }
+}
+
+// A claim whose commit's answer the database lost, and whose outcome the server could not learn, may have
+// been done: the failure reaches the screen once the player's record has been read again, so that what it
+// offers next is what the server holds.
+TEST(UnconfirmedRequestTest, ReadsThePlayerAgainBeforeItReportsTheFailure) {
+  CuttingProxy proxy(PostgresTestDatabaseFor({}));
+  World world{{.database = proxy.connection()}};
+  world.AddClient({.launch = false});
+  GameSparksManager& backend = Node::Create("Backend").Add<GameSparksManager>();
+  PlayerProfile& profile = Node::Create("Save").Add<GameSaveManager>().playerProfile;
+  // The player's record takes its tables.
+  ConfigDataManager& config = Node::Create("Config").Add<ConfigDataManager>();
+  config.dustLimit = 1'000'000;
+  bool isSignedIn = false;
+  backend.CreateUnregisterPlayer(
+      "Ann", {&backend, [&](bool success, const AuthenticationResponse&) { isSignedIn = success; }});
+  world.RunUntil([&] { return isSignedIn; });
+  // The server has told the database who is online, with a commit of its own.
+  world.Run(1);
+  const server::Account before = world.backend().AccountOf(backend.userId());
+
+  world.ExpectErrors("Whether a commit was done cannot be learnt");
+  proxy.Arm(CuttingProxy::Cut::AfterCommit);
+  proxy.Refuse(1);
+  std::optional<std::string> error;
+  backend.ClaimLogin({&backend, [&](bool success, JsonView data) {
+                        EXPECT_FALSE(success);
+                        error = data["error"].String();
+                        // Read again by now, it holds what the claim paid.
+                        const server::Account after = world.backend().AccountOf(backend.userId());
+                        EXPECT_NE(std::pair(after.coins, after.dust), std::pair(before.coins, before.dust));
+                        EXPECT_EQ(profile.playerCoin, after.coins);
+                        EXPECT_EQ(profile.GetPlayerDust(), after.dust);
+                      }});
+  world.RunUntil([&] { return error.has_value(); });
+  EXPECT_EQ(*error, "not confirmed");
+  EXPECT_EQ(proxy.cuts(), 1);
 }
 
 }  // namespace

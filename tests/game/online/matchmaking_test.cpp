@@ -140,6 +140,25 @@ TEST(MatchmakingTest, ARankedSearchWidensItsRangeUntilTheyMeet) {
   EXPECT_TRUE(bram.search().isMatched());
 }
 
+// The rooms wait for the computer from a search's start: the first join of a search begins a new one there,
+// also right after a match against the computer, and the joins that widen its range go on with it.
+TEST(MatchmakingTest, ASearchBeginsANewSearchAtTheRoomsAndItsWideningsGoOnWithIt) {
+  World world;
+  Searcher ada(world, "Ada");
+  std::vector<bool> joins;
+  ada.client.connection().Lose(
+      [&joins](net::Direction direction, net::Endpoint, const net::Message& message) {
+        if (direction == net::Direction::ToServer && message.op == net::room_op::kJoinRandom)
+          joins.push_back(JsonView(message.body)["newSearch"].Bool());
+        return false;
+      });
+  ada.client.Use();
+  ConfigDataManager::instance->matchingRange = {{0, 100}, {5, 400}, {10, 1000}};
+  ada.Start(BattleMode::Ranking);
+  world.Run(12);
+  EXPECT_EQ(joins, (std::vector{true, false, false}));
+}
+
 // The world's clock starts at noon, UTC, so a window that opens at one has not opened yet.
 TEST(MatchmakingTest, OutsideTheMatchingWindowASearchJoinsNoRoomAndEndsAtTheNotice) {
   const std::pair<const char*, Json> closings[] = {{"/notices/properties/MatchingCheck/canMatch", false},

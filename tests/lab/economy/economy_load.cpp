@@ -145,6 +145,7 @@ std::string Snapshot(int players, int save) {
                       {"mode", kRankedMatch}, {"startTime", 1767225600}};
   const auto ids = [](int first, int count) {
     std::vector<std::string> list;
+    list.reserve(count);
     for (int card = 0; card < count; ++card) list.push_back(fmt::format("{}", 1000 + first + card));
     return fmt::format("{}", fmt::join(list, ","));
   };
@@ -456,17 +457,19 @@ struct Phases {
 Tally RunCrowd(int accounts, const std::vector<std::string>& urls, const std::string& ticketKey, int crowd,
                int crowds, Phases& phases) {
   std::vector<std::unique_ptr<net::SocketConnector>> connectors;
+  connectors.reserve(urls.size());
   for (const std::string& url : urls) connectors.push_back(std::make_unique<net::SocketConnector>(url));
   std::deque<LoadAccount> members;
   std::deque<PairMatch> matches;
   std::vector<int> places;
-  for (int pair = crowd; pair < accounts / 2; pair += crowds) {
+  const int pairs = accounts / 2;
+  for (int pair = crowd; pair < pairs; pair += crowds) {
     for (const int place : {2 * pair, 2 * pair + 1}) {
       members.emplace_back(*connectors[place % connectors.size()], ticketKey);
       places.push_back(place);
     }
     members[members.size() - 2].PairWith(members.back(), pair, matches.emplace_back(),
-                                         static_cast<double>(pair) / (accounts / 2));
+                                         static_cast<double>(pair) / pairs);
   }
   const auto spacingOf = [](double rate) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -594,11 +597,13 @@ class Site {
 
   std::vector<double> ServerCpuSeconds() const {
     std::vector<double> seconds;
+    seconds.reserve(servers_.size());
     for (const auto& server : servers_) seconds.push_back(server->CpuSeconds());
     return seconds;
   }
   std::vector<double> WaitedSeconds() const {
     std::vector<double> seconds;
+    seconds.reserve(servers_.size());
     for (const auto& server : servers_) seconds.push_back(server->WaitedSeconds());
     return seconds;
   }
@@ -637,6 +642,7 @@ class Site {
 
 std::string Listed(const std::vector<double>& values) {
   std::vector<std::string> texts;
+  texts.reserve(values.size());
   for (const double value : values) texts.push_back(fmt::format("{:.2f}", value));
   return fmt::format("[{}]", fmt::join(texts, ","));
 }

@@ -92,14 +92,19 @@ void PlayMatch(Turn& turn) {
   constexpr int kCalledOff = 2;
   const int mode = Pick(turn, kModes);
   const SoakPlayer* opponent = AnyOpponent(turn);
-  const bool isAgainstComputer = mode != kFriendMatch && (!opponent || turn.Chance(0.2));
+  // A search that began after the last match against the computer, and has waited for it.
+  const net::Time searchedSince =
+      std::max(turn.now - std::chrono::hours(1), player.playedComputerAt + std::chrono::milliseconds(1));
+  const bool hasWaited = turn.now - searchedSince >= std::chrono::minutes(1);
+  const bool isAgainstComputer = mode != kFriendMatch && hasWaited && (!opponent || turn.Chance(0.2));
   if (!opponent && !isAgainstComputer) return;
+  if (isAgainstComputer) player.playedComputerAt = turn.now;
   const std::string game = isAgainstComputer ? "SinglePlay_" + room : room;
   net::MatchReceipt receipt{.userId = player.userId,
                             .room = room,
                             .mode = mode,
                             .opponent = isAgainstComputer ? "" : opponent->userId,
-                            .since = isAgainstComputer ? turn.now - std::chrono::hours(1) : turn.now};
+                            .since = isAgainstComputer ? searchedSince : turn.now};
   int enemy = isAgainstComputer ? 0 : opponent->ingameId;
   const bool isForged = turn.Chance(0.05);
   if (isForged) {

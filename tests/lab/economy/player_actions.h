@@ -30,6 +30,8 @@ struct SoakPlayer {
   int ingameId = 0;
   // How many matches it has started: names its next one.
   int matches = 0;
+  // When it last played the computer: its next search for one begins after that.
+  net::Time playedComputerAt{};
 };
 
 // One player's turn at the server, as an action takes it.

@@ -81,16 +81,18 @@ class BackendBench : public ServiceHost {
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
 
   // What a rooms host with the same key gives: of the pair's room, when the opponent is a player, or else of
-  // a search that has waited long enough to be offered the computer, each search begun at a moment of its
-  // own, since one search pays one match against it. Mode 4 takes a casual search's.
+  // a search that has waited long enough to be offered the computer. One wait pays one match against the
+  // computer, so each such search begins after the last and the bench's clock moves on by its wait. Mode 4
+  // takes a casual search's.
   std::string Receipt(const Player& player, int mode, const std::string& room,
                       const Player* opponent = nullptr) {
-    const net::MatchReceipt receipt{
-        .userId = player.userId,
-        .room = room,
-        .mode = mode == 4 ? 1 : mode,
-        .opponent = opponent ? opponent->userId : "",
-        .since = opponent ? now : now - std::chrono::minutes(30) - SearchMoment()};
+    const net::Time since = opponent ? now : now + std::chrono::seconds(1);
+    if (!opponent) now = since + kSearchWait;
+    const net::MatchReceipt receipt{.userId = player.userId,
+                                    .room = room,
+                                    .mode = mode == 4 ? 1 : mode,
+                                    .opponent = opponent ? opponent->userId : "",
+                                    .since = since};
     return net::SignReceipt(receipt, settings.ticketKey);
   }
 
@@ -101,8 +103,9 @@ class BackendBench : public ServiceHost {
     attributes.emplace("battleMode", mode);
     attributes.emplace("gameID", game);
     attributes.emplace("enemyID", opponent ? opponent->id : 0);
-    attributes.emplace("receipt",
-                       Receipt(player, mode, opponent ? game : "search-" + protocol::NewSecret(), opponent));
+    if (!attributes.contains("receipt"))
+      attributes["receipt"] =
+          Receipt(player, mode, opponent ? game : "search-" + protocol::NewSecret(), opponent);
     return Event(player, "UpdatePlayerBeforeBattle", std::move(attributes));
   }
 
@@ -132,18 +135,8 @@ class BackendBench : public ServiceHost {
   Backend backend;
 
  private:
-  // Apart for each search, also in the benches of later processes on the same accounts, which begin from
-  // the same clock: taken from a clock that runs.
-  static net::Duration SearchMoment() {
-    constexpr int64_t kSpan = 600'000;
-    static int64_t last = -1;
-    const int64_t running =
-        std::chrono::duration_cast<net::Duration>(std::chrono::steady_clock::now().time_since_epoch())
-            .count() %
-        kSpan;
-    last = running > last ? running : last + 1;
-    return net::Duration(last);
-  }
+  // The small content's wait before the computer is offered, and a second.
+  static constexpr net::Duration kSearchWait = std::chrono::seconds(61);
 
   ConnectionId lastConnection_ = 0;
   std::vector<net::Message> replies_;

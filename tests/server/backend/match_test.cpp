@@ -93,7 +93,9 @@ TEST_F(BackendTest, EachStartedMatchIsSettledOnceForEachPlayer) {
 }
 
 // The rooms give a lone player a receipt in each room that its search makes: the search pays one match
-// against the computer, whichever room's receipt starts it, and a pair's match in a room is none of that.
+// against the computer, whichever room's receipt starts it, and a pair's match in a room is none of that. A
+// search of the same account begun before that match, as on another device, overlapped it and is spent with
+// it; one begun after it pays once it has waited.
 TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsItsReceiptIsOf) {
   const Player bob = Guest();
   const auto receipt = [&](const Player& player, const std::string& room, net::Time since,
@@ -117,7 +119,8 @@ TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsIt
       {ann, "SinglePlay_3", receipt(ann, "room-1", search), "used receipt"},
       {bob, "SinglePlay_1", receipt(bob, "room-1", search), ""},
       {ann, "room-1", receipt(ann, "room-1", now, &bob), ""},
-      {ann, "SinglePlay_4", receipt(ann, "room-3", search + 1ms), ""},
+      {ann, "SinglePlay_4", receipt(ann, "room-3", search + 1ms), "used receipt"},
+      {ann, "SinglePlay_4", receipt(ann, "room-3", now - 1min), "used receipt"},
   };
   for (const auto& [player, game, attributes, refusal] : starts) {
     const bool isAgainstComputer = game.starts_with("SinglePlay_");
@@ -125,6 +128,14 @@ TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsIt
         << game;
     Report(*this, player, game, kWon);
   }
+  EXPECT_TRUE(Holds(Record(ann), R"({"battleCount": 2})"));
+
+  const net::Time paid = now;
+  now += 2min;
+  EXPECT_EQ(ErrorOf(StartMatch(ann, 2, "SinglePlay_5", nullptr, receipt(ann, "room-4", paid + 1s))), "");
+  EXPECT_EQ(ErrorOf(StartMatch(ann, 2, "SinglePlay_6", nullptr, receipt(ann, "room-5", paid + 2s))),
+            "used receipt");
+  Report(*this, ann, "SinglePlay_5", kWon);
   EXPECT_TRUE(Holds(Record(ann), R"({"battleCount": 3})"));
 }
 
@@ -162,14 +173,16 @@ TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
 }
 
 // Plays and loses matches in another process until that is killed, `delay` after its first report has been
-// answered. Returns how many had been answered by then.
-int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chrono::microseconds delay) {
+// answered, on a clock that begins at `from`. Returns how many had been answered by then.
+int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chrono::microseconds delay,
+                      net::Time from) {
   int answered[2];
   if (pipe(answered) != 0) throw std::runtime_error("no pipe");
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("no process");
   if (child == 0) {
     BackendBench bench(folder);
+    bench.now = from;
     const Player player = bench.Guest(deviceId);
     while (ErrorOf(Play(bench, player, BattleMode::Casual, kLost, 1)).empty() &&
            write(answered[1], "+", 1) == 1)
@@ -193,8 +206,13 @@ TEST(DurabilityTest, AKillKeepsEveryAnsweredReportAndLeavesNoneHalfDone) {
   const TemporaryFolder folder;
   const std::string deviceId = protocol::NewSecret();
   int settled = 0;
+  // Each process's searches begin after the matches that the one before played, each of which took less
+  // than two minutes of the bench's clock.
+  net::Time from{std::chrono::seconds(kSmallContentStart)};
   for (auto delay = 0us; delay < 12ms; delay += 700us) {
-    const int answered = settled + ReportUntilKilled(folder.path(), deviceId, delay);
+    const int played = ReportUntilKilled(folder.path(), deviceId, delay, from);
+    from += (played + 2) * 2min;
+    const int answered = settled + played;
     BackendBench bench(folder.path());
     const Player player = bench.Guest(deviceId);
     const int kept = bench.backend.AccountOf(player.userId).battleCount;

@@ -61,11 +61,12 @@ class MatchReceiptTest : public testing::Test {
     return Ask(player, net::backend::kEvent, {{"key", key}, {"attributes", std::move(attributes)}});
   }
 
-  // Signed up, and in the rooms' lobby.
-  Player& SignUp() {
+  // Signed up, or signed in to another's account as a second device would be, and in the rooms' lobby.
+  Player& SignUp(const Player* account = nullptr) {
     Player& player =
         players.emplace_back(network.NewClient(), folder.path() / fmt::format("login{}", players.size()));
-    EXPECT_TRUE(Ask(player, net::backend::kDeviceSignIn, {{"deviceId", player.backend.deviceId()}}).success);
+    const std::string deviceId = (account ? account->backend : player.backend).deviceId();
+    EXPECT_TRUE(Ask(player, net::backend::kDeviceSignIn, {{"deviceId", deviceId}}).success);
     const BackendReply record = Event(player, "GetPlayerInfo");
     player.id = JsonView(record.data)["player_Info"]["ingameID"].Int();
     player.rooms.Connect("1");
@@ -266,6 +267,55 @@ TEST_F(MatchReceiptTest, OneSearchPaysOneMatchAgainstTheComputerHoweverOftenItsR
   EXPECT_EQ(Start(ann, kRanked, "SinglePlay_next", 0, ann.rooms.receipt()), "bad receipt");
   Pass(kWaitForComputer, 1s);
   EXPECT_EQ(Start(ann, kRanked, "SinglePlay_next", 0, ann.rooms.receipt()), "ok");
+}
+
+// One account may search on several connections at once, as from several devices, each connection a search
+// of its own: the searches overlap, and one wait pays one match against the computer for all of them, also
+// for those that began later and have waited as long since.
+TEST_F(MatchReceiptTest, SearchesOfOneAccountOnSeveralConnectionsAtOncePayOneMatchAgainstTheComputer) {
+  Player& ann = SignUp();
+  std::vector<Player*> devices{&ann};
+  for (int device = 1; device < 4; ++device) devices.push_back(&SignUp(&ann));
+  for (Player* device : devices) {
+    Seat(*device, kRanked);
+    Pass(2s, 100ms);
+  }
+  Pass(kWaitForComputer, 1s);
+  std::vector<std::string> answers;
+  for (size_t device = 0; device < devices.size(); ++device) {
+    const std::string game = fmt::format("SinglePlay_{}", device);
+    answers.push_back(Start(*devices[device], kRanked, game, 0, devices[device]->rooms.receipt()));
+    if (answers.back() == "ok") EXPECT_TRUE(Report(*devices[device], game, kWon).success);
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"ok", "used receipt", "used receipt", "used receipt"}));
+  const BackendReply record = Event(ann, "GetPlayerInfo");
+  EXPECT_EQ(JsonView(record.data)["player_Info"]["rankScore"].Int(), 30);
+  EXPECT_EQ(JsonView(record.data)["player_Info"]["battleCount"].Int(), 1);
+}
+
+// After a match against the computer, a player who searches again at once, within the pause in which a
+// search goes on, begins a new search as the game says: it waits anew, and is then paid once.
+TEST_F(MatchReceiptTest, ANewSearchAfterAPaidOneWaitsAgainAndIsPaidOnce) {
+  Player& ann = SignUp();
+  Seat(ann, kRanked);
+  Pass(kWaitForComputer, 1s);
+  const std::string waited = ann.rooms.receipt();
+  LeaveRooms();
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_1", 0, waited), "ok");
+  EXPECT_TRUE(Report(ann, "SinglePlay_1", kWon).success);
+
+  ann.rooms.JoinRandomRoom("C0 = 1", 2, {}, true);
+  Pass();
+  ann.rooms.CreateRoom({.properties = {{"C0", 1}}});
+  Pass();
+  ASSERT_TRUE(ann.rooms.isInRoom());
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_2", 0, ann.rooms.receipt()), "bad receipt");
+  Pass(kWaitForComputer, 1s);
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_2", 0, ann.rooms.receipt()), "ok");
+  EXPECT_TRUE(Report(ann, "SinglePlay_2", kWon).success);
+  EXPECT_EQ(Start(ann, kRanked, "SinglePlay_3", 0, ann.rooms.receipt()), "used receipt");
+  const BackendReply record = Event(ann, "GetPlayerInfo");
+  EXPECT_EQ(JsonView(record.data)["player_Info"]["battleCount"].Int(), 2);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/online/match/room_properties.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/ui/screen/screen_fitting.h"
+#include "net/backend_protocol.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 
@@ -156,9 +157,14 @@ Routine GameSceneMgr::PrepareStartGame() {
   }
 }
 
-// Ends when the backend has taken it, or the start has been called off.
+// Ends when the backend has taken it, or the start has been called off. A receipt that has started a match
+// already never starts another, as when the search was paid for on another device: the match is called off.
 Routine GameSceneMgr::UpdatePlayerBeforeBattle() {
-  const auto reply = std::make_shared<std::optional<bool>>();
+  struct Reply {
+    bool success;
+    std::string error;
+  };
+  const auto reply = std::make_shared<std::optional<Reply>>();
   while (!HasEnded()) {
     const GameRoomManager::PlayerData& mine = room_->myPlayerData;
     const GameRoomManager::PlayerData& enemy = room_->opponentPlayerData;
@@ -166,9 +172,12 @@ Routine GameSceneMgr::UpdatePlayerBeforeBattle() {
     GameSparksManager::instance->UpdatePlayerBeforeBattle(
         battleMode(), mine.champID, mine.GetDeckColorListString(), enemy.champID,
         enemy.GetDeckColorListString(), enemyProfile_->playerInGameID, enemyProfile_->playerName, roomName,
-        Rooms().receipt(), {this, [reply](bool success, JsonView) { *reply = success; }});
+        Rooms().receipt(), {this, [reply](bool success, JsonView data) {
+                              *reply = Reply{success, data["error"].String()};
+                            }});
     co_await Until([reply] { return reply->has_value(); });
-    if (**reply) co_return;
+    if ((*reply)->success) co_return;
+    if ((*reply)->error == net::backend::kUsedReceipt) co_return ShowCannotFindEnemy();
     co_await Seconds(kRetrySeconds);
   }
 }

@@ -77,7 +77,7 @@ void GameSparksManager::UpdatePlayerBeforeBattle(BattleMode battleMode, const st
         {"enemyName", enemyName},
         {"gameID", gameID},
         {"receipt", receipt}},
-       done, kBlocks | kHidesErrors);
+       done, kBlocks);
 }
 
 void GameSparksManager::UpdatePlayerAfterBattle(BattleMode battleMode, int winResult,

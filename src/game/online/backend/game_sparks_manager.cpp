@@ -9,6 +9,7 @@
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
 #include "game/data/common.h"
+#include "game/data/profile/game_save_manager.h"
 #include "game/ui/popups/popup_manager.h"
 #include "net/backend_protocol.h"
 #include "services/backend/backend_client.h"
@@ -125,12 +126,25 @@ void GameSparksManager::Send(std::string_view eventCode, JsonObject attributes, 
 void GameSparksManager::Request(std::string_view op, JsonObject body, DataDone done, unsigned manner) {
   if (manner & kBlocks) Common::BlockInput();
   const std::string name = body.contains("key") ? JsonView(body["key"]).String() : std::string(op);
-  Client().Send(op, std::move(body), [name, done = std::move(done), manner](const BackendReply& reply) {
-    if (manner & (kBlocks | kUnblocks)) Common::UnblockInput();
-    LogDebug("[Backend] {}: {}", name, reply.success ? "done" : JsonView(reply.data)["error"].String());
-    const bool isHidden = manner & (reply.success ? kHidesResult : kHidesErrors);
-    done(reply.success, isHidden ? JsonView() : JsonView(reply.data));
-  });
+  Client().Send(
+      op, std::move(body),
+      [self = Ref<GameSparksManager>(this), name, done = std::move(done), manner](const BackendReply& reply) {
+        const auto finish = [name, done, manner](const BackendReply& reply) {
+          if (manner & (kBlocks | kUnblocks)) Common::UnblockInput();
+          LogDebug("[Backend] {}: {}", name, reply.success ? "done" : JsonView(reply.data)["error"].String());
+          const bool isHidden = manner & (reply.success ? kHidesResult : kHidesErrors);
+          done(reply.success, isHidden ? JsonView() : JsonView(reply.data));
+        };
+        if (!self || reply.success || JsonView(reply.data)["error"].String() != protocol::kNotConfirmed)
+          return finish(reply);
+        // It may have been done: the player's record is read again before the caller hears of the failure, so
+        // that what the screen offers next is what the server holds.
+        self->GetPlayerInfo({self.get(), [finish, reply](bool success, JsonView record) {
+                               if (success && GameSaveManager::instance)
+                                 GameSaveManager::instance->playerProfile.SetPlayerInfoByGSData(record, true);
+                               finish(reply);
+                             }});
+      });
 }
 
 GameSparksManager::DataDone GameSparksManager::FlagOnly(FlagDone done) {

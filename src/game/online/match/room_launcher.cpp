@@ -76,14 +76,16 @@ bool RoomLauncher::ReconnectAndRejoin() {
 
 void RoomLauncher::JoinLobby(std::string name) { Rooms().JoinLobby(std::move(name)); }
 
-void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange) {
+void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange,
+                                  bool isNewSearch) {
   battleMode_ = mode;
   creatorId_ = creatorId;
   joinerId_ = joinerId;
   isDismissDue_ = false;
   LogInfo("[RoomLauncher] JoinRandomRoom {}", rankRange);
   const std::string pass = mode == BattleMode::FriendMatch ? friendMatchPass_ : std::string();
-  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange), 2, pass))
+  if (!Rooms().JoinRandomRoom(FilterOf(mode, Profile(), creatorId, joinerId, rankRange), 2, pass,
+                              isNewSearch))
     LogWarning("[RoomLauncher] No room can be joined now: not connected, or a join is under way");
 }
 

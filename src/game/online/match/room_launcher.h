@@ -33,8 +33,9 @@ class RoomLauncher : public Component, public RoomListener {
   // Back into the room that the connection was lost in.
   bool ReconnectAndRejoin();
   void JoinLobby(std::string name);
-  // Creates a room for the mode when none fits.
-  void JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange);
+  // Creates a room for the mode when none fits. A new search is the player's, where another goes on with
+  // the last, as when a ranked one widens its range.
+  void JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange, bool isNewSearch);
   // The backend's pass to the room of the friend match that is searched next.
   void SetFriendMatchPass(std::string pass) { friendMatchPass_ = std::move(pass); }
   // The room of a match that was left running. False when there is none to ask for.

@@ -148,11 +148,12 @@ void MatchSearch::CheckCanMatching() {
   isStartCheckPassed_ = true;
   JoinWithRange(battleMode_ == BattleMode::Ranking
                     ? GetMatchingRangeByTime(ConfigDataManager::instance->matchingRange, 0)
-                    : 0);
+                    : 0,
+                true);
 }
 
-void MatchSearch::JoinWithRange(int range) {
-  Launcher().JoinRandomRoom(battleMode_, creatorId_, joinerId_, range);
+void MatchSearch::JoinWithRange(int range, bool isNewSearch) {
+  Launcher().JoinRandomRoom(battleMode_, creatorId_, joinerId_, range, isNewSearch);
 }
 
 Routine MatchSearch::MatchSearchingTimer() {
@@ -177,7 +178,7 @@ Routine MatchSearch::MatchSearchingTimer() {
           Launcher().DismissRoom();
           co_await Seconds(kRejoinPauseSeconds);
         }
-        JoinWithRange(range);
+        JoinWithRange(range, false);
       }
     }
     if (OffersBots(battleMode_) && casualBotMatchData && !casualBotMatchData->disable) OfferBotMatch(Now());

@@ -75,7 +75,7 @@ class MatchSearch : public Component {
   Routine CreateBattleChecking(int searchId);
   void CheckCanMatching();
   Routine MatchSearchingTimer();
-  void JoinWithRange(int range);
+  void JoinWithRange(int range, bool isNewSearch);
   void OnMatchFound();
   void OnRoomJoined();
   // Then `load`, unless the load is blocked.

@@ -1,7 +1,5 @@
 // The start and the result of a match, its snapshot, and the ranked season.
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "net/backend_protocol.h"
@@ -35,8 +33,10 @@ bool IsAgainstComputer(const Match& match) {
 
 // A match is paid only on the rooms host's word that the player sat in its room, in its mode: against the
 // opponent that the start names, or, for the computer, alone in a search that lasted until the computer was
-// offered. Each pair's receipt starts one match, and each search one against the computer: a lone player
-// that leaves and makes a room again goes on with its search and has a new receipt of it each time.
+// offered. Each pair's receipt starts one match. One wait pays one match against the computer for the
+// account: a lone player that leaves and makes a room again goes on with its search and has a new receipt
+// of it each time, and the same account may search on several connections at once, so a search pays only
+// when it began after the account's last match against the computer.
 void TakeReceipt(EventContext& event, const Match& match) {
   const std::optional<net::MatchReceipt> receipt =
       event.attributes.Has("receipt")
@@ -58,11 +58,12 @@ void TakeReceipt(EventContext& event, const Match& match) {
   }
   if (!isValid) throw Refusal(kBadReceipt);
   const int64_t lapsedBefore = Seconds(event.now - net::backend::kTicketLife);
-  const std::string used = receipt->opponent.empty()
-                               ? fmt::format("search {}", receipt->since.time_since_epoch().count())
-                               : receipt->room;
-  if (!event.matches.UseReceipt(match.account, used, Seconds(event.now), lapsedBefore))
-    throw Refusal("used receipt");
+  const bool isUnused =
+      receipt->opponent.empty()
+          ? event.matches.UseSearch(match.account, receipt->since.time_since_epoch().count(),
+                                    event.now.time_since_epoch().count())
+          : event.matches.UseRoomReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore);
+  if (!isUnused) throw Refusal(net::backend::kUsedReceipt);
 }
 
 // Announcing a running match again changes nothing. After its result, a new match needs a new receipt.

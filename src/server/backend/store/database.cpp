@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "base/log.h"
 
@@ -49,7 +50,7 @@ const Dialect kPostgresDialect{
     // each server's connection waits for its own, so several servers sync together anyway.
     .requestsPerTransaction = 8,
     // For the session, since a transaction's snapshot would be taken before it waits for the lock.
-    .lockSchema = "SELECT pg_advisory_lock(7405)",
+    .lockSchema = "SELECT pg_try_advisory_lock(7405)::int",
     .unlockSchema = "SELECT pg_advisory_unlock(7405)",
     .prepareSchemaVersion =
         "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL); "
@@ -248,6 +249,13 @@ constexpr const char* kMigrations[] = {R"(
   CREATE INDEX matches_by_account ON matches (account, serial);
   DROP INDEX tokens_by_account;
   CREATE INDEX tokens_by_account ON tokens (account, serial);
+)",
+                                       R"(
+  -- When each account last began a match against the computer that a search paid for, in milliseconds
+  -- since 1970: only a search begun after it pays another.
+  CREATE TABLE computer_matches (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, began_at INTEGER NOT NULL, PRIMARY KEY (account)
+  ) STRICT, WITHOUT ROWID;
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
@@ -287,9 +295,10 @@ std::string ManyRows(std::string_view statement, int columns, size_t rows) {
   return fmt::format(fmt::runtime(statement), values);
 }
 
-Database::Database(const Path& folder, const std::string& connection)
+Database::Database(const Path& folder, const std::string& connection, std::chrono::milliseconds wait)
     : connectionString_(connection),
-      engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection)) {
+      wait_(wait),
+      engine_(connection.empty() ? OpenSqlite(folder) : OpenPostgres(connection, wait)) {
   Migrate();
 }
 
@@ -313,7 +322,7 @@ void Database::Announce(const std::string& text) {
 
 std::unique_ptr<Listener> Database::Listen() {
   if (!IsShared()) return nullptr;
-  return ListenOnPostgres(connectionString_, engine_->dialect().listen);
+  return ListenOnPostgres(connectionString_, engine_->dialect().listen, wait_);
 }
 
 Engine& Database::engine() {
@@ -349,13 +358,22 @@ void Database::NumberRequestsAfterBooked() {
   if (const char* prepare = engine().dialect().prepareRequestNumbers; *prepare) engine().Execute(prepare);
 }
 
+// How often a schema that another holds is asked for.
+constexpr std::chrono::milliseconds kSchemaLockRetry{50};
+
 void Database::WithSchemaLocked(const std::function<void()>& work) {
   const Dialect& dialect = engine().dialect();
   if (!*dialect.lockSchema) {
     work();
     return;
   }
-  Run(dialect.lockSchema);
+  // Another holds it while it migrates or copies, which may take far longer than any one wait for the
+  // database may: it is asked for again until it is had, each time answered at once.
+  for (;;) {
+    Statement locked = Query(dialect.lockSchema);
+    if (locked->Step() && locked->Int(0) == 1) break;
+    std::this_thread::sleep_for(kSchemaLockRetry);
+  }
   try {
     work();
   } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,14 +18,16 @@ namespace gemward::server {
 // A failure of the database rather than of a request. A conflict is a transaction that another one got in
 // the way of and that may be run again from its start; so is one that found the database short of what its
 // transactions share (its memory, such as the table of the read locks that serializable transactions keep,
-// its connections or its disk), which comes free again as other transactions end. A lost connection did
-// whatever it did, committed or not, and is opened again on the next use. An earlier part's is the failure
-// of a statement that was sent ahead, with the one that failed or with the commit, for a part of the
-// transaction before its savepoint was last set or for the last part, which its caller may have taken for
-// done: the transaction can only be rolled back whole, and its parts run again apart to find whose it is.
+// its connections or its disk), which comes free again as other transactions end. A lost connection, or a
+// wait for the database past its bound, committed nothing, and the connection is had again on a later use.
+// An unconfirmed one is a commit whose answer was lost and which may or may not have been done: that could
+// not be learnt in time. An earlier part's is the failure of a statement that was sent ahead, with the one
+// that failed or with the commit, for a part of the transaction before its savepoint was last set or for
+// the last part, which its caller may have taken for done: the transaction can only be rolled back whole,
+// and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
   // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.
@@ -74,7 +77,7 @@ struct Dialect {
   size_t requestsPerTransaction;
   // Taken before the transaction that reads the schema, and so before what it reads is fixed, and let go
   // after it: so that servers starting together migrate it once, and a start waits for a copy into the
-  // database to end and then reads what it copied.
+  // database to end and then reads what it copied. The lock is tried, and answers 1 once it is had.
   const char* lockSchema;
   const char* unlockSchema;
   const char* prepareSchemaVersion;
@@ -98,6 +101,10 @@ struct Dialect {
   // Run on a connection of its own, which then hears what is announced.
   const char* listen;
 };
+
+// How long a tool, such as a copy or an audit, waits for PostgreSQL, whose single statements may take long:
+// as good as no bound. The server is given its own (Settings::databaseWait).
+inline constexpr std::chrono::milliseconds kToolDatabaseWait = std::chrono::hours(24);
 
 extern const Dialect kSqliteDialect;
 extern const Dialect kPostgresDialect;
@@ -127,10 +134,13 @@ class Engine {
   virtual void RenewSavepoint(const std::string& name);
   // Undoes what was done since the savepoint, which stays; what was to go ahead for that part goes nowhere.
   virtual void RollbackToSavepoint(const std::string& name);
-  // Whether the connection has been lost, and whether it could be had again; the statements prepared on it
-  // are gone.
+  // Whether the connection has been lost, and whether it could be had again, which may take several calls:
+  // the statements prepared on it are gone.
   virtual bool IsLost() const { return false; }
   virtual bool Reconnect() { return true; }
+  // Called now and then while a wait for the database goes on for longer than it takes one that answers; it
+  // must not use the database.
+  virtual void WhileWaiting(std::function<void()> call) {}
 };
 
 inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
@@ -194,7 +204,10 @@ class Database {
   // With an empty connection string, the SQLite file of the folder, or memory when the folder is empty too.
   // Otherwise a PostgreSQL connection string (a postgresql:// URL or key=value pairs, with the usual PG*
   // variables for what it leaves out). Throws when it cannot be opened or a newer server has written it.
-  explicit Database(const Path& folder, const std::string& connection = {});
+  // `wait` bounds each wait for PostgreSQL: a connection, a statement, a commit; past it the connection is
+  // taken for lost.
+  explicit Database(const Path& folder, const std::string& connection = {},
+                    std::chrono::milliseconds wait = kToolDatabaseWait);
   ~Database();
 
   bool IsPostgres() const;
@@ -244,6 +257,9 @@ class Database {
   // The most requests that go in one transaction.
   size_t RequestsPerTransaction() const { return engine_->dialect().requestsPerTransaction; }
 
+  // See Engine::WhileWaiting.
+  void WhileWaiting(std::function<void()> call) { engine_->WhileWaiting(std::move(call)); }
+
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();
   // Moves the numbering of the requests on past those that the ledger holds: see
@@ -273,6 +289,7 @@ class Database {
 
   // Kept for the listener's connection.
   std::string connectionString_;
+  std::chrono::milliseconds wait_;
   std::unique_ptr<Engine> engine_;
   int connection_ = 0;
   // By their text, which is the program's own, so that there are only so many.
@@ -282,9 +299,10 @@ class Database {
 };
 
 std::unique_ptr<Engine> OpenSqlite(const Path& folder);
-std::unique_ptr<Engine> OpenPostgres(const std::string& connection);
+std::unique_ptr<Engine> OpenPostgres(const std::string& connection, std::chrono::milliseconds wait);
 // Throws when it cannot connect at first.
-std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen);
+std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen,
+                                           std::chrono::milliseconds wait);
 
 // Called before each statement that writes goes to PostgreSQL, and once more when a commit has been sent and
 // not yet answered: for the tests that kill a process at each of its writes.

@@ -51,14 +51,24 @@ void MatchStore::Settle(const Match& match, const std::string& reportedId, const
                      reportedId, reply, match.account, match.gameId);
 }
 
-bool MatchStore::UseReceipt(int account, const std::string& used, int64_t at, int64_t forgetBefore) {
+bool MatchStore::UseRoomReceipt(int account, const std::string& room, int64_t at, int64_t forgetBefore) {
   database_.RunLater("DELETE FROM used_receipts WHERE account = ? AND used_at < ?", account, forgetBefore);
   // Taken by one request only, also when two servers are asked at once.
   return database_
              .Query(
                  "INSERT INTO used_receipts (account, room, used_at) VALUES (?, ?, ?) "
                  "ON CONFLICT (account, room) DO NOTHING",
-                 account, used, at)
+                 account, room, at)
+             ->Exec() == 1;
+}
+
+bool MatchStore::UseSearch(int account, int64_t began, int64_t at) {
+  return database_
+             .Query(
+                 "INSERT INTO computer_matches (account, began_at) VALUES (?, ?) "
+                 "ON CONFLICT (account) DO UPDATE SET began_at = excluded.began_at "
+                 "WHERE computer_matches.began_at < ?",
+                 account, at, began)
              ->Exec() == 1;
 }
 

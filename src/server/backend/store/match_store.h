@@ -33,10 +33,13 @@ class MatchStore {
   // Records the reply, under the id that the report gave.
   void Settle(const Match& match, const std::string& reportedId, const std::string& reply);
 
-  // False when the account has taken a receipt of the same before: of the pair's room, or of the lone
-  // player's search, which no room's name is. Forgets those taken before the moment, which have lapsed.
-  // Moments are seconds since 1970.
-  bool UseReceipt(int account, const std::string& used, int64_t at, int64_t forgetBefore);
+  // False when the account has taken the receipt of the pair's room before. Forgets those taken before the
+  // moment, which have lapsed. Moments are seconds since 1970.
+  bool UseRoomReceipt(int account, const std::string& room, int64_t at, int64_t forgetBefore);
+  // False unless the lone player's search began after the account's last match against the computer that a
+  // search paid for: a search that overlapped that one, on any connection or server, is spent with it.
+  // Moments are milliseconds since 1970.
+  bool UseSearch(int account, int64_t began, int64_t at);
 
   // A snapshot is filed under both players. Whoever claims another's game id shares one with nobody.
   void SaveSnapshot(const Match& match, const std::string& snapshot);

@@ -3,15 +3,18 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "base/log.h"
+#include "net/sockets/shut_down.h"
 #include "server/backend/store/database.h"
 
 namespace gemward::server {
@@ -21,6 +24,21 @@ using Clock = std::chrono::steady_clock;
 
 // How often a database that cannot be reached is told of in the log.
 constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
+
+// How long the first use after a lost connection waits for it to be had again, before it goes on without it:
+// the attempt goes on at the later uses, until the wait for the database has passed.
+constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
+// How long a commit whose answer was lost may take to learn whether it was done, on a connection of its
+// own, and how often it asks while PostgreSQL is still at it.
+constexpr Clock::duration kOutcomeWait = std::chrono::milliseconds(500);
+constexpr Clock::duration kOutcomeInterval = std::chrono::milliseconds(20);
+
+// How long a wait goes on before the one who waits is called, and how often after that.
+constexpr Clock::duration kWaitingCallInterval = std::chrono::milliseconds(50);
+
+// The transaction's own id, read within it with its first statements: after a lost commit it tells whether
+// the transaction was committed.
+constexpr const char* kTransactionId = "SELECT pg_current_xact_id()::text";
 
 // The server's notices of what it skipped, such as a table that is there already, are not worth a line.
 constexpr const char* kSessionSettings = "SET client_min_messages = warning";
@@ -70,6 +88,100 @@ struct ResultDeleter {
   void operator()(PGresult* result) const { PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Waits until libpq can go on without waiting: it has sent what it holds, and has a result to give or no more
+// to come. False when the deadline passed first or the connection failed; then it has been dropped, so that
+// nothing after it waits for the server either.
+bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
+           const std::function<void()>* whileWaiting = nullptr) {
+  Clock::time_point nextCall = Clock::now() + kWaitingCallInterval;
+  for (;;) {
+    const int flushed = PQflush(connection);
+    if (flushed < 0) break;
+    if (flushed == 0 && PQisBusy(connection) == 0) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      if (isTimedOut) *isTimedOut = true;
+      break;
+    }
+    if (whileWaiting && *whileWaiting && now >= nextCall) {
+      (*whileWaiting)();
+      nextCall = Clock::now() + kWaitingCallInterval;
+    }
+    const Clock::time_point until = whileWaiting && *whileWaiting ? std::min(deadline, nextCall) : deadline;
+    pollfd ready{.fd = PQsocket(connection), .events = static_cast<short>(POLLIN | (flushed ? POLLOUT : 0))};
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(milliseconds, 0))) < 0 && errno != EINTR) break;
+    if ((ready.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(connection) != 1) break;
+  }
+  // Its socket is shut, and libpq, reading the end, drops the connection and fails what waits.
+  if (const int socket = PQsocket(connection); socket >= 0) {
+    net::ShutDown(socket);
+    PQconsumeInput(connection);
+  }
+  return false;
+}
+
+// The last result of what was sent, waited for until the deadline at most.
+Result LastResult(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
+                  const std::function<void()>* whileWaiting = nullptr) {
+  Result last;
+  for (;;) {
+    Await(connection, deadline, isTimedOut, whileWaiting);
+    PGresult* result = PQgetResult(connection);
+    if (!result) break;
+    last.reset(result);
+    // In a pipeline the results of one statement end with none, and a lost connection ends them all.
+    if (PQstatus(connection) == CONNECTION_BAD) break;
+  }
+  return last;
+}
+
+// A connection being had, step by step, without waiting longer than each step is given.
+class Connecting {
+ public:
+  enum class State { Pending, Ready, Failed };
+
+  Connecting(const std::string& connection, Clock::time_point giveUpAt)
+      : connection_(PQconnectStart(connection.c_str())), giveUpAt_(giveUpAt) {}
+  ~Connecting() { PQfinish(connection_); }
+  Connecting(const Connecting&) = delete;
+  Connecting& operator=(const Connecting&) = delete;
+
+  // Goes on until `until`, or until it is had or has failed; with `until` past, it takes only what has come.
+  State Go(Clock::time_point until) {
+    if (!connection_ || PQstatus(connection_) == CONNECTION_BAD) return State::Failed;
+    until = std::min(until, giveUpAt_);
+    for (;;) {
+      if (polled_ == PGRES_POLLING_OK) return State::Ready;
+      if (polled_ == PGRES_POLLING_FAILED) return State::Failed;
+      const Clock::duration left = std::max(until - Clock::now(), Clock::duration::zero());
+      pollfd ready{.fd = PQsocket(connection_),
+                   .events = static_cast<short>(polled_ == PGRES_POLLING_READING ? POLLIN : POLLOUT)};
+      const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      const int found = poll(&ready, 1, static_cast<int>(milliseconds));
+      if (found < 0 && errno != EINTR) return State::Failed;
+      if (found > 0) {
+        polled_ = PQconnectPoll(connection_);
+      } else if (Clock::now() >= until) {
+        return Clock::now() >= giveUpAt_ ? State::Failed : State::Pending;
+      }
+    }
+  }
+
+  // Once ready: the connection, which is the caller's from now on.
+  PGconn* Take() { return std::exchange(connection_, nullptr); }
+  std::string Error() const {
+    const std::string said = connection_ ? PQerrorMessage(connection_) : "";
+    return said.empty() ? "it did not answer in time" : said;
+  }
+
+ private:
+  PGconn* connection_;
+  Clock::time_point giveUpAt_;
+  // As PQconnectStart leaves it, the first step is to write.
+  PostgresPollingStatusType polled_ = PGRES_POLLING_WRITING;
+};
 
 class PostgresEngine;
 
@@ -137,13 +249,15 @@ class PostgresCursor final : public Cursor {
 
 class PostgresEngine final : public Engine {
  public:
-  explicit PostgresEngine(const std::string& connection) {
+  PostgresEngine(const std::string& connection, Clock::duration wait)
+      : connectionString_(connection), wait_(wait) {
     RefusePassword(connection);
-    connection_ = PQconnectdb(connection.c_str());
-    if (PQstatus(connection_) != CONNECTION_OK)
-      throw std::runtime_error(fmt::format("The PostgreSQL database cannot be reached: {}", ErrorMessage()));
-    RouteNotices();
-    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
+    Connecting connecting(connection, Clock::now() + wait_);
+    if (connecting.Go(Clock::now() + wait_) != Connecting::State::Ready)
+      throw std::runtime_error(
+          fmt::format("The PostgreSQL database cannot be reached: {}", Trimmed(connecting.Error())));
+    connection_ = connecting.Take();
+    Prime();
     LogInfo("The accounts are in the PostgreSQL database {} on {}", PQdb(connection_), Where());
   }
   ~PostgresEngine() override { PQfinish(connection_); }
@@ -157,6 +271,8 @@ class PostgresEngine final : public Engine {
     std::string name;
     std::vector<std::optional<std::string>> values;
     bool isWrite = false;
+    // Its answer is the transaction's id.
+    bool isTransactionId = false;
   };
 
   // Outside a transaction nothing may follow, so it is run at once.
@@ -164,7 +280,7 @@ class PostgresEngine final : public Engine {
   void Defer(Deferred statement) { deferred_.push_back(std::move(statement)); }
 
   void BeginWithSavepoint(const std::string& name) override {
-    Defer({.sql = dialect().begin});
+    DeferBegin();
     Defer({.sql = "SAVEPOINT " + name});
     // Their failure is none of the first part's own: it has no savepoint to go back to.
     partStart_ = deferred_.size();
@@ -195,10 +311,31 @@ class PostgresEngine final : public Engine {
     Execute("ROLLBACK TO SAVEPOINT " + name);
   }
 
+  // The transaction begins with its first statement that is waited for, and reads its own id there.
+  void DeferBegin() {
+    transactionId_.clear();
+    Defer({.sql = dialect().begin});
+    Defer({.sql = kTransactionId, .isTransactionId = true});
+  }
+
   // The result of a statement, sent with the deferred ones when there are any, and otherwise alone.
-  Result WithPending(const std::function<int()>& send, const std::function<Result()>& run,
-                     std::string_view sql) {
-    return deferred_.empty() ? run() : WithDeferred(send, sql);
+  Result WithPending(const std::function<int()>& send, std::string_view sql) {
+    return deferred_.empty() ? Run(send, sql) : WithDeferred(send, sql);
+  }
+
+  // A statement without values as a pipeline takes it.
+  int SendInPipeline(const std::string& sql) {
+    return PQsendQueryParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+
+  // Sends what `send` sends, alone, and waits for its result.
+  Result Run(const std::function<int()>& send, std::string_view sql) {
+    if (send() != 1) Fail(nullptr, sql);
+    return LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_);
+  }
+
+  Result Run(const std::string& sql) {
+    return Run([&] { return PQsendQuery(connection_, sql.c_str()); }, sql);
   }
 
   // Sends the deferred statements and then the one that `send` sends, if any, in one pipeline, and returns
@@ -210,13 +347,13 @@ class PostgresEngine final : public Engine {
     const bool isOfParts = isInParts_;
     if (isCommit) isInParts_ = false;
     if (PQenterPipelineMode(connection_) != 1) Fail(nullptr, sql);
+    const Clock::time_point deadline = Clock::now() + wait_;
     bool isSent = true;
     for (const Deferred& statement : deferred) {
       if (!isSent) break;
       if (statement.isWrite) Hook(false);
       if (statement.name.empty()) {
-        isSent = PQsendQueryParams(connection_, statement.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
-                                   0) == 1;
+        isSent = SendInPipeline(statement.sql) == 1;
       } else {
         std::vector<const char*> values;
         values.reserve(statement.values.size());
@@ -229,12 +366,15 @@ class PostgresEngine final : public Engine {
     const size_t results = deferred.size() + (send ? 1 : 0);
     if (isSent && isCommit) Hook(false);
     isSent = isSent && (!send || send() == 1) && PQpipelineSync(connection_) == 1;
-    if (isSent && isCommit) Hook(true);
+    if (isSent && isCommit) {
+      isCommitSent_ = true;
+      Hook(true);
+    }
     Result answer;
     Result failed;
     size_t failedAt = results;
     for (size_t index = 0; isSent && index < results; ++index) {
-      Result result = ResultsOfOne();
+      Result result = LastResult(connection_, deadline, &isTimedOut_, &whileWaiting_);
       const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
       if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         if (!failed && status != PGRES_PIPELINE_ABORTED) {
@@ -244,10 +384,15 @@ class PostgresEngine final : public Engine {
         if (IsLost()) break;
       } else if (send && index == deferred.size()) {
         answer = std::move(result);
+      } else if (index < deferred.size() && deferred[index].isTransactionId && PQntuples(result.get()) == 1) {
+        transactionId_ = PQgetvalue(result.get(), 0, 0);
       }
     }
     // The pipeline's end.
-    if (isSent && !IsLost()) Result(PQgetResult(connection_));
+    if (isSent && !IsLost()) {
+      Await(connection_, deadline, &isTimedOut_, &whileWaiting_);
+      Result(PQgetResult(connection_));
+    }
     PQexitPipelineMode(connection_);
     const bool isDeferredOne = failedAt < deferred.size();
     const std::string_view failedSql = isDeferredOne ? std::string_view(deferred[failedAt].sql) : sql;
@@ -267,8 +412,11 @@ class PostgresEngine final : public Engine {
   std::unique_ptr<Cursor> Prepare(const std::string& sql) override {
     RunDeferred();
     const std::string name = fmt::format("s{}", ++prepared_);
-    Check(Result(PQprepare(connection_, name.c_str(), WithNumberedParameters(sql).c_str(), 0, nullptr)), sql);
-    const Result described = Check(Result(PQdescribePrepared(connection_, name.c_str())), sql);
+    const std::string numbered = WithNumberedParameters(sql);
+    Check(Run([&] { return PQsendPrepare(connection_, name.c_str(), numbered.c_str(), 0, nullptr); }, sql),
+          sql);
+    const Result described =
+        Check(Run([&] { return PQsendDescribePrepared(connection_, name.c_str()); }, sql), sql);
     return std::make_unique<PostgresCursor>(*this, name, sql, PQnparams(described.get()));
   }
 
@@ -281,53 +429,104 @@ class PostgresEngine final : public Engine {
       savepoint_.clear();
       if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
     }
-    const bool isCommit = script == "COMMIT";
-    if (isCommit) {
-      if (partStart_ < deferred_.size()) ReleaseBeforeWrites();
-      savepoint_.clear();
-    }
-    if (!deferred_.empty() && script.find(';') == std::string::npos) {
-      Check(WithDeferred(
-                [&] {
-                  return PQsendQueryParams(connection_, script.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
-                                           0);
-                },
-                script, isCommit),
-            script);
+    if (script == dialect().begin && deferred_.empty() && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+      DeferBegin();
       return;
     }
-    RunDeferred();
-    if (!isCommit) {
-      Check(Result(PQexec(connection_, script.c_str())), script);
+    if (script != "COMMIT") {
+      if (!deferred_.empty() && script.find(';') == std::string::npos) {
+        Check(WithDeferred([&] { return SendInPipeline(script); }, script), script);
+        return;
+      }
+      RunDeferred();
+      Check(Run(script), script);
       return;
     }
-    isInParts_ = false;
-    Hook(false);
-    // A commit that was sent is done by the server whether or not its answer is read.
-    if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
-    Hook(true);
-    Result last;
-    while (PGresult* result = PQgetResult(connection_)) last.reset(result);
-    Check(std::move(last), script);
+    if (partStart_ < deferred_.size()) ReleaseBeforeWrites();
+    savepoint_.clear();
+    isCommitSent_ = false;
+    try {
+      if (!deferred_.empty()) {
+        Check(WithDeferred([&] { return SendInPipeline(script); }, script, true), script);
+        return;
+      }
+      isInParts_ = false;
+      Hook(false);
+      // A commit that was sent is done by the server whether or not its answer is read.
+      if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
+      isCommitSent_ = true;
+      Hook(true);
+      Check(LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_), script);
+    } catch (const DatabaseError& failure) {
+      if (failure.kind() != DatabaseError::Kind::Lost || !isCommitSent_) throw;
+      LearnOutcome(failure);
+    }
+  }
+
+  // A commit that was sent and whose answer was lost: returns when it was done, and throws a lost connection
+  // when it was not, and an unconfirmed one when that cannot be learnt in time.
+  void LearnOutcome(const DatabaseError& failure) {
+    const Clock::time_point giveUpAt = Clock::now() + kOutcomeWait;
+    const std::string unconfirmed =
+        fmt::format("Whether a commit was done cannot be learnt: its answer was lost ({})", failure.what());
+    if (transactionId_.empty()) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
+    Connecting connecting(connectionString_, giveUpAt);
+    if (connecting.Go(giveUpAt) != Connecting::State::Ready)
+      throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
+    PGconn* asking = connecting.Take();
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> owned(asking, PQfinish);
+    PQsetnonblocking(asking, 1);
+    const std::string question = "SELECT pg_xact_status($1::xid8)";
+    const char* id = transactionId_.c_str();
+    for (;;) {
+      Result status;
+      if (PQsendQueryParams(asking, question.c_str(), 1, nullptr, &id, nullptr, nullptr, 0) == 1)
+        status = LastResult(asking, giveUpAt);
+      const bool isAnswered = status && PQresultStatus(status.get()) == PGRES_TUPLES_OK &&
+                              PQntuples(status.get()) == 1 && !PQgetisnull(status.get(), 0, 0);
+      const std::string_view outcome = isAnswered ? PQgetvalue(status.get(), 0, 0) : "";
+      if (outcome == "committed") {
+        LogWarning("A commit whose answer was lost was done: {}", failure.what());
+        return;
+      }
+      if (outcome == "aborted") throw failure;
+      // PostgreSQL may still be at it, and ends it before long either way.
+      if (outcome != "in progress" || Clock::now() + kOutcomeInterval >= giveUpAt)
+        throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
+      std::this_thread::sleep_for(kOutcomeInterval);
+    }
   }
 
   bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
 
+  void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
+
   bool Reconnect() override {
-    PQreset(connection_);
-    if (PQstatus(connection_) != CONNECTION_OK) {
+    // Only a new attempt waits, for as long as a database that answers takes: one that does not holds each
+    // use after it no longer than it takes to look.
+    const Clock::time_point now = Clock::now();
+    const bool isNew = !connecting_;
+    if (isNew) connecting_ = std::make_unique<Connecting>(connectionString_, now + wait_);
+    const Connecting::State state = connecting_->Go(isNew ? now + kConnectSlice : now);
+    if (state != Connecting::State::Ready) {
+      if (state == Connecting::State::Failed) {
+        lostReason_ = Trimmed(connecting_->Error());
+        connecting_.reset();
+      }
       TellLost();
       return false;
     }
-    RouteNotices();
-    Check(Result(PQexec(connection_, kSessionSettings)), kSessionSettings);
+    PQfinish(connection_);
+    connection_ = connecting_->Take();
+    connecting_.reset();
     prepared_ = 0;
     // They went with the lost connection's transaction.
     deferred_.clear();
     partStart_ = 0;
     isInParts_ = false;
     savepoint_.clear();
-    return true;
+    Prime();
+    return !IsLost();
   }
 
   // A result that failed throws.
@@ -351,7 +550,8 @@ class PostgresEngine final : public Engine {
       kind = DatabaseError::Kind::Lost;
       TellLost();
     }
-    const std::string message = result ? PQresultErrorMessage(result) : ErrorMessage();
+    std::string message = result ? PQresultErrorMessage(result) : ErrorMessage();
+    if (isTimedOut_) message = fmt::format("it did not answer within {} ms", ToMilliseconds(wait_));
     throw DatabaseError(kind, fmt::format("{} ({})", Trimmed(message), sql.substr(0, 80)));
   }
 
@@ -431,10 +631,36 @@ class PostgresEngine final : public Engine {
     const Clock::time_point now = Clock::now();
     if (lostToldAt_ && now - *lostToldAt_ < kLostLogInterval) return;
     lostToldAt_ = now;
-    LogWarning("The PostgreSQL database cannot be reached; trying again: {}", ErrorMessage());
+    LogWarning("The PostgreSQL database cannot be reached; trying again: {}",
+               lostReason_.empty() ? ErrorMessage() : lostReason_);
   }
 
+  // A connection that has just been had: it waits for nothing without a deadline, and sends the server's
+  // messages to the log.
+  void Prime() {
+    isTimedOut_ = false;
+    lostReason_.clear();
+    PQsetnonblocking(connection_, 1);
+    RouteNotices();
+    Check(Run(kSessionSettings), kSessionSettings);
+  }
+
+  static int64_t ToMilliseconds(Clock::duration duration) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+  }
+
+  std::string connectionString_;
+  Clock::duration wait_;
   PGconn* connection_ = nullptr;
+  // A connection being had again after the last was lost.
+  std::unique_ptr<Connecting> connecting_;
+  // Whether the last wait for the server passed its bound, and why the last attempt to connect failed.
+  bool isTimedOut_ = false;
+  std::string lostReason_;
+  // Of the transaction that is open, once it has been read; and whether its commit has been sent.
+  std::string transactionId_;
+  bool isCommitSent_ = false;
+  std::function<void()> whileWaiting_;
   int prepared_ = 0;
   std::vector<Deferred> deferred_;
   // Where the deferred statements of the part that the savepoint was last set for begin.
@@ -450,18 +676,14 @@ bool PostgresCursor::Step() {
   if (!result_) {
     if (isWrite_) engine_.Hook(false);
     const std::vector<const char*> values = Values();
-    result_ = engine_.Check(
-        engine_.WithPending(
-            [&] {
-              return PQsendQueryPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
-                                         values.data(), nullptr, nullptr, 0);
-            },
-            [&] {
-              return Result(PQexecPrepared(engine_.connection(), name_.c_str(), std::ssize(values),
-                                           values.data(), nullptr, nullptr, 0));
-            },
-            sql_),
-        sql_);
+    result_ = engine_.Check(engine_.WithPending(
+                                [&] {
+                                  return PQsendQueryPrepared(engine_.connection(), name_.c_str(),
+                                                             std::ssize(values), values.data(), nullptr,
+                                                             nullptr, 0);
+                                },
+                                sql_),
+                            sql_);
     const char* changed = PQcmdTuples(result_.get());
     changes_ = changed && *changed ? std::atoi(changed) : 0;
   }
@@ -482,11 +704,14 @@ constexpr Clock::duration kListenRetryInterval = std::chrono::seconds(5);
 
 class PostgresListener final : public Listener {
  public:
-  PostgresListener(const std::string& connection, std::string listen) : listen_(std::move(listen)) {
-    connection_ = PQconnectdb(connection.c_str());
-    if (PQstatus(connection_) != CONNECTION_OK || !StartListening())
-      throw std::runtime_error(
-          fmt::format("The PostgreSQL database cannot be listened to: {}", PQerrorMessage(connection_)));
+  PostgresListener(const std::string& connection, std::string listen, Clock::duration wait)
+      : connectionString_(connection), listen_(std::move(listen)), wait_(wait) {
+    Connecting connecting(connection, Clock::now() + wait_);
+    const bool isReady = connecting.Go(Clock::now() + wait_) == Connecting::State::Ready;
+    connection_ = connecting.Take();
+    if (!isReady || !StartListening())
+      throw std::runtime_error(fmt::format("The PostgreSQL database cannot be listened to: {}",
+                                           connection_ ? PQerrorMessage(connection_) : connecting.Error()));
   }
   ~PostgresListener() override { PQfinish(connection_); }
 
@@ -507,33 +732,50 @@ class PostgresListener final : public Listener {
 
  private:
   bool StartListening() {
-    const Result result(PQexec(connection_, listen_.c_str()));
+    PQsetnonblocking(connection_, 1);
+    if (PQsendQuery(connection_, listen_.c_str()) != 1) return false;
+    const Result result = LastResult(connection_, Clock::now() + wait_);
     return result && PQresultStatus(result.get()) == PGRES_COMMAND_OK;
   }
 
   bool Reconnect() {
     const Clock::time_point now = Clock::now();
-    if (now < nextTry_) return false;
-    nextTry_ = now + kListenRetryInterval;
-    PQreset(connection_);
-    if (PQstatus(connection_) != CONNECTION_OK || !StartListening()) return false;
+    if (!connecting_) {
+      if (now < nextTry_) return false;
+      nextTry_ = now + kListenRetryInterval;
+      connecting_ = std::make_unique<Connecting>(connectionString_, now + wait_);
+    }
+    const Connecting::State state = connecting_->Go(now);
+    if (state == Connecting::State::Pending) return false;
+    if (state == Connecting::State::Failed) {
+      connecting_.reset();
+      return false;
+    }
+    PQfinish(connection_);
+    connection_ = connecting_->Take();
+    connecting_.reset();
+    if (!StartListening()) return false;
     LogInfo("The PostgreSQL database is heard again");
     return true;
   }
 
+  std::string connectionString_;
   std::string listen_;
+  Clock::duration wait_;
   PGconn* connection_ = nullptr;
+  std::unique_ptr<Connecting> connecting_;
   Clock::time_point nextTry_;
 };
 
 }  // namespace
 
-std::unique_ptr<Engine> OpenPostgres(const std::string& connection) {
-  return std::make_unique<PostgresEngine>(connection);
+std::unique_ptr<Engine> OpenPostgres(const std::string& connection, std::chrono::milliseconds wait) {
+  return std::make_unique<PostgresEngine>(connection, wait);
 }
 
-std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen) {
-  return std::make_unique<PostgresListener>(connection, listen);
+std::unique_ptr<Listener> ListenOnPostgres(const std::string& connection, const std::string& listen,
+                                           std::chrono::milliseconds wait) {
+  return std::make_unique<PostgresListener>(connection, listen, wait);
 }
 
 void SetPostgresWriteHook(void (*hook)(bool isCommitSent)) { writeHook = hook; }
