@@ -14,6 +14,7 @@
 #include <future>
 #include <latch>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -657,13 +658,28 @@ Json RefusalsOf(const Tally& tally) {
 // as an operator runs one, which then waits.
 class HeldTransaction {
  public:
+  // A database short of memory for read locks refuses the transaction's read a while, as it does the
+  // servers'.
   explicit HeldTransaction(const Site& site) : connection_(PQconnectdb(site.Connection().c_str())) {
-    PGresult* result =
-        PQexec(connection_, "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT COUNT(*), SUM(coins) FROM accounts");
-    const bool isOpen = PQresultStatus(result) == PGRES_TUPLES_OK;
-    PQclear(result);
-    if (!isOpen)
-      throw std::runtime_error(fmt::format("No transaction to hold: {}", PQerrorMessage(connection_)));
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      PGresult* result = PQexec(
+          connection_, "BEGIN ISOLATION LEVEL SERIALIZABLE; SELECT COUNT(*), SUM(coins) FROM accounts");
+      const bool isOpen = PQresultStatus(result) == PGRES_TUPLES_OK;
+      // A conflict, or a shortage of the database's resources.
+      const std::string_view state =
+          PQresultErrorField(result, PG_DIAG_SQLSTATE) ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "";
+      const bool isTransient = state.starts_with("40") || state.starts_with("53");
+      PQclear(result);
+      if (isOpen) return;
+      const std::string said = PQerrorMessage(connection_);
+      PQclear(PQexec(connection_, "ROLLBACK"));
+      if (!isTransient || std::chrono::steady_clock::now() >= giveUpAt) {
+        PQfinish(connection_);
+        throw std::runtime_error(fmt::format("No transaction to hold: {}", said));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   ~HeldTransaction() {
     PQclear(PQexec(connection_, "COMMIT"));
@@ -751,6 +767,10 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   const int crowds = kCrowdsPerServer * servers;
   Phases phases(crowds, options.rate);
   std::vector<std::future<Tally>> running;
+  // Ends the crowds' sending however this ends, so that a failure here is told rather than waited on for ever
+  // by the crowds' futures as they go.
+  const std::unique_ptr<Phases, void (*)(Phases*)> stopsSending(
+      &phases, [](Phases* ending) { ending->isSending = false; });
   running.reserve(crowds);
   for (int crowd = 0; crowd < crowds; ++crowd)
     running.push_back(std::async(std::launch::async, [&, crowd] {
