@@ -46,6 +46,27 @@ class StorySceneTest : public testing::Test {
     return client;
   }
 
+  // Plays the hedgerow's first level up to its rewards.
+  void WinTheHedgerowsFirstLevel(Client& client) {
+    StartLevel(client, "Hedgerow", "ThornGate", 1);
+    client.WaitForScene(kGameScene);
+    world_.RunUntil(
+        [&] {
+          if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+          return GameSceneMgr::instance &&
+                 GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
+        },
+        "the opening");
+    GameSceneMgr::instance->ApplyConceal(false);
+    world_.RunUntil(
+        [&] {
+          if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+          return client.Shows("GiftReceivePopup/Display/Collect");
+        },
+        "the rewards");
+    world_.Run(1);
+  }
+
   static void GiveDeck() {
     const auto deck = std::make_shared<DeckInfo>();
     deck->deckId = "deck_story";
@@ -395,22 +416,7 @@ TEST_F(StorySceneTest, AResumeWithoutTheDeckTellsThePlayerSoAndLoadsNothing) {
 // After a first win the page counts up to the coins now held, and the rewards show the card that it brought.
 TEST_F(StorySceneTest, TheResultOfAFirstWinShowsItsCardAndCountsToTheCoinsHeld) {
   Client& client = PlayerOnTheMap();
-  StartLevel(client, "Hedgerow", "ThornGate", 1);
-  client.WaitForScene(kGameScene);
-  world_.RunUntil(
-      [&] {
-        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-        return GameSceneMgr::instance && GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
-      },
-      "the opening");
-  GameSceneMgr::instance->ApplyConceal(false);
-  world_.RunUntil(
-      [&] {
-        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-        return client.Shows("GiftReceivePopup/Display/Collect");
-      },
-      "the rewards");
-  world_.Run(1);
+  WinTheHedgerowsFirstLevel(client);
   EXPECT_EQ(client.TextOf("BattleResultPage/Scores/Gold/Total"), std::to_string(Profile().playerCoin));
 
   const CardDataPtr card = CardDataManager::instance->GetCardDataById("r_1");
@@ -435,22 +441,7 @@ TEST_F(StorySceneTest, AFirstWinsCardPastTheCopyLimitNamesTheCardThatBecameDust)
   Client& client = PlayerOnTheMap();
   ASSERT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID("r_8"), 3);
   const int dust = Profile().GetPlayerDust();
-  StartLevel(client, "Hedgerow", "ThornGate", 1);
-  client.WaitForScene(kGameScene);
-  world_.RunUntil(
-      [&] {
-        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-        return GameSceneMgr::instance && GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
-      },
-      "the opening");
-  GameSceneMgr::instance->ApplyConceal(false);
-  world_.RunUntil(
-      [&] {
-        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-        return client.Shows("GiftReceivePopup/Display/Collect");
-      },
-      "the rewards");
-  world_.Run(1);
+  WinTheHedgerowsFirstLevel(client);
   EXPECT_GT(Profile().GetPlayerDust(), dust);
   EXPECT_EQ(GameSaveManager::instance->GetOwnedCardCountByCardID("r_8"), 3);
   EXPECT_EQ(client.TextOf("GiftReceivePopup/Display/Note"),
