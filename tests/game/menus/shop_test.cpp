@@ -120,6 +120,16 @@ class ShopTest : public testing::Test {
     player.Tap("GachaResult/OK");
     player.WaitUntilGone("GachaResult");
   }
+  // Turns every card of the draw at once: the header's dust is then the server's, and stays so after.
+  void SkipToTheResultsWithTheServersDust() {
+    player.Tap("GachaSkip");
+    player.WaitFor("GachaResult");
+    world.Run(1.5);
+    EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
+              fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
+    LeaveResults();
+    ExpectBalancesAgree();
+  }
 
   World world;
   Client& player = world.AddClient({.launch = false});
@@ -227,13 +237,7 @@ TEST_F(ShopTest, TheHeaderCountsADrawsDustOnlyOnceItsResultsShow) {
   world.Run(2);
   ASSERT_GT(Server().dust, 1600);
   EXPECT_EQ(player.TextOf("Purse/Dust/Value"), shownBefore);
-  player.Tap("GachaSkip");
-  player.WaitFor("GachaResult");
-  world.Run(1.5);
-  EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
-            fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
-  LeaveResults();
-  ExpectBalancesAgree();
+  SkipToTheResultsWithTheServersDust();
 }
 
 // Dust that pays for a draw leaves the header at once: five packs at 150 dust each from 1,600 leave 850,
@@ -247,13 +251,7 @@ TEST_F(ShopTest, TheDustThatPaysForADrawLeavesTheHeaderAtOnce) {
   Buy("DustPrice");
   world.Run(1);
   EXPECT_EQ(player.TextOf("Purse/Dust/Value"), fmt::format("850/{}", ConfigDataManager::instance->dustLimit));
-  player.Tap("GachaSkip");
-  player.WaitFor("GachaResult");
-  world.Run(1.5);
-  EXPECT_EQ(player.TextOf("Purse/Dust/Value"),
-            fmt::format("{}/{}", Server().dust, ConfigDataManager::instance->dustLimit));
-  LeaveResults();
-  ExpectBalancesAgree();
+  SkipToTheResultsWithTheServersDust();
 }
 
 TEST_F(ShopTest, TheDetailPopupSellsOnlyWholeAffordableStepsWithinTheLimit) {

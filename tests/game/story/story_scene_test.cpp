@@ -46,9 +46,8 @@ class StorySceneTest : public testing::Test {
     return client;
   }
 
-  // Plays the hedgerow's first level up to its rewards.
-  void WinTheHedgerowsFirstLevel(Client& client) {
-    StartLevel(client, "Hedgerow", "ThornGate", 1);
+  // Into the match, past what is said at its start, with nothing of it concealed.
+  void ThroughTheOpening(Client& client) {
     client.WaitForScene(kGameScene);
     world_.RunUntil(
         [&] {
@@ -58,6 +57,12 @@ class StorySceneTest : public testing::Test {
         },
         "the opening");
     GameSceneMgr::instance->ApplyConceal(false);
+  }
+
+  // Plays the hedgerow's first level up to its rewards.
+  void WinTheHedgerowsFirstLevel(Client& client) {
+    StartLevel(client, "Hedgerow", "ThornGate", 1);
+    ThroughTheOpening(client);
     world_.RunUntil(
         [&] {
           if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
@@ -118,15 +123,7 @@ class StorySceneTest : public testing::Test {
 
   // The computer gives up, and the player reads through what is said.
   void WinAndLeave(Client& client) {
-    client.WaitForScene(kGameScene);
-    world_.RunUntil(
-        [&] {
-          if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
-          return GameSceneMgr::instance &&
-                 GameSceneMgr::instance->myGameState != GameSceneMgr::GameState::None;
-        },
-        "the opening");
-    GameSceneMgr::instance->ApplyConceal(false);
+    ThroughTheOpening(client);
     LeaveBattleResult(client);
     client.WaitForScene(kStoryScene);
     world_.RunUntil([] { return StorySceneMgr::instance->isSceneAssetReady(); }, "the map again");
