@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -82,6 +83,47 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A process apart from this one, and from any tree of processes that is ended with it, which stops the
+// cluster in `folder` at once and removes the folder when the returned end of its pipe closes with no line
+// written to it: when this process ends without stopping the cluster, as a test killed for its time does.
+int StartGuardian(const Path& folder, const Path& programs) {
+  std::vector<std::string> arguments{"/bin/sh", "-c",
+                                     R"(folder=$1; shift; read -r _ || { "$@"; rm -rf -- "$folder"; })",
+                                     "guardian", folder.string()};
+  if (geteuid() == 0) arguments.insert(arguments.end(), {"runuser", "-u", "nobody", "--"});
+  arguments.insert(arguments.end(), {(programs / "pg_ctl").string(), "-D", (folder / "data").string(), "-m",
+                                     "immediate", "-w", "stop"});
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0)
+    throw std::runtime_error("No pipe for a PostgreSQL cluster's guardian");
+  const pid_t child = fork();
+  if (child == 0) {
+    // The guardian is the child's child, in a session of its own, so that nothing which ends this process and
+    // its children ends it too.
+    setsid();
+    if (fork() != 0) std::_Exit(0);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (dup2(ends[0], STDIN_FILENO) < 0 || quiet < 0 || dup2(quiet, STDOUT_FILENO) < 0 ||
+        dup2(quiet, STDERR_FILENO) < 0)
+      std::_Exit(126);
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    execv(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    close(ends[1]);
+    throw std::runtime_error("A PostgreSQL cluster's guardian did not start");
+  }
+  return ends[1];
+}
+
 }  // namespace
 
 const std::vector<std::string> PostgresCluster::kBusySettings = {"max_pred_locks_per_transaction=1024",
@@ -94,6 +136,18 @@ PostgresCluster::PostgresCluster(Options options)
   std::string name = std::filesystem::temp_directory_path() / "gemward-pg-XXXXXX";
   if (!mkdtemp(name.data())) throw std::runtime_error("No temporary folder for a PostgreSQL cluster");
   folder_ = name;
+  guardian_ = StartGuardian(folder_, programs_);
+  try {
+    Start(options);
+  } catch (...) {
+    // The folder is kept, for its logs to tell what failed.
+    StopServer();
+    DismissGuardian();
+    throw;
+  }
+}
+
+void PostgresCluster::Start(const Options& options) {
   chmod(folder_.c_str(), 0755);
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
@@ -151,11 +205,21 @@ PostgresCluster::~PostgresCluster() { Stop(); }
 void PostgresCluster::Stop() {
   if (isStopped_ || getpid() != owner_) return;
   isStopped_ = true;
+  StopServer();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+  DismissGuardian();
+}
+
+void PostgresCluster::StopServer() const {
   RunProgram(
       {(programs_ / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-m", "immediate", "-w", "stop"},
       folder_ / "log");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+}
+
+void PostgresCluster::DismissGuardian() const {
+  [[maybe_unused]] const ssize_t told = write(guardian_, "\n", 1);
+  close(guardian_);
 }
 
 std::string PostgresCluster::ConnectionTo(const std::string& database) const {

@@ -57,14 +57,22 @@ class PostgresCluster {
   const Path& Programs() const { return programs_; }
   // Its superuser's name.
   static const char* Superuser();
-  // At once, with what it holds; only the process that made it stops it.
+  // At once, with what it holds; only the process that made it stops it. When that process ends without
+  // stopping it, a process that it leaves behind stops it.
   void Stop();
 
  private:
+  void Start(const Options& options);
+  void StopServer() const;
+  // Tells the process that would stop the cluster that it has nothing to do.
+  void DismissGuardian() const;
+
   const pid_t owner_;
   Path programs_;
   Path folder_;
   int port_;
+  // The pipe to the process that stops the cluster should this one end first.
+  int guardian_ = -1;
   bool isStopped_ = false;
 };
 
