@@ -13,6 +13,7 @@
 #include "base/folder_lock.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
+#include "process/await.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
@@ -35,7 +36,7 @@ TEST(DataFolderTest, ASecondServerOnTheFolderRefusesToStartAndAKilledOneLetsItGo
   const Path data = folder.path() / "data";
   ServerProcess first(data);
   const std::optional<std::string> key = ReadFile(data / "ticket.key");
-  const ProgramEnd second = RunServerProgram(ServeArguments(data), 10s);
+  const ProgramEnd second = RunServerProgram(ServeArguments(data));
   EXPECT_EQ(second.status, EXIT_FAILURE);
   EXPECT_THAT(second.errors, HasSubstr(fmt::format("{} is in use by process {}", data.string(), first.id())));
   EXPECT_EQ(std::ranges::count(second.errors, '\n'), 1) << second.errors;
@@ -66,7 +67,7 @@ TEST(DataFolderTest, ALockFileRemovedOrReplacedWhileTheServerRunsLetsNoSecondSer
   };
   for (const auto& [what, change] : changes) {
     change();
-    const ProgramEnd second = RunServerProgram(ServeArguments(data), 10s);
+    const ProgramEnd second = RunServerProgram(ServeArguments(data));
     EXPECT_EQ(second.status, EXIT_FAILURE) << what;
     EXPECT_THAT(second.errors, HasSubstr(fmt::format("{} is in use by", data.string()))) << what;
   }
@@ -175,15 +176,22 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
   const Path restored = folder.path() / "restored";
   const Path copy = restored / "accounts.db";
   std::filesystem::create_directory(restored);
+  const auto madeCount = [&] {
+    const std::lock_guard hold(mutex);
+    return made.size();
+  };
   int lastCount = 0;
   Made before;
   for (int backup = 0; backup < 3; ++backup) {
-    std::this_thread::sleep_for(300ms);
+    // Each copy is taken once the writers have answered more: at first, once one of them has started its
+    // second account and so has had its first one's payments answered.
+    const size_t wanted = std::max(writers.size() + 1, madeCount() + 1);
+    ASSERT_TRUE(Await([&] { return madeCount() >= wanted; })) << wanted << " accounts were not answered";
     size_t answered = 0;
     {
       const std::lock_guard hold(mutex);
       answered = made.size();
-      if (answered > 0) before = made[answered - 1];
+      before = made[answered - 1];
     }
     const ProgramEnd end = RunServerProgram({"backup", "--data", data.string(), "--to", copy.string()});
     ASSERT_EQ(end.status, EXIT_SUCCESS) << end.errors;
@@ -198,6 +206,8 @@ TEST(DataFolderTest, BackupsTakenWhileTheServerWritesRestoreWholeAccounts) {
     EXPECT_GT(Count(database, "SELECT COUNT(*) FROM ledger WHERE cause <> 'opening'"), 0);
     lastCount = count;
   }
+  ASSERT_TRUE(Await([&] { return madeCount() > static_cast<size_t>(lastCount); }))
+      << "no account was answered after the last copy";
   for (auto& writer : writers) EXPECT_TRUE(writer->Stop());
   ASSERT_FALSE(before.deviceId.empty());
   // The writes went on throughout, and the last copy is not the accounts as they stand now.

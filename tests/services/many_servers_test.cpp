@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "net/backend_protocol.h"
 #include "net/rooms/protocol.h"
 #include "net/ticket.h"
+#include "process/await.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
@@ -289,15 +291,32 @@ TEST(ManyServersKillTest, AServerKilledInItsWritesLosesNothingThatItAnsweredAndL
   {
     std::vector<std::unique_ptr<Writer>> writers;
     writers.reserve(4);
+    // How many accounts had their claims answered, of those that a server made from the given one on.
+    const auto answeredSince = [&](int server, size_t from) {
+      const std::lock_guard hold(mutex);
+      return std::count_if(
+          made.begin() + static_cast<std::ptrdiff_t>(std::min(from, made.size())), made.end(),
+          [&](const Made& account) { return account.server == server && account.areClaimsAnswered; });
+    };
     for (int index = 0; index < 4; ++index)
       writers.push_back(std::make_unique<Writer>(servers, index % 2, made, mutex));
-    std::this_thread::sleep_for(1500ms);
+    // Killed once each server has answered a few, while its writers go on.
+    for (const int server : {0, 1})
+      ASSERT_TRUE(Await([&] { return answeredSince(server, 0) >= 4; }))
+          << "server " << server << " answered too few";
     servers.Kill(0);
     servers.Restart(0);
+    const size_t restartedAt = [&] {
+      const std::lock_guard hold(mutex);
+      return made.size();
+    }();
     // The restarted server takes writers again beside the one that went on.
     for (int index = 0; index < 2; ++index)
       writers.push_back(std::make_unique<Writer>(servers, 0, made, mutex));
-    std::this_thread::sleep_for(1000ms);
+    for (const int server : {0, 1}) {
+      ASSERT_TRUE(Await([&] { return answeredSince(server, restartedAt) >= 2; }))
+          << "server " << server << " answered too few after the restart";
+    }
   }
 
   server::Database database = servers.Open();
@@ -340,6 +359,7 @@ class RowWriters {
             fmt::format("BEGIN; UPDATE accounts SET push_id = push_id WHERE id = {}", account);
         while (!stop_) {
           PQclear(PQexec(connection, update.c_str()));
+          ++updates_;
           std::this_thread::sleep_for(20ms);
           PQclear(PQexec(connection, "COMMIT"));
         }
@@ -349,6 +369,11 @@ class RowWriters {
   }
   ~RowWriters() { Stop(); }
 
+  // Once both writers have written the row, and one holds it.
+  bool AwaitHeld() {
+    return Await([this] { return updates_ >= 2; });
+  }
+
   void Stop() {
     stop_ = true;
     for (std::thread& thread : threads_)
@@ -357,6 +382,7 @@ class RowWriters {
 
  private:
   std::atomic<bool> stop_ = false;
+  std::atomic<int> updates_ = 0;
   std::vector<std::thread> threads_;
 };
 
@@ -382,13 +408,12 @@ TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceT
     writers.reserve(accounts.size());
     for (const int64_t account : accounts)
       writers.push_back(std::make_unique<RowWriters>(servers.database(), account));
-    std::this_thread::sleep_for(100ms);
+    for (const auto& writer : writers) ASSERT_TRUE(writer->AwaitHeld()) << "a row's writers did not start";
     players.clear();
     // The tries that the server makes at once meet the writers.
     std::this_thread::sleep_for(1s);
   }
-  for (const auto deadline = Clock::now() + 5s; unstored() > 0 && Clock::now() < deadline;)
-    std::this_thread::sleep_for(50ms);
+  Await([&] { return unstored() == 0; });
   EXPECT_EQ(unstored(), 0);
 }
 
@@ -396,14 +421,18 @@ int64_t InGameId(server::Database& database, const std::string& userId) {
   return Number(database, "SELECT id FROM accounts WHERE user_id = ?", userId);
 }
 
-// Whether the viewer sees the player online, once it does or five seconds have gone by: a server tells the
+// Whether the viewer sees the player online, once it does or the patience is out: a server tells the
 // database who is online there ten times a second.
 bool IsOnlineTo(Player& viewer, int64_t id, bool expected) {
-  for (const auto deadline = Clock::now() + 5s;; std::this_thread::sleep_for(50ms)) {
-    const std::optional<net::Message> found = viewer.Event("SEARCH_PLAYER", {{"inGameID", id}});
-    const bool isOnline = found && JsonView(found->body)["player_Info"]["isOnline"].Bool();
-    if (isOnline == expected || Clock::now() > deadline) return isOnline;
-  }
+  bool isOnline = !expected;
+  Await(
+      [&] {
+        const std::optional<net::Message> found = viewer.Event("SEARCH_PLAYER", {{"inGameID", id}});
+        isOnline = found && JsonView(found->body)["player_Info"]["isOnline"].Bool();
+        return isOnline == expected;
+      },
+      60s, 50ms);
+  return isOnline;
 }
 
 TEST(ManyServersPushTest, WhatOneServerDoesReachesThePlayersAndRoomsOfAnother) {

@@ -206,16 +206,23 @@ TEST_F(SocketsTest, ARegionsRoomsAreOnItsOwnHost) {
 TEST_F(SocketsTest, ABusyBackendDelaysNoRoom) {
   struct Stuck : EchoService {
     using EchoService::EchoService;
-    void Tick(net::Time) override { release.wait(); }
+    void Tick(net::Time) override {
+      if (!isStuck.exchange(true)) stuck.set_value();
+      release.wait();
+    }
+    std::atomic<bool> isStuck = false;
+    std::promise<void> stuck;
     std::shared_future<void> release;
   };
   std::promise<void> release;
+  std::future<void> stuck;
   const server::SocketHost host(settings, [&](server::ServiceHost& serviceHost, const server::Settings&) {
-    auto stuck = std::make_unique<Stuck>(serviceHost);
-    stuck->release = release.get_future();
-    return stuck;
+    auto service = std::make_unique<Stuck>(serviceHost);
+    service->release = release.get_future();
+    stuck = service->stuck.get_future();
+    return service;
   });
-  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(stuck.wait_for(60s), std::future_status::ready) << "the backend was never ticked";
   net::SocketConnector connector(host.url());
   EXPECT_EQ(Greeting(connector), "master");
   release.set_value();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include "databases/postgres_cluster.h"
 #include "net/backend_protocol.h"
+#include "process/await.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
@@ -78,6 +79,9 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
   std::vector<std::pair<std::string, std::vector<Answered>>> players(kPlayers);
   std::atomic<bool> isRunning = true;
   std::atomic<int> signedIn = 0;
+  // Set once the database answers again; then counts the players served again since.
+  std::atomic<bool> isResumed = false;
+  std::atomic<int> servedAgain = 0;
   std::vector<std::thread> threads;
   threads.reserve(kPlayers);
   for (int index = 0; index < kPlayers; ++index) {
@@ -90,7 +94,9 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       const std::string userId = JsonView(login->body)["userId"].String();
       ++signedIn;
       // Each names itself again and again, one request at a time.
+      bool isServedAgain = false;
       for (int state = 1; isRunning && state < 100'000; ++state) {
+        const bool isSentAfterResuming = isResumed;
         const Clock::time_point sent = Clock::now();
         client.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", state)}}, state);
         const std::optional<net::Message> answer = client.NextAnswer();
@@ -102,6 +108,8 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
         answered.push_back({state,
                             answer->op == protocol::kRefusal ? JsonView(answer->body)["error"].String() : "",
                             at - sent, at});
+        if (isSentAfterResuming && answered.back().error.empty() && !std::exchange(isServedAgain, true))
+          ++servedAgain;
         // Within what the server takes from one connection a second.
         std::this_thread::sleep_for(kPause);
       }
@@ -109,8 +117,7 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       players[index] = {userId, std::move(answered)};
     });
   }
-  const Clock::time_point giveUpAt = Clock::now() + 10s;
-  while (signedIn < kPlayers && Clock::now() < giveUpAt) std::this_thread::sleep_for(10ms);
+  Await([&] { return signedIn == kPlayers; });
   EXPECT_EQ(signedIn, kPlayers);
   std::this_thread::sleep_for(3s);
 
@@ -129,6 +136,7 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       flooder.Send(protocol::kChangeDetails, JsonObject{{"displayName", "flood"}}, 2 + index);
   });
   int refusedAtOnce = 0;
+  Clock::duration lastRefusedAtOnce{};
   int floodAnswered = 0;
   for (; floodAnswered < kFlood; ++floodAnswered) {
     const std::optional<net::Message> answer = flooder.NextAnswer();
@@ -137,27 +145,32 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
     // Those that the queue took are answered within the bound too, whatever they are answered.
     EXPECT_LE(took, kDatabaseWait + 1s) << "flood request " << answer->id;
     if (answer->op == protocol::kRefusal && JsonView(answer->body)["error"].String() == "busy" &&
-        took < 500ms)
+        took < 500ms) {
       ++refusedAtOnce;
+      lastRefusedAtOnce = took;
+    }
   }
   EXPECT_EQ(floodAnswered, kFlood);
   EXPECT_GE(refusedAtOnce, kFlood - kMostWaitingForAnAccount);
   std::this_thread::sleep_for(kStopped - (Clock::now() - stoppedAt));
   const Clock::time_point resumedAt = Clock::now();
   for (const pid_t id : stopped) kill(id, SIGCONT);
-  std::this_thread::sleep_for(6s);
+  isResumed = true;
+  Await([&] { return servedAgain == kPlayers; });
   isRunning = false;
   for (std::thread& thread : threads) thread.join();
 
   server::Database accounts({}, database);
   Clock::duration longest{};
   Clock::time_point longestAt{};
+  Clock::duration slowestBack{};
   int refusedWhileStopped = 0;
   int unconfirmed = 0;
   for (const auto& [userId, answered] : players) {
     ASSERT_FALSE(answered.empty());
     int lastDone = 0;
     int lastUnconfirmed = 0;
+    bool isBack = false;
     bool isServedAgain = false;
     for (const Answered& answer : answered) {
       if (answer.took > longest) {
@@ -173,7 +186,11 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
       }
       if (!answer.error.empty() && answer.at > stoppedAt && answer.at < resumedAt) ++refusedWhileStopped;
       // Back within a few seconds of the database.
-      if (answer.error.empty() && answer.at > resumedAt && answer.at < resumedAt + 4s) isServedAgain = true;
+      if (answer.error.empty() && answer.at > resumedAt && !isBack) {
+        isBack = true;
+        isServedAgain = answer.at < resumedAt + 4s;
+        slowestBack = std::max(slowestBack, answer.at - resumedAt);
+      }
     }
     EXPECT_TRUE(isServedAgain) << userId;
     // What was last answered done is stored, unless a later one may have been done.
@@ -190,8 +207,10 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
   EXPECT_GT(refusedWhileStopped, kPlayers);
   fmt::print(
       "The longest answer took {:.2f} s; {} were refused while the database was stopped ({} not confirmed), "
-      "{} of a flood at once\n",
-      std::chrono::duration<double>(longest).count(), refusedWhileStopped, unconfirmed, refusedAtOnce);
+      "{} of a flood at once, the last of them in {:.2f} s; every player was served again within {:.2f} s\n",
+      std::chrono::duration<double>(longest).count(), refusedWhileStopped, unconfirmed, refusedAtOnce,
+      std::chrono::duration<double>(lastRefusedAtOnce).count(),
+      std::chrono::duration<double>(slowestBack).count());
 }
 
 }  // namespace
