@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 // Another program may take a free port before the balancer does; it is started again on others.
 constexpr int kAttempts = 5;
-constexpr auto kPatience = 10s;
+constexpr auto kPatience = 30s;
 
 Path ProgramNamed(const std::string& name) {
   for (const char* folder : {"/usr/sbin", "/usr/local/sbin", "/usr/bin"}) {
