@@ -42,11 +42,12 @@ function(gemward_program name main)
   endif()
 endfunction()
 
-# gemward_tests(<folder> [SHARDS <count>] [USES <target>...] [PRECOMPILE <header>...])
+# gemward_tests(<folder> [SHARDS <count>] [ALONE <test>...] [USES <target>...] [PRECOMPILE <header>...])
 #
-# The program <folder>_tests, of every source below the folder. CTest runs its shards side by side.
+# The program <folder>_tests, of every source below the folder. CTest runs its shards side by side. Each test
+# named ALONE, one that takes as long as a shard of the others, is an entry of its own, started among the first.
 function(gemward_tests folder)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "USES;PRECOMPILE")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "ALONE;USES;PRECOMPILE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -63,10 +64,16 @@ function(gemward_tests folder)
     add_test(NAME ${folder} COMMAND ${name} --gtest_brief=1)
     return()
   endif()
+  foreach(test ${ARG_ALONE})
+    add_test(NAME ${folder}.${test} COMMAND ${name} --gtest_brief=1 --gtest_filter=${test})
+    # It passes by running that one test, not by finding none of that name.
+    set_tests_properties(${folder}.${test} PROPERTIES COST 200 PASS_REGULAR_EXPRESSION "PASSED  \\] 1 test\\.")
+  endforeach()
+  list(JOIN ARG_ALONE ":" alone)
   foreach(shard RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${shard} - 1")
     add_test(NAME ${folder}.${shard} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${folder}.${shard} PROPERTIES
-                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=-${alone}")
   endforeach()
 endfunction()
