@@ -173,9 +173,13 @@ TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
 }
 
 // Plays and loses matches in another process until that is killed, `delay` after its first report has been
-// answered, on a clock that begins at `from`. Returns how many had been answered by then.
+// answered, on a clock that begins at `from`. Returns how many had been answered by then. A match counts once
+// its start and its report have both been taken: a report after a refused start is answered as a repeat of
+// the match before, which paid nothing more.
 int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chrono::microseconds delay,
                       net::Time from) {
+  // Made here, so that the child finds this process's database rather than making one that dies with it.
+  TestDatabaseFor(folder);
   int answered[2];
   if (pipe(answered) != 0) throw std::runtime_error("no pipe");
   const pid_t child = fork();
@@ -184,9 +188,17 @@ int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chro
     BackendBench bench(folder);
     bench.now = from;
     const Player player = bench.Guest(deviceId);
-    while (ErrorOf(Play(bench, player, BattleMode::Casual, kLost, 1)).empty() &&
-           write(answered[1], "+", 1) == 1)
+    for (;;) {
+      std::string refusal =
+          ErrorOf(bench.StartMatch(player, static_cast<int>(BattleMode::Casual), "SinglePlay_1"));
+      if (refusal.empty()) refusal = ErrorOf(Report(bench, player, "SinglePlay_1", kLost, 1));
+      if (!refusal.empty()) {
+        ADD_FAILURE() << "A match was refused before the kill: " << refusal;
+        break;
+      }
+      if (write(answered[1], "+", 1) != 1) break;
       if (delay == 0us) raise(SIGKILL);
+    }
     _exit(1);
   }
   close(answered[1]);
@@ -198,7 +210,8 @@ int ReportUntilKilled(const Path& folder, const std::string& deviceId, std::chro
   close(answered[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "The process that played ended by itself, with status " << status;
   return count;
 }
 
