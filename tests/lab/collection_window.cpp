@@ -50,16 +50,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr double kSettleSeconds = 0.5;
 // In the game's time, for the card that follows the pointer in a drag to catch up with it before it is let
 // go.
 constexpr double kCatchUpSeconds = 0.4;
-// After a step has been taken, for what it opened to finish sliding and fading in before its picture.
-constexpr double kShotDelaySeconds = 0.6;
 // Frames that a target must stand still, uncovered, before it is aimed at: a popup that is still sliding in
 // is not clicked.
 constexpr int kStillFrames = 8;
-constexpr float kStillPixels = 1;
 // The card whose rule links another card and a keyword.
 constexpr char kLinkingCard[] = "r_17";
 constexpr char kDeckName[] = "Window Deck";
@@ -746,9 +742,8 @@ void RunWindowSteps(
   bool again = false;
   Asking asking;
   bool prepared = false;
-  int stillFrames = 0;
-  std::optional<Vec2> lastAim;
-  std::optional<double> doneAt;
+  Steadiness aim(kStillFrames);
+  bool isDone = false;
   std::vector<std::string> shots;
   auto stepStarted = SteadyClock::now();
   WindowWalk walk(world, client, window, flags.patience);
@@ -758,32 +753,30 @@ void RunWindowSteps(
     // Each step has the patience to itself.
     walk.RestartPatience(next < steps.size() && steps[next].patience > 0 ? steps[next].patience
                                                                          : flags.patience);
-    asked = prepared = again = false;
-    stillFrames = 0;
-    lastAim.reset();
+    asked = prepared = again = isDone = false;
+    aim.Reset();
   };
   const bool finished = walk.Run(
-      [&](double now) {
+      [&](double) {
         // A load of a scene holds the clock still, and gives it back as it found it.
         if (!SceneLoader::instance->isLoading()) Clock::Get().timeScale = flags.timeScale;
         if (next == steps.size()) return true;
         const Step& step = steps[next];
         if (asked) {
-          if (!doneAt && !step.done(client)) {
+          if (!isDone && !step.done(client)) {
             // Nothing came of it, and the screen is at rest: given again, aimed afresh. The match's moves see
             // to their own.
             if (step.kind != Step::Kind::Moves && AtRest() && asking.AskAgain()) {
               std::cout << ToText(JsonObject{{"again", step.name}}) << std::endl;
               asked = false;
               again = true;
-              stillFrames = 0;
-              lastAim.reset();
+              aim.Reset();
             }
             return false;
           }
-          if (!doneAt) doneAt = now;
-          if (step.shot && now - *doneAt < kShotDelaySeconds) return false;
-          doneAt.reset();
+          isDone = true;
+          // What the step opened has finished sliding and fading in before its picture.
+          if (step.shot && !IsStill()) return false;
           if (step.shot) {
             const Path shot = flags.folder / fmt::format("{:02}_{}.png", next + 1, step.name);
             if (!window.SaveScreenshot(shot)) throw HarnessError("cannot write " + shot.string());
@@ -829,13 +822,7 @@ void RunWindowSteps(
         }
         std::optional<Vec2> from = step.from ? step.from(client) : std::optional(Vec2(0));
         const std::optional<Vec2> to = step.to ? step.to(client) : from;
-        if (!from || !to) {
-          stillFrames = 0;
-          return false;
-        }
-        stillFrames = lastAim && glm::distance(*lastAim, *from) <= kStillPixels ? stillFrames + 1 : 0;
-        lastAim = from;
-        if (stillFrames < kStillFrames) return false;
+        if (!aim.Steady(from && to ? from : std::nullopt)) return false;
         JsonObject ask{{"step", step.name}};
         switch (step.kind) {
           case Step::Kind::Click: ask["click"] = walk.WindowPoint(*from); break;
@@ -859,7 +846,7 @@ void RunWindowSteps(
         asked = true;
         return false;
       },
-      kSettleSeconds);
+      IsStill);
 
   // Also when a step was not taken, to show why.
   const Path last = flags.folder / "last.png";

@@ -12,6 +12,7 @@
 #include "desktop/window.h"
 #include "engine/core/clock.h"
 #include "engine/core/device.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/text.h"
@@ -39,11 +40,9 @@ namespace {
 using Gesture = TutorialStep::Gesture;
 using HandType = TutorHandController::FingerAnimType;
 
-// Frames that a point must stand still before it is aimed at.
+// Frames that a point must stand still, taking input, before it is aimed at: what slides in settles.
 constexpr int kStillFrames = 8;
 constexpr float kStillPixels = 1;
-// In the game's time, how long a button or popup shows before it takes a click: what slides in settles.
-constexpr double kSettleSeconds = 1;
 // In the game's time: the card that follows the pointer catches up before it is let go, and a press is held
 // past the long press.
 constexpr double kCatchUpSeconds = 0.4;
@@ -51,8 +50,6 @@ constexpr double kHoldSeconds = 0.9;
 // A finger that rests on a pawn slips a little, less than the drag threshold: the script moves the pointer
 // between two points, and cannot move it to where it already is.
 constexpr float kHoldSlip = 8;
-// After a step has been taken, for what it opened to finish sliding in before its picture.
-constexpr double kShotDelaySeconds = 0.8;
 // The card that the second match wants on the row, let go over the vortex first.
 constexpr char kSecondMatch[] = "Tutorial2";
 constexpr char kRowCard[] = "tutorial-g_40";
@@ -113,10 +110,7 @@ std::string DialogueLine(Client& client) {
 class Asker {
  public:
   std::optional<PointerMove> Ask(PointerMove move) {
-    const Vec2 aim = move.points.front();
-    stillFrames_ = lastAim_ && glm::distance(*lastAim_, aim) <= kStillPixels ? stillFrames_ + 1 : 0;
-    lastAim_ = aim;
-    if (stillFrames_ < kStillFrames) return std::nullopt;
+    if (!aim_.Steady(move.points.front())) return std::nullopt;
     Reset();
     move.ask = asking_.Asked();
     return move;
@@ -124,14 +118,12 @@ class Asker {
   bool hasAsked() const { return asking_.isWaiting(); }
   bool isWaiting() { return asking_.isWaiting() && !asking_.AskAgain(); }
   void Reset() {
-    stillFrames_ = 0;
-    lastAim_.reset();
+    aim_.Reset();
     asking_.Reset();
   }
 
  private:
-  int stillFrames_ = 0;
-  std::optional<Vec2> lastAim_;
+  Steadiness aim_{kStillFrames};
   Asking asking_;
 };
 
@@ -201,23 +193,14 @@ class TutorialByPointer {
     int gems;
     int pawns;
     bool wasHeld = false;
-    double settledAt = 0;
   };
 
   std::optional<PointerMove> TapShowing(const std::string& path) {
     const Ref<Node> node = client_.Find(path);
-    const std::optional<Vec2> point = node ? client_.ReachablePoint(*node) : std::nullopt;
-    if (!point) {
-      shownSince_.erase(path);
-      return std::nullopt;
-    }
-    const double since = shownSince_.try_emplace(path, Clock::Get().time()).first->second;
-    if (Clock::Get().time() - since < kSettleSeconds) return std::nullopt;
+    const std::optional<Vec2> point = node ? client_.TappablePoint(*node) : std::nullopt;
+    if (!point) return std::nullopt;
     std::optional<PointerMove> move = asker_.Ask({.points = {*point}, .what = path});
-    if (move) {
-      shownSince_.erase(path);
-      done_ = [this, path] { return !client_.Shows(path); };
-    }
+    if (move) done_ = [this, path] { return !client_.Shows(path); };
     return move;
   }
 
@@ -289,10 +272,9 @@ class TutorialByPointer {
   // played. True once looked at.
   bool CheckDrop() {
     Drop& drop = *drop_;
-    const double now = Clock::Get().realTime();
     if (Input::Get().held()) {
       drop.wasHeld = true;
-      drop.settledAt = now;
+      backInHand_.Reset();
       return false;
     }
     if (!drop.wasHeld) {
@@ -301,8 +283,12 @@ class TutorialByPointer {
       drop_.reset();
       return true;
     }
-    // A moment for whatever the drop could have set off.
-    if (now - drop.settledAt < 1.5 || !Match().IsIdle()) return false;
+    // Whatever the drop could have set off would have begun by the time the card is back in its place in
+    // the hand, standing still, with the hand laid out and the match idle: a gem or a pawn is an action of
+    // the match, and a card that is played leaves the hand.
+    if (!Match().IsIdle() || !Match().hand(Side::Mine).CheckCardQueueIsEmpty() ||
+        !backInHand_.Steady(RowCardPoint()))
+      return false;
     const TutorialGameManager& director = *TutorialGameManager::instance;
     const int gems = Match().info(Side::Mine).GetMaxManaCount();
     const int pawns = Board::instance->GetPawnCount(Side::Mine);
@@ -325,12 +311,19 @@ class TutorialByPointer {
     return true;
   }
 
+  // Where the card that the second match wants on the row lies in the hand, in screen points.
+  std::optional<Vec2> RowCardPoint() {
+    for (const Ref<Card>& card : Match().hand(Side::Mine).cards())
+      if (card->myCardData->cardId == kRowCard) return Vec2(Camera::WorldToScreen(card->node().position()));
+    return std::nullopt;
+  }
+
   Client& client_;
   std::string tutorial_;
   std::vector<std::string>& failures_;
   Asker asker_;
+  Steadiness backInHand_{kStillFrames};
   std::function<bool()> done_ = [] { return true; };
-  std::map<std::string, double> shownSince_;
   int lastStep_ = -1;
   bool hasBeenTold_ = false;
   std::string lastLine_;
@@ -497,9 +490,8 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
   const std::vector<Step> steps = StepsOf(flags.stretch, road);
   size_t next = 0;
   bool prepared = false;
+  bool isDone = false;
   Asker asker;
-  std::map<std::string, double> shownSince;
-  std::optional<double> doneAt;
   std::vector<std::string> shots;
   WindowWalk walk(world, client, window, flags.patience);
   const auto shoot = [&](const std::string& name) {
@@ -508,29 +500,28 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
     shots.push_back(shot.filename().string());
   };
   const bool finished = walk.Run(
-      [&](double now) {
+      [&](double) {
         // A load of a scene holds the clock still, and gives it back as it found it.
         if (!SceneLoader::instance->isLoading()) Clock::Get().timeScale = flags.timeScale;
         if (next == steps.size() || !road.failures.empty()) return true;
         const Step& step = steps[next];
-        if (doneAt || (prepared && step.done(client))) {
-          if (!doneAt) doneAt = now;
-          if (step.shot && now - *doneAt < kShotDelaySeconds) return false;
+        if (isDone || (prepared && step.done(client))) {
+          isDone = true;
+          // What the step opened has finished sliding in before its picture.
+          if (step.shot && !IsStill()) return false;
           if (step.shot) shoot(step.name);
           std::cout << ToText(JsonObject{{"done", step.name}, {"state", TutorialState()}}) << std::endl;
           ++next;
-          prepared = false;
-          doneAt.reset();
+          prepared = isDone = false;
           asker.Reset();
           walk.RestartPatience();
           return false;
         }
         if (SceneLoader::instance->isLoading()) return false;
         if (!prepared) {
-          // What the step before opened has settled before the step looks at what shows.
-          if (!shownSince.contains("")) shownSince[""] = Clock::Get().time();
-          if (Clock::Get().time() - shownSince[""] < kSettleSeconds) return false;
-          shownSince.clear();
+          // What the step before opened has settled before the step looks at what shows: every answer that
+          // it waited for has come, and a popup that an answer opens has finished opening.
+          if (!IsStill()) return false;
           prepared = true;
           if (step.skip && step.skip(client)) {
             std::cout << ToText(JsonObject{{"skipped", step.name}}) << std::endl;
@@ -549,13 +540,8 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
         }
         if (step.click.empty() || asker.isWaiting()) return false;
         const Ref<Node> node = client.Find(step.click);
-        const std::optional<Vec2> point = node ? client.ReachablePoint(*node) : std::nullopt;
-        if (!point) {
-          shownSince.erase(step.click);
-          return false;
-        }
-        const double since = shownSince.try_emplace(step.click, Clock::Get().time()).first->second;
-        if (Clock::Get().time() - since < kSettleSeconds) return false;
+        const std::optional<Vec2> point = node ? client.TappablePoint(*node) : std::nullopt;
+        if (!point) return false;
         if (const std::optional<PointerMove> move = asker.Ask({.points = {*point}, .what = step.click})) {
           JsonObject line = MoveLine(walk, *move, HoldMillis(*move, flags.timeScale));
           line["step"] = step.name;
@@ -563,7 +549,7 @@ void RunFirstRunWindow(const FirstRunWindowFlags& flags) {
         }
         return false;
       },
-      0.5);
+      IsStill);
 
   // Also when a step was not taken, to show why.
   const Path last = flags.folder / "last.png";

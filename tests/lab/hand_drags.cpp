@@ -36,7 +36,6 @@ constexpr int kMostCards = 9;
 constexpr float kStep = 36, kAboveFollow = 40;
 // The first leg of a slantwise drag rises at least this much for each point it goes sideways.
 constexpr float kSteepest = 1.05f;
-constexpr double kSettleSeconds = 0.1;
 constexpr int kStillFrames = 3;
 // From the printing of a drag to the end of its answer.
 constexpr double kDragSeconds = 20;
@@ -169,6 +168,8 @@ class HandDrags {
     stage_ = Stage::Settling;
     since_ = Clock::Get().realTime();
     released_ = false;
+    stillFrames_ = 0;
+    lastPlaces_.clear();
   }
 
   void Frame() {
@@ -180,7 +181,7 @@ class HandDrags {
     switch (stage_) {
       case Stage::Settling:
         // A hand that is still being laid out would move the card from under the press.
-        if (now - since_ >= kSettleSeconds && Match().IsIdle() && IsHandStill()) Aim();
+        if (IsHandAtRest()) Aim();
         break;
       case Stage::Dragging:
         // A drag that was given and never let go in the game was lost on the way: the hand is laid out
@@ -201,9 +202,18 @@ class HandDrags {
         }
         break;
       case Stage::Answering:
-        if (now - since_ >= kSettleSeconds && Match().IsIdle()) Answer();
+        // The card has gone to its goal or back to its place: a gem or a pawn is an action of the match,
+        // and the hand lays itself out again around what is left.
+        if (IsHandAtRest()) Answer();
         break;
     }
+  }
+
+  // The match is idle, and the hand is laid out, with no card of it moved for a few frames.
+  bool IsHandAtRest() {
+    const bool isLaidOut = Match().IsIdle() && Match().hand(Side::Mine).CheckCardQueueIsEmpty();
+    const bool isStill = IsHandStill();
+    return isLaidOut && isStill;
   }
 
   // Whether no card of the hand has moved for a few frames.

@@ -40,7 +40,9 @@
 namespace gemward {
 namespace {
 
-constexpr double kSettleSeconds = 1.2;
+// Frames that a target must stand still, taking input, before it is clicked: a popup that is still sliding
+// in is not.
+constexpr int kStillFrames = 8;
 // Bought with coins alone, and the icon that is sold for crystals or silver.
 constexpr int kCoinProducts[] = {11, 12, 17};
 constexpr int kSilverIcon = 73;
@@ -267,16 +269,19 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
   // Asked once already, with nothing come of it.
   bool again = false;
   Asking asking;
-  std::optional<double> doneAt;
+  Steadiness aim(kStillFrames);
+  bool isDone = false;
   std::optional<std::string> failure;
   // What the counters showed last against the server's, while they count to their new values.
   std::string differs;
   WindowWalk walk(world, client, window, flags.patience);
-  const bool finished = walk.Run([&](double now) {
+  const bool finished = walk.Run([&](double) {
     if (next == steps.size()) return true;
     const Step& step = steps[next];
-    if (doneAt) {
-      if (now - *doneAt < kSettleSeconds) return false;
+    if (isDone) {
+      // What the step set off has come to rest: its requests have been answered, and what it opened or
+      // moved has got to where it goes.
+      if (!IsStill()) return false;
       try {
         const std::string name = step.shot.empty() ? fmt::format("step_{}", next + 1) : step.shot;
         if (step.lasts && !step.done(client))
@@ -290,13 +295,13 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         failure = error.what();
         return true;
       }
-      doneAt.reset();
-      asked = again = false;
+      asked = again = isDone = false;
+      aim.Reset();
       ++next;
       return false;
     }
     if ((asked || again) && step.done(client)) {
-      doneAt = now;
+      isDone = true;
       return false;
     }
     if (asked) {
@@ -305,6 +310,7 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
         std::cout << ToText(JsonObject{{"again", next + 1}}) << std::endl;
         asked = false;
         again = true;
+        aim.Reset();
       }
       return false;
     }
@@ -322,13 +328,13 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
       // Not there yet.
       return false;
     }
-    const std::optional<Vec2> aim = node ? client.ReachablePoint(*node) : std::nullopt;
-    if (!aim) return false;
+    const std::optional<Vec2> point = node ? client.TappablePoint(*node) : std::nullopt;
+    if (!aim.Steady(point)) return false;
     if (step.wheel != 0) {
-      std::cout << ToText(asking.Asked({{"wheel", walk.WindowPoint(*aim)}, {"notches", step.wheel}}))
+      std::cout << ToText(asking.Asked({{"wheel", walk.WindowPoint(*point)}, {"notches", step.wheel}}))
                 << std::endl;
     } else {
-      std::cout << ToText(asking.Asked({{"click", walk.WindowPoint(*aim)}, {"on", node->path()}}))
+      std::cout << ToText(asking.Asked({{"click", walk.WindowPoint(*point)}, {"on", node->path()}}))
                 << std::endl;
     }
     asked = true;

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "desktop/window.h"
-#include "engine/core/clock.h"
 #include "engine/scene/camera.h"
 #include "engine/widgets/button.h"
 #include "game/tools/animation/animation_test_mgr.h"
@@ -20,8 +19,6 @@
 
 namespace gemward {
 namespace {
-
-constexpr double kSettleSeconds = 1;
 
 struct ToolWindowFlags {
   std::string tool;
@@ -149,7 +146,7 @@ void RunToolWindow(const ToolWindowFlags& flags) {
         asked = true;
         return false;
       },
-      kSettleSeconds);
+      IsStill);
 
   // Also when a step was not taken, to show why.
   const Path shot = flags.folder / (flags.tool + ".png");

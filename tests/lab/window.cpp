@@ -24,7 +24,8 @@ constexpr const char* kOpened = "InGameMainMenu";
 // tilted enough to show that it is a card in space, and far enough from edge-on to be read.
 constexpr int kFlippingCard = 1;
 constexpr float kFaceAngle = 35, kBackAngle = 145, kFlipSeconds = 0.5f;
-constexpr double kSettleSeconds = 1;
+// Frames drawn at the new size before the picture: the first lays the screen out again for it.
+constexpr int kFramesAtNewSize = 2;
 
 struct WindowFlags {
   Path folder;
@@ -55,7 +56,8 @@ void RunWindow(const WindowFlags& flags) {
 
   // Each frame, after the hand has laid itself out, the card is set at its angle of the moment.
   App& app = client.app();
-  std::optional<double> clickedAt, resizedAt;
+  std::optional<double> clickedAt;
+  int framesAtNewSize = 0;
   const Vec2 firstSize = Screen::Get().size;
   const auto started = SteadyClock::now();
   bool timedOut = false;
@@ -73,10 +75,11 @@ void RunWindow(const WindowFlags& flags) {
     }
     // A click given with nothing come of it is given again.
     if (!clickedAt && asking.AskAgain()) askForTheClick();
-    if (clickedAt && !resizedAt && Screen::Get().size != firstSize) resizedAt = now;
+    if (clickedAt && Screen::Get().size != firstSize) ++framesAtNewSize;
     const float flipped = clickedAt ? std::min(static_cast<float>(now - *clickedAt) / kFlipSeconds, 1.f) : 0;
     if (card) card->localEulerAngles.y = std::lerp(kFaceAngle, kBackAngle, flipped);
-    if (resizedAt && now - *resizedAt >= kSettleSeconds) app.Quit();
+    // The card has turned over, and the window has drawn it at its new size.
+    if (flipped == 1 && framesAtNewSize > kFramesAtNewSize) app.Quit();
     if (std::chrono::duration<double>(SteadyClock::now() - started).count() > flags.patience) {
       timedOut = true;
       app.Quit();

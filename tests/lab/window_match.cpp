@@ -1,6 +1,6 @@
 #include "lab/window_match.h"
 
-#include "engine/core/clock.h"
+#include "engine/core/device.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scenes.h"
 #include "game/board/board.h"
@@ -24,19 +24,8 @@
 namespace gemward {
 namespace {
 
-// Frames that the point aimed at must stand still before it is aimed at: a card that is still sliding into
-// its place in the hand is not pressed.
-constexpr int kStillFrames = 6;
-constexpr float kStillPixels = 1;
-// How long, in the game's time, a button or popup is shown before it takes a tap.
-constexpr double kPopupSettleSeconds = 1;
-// How long a tap on a target is given to reach the game before the choice is looked at again.
-constexpr double kTapSeconds = 1;
 // For a choice that offers nothing, a tap on nothing gives it up.
 constexpr Vec2 kBareCorner{5, 5};
-
-double Now() { return Clock::Get().realTime(); }
-double GameNow() { return Clock::Get().time(); }
 
 GameSceneMgr& Match() { return *GameSceneMgr::instance; }
 
@@ -77,7 +66,7 @@ std::optional<PointerMove> MatchByPointer::Next() {
   const bool inMatch = Scenes::Get().activeName() == kGameScene && GameSceneMgr::instance;
   if (!inMatch) {
     // Out of the result page, on the way back.
-    if (endSeenAt_) hasLeft_ = true;
+    if (hasEnded_) hasLeft_ = true;
     return std::nullopt;
   }
   const GameSceneMgr& match = Match();
@@ -86,6 +75,7 @@ std::optional<PointerMove> MatchByPointer::Next() {
   wasComputersTurn_ = isComputersTurn;
   if (deckAtStart_.empty()) deckAtStart_ = match.deck(Side::Mine).GetDeckCardsIdList();
   for (const Ref<Card>& card : match.hand(Side::Mine).cards()) cardsSeen_.insert(card->myCardData->cardId);
+  if (Input::Get().released()) ++releases_;
 
   if (done_) {
     // A move that has been given with nothing come of it was lost on the way, say to a busy display; the
@@ -97,12 +87,8 @@ std::optional<PointerMove> MatchByPointer::Next() {
 }
 
 std::optional<PointerMove> MatchByPointer::Ask(PointerMove move, std::function<bool()> done) {
-  const Vec2 aim = move.points.front();
-  stillFrames_ = lastAim_ && glm::distance(*lastAim_, aim) <= kStillPixels ? stillFrames_ + 1 : 0;
-  lastAim_ = aim;
-  if (stillFrames_ < kStillFrames) return std::nullopt;
-  stillFrames_ = 0;
-  lastAim_.reset();
+  if (!aim_.Steady(move.points.front())) return std::nullopt;
+  aim_.Reset();
   done_ = std::move(done);
   move.ask = asking_.Asked();
   return move;
@@ -116,8 +102,9 @@ std::optional<PointerMove> MatchByPointer::Choose() {
 
   // A choice that a card's skill asks for: the enemy champion when it is offered, else the first target.
   const DimSelectingPanel& panel = *Match().playerController->dimSelectingPanel;
-  const double asked = Now();
-  const auto aMoment = [asked] { return Now() - asked > kTapSeconds; };
+  // The tap has reached the game, which handles it in the frame that it comes in: the choice is looked at
+  // again from there.
+  const auto reached = [this, before = releases_] { return releases_ > before; };
   if (panel.takesTaps()) {
     const std::vector<Ref<Node>>& targets = panel.choice().targets;
     const Ref<Node> champion = Match().board->GetChampion(Side::Enemy)->node();
@@ -126,7 +113,7 @@ std::optional<PointerMove> MatchByPointer::Choose() {
                                                                          : targets.front();
     const std::optional<Vec2> point = target ? client_.ReachablePoint(*target) : kBareCorner;
     if (!point) return std::nullopt;
-    return Ask({.points = {*point}, .what = "target"}, aMoment);
+    return Ask({.points = {*point}, .what = "target"}, reached);
   }
   const SelectCardPanel& picker = *Match().selectCardPanel;
   if (picker.isSelecting()) {
@@ -135,7 +122,7 @@ std::optional<PointerMove> MatchByPointer::Choose() {
     if (!row || row->cards().empty()) return std::nullopt;
     const std::optional<Vec2> point = client_.ReachablePoint(row->cards().at(row->currIndex())->node());
     if (!point) return std::nullopt;
-    return Ask({.points = {*point}, .what = "picked card"}, aMoment);
+    return Ask({.points = {*point}, .what = "picked card"}, reached);
   }
   if (!CanActOn(client_, Side::Mine)) return std::nullopt;
   return InTurn();
@@ -198,8 +185,8 @@ std::optional<PointerMove> MatchByPointer::InTurn() {
 }
 
 std::optional<PointerMove> MatchByPointer::AfterTheEnd() {
-  if (!endSeenAt_) {
-    endSeenAt_ = Now();
+  if (!hasEnded_) {
+    hasEnded_ = true;
     constexpr const char* kResults[] = {"Win", "Lose", "Draw", "Suspend"};
     if (Match().finalResult) result_ = kResults[static_cast<int>(*Match().finalResult)];
   }
@@ -213,19 +200,10 @@ std::optional<PointerMove> MatchByPointer::AfterTheEnd() {
 
 std::optional<PointerMove> MatchByPointer::Tap(const std::string& path) {
   const Ref<Node> node = client_.Find(path);
-  const std::optional<Vec2> point = node ? client_.ReachablePoint(*node) : std::nullopt;
-  if (!point) {
-    shownSince_.erase(path);
-    return std::nullopt;
-  }
-  // What slides or counts up as it opens takes no tap until it has settled.
-  const double since = shownSince_.try_emplace(path, GameNow()).first->second;
-  if (GameNow() - since < kPopupSettleSeconds) return std::nullopt;
-  return Ask({.points = {*point}, .what = path}, [this, path] {
-    if (client_.Shows(path)) return false;
-    shownSince_.erase(path);
-    return true;
-  });
+  // What slides or fades in as it opens takes no tap until it has opened.
+  const std::optional<Vec2> point = node ? client_.TappablePoint(*node) : std::nullopt;
+  if (!point) return std::nullopt;
+  return Ask({.points = {*point}, .what = path}, [this, path] { return !client_.Shows(path); });
 }
 
 }  // namespace gemward

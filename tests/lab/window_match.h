@@ -4,7 +4,6 @@
 // what the pointer is to do next, once what it asked for before has taken effect.
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,8 +38,7 @@ JsonObject MoveLine(const WindowWalk& walk, const PointerMove& move, int holdMil
 
 class MatchByPointer {
  public:
-  // The walk owns the game's clock, and may run it faster through the whole match: what has to slide or
-  // count up before it takes a tap is waited for in the game's time.
+  // The walk owns the game's clock, and may run it faster through the whole match.
   explicit MatchByPointer(Client& client) : client_(client) {}
 
   // Called every frame of the match and of its result page. Empty while the last move has yet to take effect
@@ -62,7 +60,7 @@ class MatchByPointer {
   std::optional<PointerMove> Choose();
   std::optional<PointerMove> InTurn();
   std::optional<PointerMove> AfterTheEnd();
-  // A tap on what the path names, once it has been in reach for a moment.
+  // A tap on what the path names, once it takes input.
   std::optional<PointerMove> Tap(const std::string& path);
   // Asks for the move once its first point has stood still for a few frames, and waits for `done`.
   std::optional<PointerMove> Ask(PointerMove move, std::function<bool()> done);
@@ -70,9 +68,11 @@ class MatchByPointer {
   Client& client_;
   std::function<bool()> done_;
   Asking asking_;
-  std::optional<Vec2> lastAim_;
-  int stillFrames_ = 0;
-  std::optional<double> endSeenAt_;
+  // A card that is still sliding into its place in the hand is not pressed.
+  Steadiness aim_{6};
+  // The releases of the pointer that the game has seen.
+  int releases_ = 0;
+  bool hasEnded_ = false;
   int gemRound_ = -1;
   int computerTurns_ = 0;
   bool wasComputersTurn_ = false;
@@ -80,8 +80,6 @@ class MatchByPointer {
   std::set<std::string> cardsSeen_;
   std::vector<std::string> deckAtStart_;
   std::string result_;
-  // When each button or popup to tap was first seen in reach.
-  std::map<std::string, double> shownSince_;
 };
 
 }  // namespace gemward

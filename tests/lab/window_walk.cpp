@@ -9,6 +9,12 @@
 #include <optional>
 
 #include "engine/core/clock.h"
+#include "engine/core/device.h"
+#include "engine/motion/tween.h"
+#include "engine/widgets/pointer.h"
+#include "game/data/scenes/scene_loader.h"
+#include "services/backend/backend_client.h"
+#include "services/services.h"
 
 namespace gemward {
 namespace {
@@ -58,6 +64,24 @@ Answers& ScriptsAnswers() {
 
 }  // namespace
 
+bool IsQuiet() {
+  return !(SceneLoader::instance && SceneLoader::instance->isLoading()) &&
+         !Services::Get().backend().hasUnanswered() && Pointer::Get().IsFree() && !Input::Get().held();
+}
+
+bool IsStill() { return IsQuiet() && !Tween::AnyUnderWay(); }
+
+bool Steadiness::Steady(std::optional<Vec2> aim) {
+  stillFrames_ = aim && lastAim_ && glm::distance(*lastAim_, *aim) <= 1 ? stillFrames_ + 1 : 0;
+  lastAim_ = aim;
+  return stillFrames_ >= frames_;
+}
+
+void Steadiness::Reset() {
+  stillFrames_ = 0;
+  lastAim_.reset();
+}
+
 int Asking::Asked() {
   ask_ = ++lastAsk;
   givenAt_.reset();
@@ -103,28 +127,30 @@ JsonArray WindowWalk::WindowPoint(Vec2 screenPoint) const {
   return JsonArray{std::lround(point.x), std::lround(point.y)};
 }
 
-bool WindowWalk::Run(const Frame& frame, double settleSeconds) {
+bool WindowWalk::Run(const Frame& frame, const std::function<bool()>& closes) {
   App& app = client_.app();
   bool timedOut = false;
-  std::optional<double> finishedAt;
+  bool finished = false;
   RestartPatience();
   const int listener = app.on(FramePhase::LateUpdate).Add(app, [&] {
     const double now = Clock::Get().realTime();
     // The server in memory answers the game while the window runs it, on the game's clock.
     world_.CatchUpWith(Clock::Get().UnixMillis());
-    if (finishedAt) {
-      if (now - *finishedAt >= settleSeconds) app.Quit();
-      return;
-    }
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count() > patience_) {
       timedOut = true;
       return app.Quit();
     }
-    if (frame(now)) finishedAt = now;
+    if (!finished && frame(now)) {
+      finished = true;
+      RestartPatience();
+    }
+    if (finished && closes()) app.Quit();
   });
   app.Step(0);
   window_.Run(app);
   app.on(FramePhase::LateUpdate).Remove(listener);
+  if (finished && timedOut)
+    throw HarnessError(fmt::format("the game did not come to rest in {} s after the last step", patience_));
   return !timedOut;
 }
 

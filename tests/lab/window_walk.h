@@ -37,6 +37,27 @@ class Asking {
   int framesSinceGiven_ = 0;
 };
 
+// Nothing that the game was asked for is still on its way: no scene loads, no request to the server waits for
+// its answer, and input is neither blocked nor held. A popup that an answer opens has been made by then.
+bool IsQuiet();
+// And what came of it has come to rest: nothing slides, grows, fades or counts towards where it ends.
+bool IsStill();
+
+// Whether a point aimed at has stood still, within a pixel, for some frames running: what is still sliding
+// into its place is not aimed at.
+class Steadiness {
+ public:
+  explicit Steadiness(int frames) : frames_(frames) {}
+  // Called once a frame with where the aim lies now; empty while there is nothing to aim at.
+  bool Steady(std::optional<Vec2> aim);
+  void Reset();
+
+ private:
+  int frames_;
+  int stillFrames_ = 0;
+  std::optional<Vec2> lastAim_;
+};
+
 class WindowWalk {
  public:
   // What a walk does each frame, with the real time: true once its last step has taken effect.
@@ -45,9 +66,11 @@ class WindowWalk {
   // The walk stops when `patience` seconds pass without a restart of the clock.
   WindowWalk(World& world, Client& client, Window& window, double patience);
 
-  // Each frame the server in memory answers the game, then `frame` runs; the window closes `settleSeconds`
-  // after the frame has said that the walk is over. False when the patience ran out first.
-  bool Run(const Frame& frame, double settleSeconds = 0);
+  // Each frame the server in memory answers the game, then `frame` runs; once the frame has said that the
+  // walk is over, the window closes as soon as `closes` holds, such as IsStill for a walk whose last step
+  // sends a request or opens what its last picture shows. False when the patience ran out first.
+  bool Run(
+      const Frame& frame, const std::function<bool()>& closes = [] { return true; });
 
   // Starts the patience again, for walks that give each step a patience of its own; with a number of
   // seconds, that is the patience from now on.

@@ -164,6 +164,11 @@ std::optional<Vec2> Client::ReachablePoint(Node& node) {
   return std::nullopt;
 }
 
+std::optional<Vec2> Client::TappablePoint(Node& node) {
+  const std::optional<Vec2> point = ReachablePoint(node);
+  return point && TakesInput(node) && !Pointer::Get().blocked ? point : std::nullopt;
+}
+
 Ref<Node> Client::NodeOf(const Spot& spot) {
   const auto* path = std::get_if<std::string>(&spot.what_);
   return path ? Find(*path) : std::get<Ref<Node>>(spot.what_);
@@ -176,9 +181,8 @@ Vec2 Client::AimAt(const Spot& spot) {
   std::optional<Vec2> last;
   for (const double end = world_.seconds() + kAimPatience; world_.seconds() < end; world_.Step()) {
     const Ref<Node> node = NodeOf(spot);
-    const std::optional<Vec2> point = node ? ReachablePoint(*node) : std::nullopt;
-    const bool usable = point && TakesInput(*node) && !Pointer::Get().blocked;
-    if (usable && last && glm::distance(*point, *last) <= stillPixels) return *point;
+    const std::optional<Vec2> point = node ? TappablePoint(*node) : std::nullopt;
+    if (point && last && glm::distance(*point, *last) <= stillPixels) return *point;
     last = point;
   }
   const Ref<Node> node = NodeOf(spot);

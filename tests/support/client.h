@@ -82,6 +82,8 @@ class Client {
 
   // A screen point at which the pointer reaches the node; empty when it is hidden or covered.
   std::optional<Vec2> ReachablePoint(Node& node);
+  // Such a point, once the node takes input there: not while it opens or closes, nor while input is blocked.
+  std::optional<Vec2> TappablePoint(Node& node);
 
   // The showing nodes, with their texts.
   std::string Tree();

@@ -134,6 +134,12 @@ void Tween::KillAll(const Ref<Object>& owner) {
   for (const auto& tween : player->tweens) tween->KillOwnedBy(owner);
 }
 
+bool Tween::AnyUnderWay() {
+  return std::ranges::any_of(player->tweens, [](const auto& tween) {
+    return tween->live() && !tween->inSequence && tween->loops != kForever;
+  });
+}
+
 Tween Tween::Ease(Curve curve) const {
   state().curve = std::move(curve);
   return *this;

@@ -38,6 +38,8 @@ class Tween {
 
   // Also inside sequences.
   static void KillAll(const Ref<Object>& owner);
+  // Whether a tween that ends by itself, one that does not loop for ever, is still to play to its end.
+  static bool AnyUnderWay();
 
   Tween Ease(gemward::Ease ease) const { return Ease(Curve::Of(ease)); }
   Tween Ease(Curve curve) const;

@@ -51,6 +51,8 @@ class BackendClient {
 
   // `op` is a request of net/backend_protocol.h. While the backend is unavailable the request waits for it.
   void Send(std::string_view op, JsonObject body, Callback callback);
+  // A request has been sent, or waits to be, and its callback has yet to run.
+  bool hasUnanswered() const { return !requests_.empty(); }
 
   std::function<void(bool available)> onAvailable;
   // An attempt to connect has failed on the server's certificate, which is not trusted.
