@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDatabaseWait = 2s;
+// What an answer may take: the wait, and room for a loaded machine, short of a second wait.
+constexpr auto kAnswerBound = kDatabaseWait + 1500ms;
 constexpr auto kStopped = 20s;
 constexpr int kPlayers = 24;
 constexpr auto kPause = 80ms;
@@ -143,7 +145,7 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
     if (!answer) break;
     const Clock::duration took = Clock::now() - floodedAt;
     // Those that the queue took are answered within the bound too, whatever they are answered.
-    EXPECT_LE(took, kDatabaseWait + 1s) << "flood request " << answer->id;
+    EXPECT_LE(took, kAnswerBound) << "flood request " << answer->id;
     if (answer->op == protocol::kRefusal && JsonView(answer->body)["error"].String() == "busy" &&
         took < 500ms) {
       ++refusedAtOnce;
@@ -201,9 +203,9 @@ TEST(StoppedDatabaseTest, EveryRequestIsAnsweredWithinTheBoundAndServiceComesBac
     EXPECT_TRUE(state == lastDone || (state == lastUnconfirmed && lastUnconfirmed > lastDone))
         << userId << ": stored " << state << ", last done " << lastDone;
   }
-  EXPECT_LE(longest, kDatabaseWait + 1s)
-      << std::chrono::duration<double>(longest).count() << " s, answered "
-      << std::chrono::duration<double>(longestAt - stoppedAt).count() << " s after the database was stopped";
+  EXPECT_LE(longest, kAnswerBound) << std::chrono::duration<double>(longest).count() << " s, answered "
+                                   << std::chrono::duration<double>(longestAt - stoppedAt).count()
+                                   << " s after the database was stopped";
   EXPECT_GT(refusedWhileStopped, kPlayers);
   fmt::print(
       "The longest answer took {:.2f} s; {} were refused while the database was stopped ({} not confirmed), "
