@@ -42,12 +42,14 @@ function(gemward_program name main)
   endif()
 endfunction()
 
-# gemward_tests(<folder> [SHARDS <count>] [ALONE <test>...] [USES <target>...] [PRECOMPILE <header>...])
+# gemward_tests(<folder> [SHARDS <count> [COST <seconds>]] [ALONE <test>...] [USES <target>...]
+#               [PRECOMPILE <header>...])
 #
-# The program <folder>_tests, of every source below the folder. CTest runs its shards side by side. Each test
-# named ALONE, one that takes as long as a shard of the others, is an entry of its own, started among the first.
+# The program <folder>_tests, of every source below the folder. CTest runs its shards side by side, each
+# costing what COST says. Each test named ALONE, one that takes as long as a shard of the others, is an entry
+# of its own, started among the first.
 function(gemward_tests folder)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS" "ALONE;USES;PRECOMPILE")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "SHARDS;COST" "ALONE;USES;PRECOMPILE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -75,5 +77,8 @@ function(gemward_tests folder)
     add_test(NAME ${folder}.${shard} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${folder}.${shard} PROPERTIES
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=-${alone}")
+    if(ARG_COST)
+      set_tests_properties(${folder}.${shard} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
