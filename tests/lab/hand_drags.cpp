@@ -61,7 +61,7 @@ struct Case {
 };
 
 struct DragFlags {
-  double patience = 600;
+  double patience = 60;
   int fewestCards = 1;
   int mostCards = kMostCards;
   // Where the picture of each drag that went wrong goes, when given.
@@ -133,12 +133,12 @@ class HandDrags {
     ExtendedInputModule& input = *ExtendedInputModule::instance;
     input.onRelease.Add(&input, [this](const InputEventData&) { released_ = true; });
     app.on(FramePhase::LateUpdate).Add(app, [this] { Frame(); });
-    started_ = SteadyClock::now();
     Begin();
     // Lets the window take its place on the display first.
     app.Step(0);
     window_.Run(app);
-    if (timedOut_) throw HarnessError(fmt::format("the drags took longer than {} s", flags_.patience));
+    if (timedOut_)
+      throw HarnessError(fmt::format("{} took longer than {} s", cases_.at(next_).Name(), flags_.patience));
     // Any error logged while the window ran fails here.
     duel_.world().Step();
     const int passed = static_cast<int>(cases_.size()) - static_cast<int>(failures_.size());
@@ -165,6 +165,7 @@ class HandDrags {
     match.canAddMana = true;
     match.manazone->SetManaZoneState(true);
     PositionBuilder(HandOf(drag.cards)).Place(Side::Mine);
+    started_ = SteadyClock::now();
     stage_ = Stage::Settling;
     since_ = Clock::Get().realTime();
     released_ = false;
@@ -303,7 +304,8 @@ void AddHandDragsCommand(CLI::App& lab) {
                           "Opens a battle in a real window and asks for every card of hands of one to nine "
                           "cards to be dragged to "
                           "the mana vortex and the board. Prints each drag to make, then one JSON line");
-  command.add_option("--patience", flags->patience, "Seconds that all the drags may take");
+  command.add_option("--patience", flags->patience,
+                     "Seconds that each drag may take, from laying out its hand to its answer");
   command.add_option("--fewest", flags->fewestCards, "The smallest hand to drag from")
       ->check(CLI::Range(1, kMostCards));
   command.add_option("--most", flags->mostCards, "The largest hand to drag from")

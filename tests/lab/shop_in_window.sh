@@ -28,7 +28,7 @@ for walk in "${walks[@]}"; do
   language=${walk%/*}
   size=${walk#*/}
   mkdir -p "$folder/$walk"
-  coproc lab_process { "$lab" "$walk_command" "$folder/$walk" --language "$language" --size "$size" --patience 300 2>&1; }
+  coproc lab_process { "$lab" "$walk_command" "$folder/$walk" --language "$language" --size "$size" --patience 120 2>&1; }
   lab_pid=$lab_process_PID
   exec {output}<&"${lab_process[0]}" {lab_input}>&"${lab_process[1]}"
   finished=""

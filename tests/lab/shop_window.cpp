@@ -49,7 +49,7 @@ constexpr int kSilverIcon = 73;
 
 struct ShopWindowFlags {
   Path folder;
-  double patience = 240;
+  double patience = 120;
   World::Options world;
 };
 
@@ -298,6 +298,7 @@ void RunWalk(const ShopWindowFlags& flags, World& world, Client& client, const s
       asked = again = isDone = false;
       aim.Reset();
       ++next;
+      walk.RestartPatience();
       return false;
     }
     if ((asked || again) && step.done(client)) {
@@ -490,7 +491,8 @@ void AddShopWindowCommand(CLI::App& lab) {
     const auto flags = std::make_shared<ShopWindowFlags>();
     CLI::App& command = *lab.add_subcommand(name, description);
     command.add_option("DIR", flags->folder, "Where the pictures go")->required();
-    command.add_option("--patience", flags->patience, "Seconds to wait for all the steps");
+    command.add_option("--patience", flags->patience,
+                       "Seconds to wait for each step, the first with the start");
     AddWorldFlags(command, flags->world);
     command.callback([flags, run] {
       std::filesystem::create_directories(flags->folder);
