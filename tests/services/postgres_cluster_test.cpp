@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(KilledOwnerTest, ItsClusterIsStoppedAndRemoved) {
+TEST(PostgresClusterTest, AClusterWhoseOwnerIsKilledIsStoppedAndRemoved) {
   std::array<int, 2> ends{};
   ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
   const pid_t owner = fork();
