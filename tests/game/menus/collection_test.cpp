@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/clock.h"
 #include "engine/core/device.h"
 #include "engine/core/preferences.h"
 #include "engine/widgets/button.h"
@@ -517,11 +518,21 @@ TEST_F(CollectionTest, TheChampionsLimitOnNaturesClosesTheOthers) {
     Settle();
     EXPECT_TRUE(Grid().GetCurrentNature() == *other || Grid().GetCurrentNature() == champion.mainNature[0]);
   }
+  const Ref<Node> otherButton =
+      player.Find("NatureButtons")
+          ->children()
+          .at(static_cast<size_t>(std::ranges::find(natures, *other) - natures.begin()));
+  // A shorter press is a click, however fast the game's clock runs meanwhile: a hold is timed as it is held.
+  player.Use();
+  Clock::Get().timeScale = 4;
+  player.Hold(otherButton, 0.5);
+  player.Use();
+  Clock::Get().timeScale = 1;
+  Settle();
+  EXPECT_TRUE(editor.GetDeck().contains(card->cardId));
+  EXPECT_EQ(Grid().GetCurrentNature(), *other);
   // Holding the nature's button takes all of its cards out.
-  player.Hold(player.Find("NatureButtons")
-                  ->children()
-                  .at(static_cast<size_t>(std::ranges::find(natures, *other) - natures.begin())),
-              1.2);
+  player.Hold(otherButton, 1.2);
   Settle();
   EXPECT_FALSE(editor.GetDeck().contains(card->cardId));
   EXPECT_FALSE(Grid().reachNatureLimit());

@@ -86,19 +86,16 @@ void NatureButton::NatureButtonOnLongPress() {
 void NatureButton::OnPointerDown(const PointerEvent& event) {
   isPointerDown_ = true;
   isLongPress_ = false;
-  pointerDownTime_ = 0;
+  pressedAt_ = Clock::Get().realTime();
 }
 
-void NatureButton::OnPointerUp(const PointerEvent& event) {
-  isPointerDown_ = false;
-  pointerDownTime_ = 0;
-}
+void NatureButton::OnPointerUp(const PointerEvent& event) { isPointerDown_ = false; }
 
-// Only while a deck is edited does a hold mean anything.
+// Only while a deck is edited does a hold mean anything. It is timed from the press by the wall clock, as the
+// player holds it: neither the frame that brought the press nor a faster game clock counts.
 void NatureButton::Update() {
   if (!isPointerDown_ || isLongPress_ || myState_ != CollectionState::DeckBuilding) return;
-  pointerDownTime_ += DeltaTime();
-  if (pointerDownTime_ < longPressTime) return;
+  if (Clock::Get().realTime() - pressedAt_ < longPressTime) return;
   isLongPress_ = true;
   NatureButtonOnLongPress();
 }

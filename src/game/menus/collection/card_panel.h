@@ -55,7 +55,7 @@ class NatureButton : public Component, public PressHandler {
 
   CardData::Nature buttonNature_ = CardData::Nature::Red;
   bool isPointerDown_ = false;
-  float pointerDownTime_ = 0;
+  double pressedAt_ = 0;  // in real time
   bool isLongPress_ = false;
   CollectionState myState_ = CollectionState::Collection;
 };
