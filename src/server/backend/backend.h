@@ -220,7 +220,7 @@ class Backend final : public Service {
   net::Time nextBanLook_;
   // Until when each request runs in a transaction of its own, which holds fewer of the database's locks,
   // since the database was last short of its memory for them.
-  net::Time shortOfLocksUntil_;
+  net::Time requestsAloneUntil_;
 };
 
 // The ServiceFactory of a real server.

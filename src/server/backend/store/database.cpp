@@ -268,6 +268,10 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 
 }  // namespace
 
+void Engine::Begin() { Execute(dialect().begin); }
+void Engine::Commit() { Execute("COMMIT"); }
+void Engine::Rollback() { Execute("ROLLBACK"); }
+
 void Engine::BeginWithSavepoint(const std::string& name) {
   Execute(fmt::format("{}; SAVEPOINT {}", dialect().begin, name));
 }
@@ -423,13 +427,13 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
 
 void Database::Begin() {
   DropHeld();
-  engine().Execute(engine().dialect().begin);
+  engine().Begin();
   isInTransaction_ = true;
 }
 
 void Database::Commit() {
   WriteHeld();
-  engine().Execute("COMMIT");
+  engine().Commit();
   isInTransaction_ = false;
 }
 
@@ -439,7 +443,7 @@ void Database::Rollback() noexcept {
   // A lost connection took its transaction with it.
   if (engine_->IsLost()) return;
   try {
-    engine_->Execute("ROLLBACK");
+    engine_->Rollback();
   } catch (const std::exception& failure) {
     LogWarning("A transaction cannot be rolled back: {}", failure.what());
   }
