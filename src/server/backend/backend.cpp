@@ -45,8 +45,8 @@ struct FailureHandling {
 
 // By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
 // locks, which other transactions' ends give back, most likely passes: they run together once more, then
-// each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome was
-// learnt on another: the connection is had again and they run again once, and a database that is away
+// each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome
+// was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
 // too long for another transaction, is found out by running each alone; that one is answered `busy`.
 const FailureHandling kFailureHandling[] = {
@@ -62,6 +62,8 @@ const FailureHandling kFailureHandling[] = {
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
   return kFailureHandling[static_cast<size_t>(failure.kind())];
 }
+// How long who is online here waits to be stored again after it waited too long for another's lock.
+constexpr net::Duration kPresenceRetryInterval = std::chrono::seconds(5);
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // How often a server that shares the database says that it still runs: well within the time after which
@@ -589,7 +591,7 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  if (!isBeatDue && presenceChanged_.empty()) return;
+  if ((!isBeatDue && presenceChanged_.empty()) || now < presenceRetryAt_) return;
   try {
     database_->InTransaction(
         [&] {
@@ -607,6 +609,9 @@ void Backend::KeepPresence(net::Time now) {
   } catch (const DatabaseError& failure) {
     if (failure.kind() == DatabaseError::Kind::Other)
       LogWarning("Who is online here cannot be stored: {}", failure.what());
+    // Another transaction holds a row that it needs, such as an account's, and may hold it a while yet: each
+    // try waits for it, and the requests wait meanwhile.
+    if (failure.kind() == DatabaseError::Kind::TimedOut) presenceRetryAt_ = now + kPresenceRetryInterval;
   }
 }
 

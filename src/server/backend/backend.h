@@ -202,6 +202,8 @@ class Backend final : public Service {
   // The times of the logouts here that have not been stored yet, by account.
   std::map<int, net::Time> logouts_;
   net::Time nextBeat_;
+  // When who is online here is tried again, after another's lock held it up.
+  net::Time presenceRetryAt_;
   net::Time nextBudgetPrune_;
   std::map<ConnectionId, Session> sessions_;
   std::map<ConnectionId, Line> lines_;

@@ -23,10 +23,10 @@ namespace gemward::server {
 // again on a later use. An unconfirmed one is a commit whose answer was lost and which may or may not have
 // been done: the database could not be reached to learn it. A timed-out one is a statement that the database
 // ended, or was made to end, when it waited past its bound, such as for a lock that another transaction held:
-// it did nothing, and the transaction goes on from its last savepoint. An earlier part's is the failure of a statement that was sent ahead, with the one
-// that failed or with the commit, for a part of the transaction before its savepoint was last set or for
-// the last part, which its caller may have taken for done: the transaction can only be rolled back whole,
-// and its parts run again apart to find whose it is.
+// it did nothing, and the transaction goes on from its last savepoint. An earlier part's is the failure of a
+// statement that was sent ahead, with the one that failed or with the commit, for a part of the transaction
+// before its savepoint was last set or for the last part, which its caller may have taken for done: the
+// transaction can only be rolled back whole, and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
   enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut };

@@ -54,8 +54,10 @@ constexpr const char* kTransactionId = "SELECT pg_current_xact_id()::text";
 
 // Of this session's, as another sees it: when it began, so that a later one with the same process id is
 // never taken for it.
-constexpr const char* kSessionStart = "SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()";
-constexpr const char* kThisSession = "FROM pg_stat_activity WHERE pid = $1 AND backend_start = $2::timestamptz";
+constexpr const char* kSessionStart =
+    "SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+constexpr const char* kThisSession =
+    "FROM pg_stat_activity WHERE pid = $1 AND backend_start = $2::timestamptz";
 
 void (*writeHook)(bool isCommitSent) = nullptr;
 
@@ -587,7 +589,7 @@ class PostgresEngine final : public Engine {
     }
   }
 
-  bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+  bool IsLost() const override { return isDropped_ || PQstatus(connection_) == CONNECTION_BAD; }
 
   void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
 
@@ -609,6 +611,7 @@ class PostgresEngine final : public Engine {
     PQfinish(connection_);
     connection_ = connecting_->Take();
     connecting_.reset();
+    isDropped_ = false;
     prepared_ = 0;
     // They went with the lost connection's transaction.
     deferred_.clear();
@@ -681,8 +684,7 @@ class PostgresEngine final : public Engine {
   bool AwaitOwn() {
     for (;;) {
       const bool isLookDue = !blockers_ && blockersLookAt_ < deadline_;
-      const Waited waited =
-          AwaitUntil(connection_, isLookDue ? blockersLookAt_ : deadline_, &whileWaiting_);
+      const Waited waited = AwaitUntil(connection_, isLookDue ? blockersLookAt_ : deadline_, &whileWaiting_);
       if (waited == Waited::Ready) return true;
       if (waited == Waited::TimedOut && isLookDue) {
         LookForBlockers();
@@ -698,7 +700,9 @@ class PostgresEngine final : public Engine {
       } else if (waited == Waited::TimedOut) {
         EndSession();
       }
+      // What libpq read before it is still given, but the connection is not used again.
       Drop(connection_);
+      isDropped_ = true;
       return false;
     }
   }
@@ -720,12 +724,12 @@ class PostgresEngine final : public Engine {
   void LookForBlockers() {
     const Clock::time_point until = std::min(Clock::now() + kAskWait, deadline_);
     PGconn* asking = Asking(until);
-    const auto found = asking ? Ask(asking,
-                                    fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', ') {}",
-                                                kThisSession)
-                                        .c_str(),
-                                    ThisSession(), until)
-                              : std::nullopt;
+    const auto found =
+        asking
+            ? Ask(asking,
+                  fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', ') {}", kThisSession).c_str(),
+                  ThisSession(), until)
+            : std::nullopt;
     blockers_ = found && !found->empty() ? found->at(0) : "";
   }
 
@@ -735,12 +739,12 @@ class PostgresEngine final : public Engine {
     const Clock::time_point until = Clock::now() + kAskWait;
     PGconn* asking = Asking(until);
     if (!asking) return false;
-    const auto cancelled = Ask(
-        asking,
-        fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), pg_cancel_backend(pid) {}",
-                    kThisSession)
-            .c_str(),
-        ThisSession(), until);
+    const auto cancelled =
+        Ask(asking,
+            fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), pg_cancel_backend(pid) {}",
+                        kThisSession)
+                .c_str(),
+            ThisSession(), until);
     if (!cancelled) return false;
     if (cancelled->empty()) return isSessionEnded_ = true;
     if (!cancelled->at(0).empty()) blockers_ = cancelled->at(0);
@@ -882,6 +886,8 @@ class PostgresEngine final : public Engine {
   std::optional<Clock::time_point> lostToldAt_;
   // Whether the transaction's id has been asked for.
   bool isIdRead_ = false;
+  // Whether the connection has been given up after a wait past its bound.
+  bool isDropped_ = false;
   // The session on the server, as it was when it was had.
   int backendPid_ = 0;
   std::string backendStart_;
