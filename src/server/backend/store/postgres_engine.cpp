@@ -645,6 +645,9 @@ class PostgresEngine final : public Engine {
     const bool isLost = IsLost() || state.starts_with("08") || state.starts_with("57P");
     if (isLost) kind = DatabaseError::Kind::Lost;
     std::string message = result ? Trimmed(PQresultErrorMessage(result)) : ErrorMessage();
+    if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
+    if (state == "57014")
+      message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
     if (isTimedOut_)
       message = fmt::format("it did not answer within {} ms{}", ToMilliseconds(wait_),
                             isSessionEnded_ ? ", and its session was ended" : "");
@@ -770,7 +773,9 @@ class PostgresEngine final : public Engine {
                : "";
   }
 
+  // The server's own bounds on a wait for a lock and on a statement, below the wait for its answer.
   Clock::duration LockTimeout() const { return wait_ / 4; }
+  Clock::duration StatementTimeout() const { return wait_ / 2; }
 
   // A password in the connection string would stand in the server's command line and the process list.
   static void RefusePassword(const std::string& connection) {
@@ -849,9 +854,10 @@ class PostgresEngine final : public Engine {
     PQsetnonblocking(connection_, 1);
     RouteNotices();
     backendPid_ = PQbackendPID(connection_);
-    std::string settings = fmt::format(
-        "SET client_min_messages = warning; SET lock_timeout = {}; SET statement_timeout = {}; ",
-        std::max<int64_t>(ToMilliseconds(LockTimeout()), 1), std::max<int64_t>(ToMilliseconds(wait_ / 2), 1));
+    std::string settings =
+        fmt::format("SET client_min_messages = warning; SET lock_timeout = {}; SET statement_timeout = {}; ",
+                    std::max<int64_t>(ToMilliseconds(LockTimeout()), 1),
+                    std::max<int64_t>(ToMilliseconds(StatementTimeout()), 1));
     if (PQserverVersion(connection_) >= 140000)
       settings += fmt::format("SET client_connection_check_interval = {}; ", kClientCheckInterval.count());
     settings += kSessionStart;
