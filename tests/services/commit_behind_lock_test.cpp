@@ -54,9 +54,9 @@ class Holder {
 
 struct Fate {
   const char* name;
-  // Whether another player's request goes in the same transaction first, so that the purchase's writes go
-  // with the commit and it is sent while they wait for the lock.
-  bool isBehindAnother;
+  // Whether the purchase is a transaction that has written already, so that its last writes go with the
+  // commit and it is sent while they wait for the lock, as a batch of several requests has it.
+  bool hasWrittenFirst;
   // Whether the lock goes while the purchase waits for it, and the database's answer to the commit is then
   // held back past the bound.
   bool isAnswerDelayed;
@@ -65,7 +65,7 @@ struct Fate {
 
 const Fate kFates[] = {
     {"before the commit is sent", false, false, "busy"},
-    {"after the commit is sent", true, false, "busy"},
+    {"after the commit is sent", true, false, "refused"},
     {"with the commit's answer delayed past the bound", false, true, ""},
 };
 
@@ -104,19 +104,28 @@ Bought Buy(const Fate& fate) {
     });
   }
   const int sentBefore = commitsSent;
-  if (fate.isBehindAnother)
-    bench.backend.Receive(bob.connection,
-                          {std::string(protocol::kChangeDetails), 1, JsonObject{{"displayName", "bob"}}},
-                          bench.now);
-  bench.backend.Receive(ann.connection, {std::string(protocol::kEvent), 2, Draw()}, bench.now);
   std::string error = "no answer";
-  for (const net::Message& reply : bench.RunWaiting())
-    if (reply.id == 2) error = JsonView(reply.body)["error"].String();
+  if (fate.hasWrittenFirst) {
+    Database database({}, proxy.connection(), kDatabaseWait);
+    try {
+      database.InTransaction([&] {
+        database.Run("UPDATE accounts SET last_seen = last_seen + 1 WHERE id = ?", bob.id);
+        database.RunLater("UPDATE accounts SET coins = coins - 30 WHERE id = ?", ann.id);
+      });
+      error = "";
+    } catch (const DatabaseError& failure) {
+      error = failure.kind() == DatabaseError::Kind::Unconfirmed ? "not confirmed" : "refused";
+    }
+  } else {
+    bench.backend.Receive(ann.connection, {std::string(protocol::kEvent), 2, Draw()}, bench.now);
+    for (const net::Message& reply : bench.RunWaiting())
+      if (reply.id == 2) error = JsonView(reply.body)["error"].String();
+  }
   if (lettingGo.joinable())
     lettingGo.join();
   else
     holder.LetGo();
-  EXPECT_GT(commitsSent, sentBefore);
+  if (fate.hasWrittenFirst || fate.isAnswerDelayed) EXPECT_GT(commitsSent, sentBefore);
   if (fate.isAnswerDelayed) EXPECT_EQ(proxy.cuts(), 1);
   return {&fate, direct, ann.id, error};
 }

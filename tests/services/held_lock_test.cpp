@@ -147,7 +147,10 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
     const Clock::time_point sent = Clock::now();
     locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", id)}}, id);
     const std::optional<net::Message> answer = locked.NextAnswer();
-    ASSERT_TRUE(answer && answer->id == id);
+    if (!answer || answer->id != id) {
+      ADD_FAILURE() << "The locked account's request " << id << " had no answer";
+      break;
+    }
     lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - sent});
     // Nothing of the server's waits on the lock behind its answer: a statement that waits longer than the
     // server waits for any was left behind.
@@ -160,9 +163,14 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
         mostSessions, std::stoi(watcher.Run(fmt::format(
                           "SELECT count(*) FROM pg_stat_activity WHERE datname = 'held' AND {}", notOurs))));
     if (lockCase.startsAnother && !another && Clock::now() - heldAt > kHeld / 3) {
-      another =
-          std::make_unique<ServerProcess>(folder.path() / "another", std::nullopt, ServerOptions(database));
-      operatorSaid = Session(database).Run("SELECT 'connected'");
+      try {
+        another =
+            std::make_unique<ServerProcess>(folder.path() / "another", std::nullopt, ServerOptions(database));
+        operatorSaid = Session(database).Run("SELECT 'connected'");
+      } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+        break;
+      }
     }
   }
   EXPECT_EQ(holder.Run("ROLLBACK"), "");
