@@ -194,7 +194,7 @@ class SocketListener::Loop {
   // An accepted socket, until it is a plain WebSocket on the serving thread, or for as long as it lives.
   struct Visitor {
     Stream stream;
-    // The connection's own: the client, or the proxy nearest the server.
+    // The connection's own peer: the client, or the proxy nearest the server.
     IpAddress peer;
     // Whom the socket is counted as, as the peer or a trusted proxy names it, and the proxies that named
     // someone else, the nearest first.
@@ -322,8 +322,8 @@ class SocketListener::Loop {
     if (error) throw boost::system::system_error(error);
 
     const HttpRequest& request = parser.get();
-    // A PROXY header names no one that cannot be read.
-    const IpAddress& nearest = *visitor->client;
+    // The peer, or the client that a PROXY header names, which is always an address.
+    const IpAddress nearest = *visitor->client;
     const Client client = AnyContains(forwardedFrom_, nearest)
                               ? ForwardedClientOf(request, forwardingHeader_, nearest, forwardedFrom_)
                               : nearest;
@@ -357,7 +357,7 @@ class SocketListener::Loop {
             target, isLetIn ? "" : ", and was refused: that client has its fill of connections");
   }
 
-  // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the peer's
+  // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the client's
   // sockets until it closes.
   void HandOver(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
     WebSocket::AnswerUpgrade(visitor->stream, request, [this, visitor, endpoint](bool isAnswered) {
