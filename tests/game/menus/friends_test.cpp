@@ -108,6 +108,11 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
     client->world().Run(1);
     client->Tap("SelectDeckPanel/Deck1");
     client->Tap("SelectDeckPanel/Battle");
+    // Until the other comes, the overlay says whom it waits for: the one friend, not any opponent.
+    if (client == &ann) {
+      ann.WaitFor("@MainScene/WaitingForFriend_Text");
+      EXPECT_FALSE(ann.Shows("@MainScene/Searching_Text"));
+    }
   }
   for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
   std::string room;
