@@ -92,11 +92,11 @@ void Friends_View::PreSetup(Action onComplete) {
 
 void Friends_View::GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback,
                                  bool isQuiet) {
-  Backend().GetFrinedData(keys,
-                          {this, [this, keys, callback = std::move(callback)](bool success, JsonView data) {
-                             ApplyReply(success, data, keys, callback);
-                           }},
-                          isQuiet);
+  Backend().GetFrinedData(
+      keys,
+      {this, [this, keys, callback = std::move(callback)](
+                 bool success, JsonView data) { ApplyReply(success, data, keys, callback); }},
+      isQuiet);
 }
 
 void Friends_View::ApplyReply(bool success, JsonView data, const std::vector<std::string>&,
@@ -152,8 +152,9 @@ void Friends_View::Setup(const std::any&) {
   GameSparksManager::OnFriendRequestAnswered->Add(this, [this] {
     if (currentMenu != Menu::Friend_List && currentMenu != Menu::Request) return;
     const Menu menu = currentMenu;
-    GetFriendData({menu == Menu::Request ? API_RequestKey : API_FrinedsKey}, [this, menu](bool) { Rebuild(menu); },
-                  /*isQuiet=*/true);
+    GetFriendData(
+        {menu == Menu::Request ? API_RequestKey : API_FrinedsKey}, [this, menu](bool) { Rebuild(menu); },
+        /*isQuiet=*/true);
   });
   BackButtonManager::AddListenerToInstance(this);
   const auto tab = [this](Menu menu) {

@@ -105,7 +105,7 @@ void MatchSearch::StartSearch(BattleMode mode, DeckInfo deck, int creatorId, int
   matchSearchingDimImage_->raycastTarget = true;
   // A friend match waits for the one friend named, and looks for nobody else.
   matchingText_->SetTerm(mode == BattleMode::FriendMatch ? "MainScene/WaitingForFriend_Text"
-                                                          : "MainScene/Searching_Text");
+                                                         : "MainScene/Searching_Text");
   loadingText_->node().SetActive(false);
   cancelBtn_->SetActive(true);
   matchTimer_ = StartRoutine(MatchSearchingTimer());
