@@ -521,7 +521,7 @@ std::string TextAt(Client& client, std::string_view path) {
 }
 
 // The list and the panel show a stage's picture in the player's language, which here falls back to English.
-// The frame under the levels has the stage's information titles where it has them, else its title alone.
+// The frame under the levels has the stage's information titles, so that the panel names the stage once.
 TEST_F(StorySceneTest, TheChapterShowsItsPictureAndInformationTitles) {
   Client& client = PlayerOnTheMap();
   Localization::Get().SetLanguage(Language::TraditionalChinese);
@@ -536,8 +536,9 @@ TEST_F(StorySceneTest, TheChapterShowsItsPictureAndInformationTitles) {
   const Sprite& shown = client.Find("ChapterPanel/Box/Picture")->Get<Image>()->sprite;
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->id, "story/stage_ThornGate_en");
-  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_Title"));
-  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), "");
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_InfoTitle"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), Translate("StoryMap/ThornGate_InfoSubTitle"));
+  EXPECT_NE(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_Title"));
   client.Back();
   client.WaitUntilGone("ChapterPanel");
 
