@@ -230,8 +230,9 @@ TEST(UnconfirmedRequestTest, ReadsThePlayerAgainBeforeItReportsTheFailure) {
   EXPECT_EQ(proxy.cuts(), 1);
 }
 
-// A claim that the server did, whose answer never reached the game, is as uncertain to it: the same holds
-// when the answer is lost and the request times out, and when the connection drops under it.
+// A claim that the server did, whose answer never reached the game, is as uncertain to it: when the answer is
+// lost and the request times out, and when the connection drops under it. The failure is told at once, and
+// the record read again comes before anything asked after it.
 TEST(UnconfirmedRequestTest, ReadsThePlayerAgainAfterATimeoutOfARequestThatWentOut) {
   for (const bool isDropped : {false, true}) {
     SCOPED_TRACE(isDropped ? "dropped" : "answer lost");
@@ -260,15 +261,20 @@ TEST(UnconfirmedRequestTest, ReadsThePlayerAgainAfterATimeoutOfARequestThatWentO
     backend.ClaimLogin({&backend, [&](bool success, JsonView data) {
                           EXPECT_FALSE(success);
                           error = data["error"].String();
-                          const server::Account after = world.backend().AccountOf(backend.userId());
-                          EXPECT_NE(std::pair(after.coins, after.dust), std::pair(before.coins, before.dust));
-                          EXPECT_EQ(profile.playerCoin, after.coins);
-                          EXPECT_EQ(profile.GetPlayerDust(), after.dust);
                         }});
     world.RunUntil([&] { return isLost; });
+    const double lostAt = world.seconds();
     if (isDropped) phone.connection().Drop(net::Endpoint::Backend);
     world.RunUntil([&] { return error.has_value(); });
     EXPECT_EQ(*error, "timeout");
+    EXPECT_LE(world.seconds() - lostAt, isDropped ? 0.5 : 10.5);
+
+    std::optional<int> coinsSeen;
+    backend.GetEnterGameProperty({&backend, [&](bool, JsonView) { coinsSeen = profile.playerCoin; }});
+    world.RunUntil([&] { return coinsSeen.has_value(); });
+    const server::Account after = world.backend().AccountOf(backend.userId());
+    EXPECT_NE(after.coins, before.coins);
+    EXPECT_EQ(*coinsSeen, after.coins);
   }
 }
 

@@ -141,12 +141,17 @@ void GameSparksManager::Request(std::string_view op, JsonObject body, DataDone d
         };
         if (!self || !reply.isUncertain || !isRecordAffected) return finish(reply);
         // It may have been done, whether the server could not confirm it or its answer never came: the
-        // player's record is read again before the caller hears of the failure, so that what the screen
-        // offers next is what the server holds.
-        self->GetPlayerInfo({self.get(), [finish, reply](bool success, JsonView record) {
+        // player's record is read again, so that what the screen offers next is what the server holds. The
+        // server that could not confirm it answers at once, and the caller hears of the failure after the
+        // record; after a time-out the backend may not answer for a while yet, so the caller hears at once,
+        // and the record follows, ahead of the answers to anything asked after it.
+        const bool isTimedOut = JsonView(reply.data)["error"].String() == protocol::kTimeout;
+        if (isTimedOut) finish(reply);
+        if (!self) return;
+        self->GetPlayerInfo({self.get(), [finish, reply, isTimedOut](bool success, JsonView record) {
                                if (success && GameSaveManager::instance)
                                  GameSaveManager::instance->playerProfile.SetPlayerInfoByGSData(record, true);
-                               finish(reply);
+                               if (!isTimedOut) finish(reply);
                              }});
       });
 }
