@@ -84,6 +84,9 @@ int main(int argc, char** argv) try {
       ->check([](const std::string& name) {
         return net::ForwardingHeaderNamed(name) ? "" : "takes X-Forwarded-For or Forwarded";
       });
+  app.add_flag("--log-connections", options.logsConnections,
+               "Log each connection: the player's address, the proxies that it came through and this "
+               "server's address");
   int64_t minutesAhead = 0;
   app.add_option("--clock-ahead", minutesAhead,
                  "Run the server's clock this many minutes ahead, to try later days (development only)")

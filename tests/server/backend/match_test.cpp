@@ -172,6 +172,29 @@ TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
   EXPECT_TRUE(Holds(Record(ann), R"({"rankScore": 150, "highestRankScore": 150})"));
 }
 
+// Whether or not the player has asked after the new season, a ranked match whose result comes in it is added
+// to the score carried into it, and the score is carried once.
+TEST_F(BackendTest, ARankedResultCountsInTheSeasonInWhichItComes) {
+  const net::Time seasonEnd = now + std::chrono::days(10);
+  for (const bool startsInTheOldSeason : {false, true}) {
+    // The start's receipt is of a search that waited a minute for the computer.
+    now = seasonEnd - 5min;
+    const Player player = Guest();
+    backend.EditAccount(player.userId,
+                        [](Account& account) { account.rankScore = account.highestRankScore = 300; });
+    if (startsInTheOldSeason) {
+      Start(*this, player, BattleMode::Ranking, "SinglePlay_1");
+      ASSERT_LT(now, seasonEnd);
+    }
+    now = seasonEnd + 1min;
+    if (!startsInTheOldSeason) Start(*this, player, BattleMode::Ranking, "SinglePlay_1");
+    EXPECT_TRUE(Holds(Report(*this, player, "SinglePlay_1", kWon), R"({"addRankScore": 30})"));
+    EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
+    Event(player, "GET_RANK_SEASON_DATA");
+    EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
+  }
+}
+
 // Plays and loses matches in another process until that is killed, `delay` after its first report has been
 // answered, on a clock that begins at `from`. Returns how many had been answered by then. A match counts once
 // its start and its report have both been taken: a report after a refused start is answered as a repeat of

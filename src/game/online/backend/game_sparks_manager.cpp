@@ -114,6 +114,7 @@ void GameSparksManager::GetPlayerDeckList(DataDone done) {
 void GameSparksManager::GetMessages(JsonView message) {
   const std::string type = message["type"].String();
   if (type == "FriendMatch") (*OnFriendMatchInvited)();
+  if (type == "FriendRequestAnswered") (*OnFriendRequestAnswered)();
   if (type == "EnterGame" && IsLoginElsewhere(message)) (*OnMultiLoginDetected)();
 }
 

@@ -66,6 +66,21 @@ void TakeReceipt(EventContext& event, const Match& match) {
   if (!isUnused) throw Refusal(net::backend::kUsedReceipt);
 }
 
+// A player's score is carried into a new season at the first ranked start, ranked result or season request
+// after it begins: a ranked match counts in the season in which the server takes it, whatever a client knew.
+// Returns whether it was carried.
+bool CarrySeason(EventContext& event) {
+  const int current = event.rules.SeasonAt(Seconds(event.now)).number;
+  Account& account = event.account;
+  if (account.season >= current) return false;
+  account.season = current;
+  account.rankScore =
+      static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
+  account.highestRankScore = account.rankScore;
+  account.rankWinStreak = 0;
+  return true;
+}
+
 // Announcing a running match again changes nothing. After its result, a new match needs a new receipt.
 JsonObject StartMatch(EventContext& event) {
   const Match match{.account = event.account.id,
@@ -75,6 +90,7 @@ JsonObject StartMatch(EventContext& event) {
   const std::optional<Match> known = event.matches.Find(match.account, match.gameId);
   if (known && known->reply.empty()) return {};
   TakeReceipt(event, match);
+  if (match.mode == BattleMode::Ranking) CarrySeason(event);
   event.matches.Start(match);
   return {};
 }
@@ -128,6 +144,7 @@ JsonObject ReportMatch(EventContext& event) {
   if (!match) throw Refusal(kUnknownMatch);
   if (!match->reply.empty()) return ParseJson(match->reply).value().as_object();
 
+  if (match->mode == BattleMode::Ranking) CarrySeason(event);
   JsonObject reply = SettleMatch(event, match->mode, result);
   event.matches.Settle(*match, gameId, ToText(reply));
   return reply;
@@ -150,7 +167,6 @@ JsonObject GetSnapshot(EventContext& event) {
   return {{"snapshotJson", *snapshot}};
 }
 
-// A player's score is carried into a new season when the player first asks after it.
 JsonObject GetSeason(EventContext& event) {
   const Season season = event.rules.SeasonAt(Seconds(event.now));
   JsonObject reply;
@@ -158,16 +174,9 @@ JsonObject GetSeason(EventContext& event) {
                                        {"start", season.start},
                                        {"expire", season.expire},
                                        {"link", event.rules.seasonLink}};
-
-  Account& account = event.account;
-  if (account.season >= season.number) return reply;
-  account.season = season.number;
-  account.rankScore =
-      static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
-  account.highestRankScore = account.rankScore;
-  account.rankWinStreak = 0;
+  if (!CarrySeason(event)) return reply;
   reply["seasonEnd"] = true;
-  reply["rankScore"] = account.rankScore;
+  reply["rankScore"] = event.account.rankScore;
   return reply;
 }
 
