@@ -111,8 +111,8 @@ class Server::Mount : public ServiceHost {
 
   void Later(std::function<void(Time)> job) override {
     if (terms.lane == Lane::Main) {
-      server_.workers_.Post(Lane::Main,
-                            [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
+      server_.workers_.Post(
+          Lane::Main, [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
       return;
     }
     PostOnLane([this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });

@@ -834,9 +834,10 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
   const bool isReplayWhole =
-      site.CallLog().empty() || ReplaySqliteCalls(site.CallLog(), served,
-                                             options.serverCpus.empty() ? std::nullopt
-                                                                        : std::make_optional(options.serverCpus[0]));
+      site.CallLog().empty() ||
+      ReplaySqliteCalls(
+          site.CallLog(), served,
+          options.serverCpus.empty() ? std::nullopt : std::make_optional(options.serverCpus[0]));
   faults += sum.refusals[kServerFault];
   // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
   // until it ends, and the requests meanwhile are answered busy.

@@ -146,8 +146,8 @@ Replayed Replay(const Path& path, const std::vector<ServedStep>& steps) {
       case SqliteCall::Open: {
         sqlite3*& connection = Numbered(connections, number);
         const std::string file = (folder.path() / fmt::format("replay-{}.db", number)).string();
-        if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                           SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(file.c_str(), &connection,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
           throw std::runtime_error(fmt::format("{} cannot be opened", file));
         sqlite3_busy_timeout(connection, kBusyMilliseconds);
@@ -156,7 +156,8 @@ Replayed Replay(const Path& path, const std::vector<ServedStep>& steps) {
       case SqliteCall::Execute: {
         const std::string script(log.TakeText());
         char* error = nullptr;
-        if (sqlite3_exec(Numbered(connections, number), script.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+        if (sqlite3_exec(Numbered(connections, number), script.c_str(), nullptr, nullptr, &error) !=
+            SQLITE_OK)
           differ(fmt::format("{}: {}", script.substr(0, 80), error ? error : ""));
         sqlite3_free(error);
         break;
@@ -213,9 +214,7 @@ Replayed Replay(const Path& path, const std::vector<ServedStep>& steps) {
         sqlite3_reset(statements.at(number));
         sqlite3_clear_bindings(statements.at(number));
         break;
-      case SqliteCall::Finalize:
-        sqlite3_finalize(std::exchange(statements.at(number), nullptr));
-        break;
+      case SqliteCall::Finalize: sqlite3_finalize(std::exchange(statements.at(number), nullptr)); break;
       default: throw std::runtime_error(fmt::format("A call of an unknown kind, {}", static_cast<int>(call)));
     }
   }
@@ -255,7 +254,8 @@ bool ReplaySqliteCalls(const Path& log, const std::vector<ServedStep>& steps, st
                index, served.requests, timed.transactions, served.serverCpuSeconds, timed.cpuSeconds,
                timed.wallSeconds, 1e6 * served.serverCpuSeconds / std::max(requests, 1.0),
                1e6 * timed.cpuSeconds / std::max(requests, 1.0),
-               requests / std::max(served.serverCpuSeconds, 1e-6), requests / std::max(timed.cpuSeconds, 1e-6),
+               requests / std::max(served.serverCpuSeconds, 1e-6),
+               requests / std::max(timed.cpuSeconds, 1e-6),
                timed.cpuSeconds / std::max(served.serverCpuSeconds, 1e-6));
   }
   fmt::print(R"({{"replayed_calls":{},"replay_differing":{},"first_difference":{}}})"

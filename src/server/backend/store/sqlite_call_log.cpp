@@ -118,9 +118,9 @@ void SqliteCallLog::Finalize(uint32_t statement) {
 void SqliteCallLog::Mark() {
   const std::lock_guard lock(mutex_);
   buffer_.push_back(static_cast<char>(SqliteCall::Mark));
-  Put(static_cast<int64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count()));
+  Put(static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count()));
   Written();
 }
 

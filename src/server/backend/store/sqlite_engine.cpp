@@ -50,8 +50,8 @@ class SqliteCursor final : public Cursor {
   }
   void Bind(int index, const std::string& value) override {
     if (log_) log_->Bind(number_, index, value);
-    if (sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
       Fail(connection_);
   }
   bool Step() override {
