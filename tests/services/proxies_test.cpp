@@ -384,7 +384,7 @@ TEST_F(ProxiesTest, APROXYHeaderFromAPeerNotNamedIsLogged) {
         return fmt::format(
             "defaults\n  timeout connect 5s\n  timeout client 10s\n  timeout server 10s\n"
             "frontend players\n  mode tcp\n  bind 127.0.0.1:{}\n  default_backend servers\n"
-            "backend servers\n  mode tcp\n  server a 127.0.0.1:{} send-proxy-v2\n",
+            "backend servers\n  mode tcp\n  source 127.0.0.21\n  server a 127.0.0.1:{} send-proxy-v2\n",
             ports[0], port);
       },
       1);
@@ -396,12 +396,12 @@ TEST_F(ProxiesTest, APROXYHeaderFromAPeerNotNamedIsLogged) {
             "daemon off;\nmaster_process off;\npid {0}/nginx.pid;\nerror_log {0}/balancer.log;\n"
             "load_module /usr/lib/nginx/modules/ngx_stream_module.so;\nevents {{}}\n"
             "stream {{\n  server {{\n    listen 127.0.0.1:{1};\n    proxy_pass 127.0.0.1:{2};\n"
-            "    proxy_protocol on;\n  }}\n}}\n",
+            "    proxy_bind 127.0.0.21;\n    proxy_protocol on;\n  }}\n}}\n",
             nginxFolder.string(), ports[0], port);
       },
       1);
   const std::string expected =
-      "A PROXY header came from 127.0.0.1, which --proxy-protocol-from does not name";
+      "A PROXY header came from 127.0.0.21, which --proxy-protocol-from does not name";
   for (const Balancer* balancer : {&haproxy, &nginx}) {
     for (int count = 0; count < 3; ++count) {
       EXPECT_THROW(RawClient(fmt::format("ws://127.0.0.1:{}", balancer->ports()[0]), net::Endpoint::Backend,

@@ -139,6 +139,27 @@ TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsIt
   EXPECT_TRUE(Holds(Record(ann), R"({"battleCount": 3})"));
 }
 
+// The rooms host's clock and the backend's may differ by a few seconds either way: a search begun after the
+// last match against the computer pays, and one begun before it, however long it waited, does not.
+TEST_F(BackendTest, ASearchIsTakenForWhatItOverlappedWhicheverClockIsAheadByAFewSeconds) {
+  for (const net::Duration roomsAhead : {-3s, 3s}) {
+    const Player player = Guest();
+    const auto search = [&](const std::string& game, net::Time since) {
+      const std::string receipt = net::SignReceipt(
+          {.userId = player.userId, .room = "room-" + game, .mode = 2, .since = since + roomsAhead},
+          settings.ticketKey);
+      const std::string refusal = ErrorOf(StartMatch(player, 2, game, nullptr, {{"receipt", receipt}}));
+      if (refusal.empty()) Report(*this, player, game, kWon);
+      return refusal;
+    };
+    EXPECT_EQ(search("SinglePlay_1", now - 2min), "");
+    const net::Time paid = now;
+    now += 2min;
+    EXPECT_EQ(search("SinglePlay_2", paid + 1s), "") << roomsAhead.count();
+    EXPECT_EQ(search("SinglePlay_3", now - 90s), "used receipt") << roomsAhead.count();
+  }
+}
+
 TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
   const Player bob = Guest(), eve = Guest();
   const auto save = [&](const Player& player, const char* text) {

@@ -58,9 +58,10 @@ void TakeReceipt(EventContext& event, const Match& match) {
   }
   if (!isValid) throw Refusal(kBadReceipt);
   const int64_t lapsedBefore = Seconds(event.now - net::backend::kTicketLife);
+  // The search began by the rooms host's clock, and the last match against the computer by the backend's.
   const bool isUnused =
       receipt->opponent.empty()
-          ? event.matches.UseSearch(match.account, receipt->since.time_since_epoch().count(),
+          ? event.matches.UseSearch(match.account, (receipt->since + kClockSlack).time_since_epoch().count(),
                                     event.now.time_since_epoch().count())
           : event.matches.UseRoomReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore);
   if (!isUnused) throw Refusal(net::backend::kUsedReceipt);
