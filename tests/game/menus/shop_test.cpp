@@ -94,9 +94,10 @@ class ShopTest : public testing::Test {
     EXPECT_EQ(Profile().GetPlayerDust(), account.dust);
     EXPECT_EQ(Profile().playerSilverCoin, account.silverCoins);
   }
-  // From a price button to the opening machine.
-  void Buy(const char* priceButton) {
+  // From a price button to the opening machine, with the popup's + pressed as often as asked.
+  void Buy(const char* priceButton, int adds = 0) {
     player.Tap(priceButton);
+    for (int add = 0; add < adds; ++add) player.Tap("PackDetailPopup/Add");
     player.Tap("PackDetailPopup/Confirm");
     player.Tap("ConfirmPurchasePackPopup/Yes");
     player.WaitFor("GachaPlay");
@@ -199,35 +200,20 @@ TEST_F(ShopTest, EveryOpeningOfSeveralPacksDealsItsCardsAndTurnsThem) {
   BuyMostAndSkip("CoinPrice");
   world.RunUntil([&] { return player.TextOf("CoinPrice/Label") == "100 / pack"; },
                  "the price after the deal");
-  player.Tap("CoinPrice");
-  player.Tap("PackDetailPopup/Add");
-  player.Tap("PackDetailPopup/Add");
-  ASSERT_EQ(GachaManager::instance->packDetailPopup->buyAmount, 3);
-  player.Tap("PackDetailPopup/Confirm");
-  player.Tap("ConfirmPurchasePackPopup/Yes");
-  player.WaitFor("GachaPlay");
-  world.RunUntil(
-      [] {
-        return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
-      },
-      "the machine to stand ready");
+  Buy("CoinPrice", 2);
   player.Tap("GachaPlay");
   const GachaMachineController& machine = *GachaManager::instance->gachaMachine;
+  const auto waitForButton = [&](const char* term, const char* what) {
+    world.RunUntil([&] { return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate(term); },
+                   what);
+  };
   for (int opening = 1; opening <= 3; ++opening) {
-    world.RunUntil(
-        [&] {
-          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Open_Text");
-        },
-        "the button that turns the cards");
+    waitForButton("MainScene/Open_Text", "the button that turns the cards");
     for (const Ref<CardInGacha>& card : machine.cardObjs())
       EXPECT_TRUE(player.ReachablePoint(card->node())) << opening;
     player.Tap("GachaNext");
     EXPECT_FALSE(machine.HasClosedCard()) << opening;
-    world.RunUntil(
-        [&] {
-          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Next_Text");
-        },
-        "the line-up");
+    waitForButton("MainScene/Next_Text", "the line-up");
     player.Tap("GachaNext");
   }
   GachaResultController& result = *player.WaitFor("GachaResult").Get<GachaResultController>();

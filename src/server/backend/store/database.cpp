@@ -262,6 +262,10 @@ constexpr const char* kMigrations[] = {R"(
   CREATE TABLE computer_matches (
     account INTEGER REFERENCES accounts ON DELETE CASCADE, began_at INTEGER NOT NULL, PRIMARY KEY (account)
   ) STRICT, WITHOUT ROWID;
+)",
+                                       R"(
+  ALTER TABLE accounts ADD COLUMN season_told INTEGER NOT NULL DEFAULT 0;
+  UPDATE accounts SET season_told = season;
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
