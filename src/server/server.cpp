@@ -98,7 +98,13 @@ class Server::Mount : public ServiceHost {
   void Send(ConnectionId id, const net::Message& message) override { SendEncoded(id, net::Encode(message)); }
 
   void SendEncoded(ConnectionId id, std::string frame) override {
-    OnMainLane([this, id, frame = std::move(frame)]() mutable { server_.Send(id, std::move(frame)); });
+    OnMainLane([this, id, frame = std::move(frame)]() mutable { server_.Send(id, {id, std::move(frame)}); });
+  }
+
+  void SendShared(ConnectionId id, net::SharedFrame frame) override {
+    OnMainLane([this, id, frame = std::move(frame)]() mutable {
+      server_.Send(id, {.connection = id, .shared = std::move(frame)});
+    });
   }
 
   // True when the service took the frame as it stands.
@@ -277,7 +283,7 @@ void Server::Receive(ConnectionId id, std::string_view frame, Time now) {
   if (connection.mount->Offer(id, frame, now)) return;
   std::optional<net::Message> message = net::Decode(frame);
   if (!message) return Expel(id, "a malformed frame", now);
-  if (message->op == net::kPing) return Send(id, net::Encode({.op = std::string(net::kPong)}));
+  if (message->op == net::kPing) return Send(id, {id, net::Encode({.op = std::string(net::kPong)})});
 
   connection.backlogBytes += frame.size();
   connection.mount->Deliver(id, connection.gate, std::move(*message), frame.size(), now);
@@ -321,8 +327,8 @@ std::optional<Path> Server::FileAt(std::string_view target) const {
   return BundleFileAt(bundleFolder_, target);
 }
 
-void Server::Send(ConnectionId id, std::string frame) {
-  if (connections_.contains(id)) output_.push_back({id, std::move(frame)});
+void Server::Send(ConnectionId id, net::Outgoing outgoing) {
+  if (connections_.contains(id)) output_.push_back(std::move(outgoing));
 }
 
 void Server::Expel(ConnectionId id, std::string_view reason, Time now) {
