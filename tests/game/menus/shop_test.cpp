@@ -825,5 +825,73 @@ TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
   }
 }
 
+// A button of the amount that cannot act looks it, icon and label alike: at the day's one discounted pack
+// none of them can, and at five packs a step with the dust for two steps all three can.
+TEST_F(ShopTest, TheAmountButtonsLookGreyExactlyWhenTheyCannotAct) {
+  EnterShop();
+  OpenPacks();
+  const struct {
+    const char* price;
+    int pack;
+    bool canChoose;
+  } cases[] = {{"CoinPrice", 0, false}, {"DustPrice", 1, true}};
+  for (const auto& [price, pack, canChoose] : cases) {
+    ShopManager::instance->packCanvasView->scrollView->SelectCell(pack);
+    world.Run(1);
+    player.Tap(price);
+    PackDetailPopup& popup = *player.WaitFor("PackDetailPopup").Get<PackDetailPopup>();
+    world.Run(1);
+    for (const char* name : {"Minus", "Add", "Max"}) {
+      const Node& button = *player.Find(std::string("PackDetailPopup/") + name);
+      const int before = popup.buyAmount;
+      EXPECT_EQ(button.Get<Button>()->IsUsable(), canChoose) << price << ' ' << name;
+      // What is drawn on the button, its frame aside: grey and dim, or white.
+      const Stage stage(Stage::Purpose::Drawing);
+      int drawn = 0;
+      for (const Stage::Item* item : stage.items()) {
+        if (&item->widget->node() == &button || !IsAtOrBelow(item->widget->node(), button)) continue;
+        const Color color = item->placement.tint * static_cast<const Graphic*>(item->widget)->color;
+        const float most = std::max({color.r, color.g, color.b});
+        const float least = std::min({color.r, color.g, color.b});
+        EXPECT_LT(most - least, 0.05f) << price << ' ' << name << ": a colour that is not grey";
+        if (canChoose) {
+          EXPECT_GT(least, 0.9f) << price << ' ' << name;
+        } else {
+          EXPECT_LT(most, 0.6f) << price << ' ' << name;
+        }
+        ++drawn;
+      }
+      EXPECT_GT(drawn, 0) << name;
+      if (!canChoose) {
+        player.Tap(Canvas::LocalToScreen(button));
+        EXPECT_EQ(popup.buyAmount, before) << name;
+      }
+    }
+    player.Tap("PackDetailPopup/Close");
+    player.WaitUntilGone("PackDetailPopup");
+  }
+}
+
+// A limited pack counts down on its banner to the end of its sale, a few weeks or months away, and goes on
+// counting while the page is open.
+TEST_F(ShopTest, ALimitedPackCountsDownToItsEnd) {
+  EnterShop();
+  OpenPacks();
+  PackCanvas& page = *ShopManager::instance->packCanvasView;
+  const auto limited =
+      std::ranges::find_if(page.packsData, [](const PackDataPtr& pack) { return pack->timer; });
+  ASSERT_NE(limited, page.packsData.end()) << "the packs on sale have a limited one";
+  page.scrollView->SelectCell(static_cast<int>(limited - page.packsData.begin()));
+  world.Run(1);
+  const int64_t left = (*limited)->endTime - Common::GetCurrentTimestamp();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 365 * 86400) << "a limited pack sold for years";
+  const std::string label = player.TextOf("Packs/Viewport/Content/Timer/Value");
+  EXPECT_EQ(label, fmt::format("{}{}{:02}:{:02}:{:02}", left / 86400, Translate("Shop/Days_text"),
+                               left / 3600 % 24, left / 60 % 60, left % 60));
+  world.Run(2);
+  EXPECT_NE(player.TextOf("Packs/Viewport/Content/Timer/Value"), label);
+}
+
 }  // namespace
 }  // namespace gemward
