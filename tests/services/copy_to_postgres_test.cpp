@@ -32,8 +32,8 @@ using testing::HasSubstr;
 // A player of a real server, one request at a time.
 class Player {
  public:
-  Player(const std::string& url, std::string deviceId)
-      : client_(url, net::Endpoint::Backend, "127.0.0.1"), deviceId_(std::move(deviceId)) {}
+  Player(const std::string& url, std::string deviceId, const std::string& from = "127.0.0.1")
+      : client_(url, net::Endpoint::Backend, from), deviceId_(std::move(deviceId)) {}
 
   // The user id.
   std::string SignIn() {
@@ -262,7 +262,9 @@ class ManyAccountsTest : public testing::Test {
       players.emplace_back([&] {
         for (int index = next++; index < kAccounts; index = next++) {
           const std::string device = protocol::NewSecret();
-          Player player(server.url(), device);
+          // Spread over loopback's addresses, so that the connections' ports, each held in TIME_WAIT for a
+          // minute once it closes, come from ranges of their own beside the other tests'.
+          Player player(server.url(), device, fmt::format("127.0.{}.{}", 1 + index / 250, 2 + index % 250));
           const std::string userId = player.SignIn();
           if (userId.empty() ||
               !ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}}))
