@@ -161,16 +161,17 @@ class LayoutTest : public testing::TestWithParam<Layout> {
     if (!layout.endsTls) {
       // The page's block in a file of its own, which the line that the page adds to nginx.conf includes.
       WriteOrThrow(etc / "gemward-stream.conf", Replaced(block, {{"listen 7440;", "listen " + players + ";"},
-                                                                  {"listen 7441;", "listen " + rooms + ";"},
-                                                                  {"10.0.0.11:7440", server},
-                                                                  {"10.0.0.12:7440", other}}));
+                                                                 {"listen 7441;", "listen " + rooms + ";"},
+                                                                 {"10.0.0.11:7440", server},
+                                                                 {"10.0.0.12:7440", other}}));
       main += Replaced(streamInclude, {{"/etc/nginx/", (etc / "").string()}}) + "\n";
     } else {
-      WriteOrThrow(etc / "conf.d/gemward.conf", Replaced(block, {{"listen 443 ssl;", "listen " + players + " ssl;"},
-                                                                  {"listen 7441 ssl;", "listen " + rooms + " ssl;"},
-                                                                  {"/etc/nginx/", (etc / "").string()},
-                                                                  {"10.0.0.11:7440", server},
-                                                                  {"10.0.0.12:7440", other}}));
+      WriteOrThrow(etc / "conf.d/gemward.conf",
+                   Replaced(block, {{"listen 443 ssl;", "listen " + players + " ssl;"},
+                                    {"listen 7441 ssl;", "listen " + rooms + " ssl;"},
+                                    {"/etc/nginx/", (etc / "").string()},
+                                    {"10.0.0.11:7440", server},
+                                    {"10.0.0.12:7440", other}}));
     }
     return main;
   }
@@ -226,19 +227,21 @@ class LayoutTest : public testing::TestWithParam<Layout> {
 
     for (int index = 0; index < 2; ++index) {
       held[index].Release();
-      std::vector<std::string> options = {"--listen", fmt::format("127.0.0.1:{}", serverPorts[index]),
-                                          "--database", database, "--ticket-key", keyFile.string(),
-                                          "--bundles", bundles.string()};
+      std::vector<std::string> options = {"--listen",     fmt::format("127.0.0.1:{}", serverPorts[index]),
+                                          "--database",   database,
+                                          "--ticket-key", keyFile.string(),
+                                          "--bundles",    bundles.string()};
       // As the page starts them: the first holds the region's rooms, the other sends its players there.
-      options.insert(options.end(), {"--region", index == 0 ? "asia" : fmt::format("asia=wss://localhost:{}", rooms)});
+      options.insert(options.end(),
+                     {"--region", index == 0 ? "asia" : fmt::format("asia=wss://localhost:{}", rooms)});
       if (layout.endsTls) {
         options.insert(options.end(), {"--insecure", "--forwarded-from", "127.0.0.1"});
       } else {
         options.insert(options.end(), {"--proxy-protocol-from", "127.0.0.1", "--certificate",
                                        certificate.string(), "--key", certificate.string()});
       }
-      servers.push_back(
-          std::make_unique<ServerProcess>(folder.path() / fmt::format("server-{}", index), std::nullopt, options));
+      servers.push_back(std::make_unique<ServerProcess>(folder.path() / fmt::format("server-{}", index),
+                                                        std::nullopt, options));
     }
   }
 
@@ -257,7 +260,8 @@ class LayoutTest : public testing::TestWithParam<Layout> {
 void Pace(World& world, Client& owner) {
   const auto start = Clock::now();
   world.onStep.Add(Ref<Object>(&owner.app()), [&world, start] {
-    const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(world.seconds()));
+    const auto due =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(world.seconds()));
     std::this_thread::sleep_until(due);
   });
 }
@@ -287,20 +291,24 @@ TEST_P(LayoutTest, TwoGamesMeetThroughTheBalancerAndPlayAMatchThatIsPaidOnceToEa
   for (Client* player : {&ann, &bram}) player->WaitForScene(kGameScene);
   for (Client* player : {&ann, &bram}) player->Tap("ConfirmHand");
   for (Client* player : {&ann, &bram}) {
-    world.RunUntil([&] {
-      player->Use();
-      return GameSceneMgr::instance->roundNum >= 1 && GameSceneMgr::instance->IsIdle();
-    }, "the first turn");
+    world.RunUntil(
+        [&] {
+          player->Use();
+          return GameSceneMgr::instance->roundNum >= 1 && GameSceneMgr::instance->IsIdle();
+        },
+        "the first turn");
   }
   ann.Tap("MenuButton");
   ann.Tap("InGameMainMenu/Concede");
   ann.Tap("YesNoPopup/Yes");
   std::vector<GameSceneMgr::EndGameState> results;
   for (Client* player : {&ann, &bram}) {
-    world.RunUntil([&] {
-      player->Use();
-      return GameSceneMgr::instance && GameSceneMgr::instance->finalResult.has_value();
-    }, "the result");
+    world.RunUntil(
+        [&] {
+          player->Use();
+          return GameSceneMgr::instance && GameSceneMgr::instance->finalResult.has_value();
+        },
+        "the result");
     results.push_back(*GameSceneMgr::instance->finalResult);
   }
   EXPECT_EQ(results, (std::vector{GameSceneMgr::EndGameState::Lose, GameSceneMgr::EndGameState::Win}));
@@ -308,7 +316,8 @@ TEST_P(LayoutTest, TwoGamesMeetThroughTheBalancerAndPlayAMatchThatIsPaidOnceToEa
   // Each result is paid once, whichever server each game's requests reached.
   server::Database accounts({}, database);
   server::Database::Statement paid = accounts.Query(
-      "SELECT COUNT(DISTINCT request) FROM ledger WHERE cause = 'UpdatePlayerAfterBattle_2' GROUP BY account");
+      "SELECT COUNT(DISTINCT request) FROM ledger WHERE cause = 'UpdatePlayerAfterBattle_2' GROUP BY "
+      "account");
   std::vector<int64_t> counts;
   while (paid->Step()) counts.push_back(paid->Int64(0));
   EXPECT_EQ(counts, (std::vector<int64_t>{1, 1}));
@@ -340,9 +349,9 @@ TEST(RegionAddressTest, AServerRefusesARegionThatItsPlayersWouldNotReach) {
   };
   int index = 0;
   for (const auto& test : cases) {
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data",
-                                          (folder.path() / std::to_string(++index)).string(), "--region",
-                                          test.region};
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0",
+                                          "--data",   (folder.path() / std::to_string(++index)).string(),
+                                          "--region", test.region};
     arguments.insert(arguments.end(), test.options.begin(), test.options.end());
     if (test.starts) {
       EXPECT_NO_THROW(ServerProcess(folder.path() / std::to_string(index), std::nullopt,

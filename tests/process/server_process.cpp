@@ -104,7 +104,8 @@ Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string,
 ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processor,
                              std::vector<std::string> options) {
   std::vector<std::string> arguments = {"--data", dataFolder.string()};
-  if (std::ranges::find(options, "--listen") == options.end()) arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0"});
+  if (std::ranges::find(options, "--listen") == options.end())
+    arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0"});
   arguments.insert(arguments.end(), options.begin(), options.end());
   const auto [id, output] = Start(std::move(arguments), STDOUT_FILENO, processor);
   id_ = id;

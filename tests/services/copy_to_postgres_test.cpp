@@ -488,7 +488,7 @@ class PageSteps {
 
   Path Data() const { return root_.path() / "data"; }
 
- private:
+  // The page's words for this machine's.
   std::string Substituted(std::string command) const {
     const std::vector<std::pair<std::string, std::string>> places = {
         {"sudo -u postgres ", fmt::format("env PGUSER={} ", PostgresCluster::Superuser())},
@@ -504,6 +504,7 @@ class PageSteps {
     return command;
   }
 
+ private:
   PostgresCluster cluster_{{.isOnLoopback = true}};
   TemporaryFolder root_;
 };
@@ -530,6 +531,16 @@ TEST(HostingPageTest, ItsStepsMakeADatabaseOfItsOwnRoleThatAServerServes) {
     }
   }
   EXPECT_EQ(served, 1);
+
+  // Without the file of the password, the server says where the password goes.
+  setenv("PGPASSFILE", (page.Data() / "no-such-file").c_str(), 1);
+  const ProgramEnd withoutPassword =
+      RunServerProgram({"--data", page.Data().string(), "--database",
+                        page.Substituted("postgresql://gemward@db.example.org:5432/gemward")});
+  unsetenv("PGPASSFILE");
+  EXPECT_EQ(withoutPassword.status, EXIT_FAILURE);
+  EXPECT_THAT(withoutPassword.errors, HasSubstr("fe_sendauth: no password supplied"));
+  EXPECT_THAT(withoutPassword.errors, HasSubstr("The password goes in PGPASSWORD, or in a line"));
 }
 
 TEST(HostingPageTest, ItsStepsMoveAServersAccountsToPostgresAndBackThemUpAndRestoreThem) {
@@ -576,6 +587,10 @@ TEST(HostingPageTest, ItsStepsMoveAServersAccountsToPostgresAndBackThemUpAndRest
     ++backups;
   }
   EXPECT_EQ(backups, 1);
+  // The dump holds the password hashes and the tokens: its owner's alone.
+  EXPECT_EQ(std::filesystem::status(page.Data().parent_path() / "backups" / "accounts.dump").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // As the page says: a server started on the restored database.
   run("PGPASSFILE=/etc/gemward/pgpass scripts/serve --data /var/lib/gemward "
       "--database postgresql://gemward@db.example.org:5432/gemward_restored");
