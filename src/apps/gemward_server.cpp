@@ -14,6 +14,7 @@
 #include "server/backend/backend.h"
 #include "server/backend/store/backup.h"
 #include "server/backend/store/copy_to_postgres.h"
+#include "server/backend/store/database.h"
 #include "server/process.h"
 #include "server/socket_host.h"
 
@@ -37,10 +38,17 @@ int main(int argc, char** argv) try {
                  "PostgreSQL for the accounts in place of the data folder: postgresql://HOST:PORT/NAME, or "
                  "postgresql:// with the PG* variables; a password goes in PGPASSWORD or PGPASSFILE");
   double databaseWait = std::chrono::duration<double>(settings.databaseWait).count();
+  // As long as the tools wait: longer is no bound that a clock or a poll can count.
+  const double mostDatabaseWait = std::chrono::duration<double>(server::kToolDatabaseWait).count();
   app.add_option("--database-wait", databaseWait,
                  "Seconds that the server waits for PostgreSQL at most, before it takes the connection for "
-                 "lost and answers the requests that wait")
-      ->check(CLI::PositiveNumber);
+                 "lost and answers the requests that wait; a day at the most")
+      ->check(CLI::PositiveNumber)
+      ->check([mostDatabaseWait](const std::string& text) {
+        return std::stod(text) <= mostDatabaseWait
+                   ? std::string()
+                   : fmt::format("at most {:.0f} seconds (a day); give that for no bound", mostDatabaseWait);
+      });
   Path ticketKeyFile;
   app.add_option(
       "--ticket-key", ticketKeyFile,
@@ -83,6 +91,9 @@ int main(int argc, char** argv) try {
       ->check([](const std::string& name) {
         return net::ForwardingHeaderNamed(name) ? "" : "takes X-Forwarded-For or Forwarded";
       });
+  app.add_flag("--log-connections", options.logsConnections,
+               "Log each connection: the player's address, the proxies that it came through and this "
+               "server's address");
   int64_t minutesAhead = 0;
   app.add_option("--clock-ahead", minutesAhead,
                  "Run the server's clock this many minutes ahead, to try later days (development only)")

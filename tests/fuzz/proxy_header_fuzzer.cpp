@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       values.push_back(rest.substr(0, end));
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    const IpAddress client = ForwardedClient(kind, values, proxy, trusted);
-    // The client is the proxy, or an address that the input names.
-    if (client != proxy && !IpAddress::Parse(client.ToString())) std::abort();
+    const std::optional<IpAddress> client = ForwardedClient(kind, values, proxy, trusted);
+    // The client is none, or an address that no trusted proxy has.
+    if (client && AnyContains(trusted, *client)) std::abort();
   }
   return 0;
 }

@@ -139,46 +139,82 @@ TEST(ClientAddressTest, AddressesAndNetworks) {
     EXPECT_TRUE(range.Contains(Ip(test.inside))) << test.range;
     EXPECT_FALSE(range.Contains(Ip(test.outside))) << test.range;
   }
-  for (const char* text : {"10.0.0.0/33", "::/129", "1.2.3.4/", "1.2.3.4/-1", "1.2.3.4/8x", "example.org/8"})
+  for (const char* text : {"10.0.0.0/33", "::/129", "1.2.3.4/", "1.2.3.4/-1", "10.0.0.0/-0", "10.0.0.0/+8",
+                           "1.2.3.4/8x", "1.2.3.4/ 8", "example.org/8"})
     EXPECT_THROW(AddressRange::Parse(text), std::invalid_argument) << text;
 }
 
+// Only what the trusted proxies wrote is read, from the end: nothing that a client wrote ahead of it, however
+// it is broken, quoted or long, takes in what they added after it. Where no address can be read in its place,
+// there is no client's address at all, rather than a proxy's.
 TEST(ClientAddressTest, TheClientIsTheFirstAddressFromTheEndThatNoTrustedProxyHas) {
   const std::vector<AddressRange> trusted = {AddressRange::Parse("127.0.0.1"),
                                              AddressRange::Parse("10.0.0.0/8")};
   const IpAddress proxy = Ip("127.0.0.1");
+  std::string longList;
+  for (int count = 0; count < 2000; ++count) longList += "198.51.100.1, \"10.0.0.7, ";
+  const std::string longListAtTheClient = longList + "203.0.113.7";
+  constexpr auto kXff = ForwardingHeader::XForwardedFor;
+  constexpr auto kForwarded = ForwardingHeader::Forwarded;
   const struct {
+    const char* name;
     ForwardingHeader header;
     std::vector<std::string_view> values;
+    // "" where none can be read.
     const char* client;
   } cases[] = {
-      {ForwardingHeader::XForwardedFor, {"203.0.113.7"}, "203.0.113.7"},
-      // A client's own header goes ahead of what the proxy adds.
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1, 203.0.113.7"}, "203.0.113.7"},
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1", "203.0.113.7"}, "203.0.113.7"},
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1,203.0.113.7 , 10.1.2.3"}, "203.0.113.7"},
-      {ForwardingHeader::XForwardedFor, {"10.0.0.9, 10.0.0.8"}, "10.0.0.9"},
-      {ForwardingHeader::XForwardedFor, {"203.0.113.7:5000"}, "203.0.113.7"},
-      {ForwardingHeader::XForwardedFor, {"[2001:db8::1]:443"}, "2001:db8::1"},
-      {ForwardingHeader::XForwardedFor, {"2001:db8::1"}, "2001:db8::1"},
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1, unknown"}, "127.0.0.1"},
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1, 10.0.0.3, "}, "127.0.0.1"},
-      {ForwardingHeader::XForwardedFor, {"198.51.100.1, 10.0.0.3:99999"}, "127.0.0.1"},
-      {ForwardingHeader::XForwardedFor, {}, "127.0.0.1"},
-      {ForwardingHeader::Forwarded, {"for=192.0.2.60;proto=http;by=203.0.113.43"}, "192.0.2.60"},
-      {ForwardingHeader::Forwarded, {"for=\"[2001:db8:cafe::17]:4711\""}, "2001:db8:cafe::17"},
-      {ForwardingHeader::Forwarded, {"for=198.51.100.1, For=203.0.113.7"}, "203.0.113.7"},
-      {ForwardingHeader::Forwarded, {"by=\"a,b\";for=203.0.113.7"}, "203.0.113.7"},
-      {ForwardingHeader::Forwarded, {"for=198.51.100.1, for=_hidden"}, "127.0.0.1"},
-      {ForwardingHeader::Forwarded, {"proto=https"}, "127.0.0.1"},
+      {"one address", kXff, {"203.0.113.7"}, "203.0.113.7"},
+      {"the client's own in front", kXff, {"198.51.100.1, 203.0.113.7"}, "203.0.113.7"},
+      {"a line of its own", kXff, {"198.51.100.1", "203.0.113.7"}, "203.0.113.7"},
+      {"through a trusted proxy", kXff, {"198.51.100.1,203.0.113.7 , 10.1.2.3"}, "203.0.113.7"},
+      {"with a port", kXff, {"203.0.113.7:5000"}, "203.0.113.7"},
+      {"IPv6 with a port", kXff, {"[2001:db8::1]:443"}, "2001:db8::1"},
+      {"IPv6", kXff, {"2001:db8::1"}, "2001:db8::1"},
+      {"an unbalanced quote ahead", kXff, {"\", 203.0.113.7"}, "203.0.113.7"},
+      {"a quoted list ahead", kXff, {"\"198.51.100.1, 198.51.100.2\", 203.0.113.7"}, "203.0.113.7"},
+      {"a quote on a line of its own", kXff, {"\"", "203.0.113.7"}, "203.0.113.7"},
+      {"lines joined by the proxy", kXff, {"198.51.100.1, \", 203.0.113.7"}, "203.0.113.7"},
+      {"empty elements", kXff, {", , 203.0.113.7,", ""}, "203.0.113.7"},
+      {"an empty element before a trusted one", kXff, {"203.0.113.7, , 10.0.0.3"}, "203.0.113.7"},
+      {"a hidden name ahead", kXff, {"_hidden, unknown, 203.0.113.7"}, "203.0.113.7"},
+      {"an over-long list ahead", kXff, {longListAtTheClient}, "203.0.113.7"},
+      {"no quoting in the proxy's entry", kXff, {"\"203.0.113.7\""}, ""},
+      {"unknown", kXff, {"198.51.100.1, unknown"}, ""},
+      {"a hidden name", kXff, {"198.51.100.1, _hidden"}, ""},
+      {"a bad port", kXff, {"198.51.100.1, 10.0.0.3:99999"}, ""},
+      {"two addresses in one entry", kXff, {"198.51.100.1 203.0.113.7"}, ""},
+      {"only trusted proxies", kXff, {"10.0.0.9, 10.0.0.8"}, ""},
+      {"no header", kXff, {}, ""},
+      {"an empty header", kXff, {" , "}, ""},
+      {"an element", kForwarded, {"for=192.0.2.60;proto=http;by=203.0.113.43"}, "192.0.2.60"},
+      {"IPv6 quoted", kForwarded, {"for=\"[2001:db8:cafe::17]:4711\""}, "2001:db8:cafe::17"},
+      {"IPv4 quoted", kForwarded, {"for=\"203.0.113.7\""}, "203.0.113.7"},
+      {"another element ahead", kForwarded, {"for=198.51.100.1, For=203.0.113.7"}, "203.0.113.7"},
+      {"a quoted comma", kForwarded, {"by=\"a,b\";for=203.0.113.7"}, "203.0.113.7"},
+      {"an escaped quote", kForwarded, {"for=203.0.113.7;by=\"a\\\",b\""}, "203.0.113.7"},
+      {"an unbalanced quote ahead", kForwarded, {"for=\", for=203.0.113.7"}, "203.0.113.7"},
+      {"an unbalanced quote ahead of IPv6", kForwarded, {"for=\", for=\"[2001:db8::9]:1\""}, "2001:db8::9"},
+      {"a quote on a line of its own",
+       kForwarded,
+       {"for=\"[2001:db8::1]\", for=\"", "for=203.0.113.7"},
+       "203.0.113.7"},
+      {"an empty element ahead", kForwarded, {", for=203.0.113.7"}, "203.0.113.7"},
+      {"a hidden name ahead", kForwarded, {"for=_hidden, for=unknown, for=203.0.113.7"}, "203.0.113.7"},
+      {"a hidden name", kForwarded, {"for=198.51.100.1, for=_hidden"}, ""},
+      {"a hidden name quoted", kForwarded, {"for=198.51.100.1, for=\"_gazonk\""}, ""},
+      {"unknown", kForwarded, {"for=198.51.100.1, for=unknown"}, ""},
+      {"no for", kForwarded, {"for=198.51.100.1, proto=https"}, ""},
+      {"two fors", kForwarded, {"for=198.51.100.1;for=203.0.113.7"}, ""},
+      {"an unbalanced quote", kForwarded, {"for=\"203.0.113.7"}, ""},
+      {"a pair without a value", kForwarded, {"for=203.0.113.7;secret"}, ""},
   };
   for (const auto& test : cases) {
-    EXPECT_EQ(ForwardedClient(test.header, test.values, proxy, trusted).ToString(), test.client)
-        << test.values.size() << " " << (test.values.empty() ? "" : test.values[0]);
+    const std::optional<IpAddress> client = ForwardedClient(test.header, test.values, proxy, trusted);
+    EXPECT_EQ(client ? client->ToString() : "", test.client) << test.name;
   }
   // A peer that no one trusts is the client, whatever it says.
-  EXPECT_EQ(ForwardedClient(ForwardingHeader::XForwardedFor, {"203.0.113.7"}, Ip("198.51.100.9"), trusted),
-            Ip("198.51.100.9"));
+  EXPECT_EQ(ForwardedClient(kXff, {"203.0.113.7"}, Ip("198.51.100.9"), trusted), Ip("198.51.100.9"));
+  EXPECT_EQ(ForwardedClient(kXff, {}, Ip("198.51.100.9"), trusted), Ip("198.51.100.9"));
 }
 
 }  // namespace

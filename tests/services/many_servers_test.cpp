@@ -386,11 +386,14 @@ class RowWriters {
   std::vector<std::thread> threads_;
 };
 
+// Meanwhile the server tries them a few at a time, and its other players are answered as ever.
 TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceTheyEnd) {
   const TemporaryFolder folder;
   Servers servers(folder.path(), 2);
   server::Database database = servers.Open();
-  constexpr int kPlayers = 6;
+  constexpr int kPlayers = 16;
+  Player bystander(servers.url(1));
+  ASSERT_FALSE(bystander.SignIn(protocol::NewSecret()).empty());
   std::vector<std::unique_ptr<Player>> players;
   std::vector<int64_t> accounts;
   for (int index = 0; index < kPlayers; ++index) {
@@ -410,8 +413,18 @@ TEST(ManyServersContentionTest, TheTimesOfLogoutsThatMeetConflictsAreStoredOnceT
       writers.push_back(std::make_unique<RowWriters>(servers.database(), account));
     for (const auto& writer : writers) ASSERT_TRUE(writer->AwaitHeld()) << "a row's writers did not start";
     players.clear();
-    // The tries that the server makes at once meet the writers.
-    std::this_thread::sleep_for(1s);
+    // The tries that the server makes meet the writers.
+    std::chrono::steady_clock::duration longest{};
+    for (const auto end = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < end;) {
+      const auto asked = std::chrono::steady_clock::now();
+      const std::optional<net::Message> answer =
+          bystander.Ask(protocol::kEvent, {{"key", "GetPlayerInfo"}, {"attributes", JsonObject()}});
+      longest = std::max(longest, std::chrono::steady_clock::now() - asked);
+      ASSERT_TRUE(IsReply(answer)) << (answer ? ToText(answer->body) : "no answer");
+      // Within what the server takes from one connection.
+      std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_LT(longest, 1s) << std::chrono::duration<double>(longest).count() << " s";
   }
   Await([&] { return unstored() == 0; });
   EXPECT_EQ(unstored(), 0);

@@ -14,10 +14,12 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "net/sockets/address.h"
+#include "process/balancer.h"
 #include "process/raw_client.h"
 #include "server/socket_host.h"
 #include "services/network_test.h"
@@ -105,7 +107,24 @@ class ProxiesTest : public testing::Test {
     return socket;
   }
 
-  LogCapture log{[](LogLevel, std::string_view) {}};
+  // The lines of the log that hold these words.
+  std::vector<std::string> LinesWith(std::string_view words) {
+    const std::lock_guard lock(linesMutex_);
+    std::vector<std::string> found;
+    for (const std::string& line : lines_)
+      if (line.find(words) != std::string::npos) found.push_back(line);
+    return found;
+  }
+
+ private:
+  std::mutex linesMutex_;
+  std::vector<std::string> lines_;
+
+ protected:
+  LogCapture log{[this](LogLevel, std::string_view line) {
+    const std::lock_guard lock(linesMutex_);
+    lines_.emplace_back(line);
+  }};
   TemporaryFolder folder;
   server::Settings settings{.bundleFolder = folder.path()};
   net::ListenOptions options;
@@ -150,7 +169,11 @@ TEST_F(ProxiesTest, OnlyTrustedPeersNameTheClient) {
        "127.0.0.3",
        {"", {{"X-Forwarded-For", "203.0.113.8"}, {"X-Forwarded-For", "10.1.1.1"}}},
        "203.0.113.8"},
-      {"a request that the proxy forwarded without naming anyone", "127.0.0.3", {}, "127.0.0.3"},
+      {"a request that the proxy forwarded without naming anyone", "127.0.0.3", {}, "unknown"},
+      {"a forwarded request that the player put a quote in",
+       "127.0.0.3",
+       {"", {{"X-Forwarded-For", "\", 203.0.113.8"}}},
+       "203.0.113.8"},
       {"a balancer in front of the proxy",
        "127.0.0.1",
        {V1("127.0.0.3"), {{"X-Forwarded-For", "203.0.113.9"}}},
@@ -166,7 +189,7 @@ TEST_F(ProxiesTest, OnlyTrustedPeersNameTheClient) {
       {"a proxy that sends the header not trusted from it",
        "127.0.0.3",
        {"", {{"Forwarded", "for=198.51.100.3"}}},
-       "127.0.0.3"},
+       "unknown"},
   };
   for (const auto& test : cases) {
     std::string peer;
@@ -214,7 +237,7 @@ TEST_F(ProxiesTest, TheOtherHeaderOnceTheServerIsToldToTakeIt) {
   EXPECT_EQ(
       PeerOf("127.0.0.3", {"", {{"Forwarded", "for=198.51.100.3;proto=http, for=\"[2001:db8::9]:1\""}}}),
       "2001:db8::9");
-  EXPECT_EQ(PeerOf("127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.2"}}}), "127.0.0.3");
+  EXPECT_EQ(PeerOf("127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.2"}}}), "unknown");
 }
 
 // A header that is broken, cut short, too long or never sent ends its own connection, soon, and no other: the
@@ -326,6 +349,103 @@ TEST_F(ProxiesTest, EachClientHoldsItsOwnConnectionsBehindTheBalancer) {
     if (!isLetIn) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(isLetIn);
+}
+
+// Where a trusted proxy names no client that can be read, the connection is no proxy's and no loopback's: all
+// such share one bound, as one address, whether loopback is counted or not.
+TEST_F(ProxiesTest, ClientsThatNoOneCanReadShareOneBound) {
+  options.connectionsPerAddress = 3;
+  Start();
+  const RawClient::Opening unreadable[] = {
+      {"", {{"X-Forwarded-For", "unknown"}}},
+      {"", {{"X-Forwarded-For", "198.51.100.1, _hidden"}}},
+      {},
+  };
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (const RawClient::Opening& opening : unreadable) {
+    held.push_back(std::make_unique<RawClient>(host->url(), net::Endpoint::Backend, "127.0.0.3", opening));
+    EXPECT_EQ(PeerOf(*held.back()), "unknown");
+  }
+  for (const RawClient::Opening& opening : unreadable)
+    EXPECT_THROW(RawClient(host->url(), net::Endpoint::Backend, "127.0.0.3", opening), std::exception);
+  // The proxy's own, and its readable clients', are not among them.
+  EXPECT_EQ(PeerOf("127.0.0.3", {"", {{"X-Forwarded-For", "203.0.113.8"}}}), "203.0.113.8");
+}
+
+// A balancer that sends PROXY headers to a server that was not told to take them from it: the game waits on
+// a connection that never opens, and the log says why, once a minute at most however many connections come.
+TEST_F(ProxiesTest, APROXYHeaderFromAPeerNotNamedIsLogged) {
+  options.proxyProtocolFrom = {net::AddressRange::Parse("127.0.0.9")};
+  Start();
+  const uint16_t port = net::Address::FromUrl(host->url())->port;
+  const Balancer haproxy(
+      folder.path() / "haproxy", Balancer::Program::Haproxy,
+      [&](const auto& ports) {
+        return fmt::format(
+            "defaults\n  timeout connect 5s\n  timeout client 10s\n  timeout server 10s\n"
+            "frontend players\n  mode tcp\n  bind 127.0.0.1:{}\n  default_backend servers\n"
+            "backend servers\n  mode tcp\n  source 127.0.0.21\n  server a 127.0.0.1:{} send-proxy-v2\n",
+            ports[0], port);
+      },
+      1);
+  const Path nginxFolder = folder.path() / "nginx";
+  const Balancer nginx(
+      nginxFolder, Balancer::Program::Nginx,
+      [&](const auto& ports) {
+        return fmt::format(
+            "daemon off;\nmaster_process off;\npid {0}/nginx.pid;\nerror_log {0}/balancer.log;\n"
+            "load_module /usr/lib/nginx/modules/ngx_stream_module.so;\nevents {{}}\n"
+            "stream {{\n  server {{\n    listen 127.0.0.1:{1};\n    proxy_pass 127.0.0.1:{2};\n"
+            "    proxy_bind 127.0.0.21;\n    proxy_protocol on;\n  }}\n}}\n",
+            nginxFolder.string(), ports[0], port);
+      },
+      1);
+  const std::string expected =
+      "A PROXY header came from 127.0.0.21, which --proxy-protocol-from does not name";
+  for (const Balancer* balancer : {&haproxy, &nginx}) {
+    for (int count = 0; count < 3; ++count) {
+      EXPECT_THROW(RawClient(fmt::format("ws://127.0.0.1:{}", balancer->ports()[0]), net::Endpoint::Backend,
+                             "127.0.0.2"),
+                   std::exception);
+    }
+  }
+  EXPECT_EQ(LinesWith("A PROXY header came from"), std::vector<std::string>{"[SocketListener] " + expected});
+  // A player's own connection is served as ever.
+  EXPECT_EQ(PeerOf("127.0.0.2"), "127.0.0.2");
+}
+
+// Asked to, the server logs who each connection is from, through which proxies, and which server it reached;
+// and by default it does not.
+TEST_F(ProxiesTest, ConnectionsAreLoggedWhenAskedTo) {
+  const auto connect = [&] {
+    PeerOf("127.0.0.2");
+    PeerOf("127.0.0.1", {V1("203.0.113.7")});
+    PeerOf("127.0.0.1", {V1("127.0.0.3"), {{"X-Forwarded-For", "203.0.113.9"}}});
+  };
+  Start();
+  connect();
+  EXPECT_THAT(LinesWith("A connection from"), testing::IsEmpty());
+  host.reset();
+
+  options.logsConnections = true;
+  options.connectionsPerAddress = 1;
+  options.countsLoopback = true;
+  Start();
+  const std::string server = net::Address::FromUrl(host->url())->HostAndPort();
+  connect();
+  const RawClient held(host->url(), net::Endpoint::Backend, "127.0.0.4");
+  EXPECT_THROW(
+      RawClient(host->url(), net::Endpoint::Backend, "127.0.0.3", {"", {{"X-Forwarded-For", "127.0.0.4"}}}),
+      std::exception);
+  const std::string path(net::PathOf(net::Endpoint::Backend));
+  const auto line = [&](const std::string& who) {
+    return fmt::format("[SocketListener] A connection from {} reached {} for {}", who, server, path);
+  };
+  EXPECT_THAT(LinesWith("A connection from"),
+              testing::ElementsAre(line("127.0.0.2"), line("203.0.113.7 through 127.0.0.1"),
+                                   line("203.0.113.9 through 127.0.0.3, 127.0.0.1"), line("127.0.0.4"),
+                                   line("127.0.0.4 through 127.0.0.3") +
+                                       ", and was refused: that client has its fill of connections"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -109,8 +110,8 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
-// Splits at the separator where it stands outside quotes.
-std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char separator) {
+// Splits at the separator where it stands outside quotes. Empty when a quote is left open.
+std::optional<std::vector<std::string_view>> SplitOutsideQuotes(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   bool isQuoted = false;
   size_t start = 0;
@@ -125,8 +126,43 @@ std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep
       start = index + 1;
     }
   }
+  if (isQuoted) return std::nullopt;
   parts.push_back(text.substr(start));
   return parts;
+}
+
+// The entries of one line of X-Forwarded-For, the last first.
+std::vector<std::string_view> EntriesFromTheEnd(std::string_view line) {
+  std::vector<std::string_view> entries;
+  size_t end = line.size();
+  for (size_t comma; (comma = line.substr(0, end).rfind(',')) != std::string_view::npos; end = comma)
+    entries.push_back(line.substr(comma + 1, end - comma - 1));
+  entries.push_back(line.substr(0, end));
+  return entries;
+}
+
+// The elements of one line of Forwarded, the last first: split at the commas outside quoted strings as seen
+// from the end, where the proxies add theirs, so that whatever a client wrote ahead of them, such as a quote
+// left open, stays in the client's own elements. An element that a quote was left open in comes out as is, to
+// fail its reading.
+std::vector<std::string_view> ElementsFromTheEnd(std::string_view line) {
+  std::vector<std::string_view> elements;
+  bool isQuoted = false;
+  size_t end = line.size();
+  for (size_t index = line.size(); index-- > 0;) {
+    const char c = line[index];
+    if (c == '"') {
+      // Within a quoted string, a quote after an odd number of backslashes is one of its characters.
+      size_t slashes = 0;
+      while (slashes < index && line[index - slashes - 1] == '\\') ++slashes;
+      if (!isQuoted || slashes % 2 == 0) isQuoted = !isQuoted;
+    } else if (c == ',' && !isQuoted) {
+      elements.push_back(line.substr(index + 1, end - index - 1));
+      end = index;
+    }
+  }
+  elements.push_back(line.substr(0, end));
+  return elements;
 }
 
 // "1.2.3.4", "1.2.3.4:80", "::1", "[::1]" or "[::1]:80".
@@ -152,17 +188,26 @@ bool IsSameName(std::string_view a, std::string_view b) {
          });
 }
 
-// The "for" of one element of Forwarded, such as `for=192.0.2.60;proto=http;by=203.0.113.43`.
+// The "for" of one element of Forwarded, such as `for=192.0.2.60;proto=http;by=203.0.113.43`. Empty when the
+// element is broken, or names no address for it or more than one.
 std::optional<IpAddress> ForwardedFor(std::string_view element) {
-  for (const std::string_view pair : SplitOutsideQuotes(element, ';')) {
+  const std::optional<std::vector<std::string_view>> pairs = SplitOutsideQuotes(element, ';');
+  if (!pairs) return std::nullopt;
+  std::optional<std::string_view> value;
+  for (const std::string_view pair : *pairs) {
+    if (Trimmed(pair).empty()) continue;
     const size_t equals = pair.find('=');
-    if (equals == std::string_view::npos || !IsSameName(Trimmed(pair.substr(0, equals)), "for")) continue;
-    std::string_view value = Trimmed(pair.substr(equals + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    return ParseNode(value);
+    if (equals == std::string_view::npos) return std::nullopt;
+    if (!IsSameName(Trimmed(pair.substr(0, equals)), "for")) continue;
+    if (value) return std::nullopt;
+    value = Trimmed(pair.substr(equals + 1));
   }
-  return std::nullopt;
+  if (!value) return std::nullopt;
+  if (value->size() >= 2 && value->front() == '"' && value->back() == '"')
+    value = value->substr(1, value->size() - 2);
+  // An address needs no escapes, and no quote stands inside one.
+  if (value->find_first_of("\\\"") != std::string_view::npos) return std::nullopt;
+  return ParseNode(*value);
 }
 
 }  // namespace
@@ -217,7 +262,9 @@ AddressRange AddressRange::Parse(std::string_view text) {
     const int most = first->IsV4() ? 32 : 128;
     const char* end = bits.data() + bits.size();
     const auto [rest, error] = std::from_chars(bits.data(), end, range.bits);
-    isValid = !bits.empty() && error == std::errc() && rest == end && range.bits >= 0 && range.bits <= most;
+    // Digits alone: a sign, even on zero, is no length.
+    isValid = !bits.empty() && std::isdigit(static_cast<unsigned char>(bits[0])) && error == std::errc() &&
+              rest == end && range.bits <= most;
     if (first->IsV4()) range.bits += 128 - most;
   }
   if (!isValid) {
@@ -258,19 +305,20 @@ std::string_view NameOf(ForwardingHeader header) {
   return header == ForwardingHeader::Forwarded ? "Forwarded" : "X-Forwarded-For";
 }
 
-IpAddress ForwardedClient(ForwardingHeader header, const std::vector<std::string_view>& values,
-                          const IpAddress& peer, const std::vector<AddressRange>& trusted) {
-  std::vector<std::string_view> entries;
-  for (const std::string_view value : values)
-    for (const std::string_view entry : SplitOutsideQuotes(value, ',')) entries.push_back(Trimmed(entry));
-  IpAddress client = peer;
-  for (auto entry = entries.rbegin(); entry != entries.rend() && AnyContains(trusted, client); ++entry) {
-    const std::optional<IpAddress> named =
-        header == ForwardingHeader::Forwarded ? ForwardedFor(*entry) : ParseNode(*entry);
-    if (!named) break;
-    client = *named;
+std::optional<IpAddress> ForwardedClient(ForwardingHeader header, const std::vector<std::string_view>& values,
+                                         const IpAddress& peer, const std::vector<AddressRange>& trusted) {
+  if (!AnyContains(trusted, peer)) return peer;
+  const bool isForwarded = header == ForwardingHeader::Forwarded;
+  for (auto value = values.rbegin(); value != values.rend(); ++value) {
+    const std::vector<std::string_view> entries =
+        isForwarded ? ElementsFromTheEnd(*value) : EntriesFromTheEnd(*value);
+    for (const std::string_view entry : entries) {
+      if (Trimmed(entry).empty()) continue;
+      const std::optional<IpAddress> named = isForwarded ? ForwardedFor(entry) : ParseNode(Trimmed(entry));
+      if (!named || !AnyContains(trusted, *named)) return named;
+    }
   }
-  return client;
+  return std::nullopt;
 }
 
 }  // namespace gemward::net

@@ -76,10 +76,16 @@ std::optional<ForwardingHeader> ForwardingHeaderNamed(std::string_view name);
 std::string_view NameOf(ForwardingHeader header);
 
 // The client of a request that came from `peer` with these values of the header, in the order of their
-// lines. Each proxy adds the address that it was reached from at the end, so the list is read from its end
-// while the addresses there are trusted proxies: the first that is not one is the client. An entry that names
-// no address (such as "unknown") ends the reading, and the last trusted proxy stands.
-IpAddress ForwardedClient(ForwardingHeader header, const std::vector<std::string_view>& values,
-                          const IpAddress& peer, const std::vector<AddressRange>& trusted);
+// lines, which make one list. Each proxy adds the address that it was reached from at the end, so the list is
+// read from its end while the addresses there are trusted proxies: the first that is not one is the client,
+// and whatever stands before it the client wrote itself, which counts for nothing. Empty elements are passed
+// over. X-Forwarded-For has no quoting: each comma ends an entry. A Forwarded line is split from its end, so
+// that a quote that a client left open cannot take in the elements that the proxies added after it.
+//
+// Empty when no address can be read where the client's should be: an entry such as "unknown", a hidden name,
+// a broken element, or a list that ends among the trusted proxies. A peer that is not trusted is the client,
+// whatever it sent.
+std::optional<IpAddress> ForwardedClient(ForwardingHeader header, const std::vector<std::string_view>& values,
+                                         const IpAddress& peer, const std::vector<AddressRange>& trusted);
 
 }  // namespace gemward::net

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -12,12 +11,11 @@
 #include <boost/beast/http.hpp>
 #include <fstream>
 #include <list>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/log.h"
+#include "net/sockets/proxy_headers.h"
 #include "net/sockets/served_socket.h"
 #include "net/sockets/serving_loop.h"
 #include "net/sockets/web_socket.h"
@@ -35,13 +33,13 @@ constexpr Duration kAcceptPause = 100ms;
 // For a request to arrive, and for each chunk of a file to be taken.
 constexpr Duration kPatience = 15s;
 constexpr size_t kChunkBytes = size_t{64} * 1024;
-constexpr size_t kMaxSockets = 50'000;
-// For a trusted proxy's header, which it sends at once.
-constexpr Duration kProxyHeaderPatience = 3s;
-// How often the start of a header that has come in part is looked at again.
-constexpr Duration kProxyHeaderPoll = 10ms;
+// Answers where a close would tell a proxy that the server has failed, and it would take the server out of
+// its list for everyone.
 constexpr std::string_view kTooManyConnections =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// A proxy passes on what its own bounds allow, which may be more than the server takes.
+constexpr std::string_view kHeaderTooLarge =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 template <class Clock>
 Duration Read() {
@@ -76,39 +74,12 @@ IpAddress FromAsio(const asio::ip::address& ip) {
                     : IpAddress::FromV6(ip.to_v6().to_bytes().data());
 }
 
-// How many sockets are open, and from which clients, over the two threads.
-class Admissions {
- public:
-  explicit Admissions(size_t perClient) : perClient_(perClient) {}
-
-  // A client that is not `isHeld` is held to no bound of its own.
-  bool Enter(const std::string& client, bool isHeld) {
-    const std::lock_guard lock(mutex_);
-    if (clients_.size() >= kMaxSockets || (isHeld && clients_.count(client) >= perClient_)) return false;
-    clients_.insert(client);
-    return true;
-  }
-
-  // Counts a socket that entered as `from`, a proxy, as its client's from now on. False, with the socket
-  // still counted as `from`, when that client has its fill.
-  bool Move(const std::string& from, const std::string& to, bool isHeld) {
-    const std::lock_guard lock(mutex_);
-    if (isHeld && clients_.count(to) >= perClient_) return false;
-    clients_.erase(clients_.find(from));
-    clients_.insert(to);
-    return true;
-  }
-
-  void Leave(const std::string& client) {
-    const std::lock_guard lock(mutex_);
-    clients_.erase(clients_.find(client));
-  }
-
- private:
-  const size_t perClient_;
-  std::mutex mutex_;
-  std::unordered_multiset<std::string> clients_;
-};
+// Which carry many clients, and are held to no bound of sockets of their own.
+std::vector<AddressRange> TrustedProxies(const ListenOptions& options) {
+  std::vector<AddressRange> proxies = options.proxyProtocolFrom;
+  proxies.insert(proxies.end(), options.forwardedFrom.begin(), options.forwardedFrom.end());
+  return proxies;
+}
 
 // The serving thread's side of a WebSocket over TLS, which Beast reads and writes on the door's thread.
 class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
@@ -151,8 +122,8 @@ class SocketListener::Loop {
         proxyProtocolFrom_(options.proxyProtocolFrom),
         forwardedFrom_(options.forwardedFrom),
         forwardingHeader_(options.forwardingHeader),
-        countsLoopback_(options.countsLoopback),
-        admissions_(options.connectionsPerAddress) {
+        logsConnections_(options.logsConnections),
+        admissions_(options.connectionsPerAddress, options.countsLoopback, TrustedProxies(options)) {
     address.isSecure = !options.certificateFile.empty();
     if (!address.isSecure && !address.IsLoopback() && !options.isInsecure) {
       throw std::invalid_argument("Listening beyond loopback needs a certificate and its key, or --insecure");
@@ -223,10 +194,12 @@ class SocketListener::Loop {
   // An accepted socket, until it is a plain WebSocket on the serving thread, or for as long as it lives.
   struct Visitor {
     Stream stream;
-    // The client, as the connection's peer or a trusted proxy names it; `peer` is its text, under which the
-    // socket is counted.
-    IpAddress client;
-    std::string peer;
+    // The connection's own peer: the client, or the proxy nearest the server.
+    IpAddress peer;
+    // Whom the socket is counted as, as the peer or a trusted proxy names it, and the proxies that named
+    // someone else, the nearest first.
+    Client client;
+    std::vector<IpAddress> proxies;
     // Over TLS, once it has asked for an endpoint.
     std::shared_ptr<WebSocket> socket;
   };
@@ -258,18 +231,18 @@ class SocketListener::Loop {
     responder_->Close(connection, Now());
   }
 
-  void Adopt(int descriptor, Endpoint endpoint, const std::string& peer) {
-    const ConnectionId connection = responder_->Open(endpoint, peer, Now());
+  void Adopt(int descriptor, Endpoint endpoint, const Client& client) {
+    const ConnectionId connection = responder_->Open(endpoint, NameOf(client), Now());
     const auto onFrame = [this, connection](std::string_view frame) { Receive(connection, frame); };
-    const auto onClose = [this, connection, peer] {
+    const auto onClose = [this, connection, client] {
       Closed(connection);
-      admissions_.Leave(peer);
+      admissions_.Leave(client);
     };
     const std::shared_ptr<WebSocket> socket =
         net::Serve(descriptor, serving_, writer_, {{}, onFrame, onClose});
     if (socket) return Open(socket, connection);
     responder_->Close(connection, Now());
-    admissions_.Leave(peer);
+    admissions_.Leave(client);
   }
 
   // On the door's thread.
@@ -298,10 +271,9 @@ class SocketListener::Loop {
   }
 
   void Admit(Stream stream, const asio::ip::address& ip) {
-    const IpAddress client = FromAsio(ip);
-    if (!admissions_.Enter(client.ToString(), IsHeld(client))) return;
-    const VisitorRef visitor =
-        visitors_.insert(visitors_.end(), {std::move(stream), client, client.ToString()});
+    const IpAddress peer = FromAsio(ip);
+    if (!admissions_.Enter(peer)) return;
+    const VisitorRef visitor = visitors_.insert(visitors_.end(), {std::move(stream), peer, peer});
     // A failure here is the visitor's: a broken handshake, a malformed request, a missed deadline.
     asio::co_spawn(door_, Serve(visitor), [this, visitor](const std::exception_ptr&, bool isUpgraded) {
       if (!isUpgraded) Dismiss(visitor);
@@ -310,79 +282,56 @@ class SocketListener::Loop {
 
   void Dismiss(VisitorRef visitor) {
     visitor->stream.Abort();
-    admissions_.Leave(visitor->peer);
+    admissions_.Leave(visitor->client);
     visitors_.erase(visitor);
-  }
-
-  // Whether a client is held to the bound of sockets at once. A trusted proxy carries many clients.
-  bool IsHeld(const IpAddress& client) const {
-    return (countsLoopback_ || !client.IsLoopback()) && !AnyContains(proxyProtocolFrom_, client) &&
-           !AnyContains(forwardedFrom_, client);
   }
 
   // Counts the visitor's socket as the client's that a trusted proxy names. False when that client has its
   // fill of sockets.
-  bool Identify(Visitor& visitor, const IpAddress& client) {
+  bool Identify(Visitor& visitor, const Client& client) {
     if (client == visitor.client) return true;
-    std::string peer = client.ToString();
-    if (!admissions_.Move(visitor.peer, peer, IsHeld(client))) return false;
+    if (!admissions_.Move(visitor.client, client)) return false;
+    visitor.proxies.push_back(*visitor.client);
     visitor.client = client;
-    visitor.peer = std::move(peer);
     return true;
-  }
-
-  // Takes the PROXY protocol's header off the start of the stream, reading nothing of what follows it, and
-  // counts the visitor as the client that it names. Throws when there is no whole header in time, or when
-  // that client has its fill of sockets.
-  asio::awaitable<void> ReadProxyHeader(VisitorRef visitor) {
-    visitor->stream.AbortAfter(kProxyHeaderPatience);
-    Stream::Socket& socket = visitor->stream.socket();
-    std::array<char, kMaxProxyHeaderBytes> start{};
-    for (;;) {
-      // Until the deadline closes the socket, which fails the look.
-      const size_t count =
-          co_await socket.async_receive(asio::buffer(start), asio::socket_base::message_peek, use_awaitable);
-      const ProxyHeader header = ParseProxyHeader({start.data(), count});
-      if (header.status == ProxyHeader::Status::Invalid) {
-        LogWarning("[SocketListener] A connection from {} opened without a PROXY protocol header",
-                   visitor->peer);
-        throw std::runtime_error("no PROXY protocol header");
-      }
-      if (header.status == ProxyHeader::Status::Complete) {
-        co_await asio::async_read(socket, asio::buffer(start.data(), header.size), use_awaitable);
-        if (!Identify(*visitor, header.source.value_or(visitor->client)))
-          throw std::runtime_error("too many connections");
-        co_return;
-      }
-      // Until the rest comes.
-      asio::steady_timer pause(door_, kProxyHeaderPoll);
-      co_await pause.async_wait(use_awaitable);
-    }
   }
 
   // True when the visitor lives on as a WebSocket.
   asio::awaitable<bool> Serve(VisitorRef visitor) {
     Stream& stream = visitor->stream;
-    if (AnyContains(proxyProtocolFrom_, visitor->client)) {
-      co_await ReadProxyHeader(visitor);
+    if (AnyContains(proxyProtocolFrom_, visitor->peer)) {
+      const std::optional<IpAddress> named = co_await TakeProxyHeader(stream, visitor->peer);
+      if (named && !Identify(*visitor, named)) throw std::runtime_error("too many connections");
+    } else {
+      stream.AbortAfter(kPatience);
+      if (co_await OpensWithProxyHeader(stream)) {
+        unexpectedProxyHeaders_.Note(visitor->peer);
+        co_return false;
+      }
     }
     stream.AbortAfter(kPatience);
     if (stream.tls()) co_await stream.tls()->async_handshake(asio::ssl::stream_base::server, use_awaitable);
     boost::beast::flat_buffer buffer;
     http::request_parser<http::empty_body> parser;
-    co_await http::async_read_header(stream, buffer, parser, use_awaitable);
+    ErrorCode error;
+    co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(use_awaitable, error));
+    if (error == http::error::header_limit) {
+      co_await asio::async_write(stream, asio::buffer(kHeaderTooLarge), use_awaitable);
+      co_return false;
+    }
+    if (error) throw boost::system::system_error(error);
 
     const HttpRequest& request = parser.get();
-    if (AnyContains(forwardedFrom_, visitor->client)) {
-      std::vector<std::string_view> values;
-      for (auto [field, end] = request.equal_range(NameOf(forwardingHeader_)); field != end; ++field)
-        values.emplace_back(field->value());
-      if (!Identify(*visitor, ForwardedClient(forwardingHeader_, values, visitor->client, forwardedFrom_))) {
-        // An answer, where a close would tell the proxy that the server has failed, and it would take the
-        // server out of its list for everyone.
-        co_await asio::async_write(stream, asio::buffer(kTooManyConnections), use_awaitable);
-        co_return false;
-      }
+    // The peer, or the client that a PROXY header names, which is always an address.
+    const IpAddress nearest = *visitor->client;
+    const Client client = AnyContains(forwardedFrom_, nearest)
+                              ? ForwardedClientOf(request, forwardingHeader_, nearest, forwardedFrom_)
+                              : nearest;
+    const bool isLetIn = Identify(*visitor, client);
+    if (logsConnections_) LogConnection(*visitor, client, request.target(), isLetIn);
+    if (!isLetIn) {
+      co_await asio::async_write(stream, asio::buffer(kTooManyConnections), use_awaitable);
+      co_return false;
     }
     const std::optional<Endpoint> endpoint = EndpointAt(request.target());
     if (endpoint && WebSocket::IsUpgrade(request)) {
@@ -393,21 +342,36 @@ class SocketListener::Loop {
     co_return false;
   }
 
-  // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the peer's
+  // Who came from where, through which proxies, to which of the servers.
+  static void LogConnection(Visitor& visitor, const Client& client, std::string_view target, bool isLetIn) {
+    std::vector<IpAddress> proxies = visitor.proxies;
+    // Refused, and so still counted as the proxy that named the client.
+    if (client != visitor.client) proxies.push_back(*visitor.client);
+    std::string through;
+    for (auto proxy = proxies.rbegin(); proxy != proxies.rend(); ++proxy)
+      through += (through.empty() ? " through " : ", ") + proxy->ToString();
+    ErrorCode error;
+    const tcp::endpoint server = visitor.stream.socket().local_endpoint(error);
+    LogInfo("[SocketListener] A connection from {}{} reached {} for {}{}", NameOf(client), through,
+            error ? "?" : Address{.host = server.address().to_string(), .port = server.port()}.HostAndPort(),
+            target, isLetIn ? "" : ", and was refused: that client has its fill of connections");
+  }
+
+  // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the client's
   // sockets until it closes.
   void HandOver(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
     WebSocket::AnswerUpgrade(visitor->stream, request, [this, visitor, endpoint](bool isAnswered) {
       const int descriptor = isAnswered ? visitor->stream.Release() : -1;
       if (descriptor < 0) return Dismiss(visitor);
       serving_.Post(
-          [this, descriptor, endpoint, peer = visitor->peer] { Adopt(descriptor, endpoint, peer); });
+          [this, descriptor, endpoint, client = visitor->client] { Adopt(descriptor, endpoint, client); });
       visitors_.erase(visitor);
     });
   }
 
   void Upgrade(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
     auto relay = std::make_shared<Relay>(door_);
-    const auto onOpen = [this, relay, endpoint, peer = visitor->peer] {
+    const auto onOpen = [this, relay, endpoint, peer = NameOf(visitor->client)] {
       serving_.Post([this, relay, endpoint, peer] {
         relay->connection = responder_->Open(endpoint, peer, Now());
         Open(relay, *relay->connection);
@@ -458,10 +422,11 @@ class SocketListener::Loop {
   const std::vector<AddressRange> proxyProtocolFrom_;
   const std::vector<AddressRange> forwardedFrom_;
   const ForwardingHeader forwardingHeader_;
-  const bool countsLoopback_;
+  const bool logsConnections_;
   Admissions admissions_;
   // For the door's thread.
   std::list<Visitor> visitors_;
+  UnexpectedProxyHeaders unexpectedProxyHeaders_;
   // For the serving thread.
   bool isStopping_ = false;
   bool isDoorShut_ = false;

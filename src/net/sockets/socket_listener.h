@@ -34,6 +34,8 @@ struct ListenOptions {
   size_t connectionsPerAddress = 256;
   // Loopback is this machine's own players, held to the bound only when this says so.
   bool countsLoopback = false;
+  // Logs each connection: the client, the proxies that it came through and this server's address.
+  bool logsConnections = false;
 };
 
 // Puts a responder on one port: WebSocket for the endpoints and HTTP for its files.

@@ -21,6 +21,10 @@ constexpr size_t kMaxWaiting = 8192;
 // How often a transaction of requests runs again when another server's got in its way, before they are
 // answered as busy.
 constexpr int kTransactionTries = 8;
+// Of the logouts that wait, those stored in one tick, each in a transaction of its own; and after one that
+// had to wait again, as for a row that another holds, the pause before the next are tried.
+constexpr size_t kLogoutsPerTick = 16;
+constexpr net::Duration kLogoutPause = std::chrono::seconds(1);
 // How long requests run one to a transaction once the database has been short of memory for their locks.
 constexpr net::Duration kShortOfLocksTime = std::chrono::seconds(10);
 // How soon a ban that was written into the database from outside ends the player's room access.
@@ -66,7 +70,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
 Backend::~Backend() {
   // What comes now is for nobody.
   database_->WhileWaiting({});
-  StoreLogouts();
+  StoreLogouts(logouts_.size());
   if (!database_->IsShared()) return;
   try {
     database_->InTransaction([this] { presence_.Leave(); }, kTransactionTries);
@@ -380,9 +384,9 @@ void Backend::Close(ConnectionId connection, net::Time now) {
   const auto session = sessions_.extract(connection);
   if (!session || !session.mapped().account) return;
   NotePresence(session.mapped().account);
+  // Stored at the next tick, with the others that wait.
   net::Time& logout = logouts_[*session.mapped().account];
   logout = std::max(logout, now);
-  StoreLogout(*session.mapped().account);
 }
 
 bool Backend::StoreLogout(int id) {
@@ -400,25 +404,26 @@ bool Backend::StoreLogout(int id) {
         kTransactionTries);
   } catch (const DatabaseError& failure) {
     // Another transaction holds the account's row a while yet, or the database is away: the time waits.
-    if (failure.kind() == DatabaseError::Kind::Lost) return false;
-    if (failure.IsTransient()) return true;
+    if (failure.kind() == DatabaseError::Kind::Lost || failure.IsTransient()) return false;
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
   }
   logouts_.erase(id);
   return true;
 }
 
-void Backend::StoreLogouts() {
-  std::vector<int> waiting;
-  waiting.reserve(logouts_.size());
-  for (const auto& [id, at] : logouts_) waiting.push_back(id);
-  for (const int id : waiting)
-    if (!StoreLogout(id)) return;
+bool Backend::StoreLogouts(size_t most) {
+  for (size_t tries = std::min(most, logouts_.size()); tries > 0; --tries) {
+    auto next = logouts_.upper_bound(lastLogoutTried_);
+    if (next == logouts_.end()) next = logouts_.begin();
+    lastLogoutTried_ = next->first;
+    if (!StoreLogout(lastLogoutTried_)) return false;
+  }
+  return true;
 }
 
 void Backend::Tick(net::Time now) {
   HearOtherServers();
-  StoreLogouts();
+  if (now >= nextLogouts_ && !StoreLogouts(kLogoutsPerTick)) nextLogouts_ = now + kLogoutPause;
   KeepPresence(now);
   if (now >= nextBudgetPrune_) {
     nextBudgetPrune_ = now + kBudgetPruneInterval;

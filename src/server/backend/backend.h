@@ -153,9 +153,11 @@ class Backend final : public Service {
   void KeepPresence(net::Time now);
   // Stores the time of the account's logout that waits, in a transaction of its own. One that other
   // transactions kept getting in the way of, or that the database was away for, waits for the next tick.
-  // False when the database is away.
+  // False when it waits.
   bool StoreLogout(int account);
-  void StoreLogouts();
+  // Of those that wait, at most `most`, in turn from where the last call stopped, up to the first that has to
+  // wait again: the requests wait behind them. False when one has to.
+  bool StoreLogouts(size_t most);
   // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
   // database.
   void EndAccessOfTheBanned();
@@ -201,6 +203,9 @@ class Backend final : public Service {
   std::set<int> presenceChanged_;
   // The times of the logouts here that have not been stored yet, by account.
   std::map<int, net::Time> logouts_;
+  // The account whose logout was tried last, and when the next are tried.
+  int lastLogoutTried_ = 0;
+  net::Time nextLogouts_;
   net::Time nextBeat_;
   net::Time nextBudgetPrune_;
   std::map<ConnectionId, Session> sessions_;

@@ -73,7 +73,8 @@ void BackendClient::Handle(net::Message message, net::Time now) {
     if (onMessage) onMessage(message.body);
     return;
   }
-  const BackendReply reply{message.op == protocol::kReply, std::move(message.body)};
+  BackendReply reply{message.op == protocol::kReply, std::move(message.body)};
+  reply.isUncertain = !reply.success && JsonView(reply.data)["error"].String() == protocol::kNotConfirmed;
   // Also after the request has timed out: the server now takes this connection for that player.
   if (reply.success) KeepLogin(reply.data, now);
   if (state_ == State::Resuming && message.id == resumeId_) return FinishResume(reply, now);
@@ -124,12 +125,13 @@ void BackendClient::Transmit(Request& request) {
 }
 
 void BackendClient::Expire(net::Time now) {
-  std::vector<int64_t> expired;
+  std::vector<std::pair<int64_t, bool>> expired;
   for (auto& [id, request] : requests_) {
     if (!request.deadline) request.deadline = now + kRequestTimeout;
-    if (now >= *request.deadline) expired.push_back(id);
+    if (now >= *request.deadline) expired.emplace_back(id, !request.unsent);
   }
-  for (const int64_t id : expired) Complete(id, {false, JsonObject{{"error", protocol::kTimeout}}});
+  for (const auto& [id, wasSent] : expired)
+    Complete(id, {.data = JsonObject{{"error", protocol::kTimeout}}, .isUncertain = wasSent});
 }
 
 void BackendClient::Complete(int64_t id, const BackendReply& reply) {

@@ -16,11 +16,14 @@ struct BackendReply {
   bool success = false;
   // The result, or the error record of a failure.
   Json data;
+  // A failure after which the request may still have been done: the server could not confirm it, or the
+  // request went out and no answer came.
+  bool isUncertain = false;
 };
 
 // The game's connection to the backend. It connects by itself, signs in again with the stored token, and
 // answers every request exactly once, from a later Poll: with the server's reply or with the "timeout" error.
-// It never sends a request twice, so one that timed out may or may not have taken effect.
+// It never sends a request twice, so one that timed out after it went out may or may not have taken effect.
 class BackendClient {
  public:
   using Callback = std::function<void(const BackendReply&)>;

@@ -108,6 +108,11 @@ TEST_F(FriendsTest, FriendsMadeByIdMeetInTheirOwnMatchAndNobodyElseGetsIn) {
     client->world().Run(1);
     client->Tap("SelectDeckPanel/Deck1");
     client->Tap("SelectDeckPanel/Battle");
+    // Until the other comes, the overlay says whom it waits for: the one friend, not any opponent.
+    if (client == &ann) {
+      ann.WaitFor("@MainScene/WaitingForFriend_Text");
+      EXPECT_FALSE(ann.Shows("@MainScene/Searching_Text"));
+    }
   }
   for (Client* client : {&ann, &bram}) client->WaitForScene(kGameScene);
   std::string room;
@@ -243,6 +248,50 @@ TEST_F(FriendsTest, EachAnswerIsToldAndTheCardAndTheListsFollowIt) {
   ann.WaitFor("Friends/Viewport/Content/friend_cell");
   ann.Tap("Tabs/RequestsTab");
   ann.WaitUntilGone("Requests/Viewport/Content/friend_cell");
+}
+
+// A player with a pointer alone leaves the search as the back key does: by its close button, or by a tap
+// beside its box.
+TEST_F(FriendsTest, TheSearchClosesByItsButtonAndByATapBesideIt) {
+  OpenFriends(ann);
+  for (const char* way : {"SearchFriendPopup/Box/Close", "SearchFriendPopup/Shade"}) {
+    ann.Tap("Content/Search");
+    ann.WaitFor("SearchFriendPopup/IdField");
+    ann.world().Run(.5);
+    ann.Tap(way);
+    ann.WaitUntilGone("SearchFriendPopup/IdField");
+    ann.world().Run(.5);
+    EXPECT_TRUE(ann.Shows("Friends_View/Content/Tabs")) << way;
+  }
+}
+
+// The tab of requests sent follows the answer while it stays open: the accepted request goes from it, and
+// the new friend is on the friend list, with no tap of the sender's.
+TEST_F(FriendsTest, AnAcceptedRequestLeavesTheOpenTabOfRequestsSent) {
+  OpenFriends(ann);
+  ann.Tap("Tabs/RequestsTab");
+  ann.world().Run(1);
+  FindById(ann, IdOf(bram));
+  ann.Tap("PlayerDetailPopup/Left");
+  Confirm(ann);
+  Acknowledge(ann, "Friend/RequestSent_text");
+  ann.WaitUntilGone("PlayerDetailPopup/Left");
+  ann.Back();
+  ann.WaitUntilGone("SearchFriendPopup/IdField");
+  ann.WaitFor("Requests/Viewport/Content/friend_cell");
+
+  OpenFriends(bram);
+  bram.Tap("Tabs/PendingTab");
+  bram.Tap(bram.WaitFor("Pending/Viewport/Content/friend_cell/Confirm"));
+  Confirm(bram);
+  Acknowledge(bram, "Friend/NowFriends_text");
+
+  world.Run(2);
+  EXPECT_FALSE(ann.Shows("Requests/Viewport/Content/friend_cell"));
+  EXPECT_TRUE(ann.Shows("Requests/Empty"));
+  ann.Tap("Tabs/FriendsTab");
+  ann.WaitFor("Friends/Viewport/Content/friend_cell");
+  EXPECT_EQ(ann.TextOf("Friends/Viewport/Content/friend_cell/Name"), "Bram");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "base/log.h"
+
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
 #include "engine/core/device.h"
@@ -26,6 +28,7 @@
 #include "game/online/match/room_launcher.h"
 #include "game/online/matchmaking/match_search.h"
 #include "game/online/platform/in_app_rating_popup.h"
+#include "game/ui/animation/menu_animation.h"
 #include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -181,6 +184,81 @@ TEST_F(MainMenuTest, TheRatingPromptTakesNoTapThatWasOnItsWayToTheMenu) {
     player.Back();
     player.WaitUntilGone("PackDetailPopup/Confirm");
   }
+}
+
+// Back from the shop, the silver box shows its counts as soon as it shows at all, and a tap on it at each
+// moment of the rating prompt's arrival reaches the box, or nothing while input waits for the menu's
+// requests: never the prompt before it has fully opened, nor a box that cannot be used yet.
+TEST_F(MainMenuTest, BackFromTheShopATapOnTheSilverBoxLandsThereOrOnNothingWhileThePromptComes) {
+  Enter();
+  world.RunUntil([] { return MainSceneMgr::instance->silverCoinBoxController->hasPool(); },
+                 "the silver pool");
+  const Vec2 box = player.ReachablePoint(player.WaitFor("SilverCoinBox/Box")).value();
+  const auto isIn = [](const Ref<Node>& node, std::string_view part) {
+    return node && node->path().find(part) != std::string::npos;
+  };
+  int landed = 0, blocked = 0;
+  for (int moment = 0;; ++moment) {
+    SCOPED_TRACE(fmt::format("{} frames after the box shows", moment));
+    player.Tap("ShopButton");
+    player.WaitForScene(kShopScene);
+    world.Run(1);
+    ConfigDataManager::instance->needPromptRatePopup = true;
+    player.Tap("Back");
+    const auto showsItsCounts = [&] {
+      return !player.Shows("SilverCoinBox/Box") || !player.TextOf("SilverCoinBox/Coins").empty();
+    };
+    world.RunUntil(
+        [&] {
+          player.Use();
+          EXPECT_TRUE(showsItsCounts());
+          return MainSceneMgr::instance && isIn(Pointer::PressTargetAt(box), "SilverCoinBox");
+        },
+        "the menu's box under the pointer");
+    for (int frame = 0; frame < moment; ++frame) {
+      world.Step();
+      EXPECT_TRUE(showsItsCounts());
+    }
+
+    const Ref<Node> target = Pointer::PressTargetAt(box);
+    if (isIn(target, "RatingPopup")) {
+      // The prompt has come: it has fully opened, and the player sees what the tap would reach.
+      const Ref<Node> prompt = player.Find("RatingPopup");
+      ASSERT_TRUE(prompt);
+      const MenuAnimation& opening = *prompt->Get<MenuAnimation>();
+      EXPECT_TRUE(opening.allowToOpen && opening.allowToClose);
+      break;
+    }
+    ASSERT_TRUE(isIn(target, "SilverCoinBox")) << (target ? target->path() : "nothing");
+    std::vector<std::string> clicks;
+    {
+      // The pointer names what each click reaches in the flow's log.
+      SetLogLevel(LogLevel::Debug);
+      const LogTap listener([&](LogLevel, std::string_view line) {
+        if (line.starts_with("[Pointer]")) clicks.emplace_back(line);
+      });
+      player.Press(box);
+      player.Release();
+      SetLogLevel(LogLevel::Info);
+    }
+    // A press while the menu's requests hold the input begins nowhere.
+    const bool isTaken = !clicks.empty();
+    if (isTaken) EXPECT_THAT(clicks, ElementsAre(fmt::format("[Pointer] Click on {}", target->path())));
+    world.RunUntil([&] { return player.Shows("RatingPopup/No"); }, "the rating prompt");
+    world.Run(0.5);
+    EXPECT_EQ(player.Shows("PackDetailPopup/Confirm"), isTaken);
+    (isTaken ? landed : blocked) += 1;
+    player.Tap("RatingPopup/No");
+    player.WaitUntilGone("RatingPopup");
+    Preferences::Get().SetString("LastPopRate", "");
+    if (isTaken) {
+      player.Back();
+      player.WaitUntilGone("PackDetailPopup/Confirm");
+    }
+  }
+  // The box takes taps both before the menu's requests hold the input and while the prompt fades in.
+  EXPECT_GE(landed, 2);
+  EXPECT_GE(blocked, 1);
 }
 
 TEST_F(MainMenuTest, TheHeaderCountsToNewBalancesAndDustStopsAtItsLimit) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/preferences.h"
 #include "engine/scene/scenes.h"
+#include "game/data/common.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/profile/player_profile.h"
 #include "game/data/scenes/scene_loader.h"
@@ -319,23 +320,32 @@ TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearches
                  "the second search");
 }
 
-// A season refresh that comes while a ranked search runs calls the search off and chooses casual again. (The
-// ranked cell's countdown sleeps while the deck picker covers the carousel, so the refresh is asked for
-// here.)
-TEST_F(MenuMatchingTest, ASeasonRefreshCallsOffARankedSearch) {
+// A season that ends while a ranked search runs calls the search off, though the deck picker hides the ranked
+// cell's countdown, and chooses casual again; the server has carried the score into the new season.
+TEST_F(MenuMatchingTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
+  constexpr int64_t kSeasonSeconds = 91 * 24 * 3600;
+  const int64_t end = world.unixMillis() / 1000 + 40;
+  world.backend().Configure("/ranks/seasons/firstStart", end - kSeasonSeconds);
   EnterMainMenu(ann, "Ann");
+  world.backend().EditAccount(GameSparksManager::instance->userId(),
+                              [](server::Account& account) { account.rankScore = 300; });
   PressBattle(ann, "Ranked");
   ann.WaitFor("Cancel");
   world.Run(1);
   ASSERT_TRUE(MatchSearch::instance->isSearching());
+  ASSERT_LT(Common::GetCurrentTimestamp(), end);
   MainSceneMgr& menu = *MainSceneMgr::instance;
-  ASSERT_TRUE(menu.isOpenedGate);
-  menu.GetRankSeasonData();
   world.RunUntil([] { return !MatchSearch::instance->isSearching(); }, "the search called off");
+  EXPECT_GE(Common::GetCurrentTimestamp(), end);
+  ann.WaitFor("@MainScene/RankSeasonEnd_Text");
   world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
   EXPECT_EQ(menu.battleMode, BattleMode::Casual);
   EXPECT_TRUE(menu.modeIsOn);
   EXPECT_TRUE(ann.Shows("DeckSelection"));
+  EXPECT_EQ(GameSaveManager::instance->rankSeasonData->startTimestamp, end);
+  const server::Account account = world.backend().AccountOf(GameSparksManager::instance->userId());
+  EXPECT_EQ(account.season, 2);
+  EXPECT_EQ(account.rankScore, 150);
   world.Run(1);
   EXPECT_FALSE(Services::Get().rooms().isInRoom());
 }

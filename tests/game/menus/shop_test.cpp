@@ -190,6 +190,54 @@ TEST_F(ShopTest, ASwipeTurnsTheCardsThatItPassesAndTheButtonTurnsTheRest) {
   LeaveResults();
 }
 
+// Three packs are three openings: each deals its cards, the button turns the closed ones, and the last
+// leads to the results.
+TEST_F(ShopTest, EveryOpeningOfSeveralPacksDealsItsCardsAndTurnsThem) {
+  EnterShop();
+  OpenPacks();
+  // The day's deal sells one pack; then they are a hundred coins each.
+  BuyMostAndSkip("CoinPrice");
+  world.RunUntil([&] { return player.TextOf("CoinPrice/Label") == "100 / pack"; },
+                 "the price after the deal");
+  player.Tap("CoinPrice");
+  player.Tap("PackDetailPopup/Add");
+  player.Tap("PackDetailPopup/Add");
+  ASSERT_EQ(GachaManager::instance->packDetailPopup->buyAmount, 3);
+  player.Tap("PackDetailPopup/Confirm");
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("GachaPlay");
+  world.RunUntil(
+      [] {
+        return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
+      },
+      "the machine to stand ready");
+  player.Tap("GachaPlay");
+  const GachaMachineController& machine = *GachaManager::instance->gachaMachine;
+  for (int opening = 1; opening <= 3; ++opening) {
+    world.RunUntil(
+        [&] {
+          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Open_Text");
+        },
+        "the button that turns the cards");
+    for (const Ref<CardInGacha>& card : machine.cardObjs())
+      EXPECT_TRUE(player.ReachablePoint(card->node())) << opening;
+    player.Tap("GachaNext");
+    EXPECT_FALSE(machine.HasClosedCard()) << opening;
+    world.RunUntil(
+        [&] {
+          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Next_Text");
+        },
+        "the line-up");
+    player.Tap("GachaNext");
+  }
+  GachaResultController& result = *player.WaitFor("GachaResult").Get<GachaResultController>();
+  int counted = 0;
+  for (const auto& [rarity, count] : result.rarityDict) counted += count;
+  EXPECT_EQ(counted, 15);
+  LeaveResults();
+  ExpectBalancesAgree();
+}
+
 TEST_F(ShopTest, SkipLeadsToTheResultsAtEveryMomentOfTheOpening) {
   EnterShop();
   OpenPacks();

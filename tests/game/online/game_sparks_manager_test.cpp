@@ -13,6 +13,7 @@
 #include "game/data/profile/game_save_manager.h"
 #include "game/online/platform/cloud_message_manager.h"
 #include "game/online/platform/facebook_manager.h"
+#include "net/backend_protocol.h"
 #include "services/services.h"
 #include "support/world.h"
 
@@ -227,6 +228,54 @@ TEST(UnconfirmedRequestTest, ReadsThePlayerAgainBeforeItReportsTheFailure) {
   world.RunUntil([&] { return error.has_value(); });
   EXPECT_EQ(*error, "not confirmed");
   EXPECT_EQ(proxy.cuts(), 1);
+}
+
+// A claim that the server did, whose answer never reached the game, is as uncertain to it: when the answer is
+// lost and the request times out, and when the connection drops under it. The failure is told at once, and
+// the record read again comes before anything asked after it.
+TEST(UnconfirmedRequestTest, ReadsThePlayerAgainAfterATimeoutOfARequestThatWentOut) {
+  for (const bool isDropped : {false, true}) {
+    SCOPED_TRACE(isDropped ? "dropped" : "answer lost");
+    World world;
+    Client& phone = world.AddClient({.launch = false});
+    GameSparksManager& backend = Node::Create("Backend").Add<GameSparksManager>();
+    PlayerProfile& profile = Node::Create("Save").Add<GameSaveManager>().playerProfile;
+    Node::Create("Config").Add<ConfigDataManager>().dustLimit = 1'000'000;
+    bool isSignedIn = false;
+    backend.CreateUnregisterPlayer(
+        "Ann", {&backend, [&](bool success, const AuthenticationResponse&) { isSignedIn = success; }});
+    world.RunUntil([&] { return isSignedIn; });
+    world.Run(1);
+    const server::Account before = world.backend().AccountOf(backend.userId());
+
+    // The server's answer to the claim vanishes on its way.
+    bool isLost = false;
+    phone.connection().Lose(
+        [&](net::Direction direction, net::Endpoint endpoint, const net::Message& message) {
+          if (isLost || direction != net::Direction::ToClient || endpoint != net::Endpoint::Backend ||
+              message.op == net::backend::kPush)
+            return false;
+          return isLost = true;
+        });
+    std::optional<std::string> error;
+    backend.ClaimLogin({&backend, [&](bool success, JsonView data) {
+                          EXPECT_FALSE(success);
+                          error = data["error"].String();
+                        }});
+    world.RunUntil([&] { return isLost; });
+    const double lostAt = world.seconds();
+    if (isDropped) phone.connection().Drop(net::Endpoint::Backend);
+    world.RunUntil([&] { return error.has_value(); });
+    EXPECT_EQ(*error, "timeout");
+    EXPECT_LE(world.seconds() - lostAt, isDropped ? 0.5 : 10.5);
+
+    std::optional<int> coinsSeen;
+    backend.GetEnterGameProperty({&backend, [&](bool, JsonView) { coinsSeen = profile.playerCoin; }});
+    world.RunUntil([&] { return coinsSeen.has_value(); });
+    const server::Account after = world.backend().AccountOf(backend.userId());
+    EXPECT_NE(after.coins, before.coins);
+    EXPECT_EQ(*coinsSeen, after.coins);
+  }
 }
 
 }  // namespace

@@ -417,6 +417,9 @@ TEST_F(TitleTest, AServerWhoseCertificateIsNotTrustedIsToldWithTheWayToTrustIt) 
   }
   EXPECT_FALSE(phone.Shows("@Title/Untrusted_text"));
   EXPECT_FALSE(phone.Shows("TouchButton"));
+  // Until it is mended, the banner says what is wrong and what to do, not that the game is connecting.
+  EXPECT_EQ(phone.TextOf("Disconnected/Label"), Translate("Title/DisconnectedUntrusted_text"));
+  EXPECT_THAT(phone.TextOf("Disconnected/Label"), HasSubstr("--trust"));
 }
 
 TEST_F(TitleTest, ABannedAccountIsShownTheAppealAndGoesNoFurther) {

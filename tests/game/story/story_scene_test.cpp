@@ -21,6 +21,8 @@
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/menus/decks/deck_selection.h"
+#include "game/menus/shop/shop_manager.h"
+#include "game/menus/shop/shop_view.h"
 #include "game/menus/story/chapter/story_chapter.h"
 #include "game/menus/story/story_manager.h"
 #include "game/menus/story/story_scene_mgr.h"
@@ -244,6 +246,37 @@ TEST_F(StorySceneTest, ARefillThatTheBackendRefusesChangesNothing) {
   EXPECT_EQ(Profile().playerCrystal, 500);
   EXPECT_EQ(Profile().staminaRecoverTime, recoverTime);
   EXPECT_EQ(Profile().GetPlayerCurrentStamina(), 94);
+}
+
+// Too few crystals for a refill send the player to the shop that sells them now: the daily one when they are
+// in its rotation, another when only it has them.
+TEST_F(StorySceneTest, TooFewCrystalsForARefillOpenTheShopThatSellsThem) {
+  const struct {
+    const char* dailyProducts;
+    const char* cardProducts;
+    const char* shop;
+  } cases[] = {
+      {"[15, 10, 11, 12, 13]", "[30, 31, 32, 33]", "daily"},
+      {"[10, 11, 12, 13, 14]", "[15, 30, 31, 32]", "cards"},
+  };
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  for (const auto& [dailyProducts, cardProducts, shop] : cases) {
+    world_.backend().Configure("/shop/shops/0/normalProducts", ParseJson(dailyProducts).value());
+    world_.backend().Configure("/shop/shops/1/normalProducts", ParseJson(cardProducts).value());
+    Client& client = PlayerOnTheMap();
+    StartLevel(client, "Hedgerow", "ThornGate", 1);
+    WinAndLeave(client);
+    client.Tap("TopBar/Refill");
+    client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+    client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+    client.Tap("ConfirmPopup/OK");
+    client.WaitForScene(kShopScene);
+    const Node& crystals = client.WaitFor("Product_15");
+    world_.Run(1);
+    EXPECT_EQ(ShopManager::instance->shopView->currentShop->id, shop);
+    EXPECT_TRUE(client.TappablePoint(const_cast<Node&>(crystals))) << shop;
+    client.Kill();
+  }
 }
 
 // The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just
@@ -488,7 +521,7 @@ std::string TextAt(Client& client, std::string_view path) {
 }
 
 // The list and the panel show a stage's picture in the player's language, which here falls back to English.
-// The frame under the levels has the stage's information titles where it has them, else its title alone.
+// The frame under the levels has the stage's information titles, so that the panel names the stage once.
 TEST_F(StorySceneTest, TheChapterShowsItsPictureAndInformationTitles) {
   Client& client = PlayerOnTheMap();
   Localization::Get().SetLanguage(Language::TraditionalChinese);
@@ -503,8 +536,9 @@ TEST_F(StorySceneTest, TheChapterShowsItsPictureAndInformationTitles) {
   const Sprite& shown = client.Find("ChapterPanel/Box/Picture")->Get<Image>()->sprite;
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->id, "story/stage_ThornGate_en");
-  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_Title"));
-  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), "");
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_InfoTitle"));
+  EXPECT_EQ(TextAt(client, "ChapterPanel/Box/Info/Subtitle"), Translate("StoryMap/ThornGate_InfoSubTitle"));
+  EXPECT_NE(TextAt(client, "ChapterPanel/Box/Info/Title"), Translate("StoryMap/ThornGate_Title"));
   client.Back();
   client.WaitUntilGone("ChapterPanel");
 

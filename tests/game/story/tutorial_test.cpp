@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/assets/bundle.h"
@@ -77,6 +78,7 @@ class TutorialTest : public testing::Test {
         continue;
       }
       if (client.Shows("DialogueTouch")) {
+        Hear(client);
         client.Tap("DialogueTouch");
         world_.Run(0.2);
         continue;
@@ -84,11 +86,33 @@ class TutorialTest : public testing::Test {
       const TutorialGameManager& director = *TutorialGameManager::instance;
       if (director.GetCurrStepIndex() != triedAt) {
         triedAt = director.GetCurrStepIndex();
+        ExpectTheCardNamed();
         TryEverythingElse(client);
       }
       FollowTheHand(client, isDone);
     }
     FAIL() << "the tutorial did not end";
+  }
+
+  // The lines of the last words said, which a step taken since makes old.
+  void Hear(Client& client) {
+    constexpr const char* kLine = "DialoguePanel/Sides/Left/Plate/Line";
+    if (!client.Shows(kLine)) return;
+    if (std::exchange(isStepTaken_, false)) said_.clear();
+    said_ += client.TextOf(kLine) + "\n";
+  }
+
+  // Only the step's card takes a drop, and nothing says so but the words before: they name it.
+  void ExpectTheCardNamed() {
+    const TutorialStep& step = *TutorialGameManager::instance->currentStep();
+    if (step.gesture != Gesture::Mana && step.gesture != Gesture::Summon) return;
+    isStepTaken_ = true;
+    const std::vector<Ref<Card>>& hand = GameSceneMgr::instance->hand(Side::Mine).cards();
+    const auto card = std::ranges::find_if(
+        hand, [&step](const Ref<Card>& one) { return one->myCardData->cardId == step.cardId; });
+    ASSERT_NE(card, hand.end()) << step.cardId;
+    EXPECT_THAT(said_, testing::HasSubstr(Translate((*card)->myCardData->NameTerm())))
+        << "at step " << TutorialGameManager::instance->GetCurrStepIndex();
   }
 
   bool IsOver(Client& client) {
@@ -192,6 +216,8 @@ class TutorialTest : public testing::Test {
 
   // New accounts start where the server's content says.
   World world_{World::Options{.tutorialState = std::nullopt}};
+  std::string said_;
+  bool isStepTaken_ = false;
 };
 
 TEST_F(TutorialTest, TheFirstMatchIsWonByDoingWhatTheHandShowsAndOpensTheNextState) {
@@ -218,6 +244,23 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
 
   client.WaitFor("@MainScene/TutorialState3_text");
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
+}
+
+// What the second scouting finds is told once it has been found, not before the skill is tapped.
+TEST_F(TutorialTest, TheSecondScoutingIsToldWhatItFoundOnlyAfterTheSkill) {
+  Client& client = NewPlayer(8);
+  Start(client, "Tutorial2");
+  const auto stepIsOpen = [](int step) {
+    return [step] {
+      const TutorialGameManager* director = TutorialGameManager::instance.get();
+      return director && director->GetCurrStepIndex() == step && director->isStepOpen() &&
+             director->handController()->isShown();
+    };
+  };
+  PlayAsAsked(client, stepIsOpen(41));
+  EXPECT_THAT(said_, testing::Not(testing::HasSubstr("spell")));
+  PlayAsAsked(client, stepIsOpen(42));
+  EXPECT_THAT(said_, testing::HasSubstr(Translate("StoryScript/Tutorial2_SkillSpell")));
 }
 
 // Each of the player's turns is told in words what it asks for, in every language: between the computer's

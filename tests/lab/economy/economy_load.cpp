@@ -88,6 +88,8 @@ struct Memory {
 struct LoadStep {
   const char* key;
   JsonObject (*attributes)(Memory& memory);
+  // It changes nothing that is stored, but where the day's shop is restocked.
+  bool isRead = false;
 };
 
 constexpr int kCrystalPurchase = 0;
@@ -220,13 +222,13 @@ JsonObject Claim(Memory& memory) {
 }
 
 constexpr LoadStep kGifts{"CLAIM_GIFT_AND_USERGIFT_V2", Claim};
-constexpr LoadStep kRecord{"GetPlayerInfo", NoAttributes};
+constexpr LoadStep kRecord{"GetPlayerInfo", NoAttributes, true};
 constexpr LoadStep kMatchStart{"UpdatePlayerBeforeBattle", StartMatch};
 constexpr LoadStep kSnapshotSave{"SaveMatchSnapshot", SaveSnapshot};
 constexpr LoadStep kMatchReport{"UpdatePlayerAfterBattle_2", ReportMatch};
 constexpr LoadStep kErrands[] = {
     {"Gacha", DrawPack},
-    {"SHOP_GET_DATA", ListShops},
+    {"SHOP_GET_DATA", ListShops, true},
     {"SHOP_PRODUCT_PURCHASE", BuyProduct},
     {"CraftCardByDust", CraftCard},
     {"CLAIM_DAILYMISSION", Claim},
@@ -242,13 +244,22 @@ constexpr int kPlacesPerRound = kFirstErrandPlace + kErrandsPerMatch;
 
 struct Tally {
   std::vector<double> latencies;
+  // The same, of the requests that read only and of those that write.
+  std::vector<double> readLatencies;
+  std::vector<double> writeLatencies;
   int64_t refused = 0;
   // Requests whose replies never came, and connections that closed.
   int64_t lost = 0;
   int64_t snapshots = 0;
   // By their errors.
-  std::map<std::string, int64_t> refusals;
+  std::map<std::string, int64_t, std::less<>> refusals;
 };
+
+// Read without adding the error to the list.
+int64_t RefusedAs(const Tally& tally, std::string_view error) {
+  const auto found = tally.refusals.find(error);
+  return found == tally.refusals.end() ? 0 : found->second;
+}
 
 // One account: a connection with at most one request under way.
 class LoadAccount {
@@ -319,7 +330,9 @@ class LoadAccount {
         continue;
       }
       if (tally) {
-        tally->latencies.push_back(std::chrono::duration<double, std::milli>(now - sentAt).count());
+        const double latency = std::chrono::duration<double, std::milli>(now - sentAt).count();
+        tally->latencies.push_back(latency);
+        (asked_->isRead ? tally->readLatencies : tally->writeLatencies).push_back(latency);
         if (reply->op == protocol::kRefusal) {
           ++tally->refused;
           ++tally->refusals[body["error"].String()];
@@ -410,6 +423,8 @@ class LoadAccount {
 
 void Add(Tally& sum, Tally&& tally) {
   std::ranges::copy(tally.latencies, std::back_inserter(sum.latencies));
+  std::ranges::copy(tally.readLatencies, std::back_inserter(sum.readLatencies));
+  std::ranges::copy(tally.writeLatencies, std::back_inserter(sum.writeLatencies));
   sum.refused += tally.refused;
   sum.lost += tally.lost;
   sum.snapshots += tally.snapshots;
@@ -732,16 +747,22 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
   const double perCoreSecond = requests / std::max(serverSeconds, 1e-3);
   const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
   const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
+  const auto ofKind = [](std::vector<double>& latencies) {
+    return fmt::format(R"({{"requests":{},"p50_ms":{:.2f},"p99_ms":{:.2f}}})", latencies.size(),
+                       latencies.empty() ? 0 : Percentile(latencies, 50),
+                       latencies.empty() ? 0 : Percentile(latencies, 99));
+  };
   fmt::print(
       R"({{"database":"{}","servers":{},"accounts":{},"rate":{:.1f},"requests":{},"snapshots":{},"refused":{},)"
-      R"("refusals":{},"requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"server_cpu_seconds":{},)"
+      R"("refusals":{},"requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"reads":{},"writes":{},)"
+      R"("server_cpu_seconds":{},)"
       R"("requests_per_server_core_second":{:.0f},"server_waited_seconds":{},"database_cpu_seconds":{:.2f},)"
       R"("database_commits":{},"database_rollbacks":{},"machine_load":{:.1f}}})"
       "\n",
       site.onPostgres() ? "postgresql" : "sqlite", servers, accounts, rate, requests, sum.snapshots,
-      sum.refused, ToText(RefusalsOf(sum)), requests / wallSeconds, p50, p99, Listed(cpuSeconds),
-      perCoreSecond, Listed(waitedSeconds), after.databaseSeconds - before.databaseSeconds,
-      after.transactions.first - before.transactions.first,
+      sum.refused, ToText(RefusalsOf(sum)), requests / wallSeconds, p50, p99, ofKind(sum.readLatencies),
+      ofKind(sum.writeLatencies), Listed(cpuSeconds), perCoreSecond, Listed(waitedSeconds),
+      after.databaseSeconds - before.databaseSeconds, after.transactions.first - before.transactions.first,
       after.transactions.second - before.transactions.second, MachineLoad());
   std::fflush(stdout);
   // PostgreSQL's processes cost the processor time of their own, beside the servers'.
@@ -750,7 +771,7 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
           .requestsPerSecond = requests / wallSeconds,
           .p99 = p99,
           .fits = !sum.latencies.empty() && meetsBars && p99 <= kMaxP99Milliseconds &&
-                  !sum.refusals.contains("busy")};
+                  RefusedAs(sum, "busy") == 0};
 }
 
 // The offered load rises by steps, from the rate of each account, until two steps in a row no longer fit
@@ -802,9 +823,9 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     phases.measured = -1;
     const Meter after(site);
     Tally tally = phases.Take(step);
-    faults += tally.refusals[kServerFault];
+    faults += RefusedAs(tally, kServerFault);
     measured += std::ssize(tally.latencies);
-    busy += tally.refusals["busy"];
+    busy += RefusedAs(tally, "busy");
     const Run run = Report(site, servers, accounts, rate, tally, before, after);
     if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
     // One step past the bars may be a stall of the disk's that another program caused; two in a row are
@@ -817,7 +838,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   for (auto& crowd : running) Add(sum, crowd.get());
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
-  faults += sum.refusals[kServerFault];
+  faults += RefusedAs(sum, kServerFault);
   // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
   // until it ends, and the requests meanwhile are answered busy.
   const bool isFewBusy = static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured;

@@ -139,6 +139,27 @@ TEST_F(BackendTest, ASearchStartsOneMatchAgainstTheComputerWhicheverOfItsRoomsIt
   EXPECT_TRUE(Holds(Record(ann), R"({"battleCount": 3})"));
 }
 
+// The rooms host's clock and the backend's may differ by a few seconds either way: a search begun after the
+// last match against the computer pays, and one begun before it, however long it waited, does not.
+TEST_F(BackendTest, ASearchIsTakenForWhatItOverlappedWhicheverClockIsAheadByAFewSeconds) {
+  for (const net::Duration roomsAhead : {-3s, 3s}) {
+    const Player player = Guest();
+    const auto search = [&](const std::string& game, net::Time since) {
+      const std::string receipt = net::SignReceipt(
+          {.userId = player.userId, .room = "room-" + game, .mode = 2, .since = since + roomsAhead},
+          settings.ticketKey);
+      const std::string refusal = ErrorOf(StartMatch(player, 2, game, nullptr, {{"receipt", receipt}}));
+      if (refusal.empty()) Report(*this, player, game, kWon);
+      return refusal;
+    };
+    EXPECT_EQ(search("SinglePlay_1", now - 2min), "");
+    const net::Time paid = now;
+    now += 2min;
+    EXPECT_EQ(search("SinglePlay_2", paid + 1s), "") << roomsAhead.count();
+    EXPECT_EQ(search("SinglePlay_3", now - 90s), "used receipt") << roomsAhead.count();
+  }
+}
+
 TEST_F(BackendTest, ASnapshotIsForItsMatchsTwoPlayersOnly) {
   const Player bob = Guest(), eve = Guest();
   const auto save = [&](const Player& player, const char* text) {
@@ -170,6 +191,29 @@ TEST_F(BackendTest, ANewSeasonKeepsPartOfTheScoreOnce) {
   EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": true, "rankScore": 150})"));
   EXPECT_TRUE(Holds(Event(ann, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": null, "rankScore": null})"));
   EXPECT_TRUE(Holds(Record(ann), R"({"rankScore": 150, "highestRankScore": 150})"));
+}
+
+// Whether or not the player has asked after the new season, a ranked match whose result comes in it is added
+// to the score carried into it, and the score is carried once.
+TEST_F(BackendTest, ARankedResultCountsInTheSeasonInWhichItComes) {
+  const net::Time seasonEnd = now + std::chrono::days(10);
+  for (const bool startsInTheOldSeason : {false, true}) {
+    // The start's receipt is of a search that waited a minute for the computer.
+    now = seasonEnd - 5min;
+    const Player player = Guest();
+    backend.EditAccount(player.userId,
+                        [](Account& account) { account.rankScore = account.highestRankScore = 300; });
+    if (startsInTheOldSeason) {
+      Start(*this, player, BattleMode::Ranking, "SinglePlay_1");
+      ASSERT_LT(now, seasonEnd);
+    }
+    now = seasonEnd + 1min;
+    if (!startsInTheOldSeason) Start(*this, player, BattleMode::Ranking, "SinglePlay_1");
+    EXPECT_TRUE(Holds(Report(*this, player, "SinglePlay_1", kWon), R"({"addRankScore": 30})"));
+    EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
+    Event(player, "GET_RANK_SEASON_DATA");
+    EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
+  }
 }
 
 // Plays and loses matches in another process until that is killed, `delay` after its first report has been

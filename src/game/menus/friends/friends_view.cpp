@@ -90,11 +90,13 @@ void Friends_View::PreSetup(Action onComplete) {
                 });
 }
 
-void Friends_View::GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback) {
-  Backend().GetFrinedData(keys,
-                          {this, [this, keys, callback = std::move(callback)](bool success, JsonView data) {
-                             ApplyReply(success, data, keys, callback);
-                           }});
+void Friends_View::GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback,
+                                 bool isQuiet) {
+  Backend().GetFrinedData(
+      keys,
+      {this, [this, keys, callback = std::move(callback)](
+                 bool success, JsonView data) { ApplyReply(success, data, keys, callback); }},
+      isQuiet);
 }
 
 void Friends_View::ApplyReply(bool success, JsonView data, const std::vector<std::string>&,
@@ -145,6 +147,15 @@ void Friends_View::Setup(const std::any&) {
   refreshBuitton->onClick.Add(this, [this] { SwitchMenu(Menu::FriendMatch, true); });
   // The server tells of an invitation while the view is open: its tab says so, and shows it when opened.
   GameSparksManager::OnFriendMatchInvited->Add(this, [this] { friendMatchNotice->SetActive(true); });
+  // An answer to a request that this player sent changes the friends and the requests sent: the open list
+  // of the two follows it at once, without taking the player's input away.
+  GameSparksManager::OnFriendRequestAnswered->Add(this, [this] {
+    if (currentMenu != Menu::Friend_List && currentMenu != Menu::Request) return;
+    const Menu menu = currentMenu;
+    GetFriendData(
+        {menu == Menu::Request ? API_RequestKey : API_FrinedsKey}, [this, menu](bool) { Rebuild(menu); },
+        /*isQuiet=*/true);
+  });
   BackButtonManager::AddListenerToInstance(this);
   const auto tab = [this](Menu menu) {
     return TagListController::TagContent{"", [this, menu](bool on) {

@@ -57,7 +57,8 @@ class Friends_View : public View, public IBackButtonFunction {
   void OnBackButtonClick() override;
 
   void SwitchMenu(Menu menu, bool force);
-  void GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback);
+  void GetFriendData(const std::vector<std::string>& keys, std::function<void(bool)> callback,
+                     bool isQuiet = false);
   // The one profile of a player, updated from the record; absent for a new id without one.
   PlayerProfile* GetPlayerProfile(int id, JsonView record);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/assets/binder.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/text.h"
@@ -28,7 +29,7 @@ int ParseId(const std::string& text) {
 REGISTER_TYPE(SearchFriendPopup);
 
 void SearchFriendPopup::Describe(Binder& binder) {
-  FIELDS(mainGroup, button, copyButton, buttonGroup, myIdLabel, idInputField);
+  FIELDS(mainGroup, bg, closeButton, button, copyButton, buttonGroup, myIdLabel, idInputField);
 }
 
 Ref<SearchFriendPopup> SearchFriendPopup::Create(Node& parent) {
@@ -44,6 +45,8 @@ void SearchFriendPopup::Setup(std::function<void(int)> onSearch) {
   myIdLabel->SetText(std::to_string(mine));
   idInputField->onValueChanged.Add(this, &SearchFriendPopup::UpdateSearchButton);
   button->onClick.Add(this, &SearchFriendPopup::OnSearchClicked);
+  bg->onClick.Add(this, &SearchFriendPopup::OnCloseClicked);
+  closeButton->onClick.Add(this, &SearchFriendPopup::OnCloseClicked);
   copyButton->onClick.Add(this, [mine] { Common::TextCopyBoard(std::to_string(mine)); });
 }
 
@@ -59,6 +62,10 @@ void SearchFriendPopup::UpdateSearchButton(const std::string& text) {
 
 void SearchFriendPopup::OnSearchClicked() {
   if (onClick_SearchButton) onClick_SearchButton(ParseId(idInputField->text()));
+}
+
+void SearchFriendPopup::OnCloseClicked() {
+  if (isShow_) FadeOut(false);
 }
 
 void SearchFriendPopup::Show() {

@@ -4,6 +4,7 @@
 
 namespace gemward {
 
+class Button;
 class ButtonEx;
 class CanvasGroup;
 class InputField;
@@ -29,8 +30,12 @@ class SearchFriendPopup : public Component {
  private:
   void UpdateSearchButton(const std::string& text);
   void OnSearchClicked();
+  void OnCloseClicked();
 
   Ref<CanvasGroup> mainGroup;
+  // The shade around the box, and the box's close button: a pointer leaves as the back key does.
+  Ref<Button> bg;
+  Ref<ButtonEx> closeButton;
   Ref<ButtonEx> button;
   Ref<ButtonEx> copyButton;
   Ref<CanvasGroup> buttonGroup;

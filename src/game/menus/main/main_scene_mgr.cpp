@@ -390,8 +390,25 @@ void MainSceneMgr::ShowRankInfo() {
 }
 
 void MainSceneMgr::Update() {
+  WatchSeasonTurn();
   if (!rankSeasonRemainLabel || seasonLabelSpent_) return;
   UpdateSeasonLabel();
+}
+
+// The ranked cell counts down to the season's start or end, but it sleeps while the deck picker hides the
+// carousel, which is when a ranked search runs: the manager, awake while the scene is open, watches the same
+// moment.
+void MainSceneMgr::WatchSeasonTurn() {
+  const std::vector<ModeScrollCellDto>& cells = modeScrollView->data();
+  const auto ranked = std::ranges::find(cells, static_cast<int>(ModeId::Ranked), &ModeScrollCellDto::id);
+  if (ranked != cells.end() && ranked->time > 0 && Common::GetCurrentTimestamp() >= ranked->time)
+    OnSeasonTurn(ranked->time);
+}
+
+void MainSceneMgr::OnSeasonTurn(int64_t turn) {
+  if (turn <= seasonTurnAsked_) return;
+  seasonTurnAsked_ = turn;
+  GetRankSeasonData();
 }
 
 void MainSceneMgr::UpdateSeasonLabel() {
@@ -579,8 +596,8 @@ std::vector<ModeScrollCellDto> MainSceneMgr::BuildModeCells() const {
         cell.time = now < season->startTimestamp    ? season->startTimestamp
                     : now < season->expireTimestamp ? season->expireTimestamp
                                                     : 0;
-        cell.timesUpCallback = [self = Ref<MainSceneMgr>(const_cast<MainSceneMgr*>(this))] {
-          if (self) self->GetRankSeasonData();
+        cell.timesUpCallback = [self = Ref<MainSceneMgr>(const_cast<MainSceneMgr*>(this)), turn = cell.time] {
+          if (self) self->OnSeasonTurn(turn);
         };
       }
     }

@@ -224,6 +224,9 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   void ShowMessage(const std::string& text, bool showClose = true);
   void ApplySeasonReply(bool success, JsonView data);
   void UpdateSeasonLabel();
+  void WatchSeasonTurn();
+  // Asks for the season again once the moment that it starts or ends has come, once for each such moment.
+  void OnSeasonTurn(int64_t turn);
   void ShowChampionBanner();
   void NumberTextAnimation(Ref<Text> label, int fromNumber, int toNumber, bool animate);
   Routine ChangeDustValue(int initNum, int desNum, float animationTime);
@@ -318,6 +321,8 @@ class MainSceneMgr : public Component, public IBackButtonFunction {
   // The clock's second that the season's label shows, -1 before the first.
   int64_t shownSecond_ = -1;
   bool seasonLabelSpent_ = false;
+  // The season's latest start or end for which the season has been asked again.
+  int64_t seasonTurnAsked_ = 0;
   int currencyListener_ = 0;
   bool isBadgeAfterSeason_ = false;
   int multiLoginListener_ = 0;

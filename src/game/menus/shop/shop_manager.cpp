@@ -69,6 +69,9 @@ void ShopManager::Start() {
   // Known before any list arrives, so that the daily shop does not cover the pack that the scene opens on.
   const JsonView sceneData = SceneLoader::instance->GetLoadSceneData();
   packCanvasView->wasOpenedOnPack = sceneData.Has("index") || sceneData.Has("ticketIndex");
+  // Sent to buy crystals, as when they do not pay for a refill of stamina.
+  if (SceneLoader::instance->GetUserPrefs()["Target"].String() == "Crystal")
+    shopView->wantedItem = ItemType::Diamond;
   StartRoutine(LoadAsset());
   shopView->Setup();
   const PlayerProfile& profile = Profile();

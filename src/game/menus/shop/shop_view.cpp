@@ -167,9 +167,11 @@ void ShopView::GetShopList(std::vector<std::string> ids) {
 void ShopView::OnGetShopListFinish(bool success, JsonView data) {
   if (!success) return;
   const bool hadButtons = !shopBtnDict.empty();
+  std::vector<std::string> listed;
   for (const JsonView entry : data["shopList"].Items()) {
     const std::string id = entry["shopData"]["id"].String();
     if (id == "bundle") continue;
+    listed.push_back(id);
     if (shopDict.contains(id))
       shopDict.at(id)->Setup(entry);
     else
@@ -181,8 +183,22 @@ void ShopView::OnGetShopListFinish(bool success, JsonView data) {
       ShopManager::instance->StartRoutine(CeateShopButton(entry["shopData"]["buttonName"].String(), id));
   }
   // A scene opened on a pack stays on it.
-  const bool openedOnPack = ShopManager::instance->packCanvasView->wasOpenedOnPack;
-  if (!hadButtons && shopDict.contains("daily") && !openedOnPack) SwitchShop("daily", false, true);
+  if (hadButtons || ShopManager::instance->packCanvasView->wasOpenedOnPack) return;
+  const auto selling = std::ranges::find_if(listed, [this](const std::string& id) {
+    return wantedItem != ItemType::None && Sells(*shopDict.at(id), wantedItem);
+  });
+  SwitchShop(selling != listed.end() ? *selling : "daily", false, true);
+}
+
+bool ShopView::Sells(const ShopData& shop, ItemType item) {
+  for (const bool isFree : {true, false}) {
+    for (const std::shared_ptr<Product>& product : shop.ProductsOf(isFree)) {
+      if (std::ranges::any_of(product->items,
+                              [item](const RewardData& each) { return each.itemType == item; }))
+        return true;
+    }
+  }
+  return false;
 }
 
 Routine ShopView::CeateShopButton(std::string assetName, std::string id) {

@@ -74,6 +74,9 @@ class ShopView : public Component {
   Routine LoadBanner(std::string assetName);
 
   std::shared_ptr<ShopData> currentShop;
+  // What the scene was opened to buy: the first shop that sells it now comes forward in place of the daily
+  // one. None for nothing in particular.
+  ItemType wantedItem = ItemType::None;
   std::map<std::string, std::shared_ptr<ShopData>> shopDict;
   std::map<std::string, Ref<Button>> shopBtnDict;
   std::vector<Ref<ProductCell>> productCells;
@@ -84,6 +87,8 @@ class ShopView : public Component {
   void OnDisable() override;
   Routine CeateShopButton(std::string assetName, std::string id);
   void FillGrid();
+  // Whether a product of the shop's rotation gives the item.
+  static bool Sells(const ShopData& shop, ItemType item);
   void SortProductCell();
   void RefreshButtonUpdate(const ShopData& shop);
   void SendPurchase(CurrencyType currency);

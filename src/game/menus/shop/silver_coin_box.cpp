@@ -30,6 +30,13 @@ void SilverCoinBoxController::Describe(Binder& binder) {
   METHOD(OnBoxClicked);
 }
 
+void SilverCoinBoxController::Awake() {
+  const Shown& shown = *lastShown_;
+  if (!hasPool() && shown.pool)
+    SetData(Profile().playerSilverCoin, shown.dailyDrawCount, shown.dailyDrawLimit, shown.drawnAll,
+            shown.pool);
+}
+
 void SilverCoinBoxController::SetData(int silverCoins, int dailyDrawCount, int dailyDrawLimit, bool drawnAll,
                                       PackDataPtr pool) {
   playerSilverCoinAmount = silverCoins;
@@ -65,6 +72,7 @@ void SilverCoinBoxController::SetNumbers() {
   coinBar_->SetPrecentage(
       hasDrawAllCard ? 0 : std::fmod(static_cast<float>(playerSilverCoinAmount), coinPerDraw) / coinPerDraw);
   boxButton_->interactable = !hasDrawAllCard;
+  *lastShown_ = {playerDailyDrawCount, playerDailyDrawLimit, hasDrawAllCard, packdata};
 }
 
 void SilverCoinBoxController::OnBoxClicked() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/per_app.h"
 #include "engine/scene/component.h"
 #include "game/menus/shop/pack_data.h"
 
@@ -10,7 +11,8 @@ class NoiseBarScaler;
 class Text;
 
 // The main menu's box that turns silver coins into packs of the silver pool, a few a day. Until it has a pool
-// with a price it is greyed, takes no tap and shows no count.
+// with a price it is greyed, takes no tap and shows no count. The menu's next visit shows what it showed last
+// at once, until the daily checks bring the pool again.
 class SilverCoinBoxController : public Component {
  public:
   void Describe(Binder& binder) override;
@@ -32,6 +34,15 @@ class SilverCoinBoxController : public Component {
   int remainCount = 0;
 
  private:
+  // What the box showed last in this run of the game.
+  struct Shown {
+    int dailyDrawCount = 0;
+    int dailyDrawLimit = 0;
+    bool drawnAll = false;
+    PackDataPtr pool;
+  };
+
+  void Awake() override;
   void Fail(std::string_view log);
 
   Ref<Text> silverCoinAmountText_;
@@ -39,6 +50,7 @@ class SilverCoinBoxController : public Component {
   Ref<Button> boxButton_;
   Ref<Text> remainText_;
   Ref<Node> clearText_;
+  static inline PerApp<Shown> lastShown_;
 };
 
 }  // namespace gemward

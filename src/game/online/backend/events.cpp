@@ -269,8 +269,8 @@ void GameSparksManager::SearchPlayer(int playerID, DataDone done) {
   Send("SEARCH_PLAYER", {{"inGameID", playerID}}, done, kBlocks);
 }
 
-void GameSparksManager::GetFrinedData(const std::vector<std::string>& keyList, DataDone done) {
-  Send("FRIEND_DATA_GET", {{"keyList", ToJsonArray(keyList)}}, done, kBlocks);
+void GameSparksManager::GetFrinedData(const std::vector<std::string>& keyList, DataDone done, bool isQuiet) {
+  Send("FRIEND_DATA_GET", {{"keyList", ToJsonArray(keyList)}}, done, isQuiet ? kHidesErrors : kBlocks);
 }
 
 void GameSparksManager::SendFriendRequest(int playerID, DataDone done) {

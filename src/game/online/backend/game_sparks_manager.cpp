@@ -21,6 +21,7 @@ namespace {
 namespace protocol = net::backend;
 
 constexpr std::string_view kNeedClearDeck = "NeedClearDeck";
+constexpr std::string_view kPlayerRecord = "GetPlayerInfo";
 // On the way into the game a newer login is no reason to leave it.
 constexpr std::string_view kScenesOutsideTheGame[] = {"FirstScene", "TitleScene", "LoadingScene",
                                                       "DownloadAssetBundleScene"};
@@ -89,7 +90,7 @@ void GameSparksManager::PushRegistrationRequest(const std::string& pushId) {
 }
 
 void GameSparksManager::GetPlayerInfo(DataDone done) {
-  Send("GetPlayerInfo", {},
+  Send(kPlayerRecord, {},
        {this, [done](bool success, JsonView data) { done(success, data["player_Info"]); }});
 }
 
@@ -114,6 +115,7 @@ void GameSparksManager::GetPlayerDeckList(DataDone done) {
 void GameSparksManager::GetMessages(JsonView message) {
   const std::string type = message["type"].String();
   if (type == "FriendMatch") (*OnFriendMatchInvited)();
+  if (type == "FriendRequestAnswered") (*OnFriendRequestAnswered)();
   if (type == "EnterGame" && IsLoginElsewhere(message)) (*OnMultiLoginDetected)();
 }
 
@@ -126,23 +128,31 @@ void GameSparksManager::Send(std::string_view eventCode, JsonObject attributes, 
 void GameSparksManager::Request(std::string_view op, JsonObject body, DataDone done, unsigned manner) {
   if (manner & kBlocks) Common::BlockInput();
   const std::string name = body.contains("key") ? JsonView(body["key"]).String() : std::string(op);
+  // What an event may have changed shows in the player's record, unless it is that record's own read.
+  const bool isRecordAffected = op == protocol::kEvent && name != kPlayerRecord;
   Client().Send(
       op, std::move(body),
-      [self = Ref<GameSparksManager>(this), name, done = std::move(done), manner](const BackendReply& reply) {
+      [self = Ref<GameSparksManager>(this), name, done = std::move(done), manner,
+       isRecordAffected](const BackendReply& reply) {
         const auto finish = [name, done, manner](const BackendReply& reply) {
           if (manner & (kBlocks | kUnblocks)) Common::UnblockInput();
           LogDebug("[Backend] {}: {}", name, reply.success ? "done" : JsonView(reply.data)["error"].String());
           const bool isHidden = manner & (reply.success ? kHidesResult : kHidesErrors);
           done(reply.success, isHidden ? JsonView() : JsonView(reply.data));
         };
-        if (!self || reply.success || JsonView(reply.data)["error"].String() != protocol::kNotConfirmed)
-          return finish(reply);
-        // It may have been done: the player's record is read again before the caller hears of the failure, so
-        // that what the screen offers next is what the server holds.
-        self->GetPlayerInfo({self.get(), [finish, reply](bool success, JsonView record) {
+        if (!self || !reply.isUncertain || !isRecordAffected) return finish(reply);
+        // It may have been done, whether the server could not confirm it or its answer never came: the
+        // player's record is read again, so that what the screen offers next is what the server holds. The
+        // server that could not confirm it answers at once, and the caller hears of the failure after the
+        // record; after a time-out the backend may not answer for a while yet, so the caller hears at once,
+        // and the record follows, ahead of the answers to anything asked after it.
+        const bool isTimedOut = JsonView(reply.data)["error"].String() == protocol::kTimeout;
+        if (isTimedOut) finish(reply);
+        if (!self) return;
+        self->GetPlayerInfo({self.get(), [finish, reply, isTimedOut](bool success, JsonView record) {
                                if (success && GameSaveManager::instance)
                                  GameSaveManager::instance->playerProfile.SetPlayerInfoByGSData(record, true);
-                               finish(reply);
+                               if (!isTimedOut) finish(reply);
                              }});
       });
 }

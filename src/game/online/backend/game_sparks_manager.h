@@ -37,6 +37,8 @@ class GameSparksManager : public Component {
   static inline PerApp<Event<>> OnMultiLoginDetected;
   // A friend's invitation to a match is waiting.
   static inline PerApp<Event<>> OnFriendMatchInvited;
+  // Another player has answered a friend request that this one sent.
+  static inline PerApp<Event<>> OnFriendRequestAnswered;
 
   // What to tell the player about a reply.
   static std::string GetResultMessage(JsonView data, const std::string& defaultErrorMsg = {});
@@ -156,7 +158,8 @@ class GameSparksManager : public Component {
 
   // Friends and cosmetics.
   void SearchPlayer(int playerID, DataDone done);
-  void GetFrinedData(const std::vector<std::string>& keyList, DataDone done);
+  // A quiet one leaves input on, for a reload that the player did not ask for.
+  void GetFrinedData(const std::vector<std::string>& keyList, DataDone done, bool isQuiet = false);
   void SendFriendRequest(int playerID, DataDone done);
   void AcceptFriendRequest(int playerID, DataDone done);
   void RejectFriendRequest(int playerID, DataDone done);

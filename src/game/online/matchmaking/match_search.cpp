@@ -103,7 +103,9 @@ void MatchSearch::StartSearch(BattleMode mode, DeckInfo deck, int creatorId, int
   waitBotTime_ = GameConfigData::Get().waitBotTime;
   node().SetActive(true);
   matchSearchingDimImage_->raycastTarget = true;
-  matchingText_->SetTerm("MainScene/Searching_Text");
+  // A friend match waits for the one friend named, and looks for nobody else.
+  matchingText_->SetTerm(mode == BattleMode::FriendMatch ? "MainScene/WaitingForFriend_Text"
+                                                         : "MainScene/Searching_Text");
   loadingText_->node().SetActive(false);
   cancelBtn_->SetActive(true);
   matchTimer_ = StartRoutine(MatchSearchingTimer());

@@ -40,7 +40,8 @@ REGISTER_TYPE(TitleManager);
 void TitleManager::Describe(Binder& binder) {
   FIELDS(buttonsCanvasGroup, connectionFailedDialogue, updateAppDialogue, commonBlockPopup, confirmPopup,
          commonYesNoPopup, bindAcPopup, nameDialogTemplate, passwordSetupTemplate, enterIDPWTemplate,
-         loginPanelTemplate, touchToStartImg, touchBtn, versionCode, playerIdText, disconnectPopup);
+         loginPanelTemplate, touchToStartImg, touchBtn, versionCode, playerIdText, disconnectPopup,
+         disconnectText);
   OPTIONAL_FIELDS(bgm, bgCanvasAnimator, timeOutSecond, newsPage, appealPage);
   METHOD(StartButtonOnClick);
   METHOD(OnCloseConnectionPopupClicked);
@@ -82,8 +83,10 @@ void TitleManager::OnDisable() {
   Services::Get().onBackendUntrusted.RemoveOwner(this);
 }
 
-// The game goes on trying, and connects once the player has trusted the certificate; it says so once.
+// The game goes on trying, and connects once the player has trusted the certificate. The notice comes once;
+// after it the banner says what is wrong and what to do, rather than that the game is connecting.
 void TitleManager::OnServerUntrusted() {
+  disconnectText->SetText(Translate("Title/DisconnectedUntrusted_text"));
   if (std::exchange(isUntrustedTold_, true)) return;
   ShowNotice(Translate("Title/Untrusted_text"), {}, Translate("Title/UntrustedTitle_text"));
 }

@@ -117,6 +117,7 @@ class TitleManager : public Component {
   Ref<Text> versionCode;
   Ref<Text> playerIdText;
   Ref<Node> disconnectPopup;
+  Ref<Text> disconnectText;
   std::string newsPage;
   std::string appealPage;
 

@@ -64,6 +64,12 @@ std::string RoomPass(EventContext& event, const MatchInvitation& invitation) {
                          lapses, event.ticketKey);
 }
 
+// The player whose request has been answered sees it go from the list of requests sent, and a new friend
+// come, while the friends screen is open.
+void TellAnswered(EventContext& event, int sender) {
+  event.pushesToOthers.emplace_back(sender, JsonObject{{"type", "FriendRequestAnswered"}});
+}
+
 void CheckRoomForFriend(EventContext& event, int id) {
   if (Friends(event).CountFriends(id) >= event.rules.maxFriends)
     Refuse("friend list full", "Friend/FriendListFull_text");
@@ -116,6 +122,7 @@ JsonObject SendRequest(EventContext& event) {
   if (friends.HasRequest(other.id, me)) {
     CheckRoomForFriend(event, other.id);
     friends.Befriend(me, other.id, Seconds(event.now));
+    TellAnswered(event, other.id);
     return {{"isFriend", true}, {"message", "Friend/NowFriends_text"}};
   }
   if (!friends.HasRequest(me, other.id) &&
@@ -136,6 +143,7 @@ JsonObject AcceptRequest(EventContext& event) {
   CheckRoomForFriend(event, me);
   CheckRoomForFriend(event, other.id);
   friends.Befriend(me, other.id, Seconds(event.now));
+  TellAnswered(event, other.id);
   return {{"isFriend", true}, {"isCancel", false}, {"message", "Friend/NowFriends_text"}};
 }
 
@@ -147,6 +155,7 @@ JsonObject RejectRequest(EventContext& event) {
     Refuse("no such request", "Friend/RequestWithdrawn_text",
            {{"isFriend", friends.AreFriends(me, other.id)}});
   friends.RemoveRequest(other.id, me);
+  TellAnswered(event, other.id);
   return {{"isFriend", false}, {"message", "Friend/RequestRejected_text"}};
 }
 

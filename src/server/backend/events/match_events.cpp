@@ -58,12 +58,28 @@ void TakeReceipt(EventContext& event, const Match& match) {
   }
   if (!isValid) throw Refusal(kBadReceipt);
   const int64_t lapsedBefore = Seconds(event.now - net::backend::kTicketLife);
+  // The search began by the rooms host's clock, and the last match against the computer by the backend's.
   const bool isUnused =
       receipt->opponent.empty()
-          ? event.matches.UseSearch(match.account, receipt->since.time_since_epoch().count(),
+          ? event.matches.UseSearch(match.account, (receipt->since + kClockSlack).time_since_epoch().count(),
                                     event.now.time_since_epoch().count())
           : event.matches.UseRoomReceipt(match.account, receipt->room, Seconds(event.now), lapsedBefore);
   if (!isUnused) throw Refusal(net::backend::kUsedReceipt);
+}
+
+// A player's score is carried into a new season at the first ranked start, ranked result or season request
+// after it begins: a ranked match counts in the season in which the server takes it, whatever a client knew.
+// Returns whether it was carried.
+bool CarrySeason(EventContext& event) {
+  const int current = event.rules.SeasonAt(Seconds(event.now)).number;
+  Account& account = event.account;
+  if (account.season >= current) return false;
+  account.season = current;
+  account.rankScore =
+      static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
+  account.highestRankScore = account.rankScore;
+  account.rankWinStreak = 0;
+  return true;
 }
 
 // Announcing a running match again changes nothing. After its result, a new match needs a new receipt.
@@ -75,6 +91,7 @@ JsonObject StartMatch(EventContext& event) {
   const std::optional<Match> known = event.matches.Find(match.account, match.gameId);
   if (known && known->reply.empty()) return {};
   TakeReceipt(event, match);
+  if (match.mode == BattleMode::Ranking) CarrySeason(event);
   event.matches.Start(match);
   return {};
 }
@@ -128,6 +145,7 @@ JsonObject ReportMatch(EventContext& event) {
   if (!match) throw Refusal(kUnknownMatch);
   if (!match->reply.empty()) return ParseJson(match->reply).value().as_object();
 
+  if (match->mode == BattleMode::Ranking) CarrySeason(event);
   JsonObject reply = SettleMatch(event, match->mode, result);
   event.matches.Settle(*match, gameId, ToText(reply));
   return reply;
@@ -150,7 +168,6 @@ JsonObject GetSnapshot(EventContext& event) {
   return {{"snapshotJson", *snapshot}};
 }
 
-// A player's score is carried into a new season when the player first asks after it.
 JsonObject GetSeason(EventContext& event) {
   const Season season = event.rules.SeasonAt(Seconds(event.now));
   JsonObject reply;
@@ -158,16 +175,9 @@ JsonObject GetSeason(EventContext& event) {
                                        {"start", season.start},
                                        {"expire", season.expire},
                                        {"link", event.rules.seasonLink}};
-
-  Account& account = event.account;
-  if (account.season >= season.number) return reply;
-  account.season = season.number;
-  account.rankScore =
-      static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
-  account.highestRankScore = account.rankScore;
-  account.rankWinStreak = 0;
+  if (!CarrySeason(event)) return reply;
   reply["seasonEnd"] = true;
-  reply["rankScore"] = account.rankScore;
+  reply["rankScore"] = event.account.rankScore;
   return reply;
 }
 

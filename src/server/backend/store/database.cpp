@@ -16,6 +16,7 @@ const Dialect kSqliteDialect{
     .requestsPerTransaction = 32,
     .lockSchema = "",
     .unlockSchema = "",
+    .schemaLockHolder = "",
     .prepareSchemaVersion = "",
     .readSchemaVersion = "PRAGMA user_version",
     .writeSchemaVersion = "PRAGMA user_version = {}",
@@ -52,6 +53,11 @@ const Dialect kPostgresDialect{
     // For the session, since a transaction's snapshot would be taken before it waits for the lock.
     .lockSchema = "SELECT pg_try_advisory_lock(7405)::int",
     .unlockSchema = "SELECT pg_advisory_unlock(7405)",
+    // A lock on one bigint keeps its high half in classid, its low half in objid, and 1 in objsubid.
+    .schemaLockHolder =
+        "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND classid = 0 AND objid = 7405 "
+        "AND objsubid = 1 AND granted "
+        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())",
     .prepareSchemaVersion =
         "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL); "
         "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version)",
@@ -368,11 +374,22 @@ void Database::WithSchemaLocked(const std::function<void()>& work) {
     return;
   }
   // Another holds it while it migrates or copies, which may take far longer than any one wait for the
-  // database may: it is asked for again until it is had, each time answered at once.
-  for (;;) {
+  // database may: it is asked for again until it is had, each time answered at once. The operator is told
+  // once who holds it, since a session left holding it, or a stuck server, keeps this one waiting for ever.
+  const auto isHad = [&] {
     Statement locked = Query(dialect.lockSchema);
-    if (locked->Step() && locked->Int(0) == 1) break;
-    std::this_thread::sleep_for(kSchemaLockRetry);
+    return locked->Step() && locked->Int(0) == 1;
+  };
+  for (bool isHolderTold = false; !isHad(); std::this_thread::sleep_for(kSchemaLockRetry)) {
+    if (isHolderTold) continue;
+    Statement holder = Query(dialect.schemaLockHolder);
+    if (!holder->Step()) continue;
+    LogWarning(
+        "The start waits for the lock on the accounts' schema, which PostgreSQL session {} holds: another "
+        "server's start or migration, a copy-to, or a session left holding it. It goes on once that one lets "
+        "go.",
+        holder->Int64(0));
+    isHolderTold = true;
   }
   try {
     work();

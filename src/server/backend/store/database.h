@@ -80,6 +80,8 @@ struct Dialect {
   // database to end and then reads what it copied. The lock is tried, and answers 1 once it is had.
   const char* lockSchema;
   const char* unlockSchema;
+  // The session that holds that lock, by its process id, for the log of a start that waits for it.
+  const char* schemaLockHolder;
   const char* prepareSchemaVersion;
   const char* readSchemaVersion;
   // With the version for {}.

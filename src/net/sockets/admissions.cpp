@@ -1,0 +1,48 @@
+#include "net/sockets/admissions.h"
+
+#include <utility>
+
+namespace gemward::net {
+namespace {
+
+constexpr size_t kMaxSockets = 50'000;
+
+}  // namespace
+
+std::string NameOf(const Client& client) { return client ? client->ToString() : "unknown"; }
+
+Admissions::Admissions(size_t perClient, bool countsLoopback, std::vector<AddressRange> proxies)
+    : perClient_(perClient), countsLoopback_(countsLoopback), proxies_(std::move(proxies)) {}
+
+bool Admissions::Enter(const Client& client) {
+  std::string name = NameOf(client);
+  const std::lock_guard lock(mutex_);
+  if (clients_.size() >= kMaxSockets || IsFull(name, client)) return false;
+  clients_.insert(std::move(name));
+  return true;
+}
+
+bool Admissions::Move(const Client& from, const Client& to) {
+  std::string name = NameOf(to);
+  const std::lock_guard lock(mutex_);
+  if (IsFull(name, to)) return false;
+  clients_.erase(clients_.find(NameOf(from)));
+  clients_.insert(std::move(name));
+  return true;
+}
+
+void Admissions::Leave(const Client& client) {
+  const std::string name = NameOf(client);
+  const std::lock_guard lock(mutex_);
+  clients_.erase(clients_.find(name));
+}
+
+bool Admissions::IsHeld(const Client& client) const {
+  return !client || ((countsLoopback_ || !client->IsLoopback()) && !AnyContains(proxies_, *client));
+}
+
+bool Admissions::IsFull(const std::string& name, const Client& client) const {
+  return IsHeld(client) && clients_.count(name) >= perClient_;
+}
+
+}  // namespace gemward::net
