@@ -25,6 +25,7 @@
 #include "process/balancer.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
+#include "services/network_test.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -70,7 +71,7 @@ std::string Replaced(std::string text, const std::vector<std::pair<std::string, 
 // server that is to listen there.
 class HeldPort {
  public:
-  HeldPort() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+  HeldPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof(address);
     if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
@@ -210,7 +211,7 @@ class LayoutTest : public testing::TestWithParam<Layout> {
     authority = certificate;
 
     const Path keyFile = folder.path() / "ticket.key";
-    ASSERT_TRUE(WriteFile(keyFile, net::NewTicketKey(), FileAccess::OwnerOnly));
+    ASSERT_TRUE(WriteFile(keyFile, ticketKey, FileAccess::OwnerOnly));
     database = PostgresTestDatabaseFor(folder.path() / "accounts");
     HeldPort held[2];
     serverPorts = {held[0].port(), held[1].port()};
@@ -250,6 +251,7 @@ class LayoutTest : public testing::TestWithParam<Layout> {
   Path authority;
   std::string streamInclude;
   std::string database;
+  std::string ticketKey = net::NewTicketKey();
   std::vector<uint16_t> serverPorts;
   std::vector<std::unique_ptr<ServerProcess>> servers;
   std::optional<Balancer> balancer;
@@ -281,6 +283,22 @@ void SignUp(Client& client, const std::string& name) {
 
 TEST_P(LayoutTest, TwoGamesMeetThroughTheBalancerAndPlayAMatchThatIsPaidOnceToEach) {
   net::SocketConnector connector(url, authority);
+  // The balancer sends each new connection to the server that has fewer, so of two connections to the rooms
+  // held open one reaches the server that does not hold the region's rooms, which sends its player on to
+  // them by the address that it names; the game's own room client gets there through the balancer.
+  {
+    std::deque<Guest> guests;
+    for (const char* name : {"eve", "fay"}) {
+      Guest& guest = guests.emplace_back(connector, name, ticketKey);
+      guest.client.Connect("1");
+      for (const auto end = Clock::now() + std::chrono::seconds(20);
+           guest.notices.empty() && Clock::now() < end;) {
+        guest.client.Poll(std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_THAT(guest.notices, testing::ElementsAre("master")) << name;
+    }
+  }
   World world;
   Client& ann = world.AddClient({.emptyCache = true, .connector = &connector});
   Client& bram = world.AddClient({.emptyCache = true, .connector = &connector});
