@@ -31,6 +31,9 @@ struct EconomyLoadOptions {
   bool holdsTransaction = false;
   // On PostgreSQL: with the settings that docs/hosting.md gives a busy database, rather than the defaults.
   bool hasBusySettings = false;
+  // On SQLite: the server's calls into SQLite logged, and run again on SQLite alone once the load is over, so
+  // that each step's work on SQLite alone is measured beside the server's.
+  bool replaysSqlite = false;
   Processors processors;
   // One for each server process, in turn; and those of the database's processes.
   std::vector<int> serverCpus;
