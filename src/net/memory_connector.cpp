@@ -124,9 +124,11 @@ void MemoryConnector::DeliverToServer(Responder& server, Time now) {
 void MemoryConnector::DeliverToClient(const std::vector<Outgoing>& output) {
   for (const auto& wire : wires_) {
     for (const Outgoing& outgoing : output) {
-      if (outgoing.connection != wire->connection || IsLost(Direction::ToClient, *wire, outgoing.frame))
-        continue;
-      wire->toClient.push_back({now_ + delay_, outgoing.frame});
+      if (outgoing.connection != wire->connection) continue;
+      const std::string* bytes = outgoing.bytes();
+      std::optional<std::string> frame = bytes ? std::optional(*bytes) : std::nullopt;
+      if (!IsLost(Direction::ToClient, *wire, frame))
+        wire->toClient.push_back({now_ + delay_, std::move(frame)});
     }
     while (!isStalled_ && !wire->isClosed) {
       std::optional<Parcel> parcel = TakeDue(wire->toClient, now_);

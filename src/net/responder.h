@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,19 @@ namespace gemward::net {
 // Never used twice by one server.
 using ConnectionId = uint64_t;
 
+// A frame encoded once for several connections, which share it until each has sent it.
+using SharedFrame = std::shared_ptr<const std::string>;
+
 struct Outgoing {
   ConnectionId connection = 0;
-  // Without a frame, the order to close the connection once the frames before it have gone out.
+  // The connection's own frame, or one that it shares. Without either, the order to close the connection
+  // once the frames before it have gone out.
   std::optional<std::string> frame;
+  SharedFrame shared;
+
+  const std::string* bytes() const { return frame ? &*frame : shared.get(); }
+  // The frame, taken when it is the connection's own and copied when it is shared.
+  std::string Take() { return frame ? std::move(*frame) : *shared; }
 };
 
 // A server as the sockets, or the in-memory network, drive it: frames and a time go in, frames come out.

@@ -56,7 +56,7 @@ class Server : public net::Responder {
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   };
 
-  void Send(ConnectionId id, std::string frame);
+  void Send(ConnectionId id, net::Outgoing outgoing);
   void Expel(ConnectionId id, std::string_view reason, net::Time now);
   void Disconnect(ConnectionId id, net::Time now);
 

@@ -25,6 +25,10 @@ class ServiceHost {
   virtual void Send(ConnectionId connection, const net::Message& message) = 0;
   // The same, encoded already, as when one message goes to several connections.
   virtual void SendEncoded(ConnectionId connection, std::string frame) = 0;
+  // A long frame for many connections, which hold it as one until each has sent it.
+  virtual void SendShared(ConnectionId connection, net::SharedFrame frame) {
+    SendEncoded(connection, *frame);
+  }
   // Ends the connection after what was sent to it; the service's Close follows.
   virtual void Disconnect(ConnectionId connection) = 0;
   // Runs `work`, which must touch nothing of the service, on another thread, and afterwards `then` on the

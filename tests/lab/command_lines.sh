@@ -8,7 +8,8 @@ build=$1
 failures=0
 checks=0
 profile=$(mktemp -d)
-trap 'rm -rf "$profile"' EXIT
+data=$(mktemp -d)
+trap 'rm -rf "$profile" "$data"' EXIT
 
 # check NAME EXPECTED_STATUS STDERR_LINES COMMAND...
 check() {
@@ -30,6 +31,9 @@ for program in gemward gemward-server gemward-lab gemward-pack; do
   check "$program --version" 0 0 "$build/$program" --version
   check "$program --no-such-flag" 1 1 "$build/$program" --no-such-flag
 done
+# A network's length is digits alone: "/-0" would trust every address to name its players.
+check "gemward-server --forwarded-from 10.0.0.0/-0" 1 1 timeout -s KILL 20 "$build/gemward-server" \
+  --listen 127.0.0.1:0 --data "$data" --forwarded-from 10.0.0.0/-0
 # The game's help is for players, in a terminal of 80 columns.
 ((checks++))
 wide=$("$build/gemward" --help | awk 'length($0) > 80')

@@ -12,6 +12,7 @@ void AddDriveCommand(CLI::App& lab);
 void AddSoakCommand(CLI::App& lab);
 void AddTourCommand(CLI::App& lab);
 void AddLoadCommand(CLI::App& lab);
+void AddLobbyCommand(CLI::App& lab);
 void AddWindowCommand(CLI::App& lab);
 void AddTrainingWindowCommand(CLI::App& lab);
 void AddMonkeyCommand(CLI::App& lab);

@@ -239,9 +239,13 @@ std::vector<float> RunCrowd(const LoadOptions& options, const std::string& url, 
   const size_t expected = players.size() * eventsEach;
   latencies.reserve(expected);
   const auto start = Clock::now();
-  // Real players' frames are not in step: these start spread over a tenth of a second.
+  // Real players' frames are not in step: these start spread over the time between two of a player's events,
+  // and over a tenth of a second at least. Spread over less, every player's event of a second would come in
+  // one rush, which the server then works off for longer than the players wait.
+  const std::chrono::duration<double> spread =
+      std::max<std::chrono::duration<double>>(100ms, 1s / options.rate);
   const auto startOf = [&](size_t player) {
-    return start + std::chrono::duration_cast<Clock::duration>(100.0ms * player / players.size());
+    return start + std::chrono::duration_cast<Clock::duration>(spread * player / players.size());
   };
   const auto eventsDue = [&](size_t player, Clock::time_point now) {
     const std::chrono::duration<double> played = now - startOf(player);
@@ -297,11 +301,12 @@ bool MeasureLoad(const LoadOptions& options) {
   server::RaiseOpenFileLimit();
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
+  // This process and the server that it starts each hold a file for every player's connection.
   if (!options.isMeetingOnly && size_t{2} * options.rooms + kOtherFiles > files.rlim_cur) {
-    throw std::runtime_error(
-        fmt::format("{} players' connections would pass the limit of {} open files; "
-                    "--meeting-only drops each pair once it has met",
-                    2 * options.rooms, files.rlim_cur));
+    throw std::runtime_error(fmt::format(
+        "{} players' connections would pass the limit of {} open files, here and in the server; "
+        "raise the hard limit (ulimit -Hn) above {}, or --meeting-only drops each pair once it has met",
+        2 * options.rooms, files.rlim_cur, size_t{2} * options.rooms + kOtherFiles));
   }
   KeepToPlayers(options.processors);
   const TemporaryFolder data;

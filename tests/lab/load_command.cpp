@@ -28,6 +28,9 @@ void AddLoadCommand(CLI::App& lab) {
       ->check(CLI::PositiveNumber);
   command->add_flag("--postgres", economy->onPostgres,
                     "With --economy: the accounts in a PostgreSQL cluster of the load's own, on the disk");
+  command->add_flag("--replay", economy->replaysSqlite,
+                    "With --economy on SQLite: the server's calls into SQLite run again on SQLite alone "
+                    "after the load, each step's beside the server's processor time");
   command->add_flag("--side-by-side", economy->isSideBySide,
                     "With --economy: SQLite, then PostgreSQL with 1, 2 and 4 server processes");
   command->add_flag(

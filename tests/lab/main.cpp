@@ -33,6 +33,7 @@ int main(int argc, char** argv) try {
   AddSoakCommand(lab);
   AddTourCommand(lab);
   AddLoadCommand(lab);
+  AddLobbyCommand(lab);
   AddWindowCommand(lab);
   AddTrainingWindowCommand(lab);
   AddMonkeyCommand(lab);

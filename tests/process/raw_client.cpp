@@ -61,11 +61,16 @@ void RawClient::Burst(const std::function<void()>& sends) {
 }
 
 std::optional<net::Message> RawClient::Next() {
+  const std::optional<std::string> frame = NextFrame();
+  return frame ? net::Decode(*frame) : std::nullopt;
+}
+
+std::optional<std::string> RawClient::NextFrame() {
   boost::beast::flat_buffer buffer;
   boost::system::error_code error;
   socket_->stream.read(buffer, error);
   if (error) return std::nullopt;
-  return net::Decode(boost::beast::buffers_to_string(buffer.data()));
+  return boost::beast::buffers_to_string(buffer.data());
 }
 
 std::optional<net::Message> RawClient::NextAnswer() {

@@ -35,6 +35,8 @@ class RawClient {
   void Burst(const std::function<void()>& sends);
   // The next message; empty once the connection has ended.
   std::optional<net::Message> Next();
+  // The same as it came.
+  std::optional<std::string> NextFrame();
   // The next message but room lists and match receipts, which the server pushes.
   std::optional<net::Message> NextAnswer();
 

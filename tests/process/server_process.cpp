@@ -27,8 +27,8 @@ std::string ReadLine(int file) {
 
 // Starts gemward-server with its standard output or error, `stream`, into a pipe, and returns its process and
 // the pipe's end to read. Given a processor, it runs on that one alone.
-std::pair<pid_t, int> Start(std::vector<std::string> arguments, int stream, std::optional<int> processor) {
-  const Path program = ProgramFolder() / "gemward-server";
+std::pair<pid_t, int> Start(const Path& program, std::vector<std::string> arguments, int stream,
+                            std::optional<int> processor) {
   // Made before the fork, after which only a single thread is left to allocate.
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -60,7 +60,7 @@ std::pair<pid_t, int> Start(std::vector<std::string> arguments, int stream, std:
 }  // namespace
 
 ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience) {
-  const auto [id, errors] = Start(arguments, STDERR_FILENO, std::nullopt);
+  const auto [id, errors] = Start(ProgramFolder() / "gemward-server", arguments, STDERR_FILENO, std::nullopt);
   ProgramEnd end;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (char buffer[4096];;) {
@@ -101,17 +101,21 @@ Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string,
 }
 
 ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processor,
+                             std::vector<std::string> options)
+    : ServerProcess(ProgramFolder() / "gemward-server", dataFolder, processor, std::move(options)) {}
+
+ServerProcess::ServerProcess(const Path& program, const Path& dataFolder, std::optional<int> processor,
                              std::vector<std::string> options) {
   std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataFolder.string()};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  const auto [id, output] = Start(std::move(arguments), STDOUT_FILENO, processor);
+  const auto [id, output] = Start(program, std::move(arguments), STDOUT_FILENO, processor);
   id_ = id;
   const std::string line = ReadLine(output);
   close(output);
   url_ = line.substr(line.rfind(' ') + 1);
   if (!url_.empty()) return;
   Stop(SIGKILL);
-  throw std::runtime_error(fmt::format("{} did not start", (ProgramFolder() / "gemward-server").string()));
+  throw std::runtime_error(fmt::format("{} did not start", program.string()));
 }
 
 ServerProcess::~ServerProcess() { Stop(SIGKILL); }
@@ -144,6 +148,8 @@ double ServerProcess::PeakMemoryMib() const {
   }
   throw std::runtime_error("The server has ended");
 }
+
+void ServerProcess::ResetPeakMemory() const { std::ofstream(fmt::format("/proc/{}/clear_refs", id_)) << "5"; }
 
 bool ServerProcess::Stop(int signal) {
   const pid_t id = std::exchange(id_, 0);

@@ -20,6 +20,9 @@ class ServerProcess {
   // alone. The options follow the program's own.
   explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt,
                          std::vector<std::string> options = {});
+  // Another build's server, as for a measure of this one beside it.
+  ServerProcess(const Path& program, const Path& dataFolder, std::optional<int> processor,
+                std::vector<std::string> options);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -31,6 +34,8 @@ class ServerProcess {
   // machine this, not the server's own work, is what delays its messages.
   double WaitedSeconds() const;
   double PeakMemoryMib() const;
+  // From now on the peak is measured from the memory that it holds now.
+  void ResetPeakMemory() const;
 
   // Sends the signal and waits for the end. True when it exited with success.
   bool Stop(int signal);

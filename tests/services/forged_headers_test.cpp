@@ -4,10 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include "net/backend_protocol.h"
+#include "net/rooms/protocol.h"
 #include "net/sockets/address.h"
 #include "net/sockets/client_address.h"
+#include "net/ticket.h"
 #include "process/balancer.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
@@ -16,9 +21,11 @@ namespace gemward {
 namespace {
 
 namespace protocol = net::backend;
+using namespace std::chrono_literals;
 
 constexpr int kSignUps = 3;
 constexpr int kConnections = 4;
+constexpr int kRooms = 2;
 constexpr const char* kProxy = "127.0.0.20";
 
 struct Layout {
@@ -88,8 +95,9 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
   ForgedHeadersTest()
       : server(folder.path() / "server", std::nullopt,
                {"--count-loopback", "--forwarded-from", kProxy, "--forwarding-header",
-                std::string(net::NameOf(GetParam().header)), "--sign-ups-per-address",
-                std::to_string(kSignUps), "--connections-per-address", std::to_string(kConnections)}) {
+                std::string(net::NameOf(GetParam().header)), "--ticket-key", KeyFile().string(),
+                "--sign-ups-per-address", std::to_string(kSignUps), "--connections-per-address",
+                std::to_string(kConnections), "--rooms-per-address", std::to_string(kRooms)}) {
     const uint16_t port = net::Address::FromUrl(server.url())->port;
     const auto configuration = [&](const std::vector<uint16_t>& ports) {
       const std::string setting = HeaderSetting(GetParam());
@@ -114,6 +122,32 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
     }
   }
 
+  // A room made by a player of its own, on a connection of its own: "" when it was made, or why not.
+  std::string CreateRoom(const std::string& from, const RawClient::Opening& opening = {}) {
+    try {
+      RawClient client(url, net::Endpoint::Rooms, from, opening);
+      const net::Time expiry = std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()) +
+                               protocol::kTicketLife;
+      client.Send(net::room_op::kHello,
+                  JsonObject{{"ticket", net::SignTicket(fmt::format("player{}", ++players_), expiry, key_)},
+                             {"version", "1"}});
+      const std::optional<net::Message> welcome = client.NextAnswer();
+      if (!welcome || welcome->op != net::room_op::kWelcome) return "no welcome";
+      client.Send(net::room_op::kCreate, JsonObject{{"lobby", "GameLobby"},
+                                                    {"maxPlayers", 2},
+                                                    {"properties", JsonObject{{"C0", 1}}},
+                                                    {"settings", JsonObject{}},
+                                                    {"player", JsonObject{}}});
+      const std::optional<net::Message> answer = client.NextAnswer();
+      if (!answer) return "no answer";
+      return answer->op == net::room_op::kFailed
+                 ? fmt::format("code {}", JsonView(answer->body)["code"].Int())
+                 : "";
+    } catch (const std::exception&) {
+      return "refused";
+    }
+  }
+
   // A connection held open, once the server has answered on it; empty when it was refused.
   std::unique_ptr<RawClient> Hold(const std::string& from, const RawClient::Opening& opening = {}) {
     try {
@@ -125,7 +159,16 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
     }
   }
 
+  // The key that the server signs the rooms' tickets with, which the test signs them with too.
+  Path KeyFile() {
+    const Path file = folder.path() / "ticket.key";
+    if (!WriteFile(file, key_, FileAccess::OwnerOnly)) throw std::runtime_error("no key file");
+    return file;
+  }
+
   TemporaryFolder folder;
+  const std::string key_ = net::NewTicketKey();
+  int players_ = 0;
   ServerProcess server;
   std::optional<Balancer> balancer;
   std::string url;
@@ -165,10 +208,20 @@ TEST_P(ForgedHeadersTest, NothingThatAPlayerWritesLiftsItPastItsBounds) {
     const RawClient::Opening forged{"", forgery.fields};
     EXPECT_EQ(SignUp(player, forged), "too many attempts") << forgery.name;
 
-    // Its connections are its own, forged or not.
+    // Its rooms are its own.
+    for (int count = 0; count < kRooms; ++count) EXPECT_EQ(CreateRoom(player), "") << forgery.name;
+    EXPECT_EQ(CreateRoom(player, forged),
+              fmt::format("code {}", static_cast<int>(net::RoomError::TooManyRooms)))
+        << forgery.name;
+
+    // And so are its connections, forged or not, once the server has seen the ones above close.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int count = 0; count < kConnections; ++count) {
       held.push_back(Hold(player, forged));
+      for (int attempt = 0; attempt < 50 && !held.back(); ++attempt) {
+        std::this_thread::sleep_for(20ms);
+        held.back() = Hold(player, forged);
+      }
       EXPECT_TRUE(held.back()) << forgery.name << " " << count;
     }
     EXPECT_FALSE(Hold(player, forged)) << forgery.name;

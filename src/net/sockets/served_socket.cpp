@@ -78,7 +78,11 @@ class ServedSocket : public WebSocket,
   }
 
   void Gather() override {
-    sending_.append(queued_);
+    // A long frame, such as a lobby's list, is not copied a second time on its way out.
+    if (sending_.empty())
+      sending_.swap(queued_);
+    else
+      sending_.append(queued_);
     Empty(queued_);
     writableAtGather_ = writableSeen_;
   }

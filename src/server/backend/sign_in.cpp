@@ -170,7 +170,7 @@ int Backend::CreateAccount(const Request& request, const Attributes& fields) {
   } while (accounts_.Find(account.id) || accounts_.FindByUserId(account.userId));
   if (fields.Has("displayName")) account.displayName = fields.Name("displayName", kMaxDisplayNameCharacters);
   account.tutorialState = rules_.startTutorialState;
-  account.season = rules_.SeasonAt(Seconds(request.now)).number;
+  account.season = account.seasonTold = rules_.SeasonAt(Seconds(request.now)).number;
   accounts_.Save(account);
 
   for (const Reward& reward : rules_.startRewards) Grant(rules_, accounts_, account, reward);

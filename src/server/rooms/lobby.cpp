@@ -99,11 +99,56 @@ void Lobby::Reindex(const Room& room) {
     open_.Remove(entry.age, room.maxPlayers(), room.filterValues());
 }
 
+std::string Lobby::EncodeAll() const {
+  JsonArray listed;
+  for (const Room& room : rooms_) {
+    if (room.isVisible()) listed.push_back(room.Info().ToJson());
+  }
+  return net::Encode({.op = net::room_op::kRoomList,
+                      .body = JsonObject{{"rooms", std::move(listed)}, {"removed", JsonArray()}}});
+}
+
+template <class Names>
+std::string Lobby::EncodeChanges(const Names& names) const {
+  // Oldest first, as in the whole list.
+  std::vector<std::pair<uint64_t, const Room*>> changed;
+  std::set<std::string_view> removed;
+  for (const auto& name : names) {
+    const auto found = byName_.find(std::string(name));
+    if (found == byName_.end() || !found->second->isVisible())
+      removed.insert(name);
+    else
+      changed.emplace_back(entries_.at(found->second).age, found->second);
+  }
+  std::ranges::sort(changed);
+  JsonArray listed;
+  for (const auto& [age, room] : changed) listed.push_back(room->Info().ToJson());
+  return net::Encode({.op = net::room_op::kRoomList,
+                      .body = JsonObject{{"rooms", std::move(listed)}, {"removed", ToJsonArray(removed)}}});
+}
+
 void Lobby::Watch(ConnectionId connection, net::Time notBefore) { newWatchers_[connection] = notBefore; }
+
+void Lobby::Watch(ConnectionId connection, std::vector<std::string> names) {
+  std::ranges::sort(names);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& name : names) watchedNames_.emplace(name, connection);
+  named_[connection] = std::move(names);
+  newNamed_.insert(connection);
+}
 
 void Lobby::Unwatch(ConnectionId connection) {
   watchers_.erase(connection);
   newWatchers_.erase(connection);
+  newNamed_.erase(connection);
+  const auto named = named_.find(connection);
+  if (named == named_.end()) return;
+  for (const std::string& name : named->second) {
+    const auto [first, last] = watchedNames_.equal_range(name);
+    watchedNames_.erase(
+        std::find_if(first, last, [&](const auto& entry) { return entry.second == connection; }));
+  }
+  named_.erase(named);
 }
 
 Lobby::Listed Lobby::Tick(net::Time now) {
@@ -123,22 +168,24 @@ Lobby::Listed Lobby::Tick(net::Time now) {
   }
 
   if (!changedNames_.empty()) {
-    completeList_.clear();
+    completeList_.reset();
     if (!watchers_.empty()) {
-      const std::string changes = EncodeList(false);
-      for (const ConnectionId watcher : watchers_) host_.SendEncoded(watcher, changes);
+      const auto changes = std::make_shared<const std::string>(EncodeChanges(changedNames_));
+      for (const ConnectionId watcher : watchers_) host_.SendShared(watcher, changes);
     }
-    changedNames_.clear();
   }
+  TellNamedWatchers();
+  changedNames_.clear();
+
   Listed listed;
   for (auto watcher = newWatchers_.begin(); watcher != newWatchers_.end();) {
     if (watcher->second > now) {
       ++watcher;
       continue;
     }
-    if (completeList_.empty()) completeList_ = EncodeList(true);
-    host_.SendEncoded(watcher->first, completeList_);
-    listed.bytes += completeList_.size();
+    if (!completeList_) completeList_ = std::make_shared<const std::string>(EncodeAll());
+    host_.SendShared(watcher->first, completeList_);
+    listed.bytes += completeList_->size();
     listed.watchers.push_back(watcher->first);
     watchers_.insert(watcher->first);
     watcher = newWatchers_.erase(watcher);
@@ -146,29 +193,20 @@ Lobby::Listed Lobby::Tick(net::Time now) {
   return listed;
 }
 
-std::string Lobby::EncodeList(bool isComplete) const {
-  JsonArray listed;
-  std::set<std::string> removed;
-  const auto list = [&](const Room& room) {
-    if (room.isVisible()) listed.push_back(room.Info().ToJson());
-  };
-  if (isComplete) {
-    for (const Room& room : rooms_) list(room);
-  } else {
-    // The changed rooms, oldest first as in the whole list, and the names of those that are over.
-    std::vector<std::pair<uint64_t, const Room*>> changed;
+// Those that watch a few rooms hear of them alone, and only when one of them has changed.
+void Lobby::TellNamedWatchers() {
+  std::map<ConnectionId, std::vector<std::string_view>> changedFor;
+  if (!watchedNames_.empty()) {
     for (const std::string& name : changedNames_) {
-      const auto found = byName_.find(name);
-      if (found == byName_.end() || !found->second->isVisible())
-        removed.insert(name);
-      else
-        changed.emplace_back(entries_.at(found->second).age, found->second);
+      const auto [first, last] = watchedNames_.equal_range(name);
+      for (auto entry = first; entry != last; ++entry) {
+        if (!newNamed_.contains(entry->second)) changedFor[entry->second].push_back(entry->first);
+      }
     }
-    std::ranges::sort(changed);
-    for (const auto& [age, room] : changed) list(*room);
   }
-  return net::Encode({.op = net::room_op::kRoomList,
-                      .body = JsonObject{{"rooms", std::move(listed)}, {"removed", ToJsonArray(removed)}}});
+  for (const auto& [watcher, names] : changedFor) host_.SendEncoded(watcher, EncodeChanges(names));
+  for (const ConnectionId watcher : std::exchange(newNamed_, {}))
+    host_.SendEncoded(watcher, EncodeChanges(named_.at(watcher)));
 }
 
 }  // namespace gemward::server

@@ -43,6 +43,9 @@ class Lobby {
   // The whole list follows at the first tick from `notBefore` on, so that asking for it cannot keep the
   // server busy; the changes follow it.
   void Watch(ConnectionId connection, net::Time notBefore);
+  // Only these rooms, which the client looks out for, at the next tick and whenever they change: a room that
+  // is not listed, or no longer, is among those removed.
+  void Watch(ConnectionId connection, std::vector<std::string> names);
   void Unwatch(ConnectionId connection);
 
   struct Listed {
@@ -55,7 +58,9 @@ class Lobby {
   Listed Tick(net::Time now);
 
   const std::list<Room>& rooms() const { return rooms_; }
-  bool IsUnused() const { return rooms_.empty() && watchers_.empty() && newWatchers_.empty(); }
+  bool IsUnused() const {
+    return rooms_.empty() && watchers_.empty() && newWatchers_.empty() && named_.empty();
+  }
 
  private:
   struct Entry {
@@ -66,7 +71,11 @@ class Lobby {
     std::optional<net::Time> dueAt;
   };
 
-  std::string EncodeList(bool isComplete) const;
+  std::string EncodeAll() const;
+  // The rooms as they are now, oldest first, and the names of those that are over or hidden.
+  template <class Names>
+  std::string EncodeChanges(const Names& names) const;
+  void TellNamedWatchers();
   std::list<Room>::iterator Remove(std::list<Room>::iterator room);
 
   ServiceHost& host_;
@@ -83,9 +92,14 @@ class Lobby {
   std::set<ConnectionId> watchers_;
   // Each with the time from which it may have the whole list.
   std::map<ConnectionId, net::Time> newWatchers_;
+  // Those that watch some rooms alone, with their names, and each name with its watchers.
+  std::unordered_map<ConnectionId, std::vector<std::string>> named_;
+  std::unordered_multimap<std::string, ConnectionId> watchedNames_;
+  // Of those, the ones that have yet to be sent their first list.
+  std::set<ConnectionId> newNamed_;
   std::set<std::string> changedNames_;
-  // The whole list, encoded once for all who ask until it changes. Empty when it has to be encoded again.
-  std::string completeList_;
+  // The whole list, encoded once for all who ask until it changes. Null when it has to be encoded again.
+  net::SharedFrame completeList_;
 };
 
 }  // namespace gemward::server

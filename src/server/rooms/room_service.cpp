@@ -22,6 +22,8 @@ constexpr int kMaxPlayers = 8;
 // How often one connection may have the whole list of a lobby, which may be long.
 constexpr net::Duration kListInterval = std::chrono::seconds(2);
 constexpr size_t kListedBytesToGiveBack = size_t{64} << 20;
+// The rooms that one connection may watch in place of the whole list.
+constexpr size_t kMostWatched = 8;
 // A search that leaves one room to try again with a wider range goes on; one given up for longer has ended.
 constexpr net::Duration kSearchPause = std::chrono::seconds(10);
 // A match room says in C0 what it is for: 0 casual, 1 ranked, 2 a friend match.
@@ -31,6 +33,20 @@ std::optional<std::string> ReadName(JsonView json) {
   std::optional<std::string> name = json.AsString();
   if (name && name->size() > kMaxNameLength) return std::nullopt;
   return name;
+}
+
+// The names of the rooms that a client watches in place of the whole list; empty when it names none.
+std::optional<std::vector<std::string>> ReadWatched(JsonView json) {
+  std::vector<std::string> names;
+  if (!json.IsArray()) return std::nullopt;
+  const std::vector<JsonView> items = json.Items();
+  if (items.size() > kMostWatched) return std::nullopt;
+  for (const JsonView item : items) {
+    std::optional<std::string> name = ReadName(item);
+    if (!name) return std::nullopt;
+    names.push_back(std::move(*name));
+  }
+  return names;
 }
 
 std::optional<net::Properties> ReadProperties(JsonView json) {
@@ -178,11 +194,18 @@ RoomService::Outcome RoomService::Hello(const Request& request) {
 
 RoomService::Outcome RoomService::JoinLobby(const Request& request) {
   Lobby* lobby = NamedLobby(request);
-  if (!lobby) return RoomError::BadRequest;
+  const JsonView watched = request.body["watch"];
+  std::optional<std::vector<std::string>> names = watched ? ReadWatched(watched) : std::nullopt;
+  if (!lobby || (watched && !names)) return RoomError::BadRequest;
   Session& session = request.session;
   Detach(session, request.now);
   session.lobby = lobby;
-  lobby->Watch(session.connection, std::max(session.mayListAt, request.now));
+  // A client that names the rooms it looks out for is sent those alone; one that names none, as an older
+  // game does, the whole list.
+  if (names)
+    lobby->Watch(session.connection, std::move(*names));
+  else
+    lobby->Watch(session.connection, std::max(session.mayListAt, request.now));
   host_.Send(session.connection, {.op = op::kLobbyJoined});
   return {};
 }

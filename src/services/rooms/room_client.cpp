@@ -67,10 +67,12 @@ void RoomClient::PingRegions(std::function<void(std::vector<RegionPing>)> done) 
   onPinged_ = std::move(done);
 }
 
-bool RoomClient::JoinLobby(std::string name) {
+bool RoomClient::JoinLobby(std::string name, std::optional<std::vector<std::string>> watched) {
   if (!MayJoin()) return false;
   lobby_ = std::move(name);
-  Send(op::kJoinLobby, JsonObject{{"lobby", lobby_}});
+  JsonObject request{{"lobby", lobby_}};
+  if (watched) request["watch"] = ToJsonArray(*watched);
+  Send(op::kJoinLobby, std::move(request));
   return true;
 }
 

@@ -49,7 +49,9 @@ class RoomClient {
   // Leaves the connection alone. A second call replaces the first.
   void PingRegions(std::function<void(std::vector<RegionPing>)> done);
 
-  bool JoinLobby(std::string name);
+  // The room list then holds every visible room of the lobby, or with `watched` those of the named rooms
+  // alone, which is all that a client looking out for a room needs and costs the server little.
+  bool JoinLobby(std::string name, std::optional<std::vector<std::string>> watched = std::nullopt);
   // These two work in the lobby joined last. They may follow LeaveRoom at once.
   // A friend match's room takes only a player with the backend's pass to it. A new search begins the wait
   // for the computer anew; others go on with the search of the rooms left last.

@@ -321,10 +321,15 @@ TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearches
 }
 
 // A season that ends while a ranked search runs calls the search off, though the deck picker hides the ranked
-// cell's countdown, and chooses casual again; the server has carried the score into the new season.
-TEST_F(MenuMatchingTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
+// cell's countdown, and chooses casual again; the server has carried the score into the new season. So it
+// does when the computer is on offer then: the offer goes with the search. The parameter is when the season
+// ends, in seconds from the world's start: the search begins some 7 s in, and the offer comes a minute later.
+class SeasonEndTest : public MenuMatchingTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SeasonEndTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
   constexpr int64_t kSeasonSeconds = 91 * 24 * 3600;
-  const int64_t end = world.unixMillis() / 1000 + 40;
+  const int64_t end = world.unixMillis() / 1000 + GetParam();
+  const bool isOfferUp = GetParam() > 60;
   world.backend().Configure("/ranks/seasons/firstStart", end - kSeasonSeconds);
   EnterMainMenu(ann, "Ann");
   world.backend().EditAccount(GameSparksManager::instance->userId(),
@@ -333,12 +338,14 @@ TEST_F(MenuMatchingTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
   ann.WaitFor("Cancel");
   world.Run(1);
   ASSERT_TRUE(MatchSearch::instance->isSearching());
+  if (isOfferUp) ann.WaitFor("@MainScene/RequestBotBattle");
   ASSERT_LT(Common::GetCurrentTimestamp(), end);
   MainSceneMgr& menu = *MainSceneMgr::instance;
   world.RunUntil([] { return !MatchSearch::instance->isSearching(); }, "the search called off");
   EXPECT_GE(Common::GetCurrentTimestamp(), end);
   ann.WaitFor("@MainScene/RankSeasonEnd_Text");
   world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
+  EXPECT_FALSE(ann.Shows("@MainScene/RequestBotBattle"));
   EXPECT_EQ(menu.battleMode, BattleMode::Casual);
   EXPECT_TRUE(menu.modeIsOn);
   EXPECT_TRUE(ann.Shows("DeckSelection"));
@@ -346,9 +353,12 @@ TEST_F(MenuMatchingTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
   const server::Account account = world.backend().AccountOf(GameSparksManager::instance->userId());
   EXPECT_EQ(account.season, 2);
   EXPECT_EQ(account.rankScore, 150);
-  world.Run(1);
+  world.Run(5);
   EXPECT_FALSE(Services::Get().rooms().isInRoom());
+  EXPECT_EQ(Scenes::Get().activeName(), kMainScene);
 }
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndDuringTheComputersOffer, SeasonEndTest, testing::Values(40, 80));
 
 // The back key calls a running search off as the cancel button does; pressed again while the search winds
 // down, it leaves the deck selection open.

@@ -94,9 +94,10 @@ class ShopTest : public testing::Test {
     EXPECT_EQ(Profile().GetPlayerDust(), account.dust);
     EXPECT_EQ(Profile().playerSilverCoin, account.silverCoins);
   }
-  // From a price button to the opening machine.
-  void Buy(const char* priceButton) {
+  // From a price button to the opening machine, with the popup's + pressed as often as asked.
+  void Buy(const char* priceButton, int adds = 0) {
     player.Tap(priceButton);
+    for (int add = 0; add < adds; ++add) player.Tap("PackDetailPopup/Add");
     player.Tap("PackDetailPopup/Confirm");
     player.Tap("ConfirmPurchasePackPopup/Yes");
     player.WaitFor("GachaPlay");
@@ -199,35 +200,20 @@ TEST_F(ShopTest, EveryOpeningOfSeveralPacksDealsItsCardsAndTurnsThem) {
   BuyMostAndSkip("CoinPrice");
   world.RunUntil([&] { return player.TextOf("CoinPrice/Label") == "100 / pack"; },
                  "the price after the deal");
-  player.Tap("CoinPrice");
-  player.Tap("PackDetailPopup/Add");
-  player.Tap("PackDetailPopup/Add");
-  ASSERT_EQ(GachaManager::instance->packDetailPopup->buyAmount, 3);
-  player.Tap("PackDetailPopup/Confirm");
-  player.Tap("ConfirmPurchasePackPopup/Yes");
-  player.WaitFor("GachaPlay");
-  world.RunUntil(
-      [] {
-        return GachaManager::instance->gachaMachine && GachaManager::instance->gachaMachine->GetIsReady();
-      },
-      "the machine to stand ready");
+  Buy("CoinPrice", 2);
   player.Tap("GachaPlay");
   const GachaMachineController& machine = *GachaManager::instance->gachaMachine;
+  const auto waitForButton = [&](const char* term, const char* what) {
+    world.RunUntil([&] { return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate(term); },
+                   what);
+  };
   for (int opening = 1; opening <= 3; ++opening) {
-    world.RunUntil(
-        [&] {
-          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Open_Text");
-        },
-        "the button that turns the cards");
+    waitForButton("MainScene/Open_Text", "the button that turns the cards");
     for (const Ref<CardInGacha>& card : machine.cardObjs())
       EXPECT_TRUE(player.ReachablePoint(card->node())) << opening;
     player.Tap("GachaNext");
     EXPECT_FALSE(machine.HasClosedCard()) << opening;
-    world.RunUntil(
-        [&] {
-          return player.Shows("GachaNext") && player.TextOf("GachaNext") == Translate("MainScene/Next_Text");
-        },
-        "the line-up");
+    waitForButton("MainScene/Next_Text", "the line-up");
     player.Tap("GachaNext");
   }
   GachaResultController& result = *player.WaitFor("GachaResult").Get<GachaResultController>();
@@ -837,6 +823,74 @@ TEST_F(ShopTest, ADraggedPackSettlesInTheMiddleAndThePageShowsIt) {
     EXPECT_EQ(page.currentIndex, settlesOn) << notches;
     EXPECT_NEAR(page.scrollView->position(), static_cast<float>(settlesOn), 0.01f) << notches;
   }
+}
+
+// A button of the amount that cannot act looks it, icon and label alike: at the day's one discounted pack
+// none of them can, and at five packs a step with the dust for two steps all three can.
+TEST_F(ShopTest, TheAmountButtonsLookGreyExactlyWhenTheyCannotAct) {
+  EnterShop();
+  OpenPacks();
+  const struct {
+    const char* price;
+    int pack;
+    bool canChoose;
+  } cases[] = {{"CoinPrice", 0, false}, {"DustPrice", 1, true}};
+  for (const auto& [price, pack, canChoose] : cases) {
+    ShopManager::instance->packCanvasView->scrollView->SelectCell(pack);
+    world.Run(1);
+    player.Tap(price);
+    PackDetailPopup& popup = *player.WaitFor("PackDetailPopup").Get<PackDetailPopup>();
+    world.Run(1);
+    for (const char* name : {"Minus", "Add", "Max"}) {
+      const Node& button = *player.Find(std::string("PackDetailPopup/") + name);
+      const int before = popup.buyAmount;
+      EXPECT_EQ(button.Get<Button>()->IsUsable(), canChoose) << price << ' ' << name;
+      // What is drawn on the button, its frame aside: grey and dim, or white.
+      const Stage stage(Stage::Purpose::Drawing);
+      int drawn = 0;
+      for (const Stage::Item* item : stage.items()) {
+        if (&item->widget->node() == &button || !IsAtOrBelow(item->widget->node(), button)) continue;
+        const Color color = item->placement.tint * static_cast<const Graphic*>(item->widget)->color;
+        const float most = std::max({color.r, color.g, color.b});
+        const float least = std::min({color.r, color.g, color.b});
+        EXPECT_LT(most - least, 0.05f) << price << ' ' << name << ": a colour that is not grey";
+        if (canChoose) {
+          EXPECT_GT(least, 0.9f) << price << ' ' << name;
+        } else {
+          EXPECT_LT(most, 0.6f) << price << ' ' << name;
+        }
+        ++drawn;
+      }
+      EXPECT_GT(drawn, 0) << name;
+      if (!canChoose) {
+        player.Tap(Canvas::LocalToScreen(button));
+        EXPECT_EQ(popup.buyAmount, before) << name;
+      }
+    }
+    player.Tap("PackDetailPopup/Close");
+    player.WaitUntilGone("PackDetailPopup");
+  }
+}
+
+// A limited pack counts down on its banner to the end of its sale, a few weeks or months away, and goes on
+// counting while the page is open.
+TEST_F(ShopTest, ALimitedPackCountsDownToItsEnd) {
+  EnterShop();
+  OpenPacks();
+  PackCanvas& page = *ShopManager::instance->packCanvasView;
+  const auto limited =
+      std::ranges::find_if(page.packsData, [](const PackDataPtr& pack) { return pack->timer; });
+  ASSERT_NE(limited, page.packsData.end()) << "the packs on sale have a limited one";
+  page.scrollView->SelectCell(static_cast<int>(limited - page.packsData.begin()));
+  world.Run(1);
+  const int64_t left = (*limited)->endTime - Common::GetCurrentTimestamp();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 365 * 86400) << "a limited pack sold for years";
+  const std::string label = player.TextOf("Packs/Viewport/Content/Timer/Value");
+  EXPECT_EQ(label, fmt::format("{}{}{:02}:{:02}:{:02}", left / 86400, Translate("Shop/Days_text"),
+                               left / 3600 % 24, left / 60 % 60, left % 60));
+  world.Run(2);
+  EXPECT_NE(player.TextOf("Packs/Viewport/Content/Timer/Value"), label);
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {
   bram.WaitFor("@MainScene/GameRecover_fail");
   EXPECT_FALSE(bram.Shows("@MainScene/GameRecover_suc"));
   EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+  // The menu asked for its own room alone, and was not sent the duel's.
+  EXPECT_THAT(Services::Get().rooms().roomList(), testing::IsEmpty());
 }
 
 // The menu's reconnect leaves the launcher rejoining the next room it joins; a declined offer ends that, and

@@ -13,6 +13,17 @@
 namespace gemward {
 namespace {
 
+// A foe of the story is called by a title of its own, in every language.
+void ExpectATitleOfItsOwn(const PresetPlayerData& foe, const std::string& room) {
+  const PresetPlayerData untitled;
+  EXPECT_NE(foe.playerTitle, untitled.playerTitle) << room;
+  for (const Language language : {Language::TraditionalChinese, Language::English}) {
+    Localization::Get().SetLanguage(language);
+    EXPECT_NE(Localization::Get().Find("Alias/" + foe.playerTitle).value_or(""), "")
+        << room << " in " << LanguageCode(language);
+  }
+}
+
 // The chapter panel shows the opponent's skill from the stage's list; the match is played against the
 // champion of the level's room.
 TEST(StoryContentTest, EveryLevelNamesTheChampionThatItsRoomPlays) {
@@ -30,6 +41,7 @@ TEST(StoryContentTest, EveryLevelNamesTheChampionThatItsRoomPlays) {
           const auto room = bundle.LoadData<SinglePlayRoomData>(roomName);
           ASSERT_TRUE(room && room->opponentPlayerData) << roomName;
           EXPECT_EQ(level.champID, room->opponentPlayerData->championId) << roomName;
+          ExpectATitleOfItsOwn(*room->opponentPlayerData, roomName);
           ++levels;
         }
       }

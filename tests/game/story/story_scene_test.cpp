@@ -156,6 +156,22 @@ TEST_F(StorySceneTest, ALevelIsPaidForWonRewardedAndOpensTheNext) {
   client.WaitFor("StageList/Stages/OldOrchard");
 }
 
+// The opening shows the stage's foe under its name with the title that the stage gives it, not the title of
+// the computer that the player trains against.
+TEST_F(StorySceneTest, TheOpeningShowsTheFoeWithItsStagesTitle) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  client.WaitForScene(kGameScene);
+  world_.RunUntil(
+      [&] {
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return client.Shows("Intro/Enemy/Title");
+      },
+      "the opening");
+  EXPECT_EQ(client.TextOf("Intro/Enemy/Name"), Translate("Hero/champ_1_ShortName"));
+  EXPECT_EQ(client.TextOf("Intro/Enemy/Title"), Translate("Alias/Foe_ThornGate") + " ");
+}
+
 StageData::LevelData LevelOpenedBy(int level, std::map<std::string, int> required) {
   StageData::LevelData data;
   data.level = level;

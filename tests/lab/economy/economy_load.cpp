@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "databases/postgres_cluster.h"
+#include "lab/economy/sqlite_replay.h"
 #include "lab/measures.h"
 #include "net/backend_protocol.h"
 #include "net/channel.h"
@@ -597,6 +598,9 @@ class Site {
       const pid_t database = cluster_->ServerId();
       KeepTo(database, options.databaseCpus);
       for (const pid_t process : ChildrenOf(database)) KeepTo(process, options.databaseCpus);
+    } else if (options.replaysSqlite) {
+      callLog_ = root_.path() / "sqlite-calls";
+      arguments = {"--log-sqlite-calls", callLog_.string()};
     }
     for (int index = 0; index < servers; ++index) {
       const Path folder = root_.path() / fmt::format("server-{}", index);
@@ -613,6 +617,8 @@ class Site {
   const std::vector<std::string>& urls() const { return urls_; }
   const std::string& ticketKey() const { return ticketKey_; }
   bool onPostgres() const { return cluster_.has_value(); }
+  // Empty unless the server's calls into SQLite are logged.
+  const Path& CallLog() const { return callLog_; }
   std::string Connection() const { return cluster_ ? cluster_->ConnectionTo(kDatabaseName) : ""; }
 
   std::vector<double> ServerCpuSeconds() const {
@@ -658,6 +664,7 @@ class Site {
   std::optional<PostgresCluster> cluster_;
   std::vector<std::unique_ptr<ServerProcess>> servers_;
   std::vector<std::string> urls_;
+  Path callLog_;
 };
 
 std::string Listed(const std::vector<double>& values) {
@@ -829,6 +836,12 @@ std::vector<double> Spent(std::vector<double> after, const std::vector<double>& 
   return after;
 }
 
+double Sum(const std::vector<double>& values) {
+  double sum = 0;
+  for (const double value : values) sum += value;
+  return sum;
+}
+
 // Prints the figures of one step as a line of JSON.
 Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum, const Meter& before,
            const Meter& after) {
@@ -904,6 +917,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   int64_t busy = 0;
   bool isWithinSessions = true;
   if (options.idleAccounts > 0 && onPostgres) AddIdleAccounts(site, options.idleAccounts);
+  std::vector<ServedStep> served;
   for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
     phases.rate = rate;
     // A few seconds to settle in, before the measurement; more before the first, since every account
@@ -937,6 +951,8 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     faults += RefusedAs(tally, kServerFault);
     measured += std::ssize(tally.latencies);
     busy += RefusedAs(tally, "busy");
+    served.push_back({before.at, after.at, std::ssize(tally.latencies),
+                      Sum(Spent(after.serverSeconds, before.serverSeconds))});
     const Run run = Report(site, servers, accounts, rate, tally, before, after);
     if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
     // One step past the bars may be a stall of the disk's that another program caused; two in a row are
@@ -949,6 +965,11 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   for (auto& crowd : running) Add(sum, crowd.get());
   const double memoryMib = site.PeakMemoryMib();
   const bool stoppedCleanly = site.Stop();
+  const bool isReplayWhole =
+      site.CallLog().empty() ||
+      ReplaySqliteCalls(
+          site.CallLog(), served,
+          options.serverCpus.empty() ? std::nullopt : std::make_optional(options.serverCpus[0]));
   faults += RefusedAs(sum, kServerFault);
   // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
   // until it ends, and the requests meanwhile are answered busy.
@@ -957,7 +978,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   const bool fits = options.holdsTransaction   ? isFewBusy || !options.hasBusySettings
                     : options.idleAccounts > 0 ? isWithinSessions
                                                : found.best.fits;
-  found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly;
+  found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly && isReplayWhole;
   fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
              R"("p99_ms":{:.1f},"lost":{},"server_faults":{},"rss_mib":{:.1f}}})"
              "\n",

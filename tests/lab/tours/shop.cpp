@@ -163,6 +163,9 @@ TOUR(shop) {
   tour.Shot(player, "dust_detail", 1);
   player.Tap("PackDetailPopup/Close");
   tour.world().Run(0.5);
+  // The limited pack, counting down to the end of its sale.
+  player.Tap("Container/Next");
+  tour.Shot(player, "limited", 1);
   ShopManager::instance->crystalNotEnoughPopup->OpenMenu();
   tour.Shot(player, "crystals_short", 1);
 }

@@ -101,8 +101,13 @@ TOUR(story_first_level) {
   World& world = tour.world();
   Client& player = StartFirstLevel(tour);
   int line = 0;
+  bool introShot = false;
   world.RunUntil(
       [&] {
+        if (!introShot && player.Shows("Intro/Enemy/Title")) {
+          tour.Shot(player, "intro", 0.6);
+          introShot = true;
+        }
         if (const Ref<Node> panel = player.Find("DialoguePanel");
             panel && panel->Get<DialoguePanelController>()->CanClick() && player.Shows("DialogueTouch")) {
           tour.Shot(player, fmt::format("dialogue_{}", line++), 0.3);

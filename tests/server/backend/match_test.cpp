@@ -211,7 +211,9 @@ TEST_F(BackendTest, ARankedResultCountsInTheSeasonInWhichItComes) {
     if (!startsInTheOldSeason) Start(*this, player, BattleMode::Ranking, "SinglePlay_1");
     EXPECT_TRUE(Holds(Report(*this, player, "SinglePlay_1", kWon), R"({"addRankScore": 30})"));
     EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
-    Event(player, "GET_RANK_SEASON_DATA");
+    // The player still hears of the end once, with the score that it left.
+    EXPECT_TRUE(Holds(Event(player, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": true, "rankScore": 180})"));
+    EXPECT_TRUE(Holds(Event(player, "GET_RANK_SEASON_DATA"), R"({"seasonEnd": null, "rankScore": null})"));
     EXPECT_EQ(backend.AccountOf(player.userId).rankScore, 180) << startsInTheOldSeason;
   }
 }

@@ -125,6 +125,62 @@ TEST_F(RoomTest, ARoomIsListedUntilItsPlacesAndThenItsOwnTimeHaveLapsed) {
   EXPECT_THAT(ann.notices, ElementsAre("disconnected 0", "no rejoin 32758", "master"));
 }
 
+// The game looks in the list for the room of its dropped match alone, and the server sends it no more.
+TEST_F(RoomTest, AClientThatNamesItsRoomsHearsOfThoseAloneUntilTheyAreOver) {
+  auto [ann, bob] = InOneRoom();
+  const std::string matchRoom = ann.client.room()->name;
+  Player& other = InLobby("carl");
+  other.client.CreateRoom(MatchRoom());
+  Player& everything = InLobby("eve");
+  Pass();
+  EXPECT_EQ(everything.client.roomList().size(), 2);
+
+  Player& watcher = players.emplace_back(network.NewClient(), "dan", network.settings().ticketKey);
+  int lists = 0;
+  watcher.wire.Lose([&](net::Direction direction, net::Endpoint, const net::Message& message) {
+    lists += direction == net::Direction::ToClient && message.op == net::room_op::kRoomList;
+    return false;
+  });
+  watcher.client.Connect("1");
+  Pass();
+  watcher.client.JoinLobby("GameLobby", std::vector<std::string>{matchRoom, "gone"});
+  Pass();
+  ASSERT_EQ(watcher.client.roomList().size(), 1);
+  EXPECT_EQ(watcher.client.roomList().at(0).name, matchRoom);
+  EXPECT_EQ(watcher.client.roomList().at(0).playerCount, 2);
+  EXPECT_EQ(lists, 1);
+
+  // Another room's changes are not for it; its own room's are, to its end.
+  other.client.LeaveRoom();
+  Pass(1s);
+  EXPECT_EQ(lists, 1);
+  ann.client.Disconnect();
+  bob.client.Disconnect();
+  Pass(89s);
+  EXPECT_EQ(watcher.client.roomList().at(0).playerCount, 0);
+  Pass(2s);
+  EXPECT_THAT(watcher.client.roomList(), IsEmpty());
+  EXPECT_EQ(lists, 3);
+}
+
+TEST_F(RoomTest, NamesThatAreNotAShortListOfNamesEndTheConnection) {
+  const std::string ticket = net::SignTicket("eve", net::Time::max(), network.settings().ticketKey);
+  for (const Json& watched : {Json(JsonArray{"a", "b", "c", "d", "e", "f", "g", "h", "i"}), Json("a"),
+                              Json(JsonArray{1}), Json(JsonArray{std::string(65, 'a')})}) {
+    const std::unique_ptr<net::Link> link = network.NewClient().Connect(net::Endpoint::Rooms, "");
+    link->Send(
+        net::Encode({.op = net::room_op::kHello, .body = JsonObject{{"ticket", ticket}, {"version", "1"}}}));
+    link->Send(net::Encode(
+        {.op = net::room_op::kJoinLobby, .body = JsonObject{{"lobby", "GameLobby"}, {"watch", watched}}}));
+    Pass();
+    std::vector<std::string> answers;
+    while (const std::optional<std::string> frame = link->Receive())
+      answers.push_back(net::Decode(*frame)->op);
+    EXPECT_THAT(answers, ElementsAre(net::room_op::kWelcome, net::room_op::kFailed)) << ToText(watched);
+    EXPECT_EQ(link->state(), net::LinkState::Closed) << ToText(watched);
+  }
+}
+
 TEST_F(RoomTest, TheServerKeepsPlacesAndRoomsNoLongerThanItsOwnTimeToLives) {
   auto [ann, bob] = InOneRoom();
   Player& watcher = InLobby("watcher");

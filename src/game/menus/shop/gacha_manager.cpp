@@ -70,10 +70,13 @@ std::string PacksText(int packPerDraw) {
 
 std::string Number(float value) { return fmt::to_string(value); }
 
+// White when it acts and grey when it cannot: its label, and the icon of a button that has one in its place.
 void SetGrey(Button& button, bool interactable) {
   button.interactable = interactable;
-  for (const Ref<Text>& text : button.node().GetAllInChildren<Text>())
-    text->color = interactable ? kWhite : kGrey;
+  const Color color = interactable ? kWhite : kGrey;
+  for (const Ref<Text>& text : button.node().GetAllInChildren<Text>()) text->color = color;
+  for (const Ref<Image>& image : button.node().GetAllInChildren<Image>())
+    if (&image->node() != &button.node()) image->color = color;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void SilverCoinBoxController::Describe(Binder& binder) {
 
 void SilverCoinBoxController::Awake() {
   const Shown& shown = *lastShown_;
-  if (!hasPool() && shown.pool)
+  if (!hasPool() && shown.pool && shown.playerId == Profile().playerid)
     SetData(Profile().playerSilverCoin, shown.dailyDrawCount, shown.dailyDrawLimit, shown.drawnAll,
             shown.pool);
 }
@@ -72,7 +72,7 @@ void SilverCoinBoxController::SetNumbers() {
   coinBar_->SetPrecentage(
       hasDrawAllCard ? 0 : std::fmod(static_cast<float>(playerSilverCoinAmount), coinPerDraw) / coinPerDraw);
   boxButton_->interactable = !hasDrawAllCard;
-  *lastShown_ = {playerDailyDrawCount, playerDailyDrawLimit, hasDrawAllCard, packdata};
+  *lastShown_ = {Profile().playerid, playerDailyDrawCount, playerDailyDrawLimit, hasDrawAllCard, packdata};
 }
 
 void SilverCoinBoxController::OnBoxClicked() {

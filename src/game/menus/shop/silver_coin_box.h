@@ -34,8 +34,9 @@ class SilverCoinBoxController : public Component {
   int remainCount = 0;
 
  private:
-  // What the box showed last in this run of the game.
+  // What the box showed last in this run of the game, and to whom.
   struct Shown {
+    std::string playerId;
     int dailyDrawCount = 0;
     int dailyDrawLimit = 0;
     bool drawnAll = false;

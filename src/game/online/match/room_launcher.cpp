@@ -74,7 +74,13 @@ bool RoomLauncher::ReconnectAndRejoin() {
   return Rooms().ReconnectAndRejoin();
 }
 
-void RoomLauncher::JoinLobby(std::string name) { Rooms().JoinLobby(std::move(name)); }
+// The menu looks in the list for the room of the match that the player dropped out of, and for no other.
+void RoomLauncher::JoinLobby(std::string name) {
+  const std::string lastRoom = Preferences::Get().GetString(kLastRoomPreference);
+  std::vector<std::string> watched;
+  if (!lastRoom.empty()) watched.push_back(lastRoom);
+  Rooms().JoinLobby(std::move(name), std::move(watched));
+}
 
 void RoomLauncher::JoinRandomRoom(BattleMode mode, int creatorId, int joinerId, int rankRange,
                                   bool isNewSearch) {

@@ -32,6 +32,7 @@ class RoomLauncher : public Component, public RoomListener {
   void Reconnect();
   // Back into the room that the connection was lost in.
   bool ReconnectAndRejoin();
+  // Its room list holds the room of the match that the player dropped out of, or nothing.
   void JoinLobby(std::string name);
   // Creates a room for the mode when none fits. A new search is the player's, where another goes on with
   // the last, as when a ranked one widens its range.

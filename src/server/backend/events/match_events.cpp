@@ -69,17 +69,15 @@ void TakeReceipt(EventContext& event, const Match& match) {
 
 // A player's score is carried into a new season at the first ranked start, ranked result or season request
 // after it begins: a ranked match counts in the season in which the server takes it, whatever a client knew.
-// Returns whether it was carried.
-bool CarrySeason(EventContext& event) {
+void CarrySeason(EventContext& event) {
   const int current = event.rules.SeasonAt(Seconds(event.now)).number;
   Account& account = event.account;
-  if (account.season >= current) return false;
+  if (account.season >= current) return;
   account.season = current;
   account.rankScore =
       static_cast<int>(int64_t{account.rankScore} * event.rules.seasonKeepPercent / kWholePercent);
   account.highestRankScore = account.rankScore;
   account.rankWinStreak = 0;
-  return true;
 }
 
 // Announcing a running match again changes nothing. After its result, a new match needs a new receipt.
@@ -175,9 +173,13 @@ JsonObject GetSeason(EventContext& event) {
                                        {"start", season.start},
                                        {"expire", season.expire},
                                        {"link", event.rules.seasonLink}};
-  if (!CarrySeason(event)) return reply;
+  // The player hears of the end and of the score that it left once, whatever carried it.
+  CarrySeason(event);
+  Account& account = event.account;
+  if (account.seasonTold >= account.season) return reply;
+  account.seasonTold = account.season;
   reply["seasonEnd"] = true;
-  reply["rankScore"] = event.account.rankScore;
+  reply["rankScore"] = account.rankScore;
   return reply;
 }
 

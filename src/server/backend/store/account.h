@@ -25,8 +25,10 @@ struct Account {
   int exp = 0;
   int rankScore = 0;
   int highestRankScore = 0;
-  // The season that the rank score belongs to.
+  // The season that the rank score belongs to, and the latest whose start the player has been told of: a
+  // ranked match may carry the score into a new season before the player asks for the season.
   int season = 0;
+  int seasonTold = 0;
   int winStreak = 0;
   int rankWinStreak = 0;
   int battleCount = 0;

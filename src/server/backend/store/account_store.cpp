@@ -57,6 +57,7 @@ constexpr Column kColumns[] = {
     {"alias1", &Account::alias1},
     {"alias2", &Account::alias2},
     {"alias3", &Account::alias3},
+    {"season_told", &Account::seasonTold},
 };
 
 static_assert(std::string_view(kColumns[0].name) == "id");
