@@ -134,15 +134,16 @@ std::vector<Step> DrawThree() {
       return popup && popup->Get<PackDetailPopup>()->buyAmount == packs;
     };
   };
-  std::vector<Step> steps = {{At("CoinPrice"), Shows("PackDetailPopup/Add"), ""},
-                             {At("PackDetailPopup/Add"), amount(2), ""},
-                             {At("PackDetailPopup/Add"), amount(3), "three_packs_detail"},
-                             {At("PackDetailPopup/Confirm"), Shows("ConfirmPurchasePackPopup/Yes"), ""},
-                             {At("ConfirmPurchasePackPopup/Yes"), MachineReady, ""},
-                             {At("GachaPlay"), GachaButtonSays("MainScene/Open_Text"), "three_packs_dealt_1"}};
+  std::vector<Step> steps = {
+      {At("CoinPrice"), Shows("PackDetailPopup/Add"), ""},
+      {At("PackDetailPopup/Add"), amount(2), ""},
+      {At("PackDetailPopup/Add"), amount(3), "three_packs_detail"},
+      {At("PackDetailPopup/Confirm"), Shows("ConfirmPurchasePackPopup/Yes"), ""},
+      {At("ConfirmPurchasePackPopup/Yes"), MachineReady, ""},
+      {At("GachaPlay"), GachaButtonSays("MainScene/Open_Text"), "three_packs_dealt_1"}};
   for (int opening = 1; opening <= 3; ++opening) {
-    steps.push_back(
-        {At("GachaNext"), GachaButtonSays("MainScene/Next_Text"), fmt::format("three_packs_opened_{}", opening)});
+    steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Next_Text"),
+                     fmt::format("three_packs_opened_{}", opening)});
     if (opening < 3) {
       steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Open_Text"),
                        fmt::format("three_packs_dealt_{}", opening + 1)});
