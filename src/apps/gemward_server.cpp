@@ -15,6 +15,7 @@
 #include "server/backend/store/backup.h"
 #include "server/backend/store/copy_to_postgres.h"
 #include "server/backend/store/database.h"
+#include "server/backend/store/sqlite_call_log.h"
 #include "server/process.h"
 #include "server/socket_host.h"
 
@@ -98,6 +99,9 @@ int main(int argc, char** argv) try {
   app.add_option("--clock-ahead", minutesAhead,
                  "Run the server's clock this many minutes ahead, to try later days (development only)")
       ->check(CLI::NonNegativeNumber);
+  Path sqliteCallLog;
+  app.add_option("--log-sqlite-calls", sqliteCallLog,
+                 "Write every call into SQLite to this file, for gemward-lab to replay (development only)");
 
   CLI::App* backup =
       app.add_subcommand("backup", "Copy the accounts of a data folder, while a server serves it");
@@ -142,10 +146,12 @@ int main(int argc, char** argv) try {
   options.address = *address;
   if (!regions.empty()) settings.regions.clear();
   for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
+  server::CheckRegionsFor(settings.regions, !options.certificateFile.empty(), !options.forwardedFrom.empty());
   // Before anything in the folder is opened: a second server there would serve the same accounts.
   const FolderLock lock(settings.dataFolder);
   settings.ticketKey = server::LoadTicketKey(settings.dataFolder, ticketKeyFile);
 
+  if (!sqliteCallLog.empty()) server::LogSqliteCallsTo(sqliteCallLog);
   server::RaiseOpenFileLimit();
   const server::StopSignals signals;
   const server::SocketHost host(settings, server::MakeBackend, options);

@@ -1,6 +1,7 @@
 #include "server/server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -48,7 +49,7 @@ class Server::Mount : public ServiceHost {
   template <class Function>
   void Call(std::optional<ConnectionId> id, Time now, Function function) {
     if (terms.lane == Lane::Main) return Guard(id, [&] { function(*service_, now); });
-    server_.workers_.Post(terms.lane, [this, id, function = std::move(function)](Time then) mutable {
+    PostOnLane([this, id, function = std::move(function)](Time then) mutable {
       Guard(id, [&] { function(*service_, then); });
     });
   }
@@ -61,14 +62,16 @@ class Server::Mount : public ServiceHost {
       const std::lock_guard<std::mutex> guard(inboxLock_);
       inbox_.push_back(waiting);
     }
-    server_.workers_.Post(terms.lane, [this, waiting = std::move(waiting)](Time then) {
-      {
-        const std::lock_guard<std::mutex> guard(inboxLock_);
-        if (std::exchange(waiting->isTaken, true)) return;
-        while (!inbox_.empty() && inbox_.front()->isTaken) inbox_.pop_front();
-      }
-      Hand(*waiting, then);
-    });
+    PostOnLane(
+        [this, waiting = std::move(waiting)](Time then) {
+          {
+            const std::lock_guard<std::mutex> guard(inboxLock_);
+            if (std::exchange(waiting->isTaken, true)) return;
+            while (!inbox_.empty() && inbox_.front()->isTaken) inbox_.pop_front();
+          }
+          Hand(*waiting, then);
+        },
+        /*isDelivery=*/true);
   }
 
   void DeliverWaiting(const std::function<bool(ConnectionId)>& isOpen) override {
@@ -88,6 +91,8 @@ class Server::Mount : public ServiceHost {
       }
     }
     for (const std::shared_ptr<Waiting>& waiting : taken) Hand(*waiting, server_.workers_.Now());
+    // The service is waiting: what it has to say to them, such as that it is busy, goes now.
+    if (handingOver_ == this) HandOver();
   }
 
   void Send(ConnectionId id, const net::Message& message) override { SendEncoded(id, net::Encode(message)); }
@@ -111,12 +116,16 @@ class Server::Mount : public ServiceHost {
   }
 
   void Later(std::function<void(Time)> job) override {
-    server_.workers_.Post(terms.lane,
-                          [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
+    if (terms.lane == Lane::Main) {
+      server_.workers_.Post(
+          Lane::Main, [this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
+      return;
+    }
+    PostOnLane([this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
   }
 
   void EndRoomAccess(const std::string& userId, std::optional<Time> since) override {
-    server_.workers_.Post(Lane::Main, [this, userId, since](Time now) {
+    ToMainLane([this, userId, since](Time now) {
       server_.rooms_->Call(std::nullopt, now, [&](Service& rooms, Time then) {
         rooms.EndAccess(userId, since.value_or(then), then);
       });
@@ -124,15 +133,16 @@ class Server::Mount : public ServiceHost {
   }
 
   void Disconnect(ConnectionId id) override {
-    server_.workers_.Post(Lane::Main, [this, id](Time now) { server_.Disconnect(id, now); });
+    ToMainLane([this, id](Time now) { server_.Disconnect(id, now); });
   }
 
   void RunSlow(std::function<void()> work, std::function<void(Time)> then) override {
     server_.workers_.Post(Lane::Slow, [this, work = std::move(work), then = std::move(then)](Time) {
       Guard(std::nullopt, [&] {
         work();
-        server_.workers_.Post(terms.lane,
-                              [this, then](Time now) { Guard(std::nullopt, [&] { then(now); }); });
+        const auto continued = [this, then](Time now) { Guard(std::nullopt, [&] { then(now); }); };
+        if (terms.lane == Lane::Main) return server_.workers_.Post(Lane::Main, continued);
+        PostOnLane(continued);
       });
     });
   }
@@ -141,6 +151,9 @@ class Server::Mount : public ServiceHost {
   // Its connections in the order they were last heard from, so that a tick looks only at the silent ones
   // rather than at all of them, who may be thousands.
   std::list<ConnectionId> byHeard;
+  // Whether its last tick waits on its lane still, as behind a wait for the database: it is given no more
+  // until it has had that one, so that they do not pile up ahead of its other work.
+  std::atomic<bool> isTickWaiting = false;
 
  private:
   template <class Function>
@@ -180,7 +193,41 @@ class Server::Mount : public ServiceHost {
   template <class Function>
   void OnMainLane(Function function) {
     if (terms.lane == Lane::Main) return function();
-    server_.workers_.Post(Lane::Main, [function = std::move(function)](Time) mutable { function(); });
+    ToMainLane([function = std::move(function)](Time) mutable { function(); });
+  }
+
+  // What a service on a lane of its own hands the serving thread (its replies, the ends of its messages'
+  // backlog, its disconnections) during one of its jobs waits for that job to end, and then goes over with
+  // the rest of it as one job: so that a transaction of many requests wakes the serving thread once, rather
+  // than once for each reply. Only a delivery that has more of the service's jobs queued behind it, such as
+  // its answer to what it has been handed, leaves it for them. Everything keeps the order in which it was
+  // handed over.
+  void ToMainLane(Workers::Job job) {
+    if (handingOver_ == this) return outbox_.push_back(std::move(job));
+    server_.workers_.Post(Lane::Main, std::move(job));
+  }
+
+  void PostOnLane(Workers::Job job, bool isDelivery = false) {
+    ++queued_;
+    server_.workers_.Post(terms.lane, [this, job = std::move(job), isDelivery](Time now) mutable {
+      --queued_;
+      {
+        struct Scope {
+          Mount* outer = std::exchange(handingOver_, nullptr);
+          ~Scope() { handingOver_ = outer; }
+        } scope;
+        handingOver_ = this;
+        job(now);
+      }
+      if (!isDelivery || queued_ == 0) HandOver();
+    });
+  }
+
+  void HandOver() {
+    if (outbox_.empty()) return;
+    server_.workers_.Post(Lane::Main, [jobs = std::exchange(outbox_, {})](Time now) {
+      for (const Workers::Job& job : jobs) job(now);
+    });
   }
 
   Server& server_;
@@ -188,7 +235,15 @@ class Server::Mount : public ServiceHost {
   // The messages for a lane of its own, in the order they came, until each has been handed over.
   std::mutex inboxLock_;
   std::deque<std::shared_ptr<Waiting>> inbox_;
+  // On the service's lane: the jobs for the serving thread that the job under way has handed over, and the
+  // service's jobs that are queued and have not yet begun.
+  std::vector<Workers::Job> outbox_;
+  std::atomic<int> queued_ = 0;
+  // The mount whose job runs on this thread, if any.
+  static thread_local Mount* handingOver_;
 };
+
+thread_local Server::Mount* Server::Mount::handingOver_ = nullptr;
 
 Server::Server(Settings settings, const ServiceFactory& makeBackend, Workers& workers)
     : settings_(std::move(settings)),
@@ -265,7 +320,11 @@ void Server::Tick(Time now) {
   for (const ConnectionId id : silent) Disconnect(id, now);
 
   for (Mount* mount : {backend_.get(), rooms_.get()}) {
-    mount->Call(std::nullopt, now, [](Service& service, Time then) { service.Tick(then); });
+    if (mount->isTickWaiting.exchange(true)) continue;
+    mount->Call(std::nullopt, now, [mount](Service& service, Time then) {
+      mount->isTickWaiting = false;
+      service.Tick(then);
+    });
   }
 }
 

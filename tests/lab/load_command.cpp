@@ -28,6 +28,9 @@ void AddLoadCommand(CLI::App& lab) {
       ->check(CLI::PositiveNumber);
   command->add_flag("--postgres", economy->onPostgres,
                     "With --economy: the accounts in a PostgreSQL cluster of the load's own, on the disk");
+  command->add_flag("--replay", economy->replaysSqlite,
+                    "With --economy on SQLite: the server's calls into SQLite run again on SQLite alone "
+                    "after the load, each step's beside the server's processor time");
   command->add_flag("--side-by-side", economy->isSideBySide,
                     "With --economy: SQLite, then PostgreSQL with 1, 2 and 4 server processes");
   command->add_flag(
@@ -37,6 +40,12 @@ void AddLoadCommand(CLI::App& lab) {
       "in a hundred busy");
   command->add_flag("--busy-settings", economy->hasBusySettings,
                     "With --economy --postgres: the cluster at the settings for a busy database");
+  command
+      ->add_option("--vacuum-full", economy->idleAccounts,
+                   "With --economy --postgres: so many idle accounts added, and VACUUM FULL accounts run "
+                   "again and again through each step, failing on a lost request, a server fault or more "
+                   "sessions than the servers may hold")
+      ->check(CLI::PositiveNumber);
   command
       ->add_option("--server-cpus", economy->serverCpus,
                    "With --economy: a processor for each server process in turn, such as 11,12,13,14")

@@ -493,22 +493,27 @@ JsonObject ShopRecordOf(EventContext& event, const ShopDefinition& shop, const R
       shop.rotationDays > 0
           ? day.end + (shop.rotationDays - 1 - day.number % shop.rotationDays) * (day.end - day.start)
           : 0;
-  return {{"shopData", JsonObject{{"id", shop.id},
-                                  {"buttonName", shop.buttonName},
-                                  {"bannerName", shop.bannerName},
-                                  {"payRefreshLimit", shop.payRefreshLimit},
-                                  {"refreshPrice", shop.refreshPrice},
-                                  {"payRefreshCount", rotation.payRefreshCount},
-                                  {"rewardADRefresh", shop.offersAdvertRefresh ? 1 : 0},
-                                  {"refreshCurrency", static_cast<int>(shop.refreshCurrency)}}},
-          {"recordID", rotation.recordID},
-          {"start", 0},
-          {"expire", 0},
-          {"nextRefreshTime", nextRotation},
-          {"discountCode", shop.discountCode},
-          {"nextRewardADShopRefreshTime", rotation.nextAdvertRefresh},
-          {"record", JsonObject{{"freePool", std::move(freePool)}, {"normalPool", std::move(normalPool)}}},
-          {"products", std::move(products)}};
+  // Built in place: the values of an initializer list are copied, and the pools and products are large.
+  JsonObject record;
+  record.emplace("freePool", std::move(freePool));
+  record.emplace("normalPool", std::move(normalPool));
+  JsonObject shopRecord{{"shopData", JsonObject{{"id", shop.id},
+                                                {"buttonName", shop.buttonName},
+                                                {"bannerName", shop.bannerName},
+                                                {"payRefreshLimit", shop.payRefreshLimit},
+                                                {"refreshPrice", shop.refreshPrice},
+                                                {"payRefreshCount", rotation.payRefreshCount},
+                                                {"rewardADRefresh", shop.offersAdvertRefresh ? 1 : 0},
+                                                {"refreshCurrency", static_cast<int>(shop.refreshCurrency)}}},
+                        {"recordID", rotation.recordID},
+                        {"start", 0},
+                        {"expire", 0},
+                        {"nextRefreshTime", nextRotation},
+                        {"discountCode", shop.discountCode},
+                        {"nextRewardADShopRefreshTime", rotation.nextAdvertRefresh}};
+  shopRecord.emplace("record", std::move(record));
+  shopRecord.emplace("products", std::move(products));
+  return shopRecord;
 }
 
 const ShopDefinition& NamedShop(const EventContext& event) {

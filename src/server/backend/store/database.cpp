@@ -278,16 +278,6 @@ std::string InWordsOf(const Dialect& dialect, std::string sql) {
 
 }  // namespace
 
-void Engine::BeginWithSavepoint(const std::string& name) {
-  Execute(fmt::format("{}; SAVEPOINT {}", dialect().begin, name));
-}
-
-void Engine::RenewSavepoint(const std::string& name) {
-  Execute(fmt::format("RELEASE SAVEPOINT {0}; SAVEPOINT {0}", name));
-}
-
-void Engine::RollbackToSavepoint(const std::string& name) { Execute("ROLLBACK TO SAVEPOINT " + name); }
-
 size_t RowsInOneStatement(size_t rows) {
   constexpr size_t kMostRows = 64;
   size_t taken = 1;
@@ -444,13 +434,13 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
 
 void Database::Begin() {
   DropHeld();
-  engine().Execute(engine().dialect().begin);
+  engine().Begin();
   isInTransaction_ = true;
 }
 
 void Database::Commit() {
   WriteHeld();
-  engine().Execute("COMMIT");
+  engine().Commit();
   isInTransaction_ = false;
 }
 
@@ -460,7 +450,7 @@ void Database::Rollback() noexcept {
   // A lost connection took its transaction with it.
   if (engine_->IsLost()) return;
   try {
-    engine_->Execute("ROLLBACK");
+    engine_->Rollback();
   } catch (const std::exception& failure) {
     LogWarning("A transaction cannot be rolled back: {}", failure.what());
   }
@@ -490,20 +480,22 @@ void Database::DropHeld() noexcept {
   for (HeldRows* rows : held_) rows->Drop();
 }
 
-Database::Statement Database::Prepared(const std::string& sql) {
+Database::Statement Database::Prepared(std::string_view sql) {
   Engine& connection = engine();
-  std::vector<std::unique_ptr<Cursor>>& idle = idle_[sql];
-  if (idle.empty()) return {*this, sql, connection.Prepare(sql)};
-  std::unique_ptr<Cursor> cursor = std::move(idle.back());
-  idle.pop_back();
-  return {*this, sql, std::move(cursor)};
+  auto idle = idle_.find(sql);
+  if (idle == idle_.end()) idle = idle_.try_emplace(std::string(sql)).first;
+  if (idle->second.empty()) return {*this, idle->second, connection.Prepare(idle->first)};
+  std::unique_ptr<Cursor> cursor = std::move(idle->second.back());
+  idle->second.pop_back();
+  return {*this, idle->second, std::move(cursor)};
 }
 
 Database::Statement::~Statement() {
   if (!cursor_) return;
   // A failed step is reported where it happened. Each use binds its own values, and finds none of the last.
   cursor_->Reset();
-  if (connection_ == database_->connection_) database_->idle_[sql_].push_back(std::move(cursor_));
+  // Those of a connection that has been lost went with it.
+  if (connection_ == database_->connection_) idle_->push_back(std::move(cursor_));
 }
 
 }  // namespace gemward::server

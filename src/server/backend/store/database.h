@@ -19,15 +19,17 @@ namespace gemward::server {
 // the way of and that may be run again from its start; so is one that found the database short of what its
 // transactions share (its memory, such as the table of the read locks that serializable transactions keep,
 // its connections or its disk), which comes free again as other transactions end. A lost connection, or a
-// wait for the database past its bound, committed nothing, and the connection is had again on a later use.
-// An unconfirmed one is a commit whose answer was lost and which may or may not have been done: that could
-// not be learnt in time. An earlier part's is the failure of a statement that was sent ahead, with the one
-// that failed or with the commit, for a part of the transaction before its savepoint was last set or for
-// the last part, which its caller may have taken for done: the transaction can only be rolled back whole,
-// and its parts run again apart to find whose it is.
+// wait for the database that could not be ended on its server, committed nothing, and the connection is had
+// again on a later use. An unconfirmed one is a commit whose answer was lost and which may or may not have
+// been done: the database could not be reached to learn it. A timed-out one is a statement that the database
+// ended, or was made to end, when it waited past its bound, such as for a lock that another transaction held:
+// it did nothing, and the transaction goes on from its last savepoint. An earlier part's is the failure of a
+// statement that was sent ahead, with the one that failed or with the commit, for a part of the transaction
+// before its savepoint was last set or for the last part, which its caller may have taken for done: the
+// transaction can only be rolled back whole, and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
   // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.
@@ -128,14 +130,18 @@ class Engine {
   virtual std::unique_ptr<Cursor> Prepare(const std::string& sql) = 0;
   // Statements without values, one after another.
   virtual void Execute(const std::string& script) = 0;
+  // A transaction of the dialect's.
+  virtual void Begin() { Execute(dialect().begin); }
+  virtual void Commit() { Execute("COMMIT"); }
+  virtual void Rollback() { Execute("ROLLBACK"); }
   // Begins a transaction of the dialect's and sets a savepoint: where the engine can, with the next
   // statement that is waited for, in one trip.
-  virtual void BeginWithSavepoint(const std::string& name);
+  virtual void BeginWithSavepoint(const std::string& name) = 0;
   // Keeps what the transaction did since the savepoint and sets it again there: where the engine can, with
   // the next statement that is waited for, in one trip.
-  virtual void RenewSavepoint(const std::string& name);
+  virtual void RenewSavepoint(const std::string& name) = 0;
   // Undoes what was done since the savepoint, which stays; what was to go ahead for that part goes nowhere.
-  virtual void RollbackToSavepoint(const std::string& name);
+  virtual void RollbackToSavepoint(const std::string& name) = 0;
   // Whether the connection has been lost, and whether it could be had again, which may take several calls:
   // the statements prepared on it are gone.
   virtual bool IsLost() const { return false; }
@@ -190,14 +196,13 @@ class Database {
 
    private:
     friend class Database;
-    Statement(Database& database, std::string sql, std::unique_ptr<Cursor> cursor)
-        : database_(&database),
-          sql_(std::move(sql)),
-          cursor_(std::move(cursor)),
-          connection_(database.connection_) {}
+    using Idle = std::vector<std::unique_ptr<Cursor>>;
+    Statement(Database& database, Idle& idle, std::unique_ptr<Cursor> cursor)
+        : database_(&database), idle_(&idle), cursor_(std::move(cursor)), connection_(database.connection_) {}
 
     Database* database_;
-    std::string sql_;
+    // Where it goes back to: those of its text.
+    Idle* idle_;
     std::unique_ptr<Cursor> cursor_;
     // Of the connection that prepared it: one that has been lost takes its statements with it.
     int connection_;
@@ -218,7 +223,7 @@ class Database {
 
   // The values take the places of the statement's parameters, in order: ? for the next, ?N for the n-th.
   template <class... Values>
-  Statement Query(const std::string& sql, const Values&... values) {
+  Statement Query(std::string_view sql, const Values&... values) {
     Statement statement = Prepared(sql);
     [[maybe_unused]] int index = 0;
     (Bind(*statement, ++index, values), ...);
@@ -226,13 +231,13 @@ class Database {
   }
 
   template <class... Values>
-  int Run(const std::string& sql, const Values&... values) {
+  int Run(std::string_view sql, const Values&... values) {
     return Query(sql, values...)->Exec();
   }
 
   // A statement that writes and whose changes nothing reads: see Cursor::ExecLater.
   template <class... Values>
-  void RunLater(const std::string& sql, const Values&... values) {
+  void RunLater(std::string_view sql, const Values&... values) {
     Query(sql, values...)->ExecLater();
   }
 
@@ -285,7 +290,7 @@ class Database {
  private:
   void Migrate();
   void DropHeld() noexcept;
-  Statement Prepared(const std::string& sql);
+  Statement Prepared(std::string_view sql);
   // Each use after a lost connection tries to have it again.
   Engine& engine();
 
@@ -294,8 +299,13 @@ class Database {
   std::chrono::milliseconds wait_;
   std::unique_ptr<Engine> engine_;
   int connection_ = 0;
-  // By their text, which is the program's own, so that there are only so many.
-  std::unordered_map<std::string, std::vector<std::unique_ptr<Cursor>>> idle_;
+  // By their text, which is the program's own, so that there are only so many; found by a text that need not
+  // be copied to be looked for.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>> idle_;
   std::vector<HeldRows*> held_;
   bool isInTransaction_ = false;
 };

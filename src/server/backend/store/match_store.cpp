@@ -35,15 +35,15 @@ void MatchStore::Start(const Match& match) {
 }
 
 std::optional<Match> MatchStore::Find(int account, const std::string& gameId) {
-  return FirstMatch(
-      database_.Query(fmt::format("SELECT {} FROM matches WHERE account = ? AND game_id = ?", kMatchColumns),
-                      account, gameId));
+  static const std::string kSql =
+      fmt::format("SELECT {} FROM matches WHERE account = ? AND game_id = ?", kMatchColumns);
+  return FirstMatch(database_.Query(kSql, account, gameId));
 }
 
 std::optional<Match> MatchStore::Latest(int account) {
-  return FirstMatch(database_.Query(
-      fmt::format("SELECT {} FROM matches WHERE account = ? ORDER BY serial DESC LIMIT 1", kMatchColumns),
-      account));
+  static const std::string kSql =
+      fmt::format("SELECT {} FROM matches WHERE account = ? ORDER BY serial DESC LIMIT 1", kMatchColumns);
+  return FirstMatch(database_.Query(kSql, account));
 }
 
 void MatchStore::Settle(const Match& match, const std::string& reportedId, const std::string& reply) {
