@@ -30,12 +30,14 @@ class EchoService : public server::Service {
   // A message named "shared" is answered by a frame such as many connections share, whose body is the
   // message's `text` repeated `times` over, which may be longer than any that a client may send.
   void Receive(net::ConnectionId connection, net::Message message, net::Time) override {
-    host_.RunSlow([] {}, [this, connection, message](net::Time) {
-      if (message.op == "shared")
-        host_.SendShared(connection, std::make_shared<const std::string>(net::Encode(SharedAnswer(message))));
-      else
-        host_.Send(connection, message);
-    });
+    host_.RunSlow([] {},
+                  [this, connection, message](net::Time) {
+                    if (message.op == "shared")
+                      host_.SendShared(connection, std::make_shared<const std::string>(
+                                                       net::Encode(SharedAnswer(message))));
+                    else
+                      host_.Send(connection, message);
+                  });
   }
 
   static net::Message SharedAnswer(const net::Message& message) {

@@ -98,8 +98,9 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   std::vector<std::string> answers;
   for (int index = 0; index < 16; ++index) {
     const std::string text(index % 2 == 0 ? 1000 : 10, static_cast<char>('a' + index));
-    const net::Message message = index % 4 < 2 ? net::Message{"echo", index, Json(std::string(text.size() * 200, text[0]))}
-                                               : net::Message{"shared", index, JsonObject{{"text", text}, {"times", text.size()}}};
+    const net::Message message =
+        index % 4 < 2 ? net::Message{"echo", index, Json(std::string(text.size() * 200, text[0]))}
+                      : net::Message{"shared", index, JsonObject{{"text", text}, {"times", text.size()}}};
     frames.push_back(net::Encode(message));
     answers.push_back(net::Encode(message.op == "shared" ? EchoService::SharedAnswer(message) : message));
   }

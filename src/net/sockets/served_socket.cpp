@@ -171,7 +171,8 @@ class ServedSocket : public WebSocket,
  private:
   // A whole frame, unmasked, sent after all that was queued before it: a copy of the payload, or the shared
   // frame that it lies in.
-  void QueueFrame(std::string_view payload, FrameKind kind = FrameKind::Message, SharedFrame shared = nullptr) {
+  void QueueFrame(std::string_view payload, FrameKind kind = FrameKind::Message,
+                  SharedFrame shared = nullptr) {
     if (hasEnded_) return;
     std::array<char, kLongestFrameHead> head{};
     const size_t headBytes = WriteFrameHead(kind, payload.size(), head);
