@@ -151,6 +151,9 @@ class Server::Mount : public ServiceHost {
   // Its connections in the order they were last heard from, so that a tick looks only at the silent ones
   // rather than at all of them, who may be thousands.
   std::list<ConnectionId> byHeard;
+  // Whether its last tick waits on its lane still, as behind a wait for the database: it is given no more
+  // until it has had that one, so that they do not pile up ahead of its other work.
+  std::atomic<bool> isTickWaiting = false;
 
  private:
   template <class Function>
@@ -317,7 +320,11 @@ void Server::Tick(Time now) {
   for (const ConnectionId id : silent) Disconnect(id, now);
 
   for (Mount* mount : {backend_.get(), rooms_.get()}) {
-    mount->Call(std::nullopt, now, [](Service& service, Time then) { service.Tick(then); });
+    if (mount->isTickWaiting.exchange(true)) continue;
+    mount->Call(std::nullopt, now, [mount](Service& service, Time then) {
+      mount->isTickWaiting = false;
+      service.Tick(then);
+    });
   }
 }
 

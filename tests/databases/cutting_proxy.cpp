@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <ranges>
 #include <stdexcept>
 #include <string_view>
@@ -77,7 +78,7 @@ CuttingProxy::CuttingProxy(const std::string& connection) {
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 64) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe(stopPipe_) != 0)
-    throw std::runtime_error("The proxy cannot listen");
+    throw std::runtime_error(fmt::format("The proxy cannot listen: {}", std::strerror(errno)));
   through_ = fmt::format("host=127.0.0.1 port={} user={} dbname={}", ntohs(address.sin_port), options["user"],
                          options["dbname"]);
   thread_ = std::thread([this] { Run(); });
@@ -90,16 +91,25 @@ CuttingProxy::~CuttingProxy() {
 }
 
 void CuttingProxy::Run() {
-  // Each client's socket with the database's.
+  using Clock = std::chrono::steady_clock;
+  // Each client's socket with the database's, and until when the database's answers on it are held back.
   std::vector<std::pair<int, int>> pairs;
+  std::vector<Clock::time_point> heldUntil;
   char buffer[65536];
   for (;;) {
     std::vector<pollfd> watched{{.fd = stopPipe_[0], .events = POLLIN}, {.fd = listener_, .events = POLLIN}};
-    for (const auto& [client, server] : pairs) {
-      watched.push_back({.fd = client, .events = POLLIN});
-      watched.push_back({.fd = server, .events = POLLIN});
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> wakeAt;
+    for (size_t index = 0; index < pairs.size(); ++index) {
+      const bool isHeld = heldUntil[index] > now;
+      if (isHeld) wakeAt = std::min(wakeAt.value_or(heldUntil[index]), heldUntil[index]);
+      watched.push_back({.fd = pairs[index].first, .events = POLLIN});
+      // Not even its end is heard meanwhile: what it said before it ended comes late too.
+      watched.push_back({.fd = isHeld ? -1 : pairs[index].second, .events = POLLIN});
     }
-    if (poll(watched.data(), watched.size(), -1) < 0) continue;
+    const int timeout =
+        wakeAt ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count()) : -1;
+    if (poll(watched.data(), watched.size(), timeout) < 0) continue;
     if (watched[0].revents) break;
     // Those that were watched; one accepted now is watched from the next turn on.
     const size_t watchedPairs = pairs.size();
@@ -116,6 +126,7 @@ void CuttingProxy::Run() {
         close(server);
       } else {
         pairs.emplace_back(client, server);
+        heldUntil.emplace_back();
       }
     }
     std::vector<size_t> ended;
@@ -130,8 +141,12 @@ void CuttingProxy::Run() {
         const Cut cut = said.find(kCommit) != std::string_view::npos ? cut_.exchange(Cut::None) : Cut::None;
         if (got <= 0) {
           isOpen = false;
-        } else if (cut == Cut::None) {
+        } else if (cut == Cut::None || cut == Cut::DelayAnswer) {
           isOpen = SendAll(server, buffer, said.size());
+          if (cut == Cut::DelayAnswer) {
+            heldUntil[index] = Clock::now() + delay_.load();
+            ++cuts_;
+          }
         } else {
           if (cut == Cut::AfterCommit && SendAll(server, buffer, said.size())) DrainAnswer(server);
           ++cuts_;
@@ -148,6 +163,7 @@ void CuttingProxy::Run() {
       close(pairs[index].first);
       close(pairs[index].second);
       pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(index));
+      heldUntil.erase(heldUntil.begin() + static_cast<std::ptrdiff_t>(index));
     }
   }
   for (const auto& [client, server] : pairs) {

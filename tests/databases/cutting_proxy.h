@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@ class CuttingProxy {
     AfterCommit,
     // Cuts the connection without passing it on.
     BeforeCommit,
+    // Passes it on, and holds the database's answers on that connection back for the delay.
+    DelayAnswer,
   };
 
   // `connection` is the database's, as the tests have it.
@@ -30,10 +33,13 @@ class CuttingProxy {
 
   // The same database, through the proxy.
   const std::string& connection() const { return through_; }
-  void Arm(Cut cut) { cut_ = cut; }
+  void Arm(Cut cut, std::chrono::milliseconds delay = {}) {
+    delay_ = delay;
+    cut_ = cut;
+  }
   // Closes the next so many new connections at once, as a database that cannot be reached.
   void Refuse(int connections) { refusals_ = connections; }
-  // The COMMITs that it has cut off.
+  // The COMMITs that it has cut off or delayed.
   int cuts() const { return cuts_; }
 
  private:
@@ -44,6 +50,7 @@ class CuttingProxy {
   int listener_ = -1;
   int stopPipe_[2] = {-1, -1};
   std::atomic<Cut> cut_ = Cut::None;
+  std::atomic<std::chrono::milliseconds> delay_{};
   std::atomic<int> refusals_ = 0;
   std::atomic<int> cuts_ = 0;
   std::thread thread_;

@@ -41,6 +41,12 @@ void AddLoadCommand(CLI::App& lab) {
   command->add_flag("--busy-settings", economy->hasBusySettings,
                     "With --economy --postgres: the cluster at the settings for a busy database");
   command
+      ->add_option("--vacuum-full", economy->idleAccounts,
+                   "With --economy --postgres: so many idle accounts added, and VACUUM FULL accounts run "
+                   "again and again through each step, failing on a lost request, a server fault or more "
+                   "sessions than the servers may hold")
+      ->check(CLI::PositiveNumber);
+  command
       ->add_option("--server-cpus", economy->serverCpus,
                    "With --economy: a processor for each server process in turn, such as 11,12,13,14")
       ->delimiter(',')

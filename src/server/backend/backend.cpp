@@ -27,6 +27,47 @@ constexpr size_t kLogoutsPerTick = 16;
 constexpr net::Duration kLogoutPause = std::chrono::seconds(1);
 // How long requests run one to a transaction once the database has been short of memory for their locks.
 constexpr net::Duration kShortOfLocksTime = std::chrono::seconds(10);
+
+// What a failure of the database does to the requests of the transaction that met it.
+struct FailureHandling {
+  // How often a transaction of several requests, and one of a single request, runs in all before its
+  // requests are answered.
+  int triesTogether;
+  int triesAlone;
+  // Whether several that fail so then run again each alone, so that the failure costs one of them and not
+  // all; otherwise they are all answered.
+  bool runsAlone;
+  // What they are answered when no try is left.
+  std::string_view refusal;
+  // Whether the requests after them, and all those that wait, are answered `busy` there and then, rather
+  // than each wait for a database that is away in turn.
+  bool endsTheRest;
+  // Whether a failure met within a request is that request's own: it is undone to the request's savepoint
+  // and answered, and the others go on in the same transaction. Otherwise it fails the whole transaction.
+  bool isTheRequests;
+};
+
+// By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
+// locks, which other transactions' ends give back, most likely passes: they run together once more, then
+// each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome
+// was learnt on another: the connection is had again and they run again once, and a database that is away
+// fails them again at the start. A failure that could not be told whose it is, or a statement that waited
+// too long for another transaction, is found out by running each alone; that one is answered `busy`.
+const FailureHandling kFailureHandling[] = {
+    /* Other */ {1, 1, false, "server fault", false, true},
+    /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
+    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false},
+    /* Lost */ {2, 2, false, "busy", true, false},
+    /* EarlierPart */ {1, 1, true, "server fault", false, false},
+    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false},
+    /* TimedOut */ {1, 1, true, "busy", false, true},
+};
+
+const FailureHandling& HandlingOf(const DatabaseError& failure) {
+  return kFailureHandling[static_cast<size_t>(failure.kind())];
+}
+// How long who is online here waits to be stored again after it waited too long for another's lock.
+constexpr net::Duration kPresenceRetryInterval = std::chrono::seconds(5);
 // How soon a ban that was written into the database from outside ends the player's room access.
 constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // How often a server that shares the database says that it still runs: well within the time after which
@@ -202,7 +243,7 @@ void Backend::AnswerWaiting(net::Time now) {
   std::map<ConnectionId, Session> before;
   // The turns taken, to be run again when their transaction meets a conflict.
   std::vector<Turn> taken;
-  const size_t mostTogether = now < shortOfLocksUntil_ ? 1 : database_->RequestsPerTransaction();
+  const size_t mostTogether = now < requestsAloneUntil_ ? 1 : database_->RequestsPerTransaction();
   // The turns of `taken` from `first` on, at most `most` of them, in one transaction; on the first try it
   // takes the next waiting turns as it goes. A conflict or a lost connection rolls it all back, and the
   // error goes to the caller.
@@ -252,11 +293,10 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const Refusal& refusal) {
           refuseRequest(refusal);
         } catch (const DatabaseError& failure) {
-          // A conflict, a lost connection or an earlier request's failure ends the whole transaction; the
-          // others are the request's own.
-          if (failure.kind() != DatabaseError::Kind::Other) throw;
-          LogError("A request failed: {}", failure.what());
-          refuseRequest(Refusal("server fault"));
+          const FailureHandling& handling = HandlingOf(failure);
+          if (!handling.isTheRequests) throw;
+          if (failure.kind() == DatabaseError::Kind::Other) LogError("A request failed: {}", failure.what());
+          refuseRequest(Refusal(std::string(handling.refusal)));
         } catch (const std::exception& failure) {
           LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal("server fault"));
@@ -273,83 +313,44 @@ void Backend::AnswerWaiting(net::Time now) {
     }
   };
   // Nothing of them was committed, or it cannot be known: no request is reported done.
-  const auto refuse = [&](size_t first, size_t last, const DatabaseError& failure) {
-    const bool isFault =
-        failure.kind() == DatabaseError::Kind::Other || failure.kind() == DatabaseError::Kind::EarlierPart;
-    const bool isUnconfirmed = failure.kind() == DatabaseError::Kind::Unconfirmed;
-    if (isFault || isUnconfirmed) LogError("The database failed a request: {}", failure.what());
-    const Refusal refusal(isFault         ? "server fault"
-                          : isUnconfirmed ? std::string(protocol::kNotConfirmed)
-                                          : "busy");
+  const auto refuse = [&](size_t first, size_t last, std::string_view error, const DatabaseError& failure) {
+    if (error != "busy") LogError("The database failed a request: {}", failure.what());
+    const Refusal refusal{std::string(error)};
     for (size_t index = first; index < last; ++index)
       if (sessions_.contains(taken[index].request.connection))
         answered.push_back({taken[index].request.connection,
                             {std::string(protocol::kRefusal), taken[index].request.id, refusal.record}});
   };
-  // Those that wait are answered too, all of them, rather than tried again and again while the database is
-  // away, each waiting for it in turn.
-  const auto takeTheRest = [&] {
-    for (;;) {
-      std::optional<Turn> turn = TakeTurn();
-      if (!turn) break;
-      taken.push_back(std::move(*turn));
-    }
-  };
-
-  bool isRunAlone = false;
-  bool hasMetConflict = false;
-  for (int attempt = 1;; ++attempt) {
-    try {
-      runTogether(0, mostTogether, attempt == 1);
-      break;
-    } catch (const DatabaseError& failure) {
-      // A lost connection committed nothing, even at the commit, whose outcome was learnt on another: it
-      // is had again at once, and the requests run again; a database that is away fails them again at the
-      // start.
-      const bool isLost = failure.kind() == DatabaseError::Kind::Lost;
-      if (isLost && attempt == 1) continue;
-      // Another server's transaction got in the way of one of them, most likely, and has ended by now, or
-      // the database was short of memory for their read locks, which other transactions' ends give back:
-      // they are run together once more. When that fails so too, or one of them failed where it could not
-      // be told which, each is run again alone, so that it costs that one a try and not all of them, and a
-      // transaction of one holds fewer locks.
-      const bool isTransient = failure.IsTransient();
-      if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
-      if (isTransient && taken.size() > 1 && !std::exchange(hasMetConflict, true)) continue;
-      if ((isTransient || failure.kind() == DatabaseError::Kind::EarlierPart) && taken.size() > 1) {
-        isRunAlone = true;
-        break;
-      }
-      if (isTransient && attempt < kTransactionTries) continue;
-      const size_t inTransaction = taken.size();
-      if (isLost || failure.kind() == DatabaseError::Kind::Unconfirmed) takeTheRest();
-      refuse(0, inTransaction, failure);
-      refuse(inTransaction, taken.size(), DatabaseError(DatabaseError::Kind::Lost, failure.what()));
-      break;
-    }
-  }
-  for (size_t index = 0; isRunAlone && index < taken.size(); ++index) {
+  // The turns of `taken` from `first`, at most `most` of them, in one transaction and again as the table of
+  // failures says. Returns whether they are to run again each alone, and whether the rest were answered.
+  enum class Ran { Done, RunAlone, EndedTheRest };
+  const auto runAsTheTableSays = [&](size_t first, size_t most, bool takesMore) {
     for (int attempt = 1;; ++attempt) {
       try {
-        runTogether(index, 1, false);
-        break;
+        runTogether(first, most, takesMore && attempt == 1);
+        return Ran::Done;
       } catch (const DatabaseError& failure) {
-        if (failure.kind() == DatabaseError::Kind::Exhausted) shortOfLocksUntil_ = now + kShortOfLocksTime;
-        if (failure.IsTransient() && attempt < kTransactionTries) continue;
-        // A lost connection takes those after it too, which are answered busy; any other failure is this
-        // request's alone.
-        if (failure.kind() == DatabaseError::Kind::Lost ||
-            failure.kind() == DatabaseError::Kind::Unconfirmed) {
-          takeTheRest();
-          refuse(index, index + 1, failure);
-          refuse(index + 1, taken.size(), DatabaseError(DatabaseError::Kind::Lost, failure.what()));
-          isRunAlone = false;
-        } else {
-          refuse(index, index + 1, failure);
+        const FailureHandling& handling = HandlingOf(failure);
+        if (failure.kind() == DatabaseError::Kind::Exhausted) requestsAloneUntil_ = now + kShortOfLocksTime;
+        const size_t last = std::min(taken.size(), first + most);
+        const bool isAlone = last - first == 1;
+        if (attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
+        if (!isAlone && handling.runsAlone) return Ran::RunAlone;
+        refuse(first, last, handling.refusal, failure);
+        if (!handling.endsTheRest) return Ran::Done;
+        for (;;) {
+          std::optional<Turn> turn = TakeTurn();
+          if (!turn) break;
+          taken.push_back(std::move(*turn));
         }
-        break;
+        refuse(last, taken.size(), "busy", failure);
+        return Ran::EndedTheRest;
       }
     }
+  };
+  if (runAsTheTableSays(0, mostTogether, true) == Ran::RunAlone) {
+    for (size_t index = 0; index < taken.size(); ++index)
+      if (runAsTheTableSays(index, 1, false) == Ran::EndedTheRest) break;
   }
   for (const auto& [connection, session] : before) {
     const auto now = sessions_.find(connection);
@@ -404,7 +405,9 @@ bool Backend::StoreLogout(int id) {
         kTransactionTries);
   } catch (const DatabaseError& failure) {
     // Another transaction holds the account's row a while yet, or the database is away: the time waits.
-    if (failure.kind() == DatabaseError::Kind::Lost || failure.IsTransient()) return false;
+    if (failure.kind() == DatabaseError::Kind::Lost || failure.IsTransient() ||
+        failure.kind() == DatabaseError::Kind::TimedOut)
+      return false;
     LogWarning("The time of a logout cannot be stored: {}", failure.what());
   }
   logouts_.erase(id);
@@ -595,7 +598,7 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  if (!isBeatDue && presenceChanged_.empty()) return;
+  if ((!isBeatDue && presenceChanged_.empty()) || now < presenceRetryAt_) return;
   try {
     database_->InTransaction(
         [&] {
@@ -613,6 +616,9 @@ void Backend::KeepPresence(net::Time now) {
   } catch (const DatabaseError& failure) {
     if (failure.kind() == DatabaseError::Kind::Other)
       LogWarning("Who is online here cannot be stored: {}", failure.what());
+    // Another transaction holds a row that it needs, such as an account's, and may hold it a while yet: each
+    // try waits for it, and the requests wait meanwhile.
+    if (failure.kind() == DatabaseError::Kind::TimedOut) presenceRetryAt_ = now + kPresenceRetryInterval;
   }
 }
 

@@ -207,6 +207,8 @@ class Backend final : public Service {
   int lastLogoutTried_ = 0;
   net::Time nextLogouts_;
   net::Time nextBeat_;
+  // When who is online here is tried again, after another's lock held it up.
+  net::Time presenceRetryAt_;
   net::Time nextBudgetPrune_;
   std::map<ConnectionId, Session> sessions_;
   std::map<ConnectionId, Line> lines_;
@@ -225,7 +227,7 @@ class Backend final : public Service {
   net::Time nextBanLook_;
   // Until when each request runs in a transaction of its own, which holds fewer of the database's locks,
   // since the database was last short of its memory for them.
-  net::Time shortOfLocksUntil_;
+  net::Time requestsAloneUntil_;
 };
 
 // The ServiceFactory of a real server.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <latch>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -591,6 +593,8 @@ class Site {
           .settings = options.hasBusySettings ? PostgresCluster::kBusySettings : std::vector<std::string>()});
       cluster_->MakeDatabase(kDatabaseName);
       arguments = {"--database", cluster_->ConnectionTo(kDatabaseName)};
+      // Each rewrite of the table outlasts the servers' wait for the database.
+      if (options.idleAccounts > 0) arguments.insert(arguments.end(), {"--database-wait", "0.5"});
       const pid_t database = cluster_->ServerId();
       KeepTo(database, options.databaseCpus);
       for (const pid_t process : ChildrenOf(database)) KeepTo(process, options.databaseCpus);
@@ -714,6 +718,96 @@ class HeldTransaction {
   PGconn* connection_;
 };
 
+// Accounts that nobody plays, each with about a kilobyte that does not compress, so that a rewrite of the
+// table takes a while; their ids are below those that sign-ups take.
+void AddIdleAccounts(const Site& site, int count) {
+  PGconn* connection = PQconnectdb(site.Connection().c_str());
+  const std::string insert = fmt::format(
+      "INSERT INTO accounts (id, user_id, decks) SELECT g, 'idle-' || g, "
+      "(SELECT string_agg(md5(g || ':' || x), '') FROM generate_series(1, 32) x) "
+      "FROM generate_series(1, {}) g",
+      count);
+  PGresult* result = PQexec(connection, insert.c_str());
+  const bool isDone = PQresultStatus(result) == PGRES_COMMAND_OK;
+  const std::string said = PQerrorMessage(connection);
+  PQclear(result);
+  PQfinish(connection);
+  if (!isDone) throw std::runtime_error(fmt::format("No idle accounts: {}", said));
+}
+
+// The sessions that a server may hold on the database: its own, the one that asks after it, and the one
+// that hears the other servers.
+constexpr int kSessionsPerServer = 3;
+
+// `VACUUM FULL accounts` again and again, as an operator might run it at the wrong hour: each holds the
+// table against every read and write while it rewrites it. Beside it the sessions of the database but its
+// own are counted every 50 ms.
+class RepeatedVacuum {
+ public:
+  explicit RepeatedVacuum(const Site& site)
+      : vacuum_(PQconnectdb(site.Connection().c_str())), counter_(PQconnectdb(site.Connection().c_str())) {
+    if (PQstatus(vacuum_) != CONNECTION_OK || PQstatus(counter_) != CONNECTION_OK)
+      throw std::runtime_error(fmt::format("No vacuum: {}", PQerrorMessage(vacuum_)));
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~RepeatedVacuum() {
+    isStopping_ = true;
+    thread_.join();
+    PQfinish(vacuum_);
+    PQfinish(counter_);
+  }
+  RepeatedVacuum(const RepeatedVacuum&) = delete;
+  RepeatedVacuum& operator=(const RepeatedVacuum&) = delete;
+
+  // Once it has stopped.
+  int vacuums() const { return vacuums_; }
+  double longestSeconds() const { return longest_; }
+  int mostSessions() const { return mostSessions_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void Run() {
+    const std::string count = fmt::format(
+        "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND backend_type = 'client backend' AND pid NOT IN (pg_backend_pid(), {})",
+        PQbackendPID(vacuum_));
+    std::optional<Clock::time_point> startedAt;
+    while (!isStopping_ || startedAt) {
+      if (!startedAt && error_.empty()) {
+        if (PQsendQuery(vacuum_, "VACUUM FULL accounts") != 1) error_ = PQerrorMessage(vacuum_);
+        startedAt = Clock::now();
+      }
+      PGresult* counted = PQexec(counter_, count.c_str());
+      if (PQresultStatus(counted) == PGRES_TUPLES_OK)
+        mostSessions_ = std::max(mostSessions_, std::atoi(PQgetvalue(counted, 0, 0)));
+      PQclear(counted);
+      std::this_thread::sleep_for(50ms);
+      if (PQconsumeInput(vacuum_) != 1) error_ = PQerrorMessage(vacuum_);
+      while (startedAt && !PQisBusy(vacuum_)) {
+        PGresult* result = PQgetResult(vacuum_);
+        if (!result) {
+          longest_ = std::max(longest_, std::chrono::duration<double>(Clock::now() - *startedAt).count());
+          ++vacuums_;
+          startedAt.reset();
+          break;
+        }
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) error_ = PQresultErrorMessage(result);
+        PQclear(result);
+      }
+      if (!error_.empty() && startedAt && PQisBusy(vacuum_) == 0) startedAt.reset();
+    }
+  }
+
+  PGconn* vacuum_;
+  PGconn* counter_;
+  std::atomic<bool> isStopping_ = false;
+  int vacuums_ = 0;
+  double longest_ = 0;
+  int mostSessions_ = 0;
+  std::string error_;
+  std::thread thread_;
+};
+
 struct Run {
   double rate = 0;
   double requestsPerSecond = 0;
@@ -821,6 +915,8 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   int64_t faults = 0;
   int64_t measured = 0;
   int64_t busy = 0;
+  bool isWithinSessions = true;
+  if (options.idleAccounts > 0 && onPostgres) AddIdleAccounts(site, options.idleAccounts);
   std::vector<ServedStep> served;
   for (int step = 0; step < options.steps; ++step, rate = std::min(rate * kStepFactor, kMostRate)) {
     phases.rate = rate;
@@ -829,10 +925,25 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     std::this_thread::sleep_for(step == 0 ? kFirstSettleTime : kSettleTime);
     const Meter before(site);
     phases.measured = step;
+    std::optional<RepeatedVacuum> vacuum;
     {
       const std::optional<HeldTransaction> held =
           options.holdsTransaction && onPostgres ? std::make_optional<HeldTransaction>(site) : std::nullopt;
+      if (options.idleAccounts > 0 && onPostgres) vacuum.emplace(site);
       std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    }
+    if (vacuum) {
+      const int bound = kSessionsPerServer * servers;
+      const std::string error = vacuum->error();
+      const int sessions = vacuum->mostSessions();
+      const int vacuums = vacuum->vacuums();
+      const double longest = vacuum->longestSeconds();
+      vacuum.reset();
+      fmt::print(R"({{"vacuums":{},"longest_vacuum_seconds":{:.1f},"most_sessions":{},"sessions_bound":{}}})"
+                 "\n",
+                 vacuums, longest, sessions, bound);
+      if (!error.empty()) fmt::print(stderr, "The vacuum failed: {}\n", error);
+      isWithinSessions = isWithinSessions && error.empty() && vacuums > 0 && sessions <= bound;
     }
     phases.measured = -1;
     const Meter after(site);
@@ -863,7 +974,10 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   // At PostgreSQL's defaults the held transaction may leave the database short of memory for read locks
   // until it ends, and the requests meanwhile are answered busy.
   const bool isFewBusy = static_cast<double>(busy) <= kMostBusyBesideAHeldTransaction * measured;
-  const bool fits = options.holdsTransaction ? isFewBusy || !options.hasBusySettings : found.best.fits;
+  // Beside the vacuum, what holds is what the servers take from the database and what they answer.
+  const bool fits = options.holdsTransaction   ? isFewBusy || !options.hasBusySettings
+                    : options.idleAccounts > 0 ? isWithinSessions
+                                               : found.best.fits;
   found.isSound = fits && sum.lost == 0 && faults == 0 && stoppedCleanly && isReplayWhole;
   fmt::print(R"({{"database":"{}","servers":{},"most_within_p99_per_second":{:.0f},"at_rate":{:.1f},)"
              R"("p99_ms":{:.1f},"lost":{},"server_faults":{},"rss_mib":{:.1f}}})"

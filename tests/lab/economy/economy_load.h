@@ -31,6 +31,11 @@ struct EconomyLoadOptions {
   bool holdsTransaction = false;
   // On PostgreSQL: with the settings that docs/hosting.md gives a busy database, rather than the defaults.
   bool hasBusySettings = false;
+  // On PostgreSQL: so many accounts that nobody plays added before the load, and `VACUUM FULL accounts` run
+  // again and again through each step's measurement. The load then fails when a request is lost or refused
+  // as a server fault, or the servers hold more sessions on the database than they may, whatever the
+  // latencies and refusals as busy.
+  int idleAccounts = 0;
   // On SQLite: the server's calls into SQLite logged, and run again on SQLite alone once the load is over, so
   // that each step's work on SQLite alone is measured beside the server's.
   bool replaysSqlite = false;

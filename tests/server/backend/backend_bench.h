@@ -30,8 +30,11 @@ class BackendBench : public ServiceHost {
 
   // The accounts are where the tests keep them, unless a connection string names a database.
   explicit BackendBench(Path dataFolder = {}, BackendOptions options = SmallOptions(),
-                        std::optional<std::string> database = std::nullopt)
-      : settings{.dataFolder = dataFolder, .database = database.value_or(TestDatabaseFor(dataFolder))},
+                        std::optional<std::string> database = std::nullopt,
+                        std::chrono::milliseconds databaseWait = Settings().databaseWait)
+      : settings{.dataFolder = dataFolder,
+                 .database = database.value_or(TestDatabaseFor(dataFolder)),
+                 .databaseWait = databaseWait},
         backend(*this, settings, std::move(options)) {}
 
   Player Connect(const std::string& peer = "127.0.0.1") {

@@ -19,15 +19,17 @@ namespace gemward::server {
 // the way of and that may be run again from its start; so is one that found the database short of what its
 // transactions share (its memory, such as the table of the read locks that serializable transactions keep,
 // its connections or its disk), which comes free again as other transactions end. A lost connection, or a
-// wait for the database past its bound, committed nothing, and the connection is had again on a later use.
-// An unconfirmed one is a commit whose answer was lost and which may or may not have been done: that could
-// not be learnt in time. An earlier part's is the failure of a statement that was sent ahead, with the one
-// that failed or with the commit, for a part of the transaction before its savepoint was last set or for
-// the last part, which its caller may have taken for done: the transaction can only be rolled back whole,
-// and its parts run again apart to find whose it is.
+// wait for the database that could not be ended on its server, committed nothing, and the connection is had
+// again on a later use. An unconfirmed one is a commit whose answer was lost and which may or may not have
+// been done: the database could not be reached to learn it. A timed-out one is a statement that the database
+// ended, or was made to end, when it waited past its bound, such as for a lock that another transaction held:
+// it did nothing, and the transaction goes on from its last savepoint. An earlier part's is the failure of a
+// statement that was sent ahead, with the one that failed or with the commit, for a part of the transaction
+// before its savepoint was last set or for the last part, which its caller may have taken for done: the
+// transaction can only be rolled back whole, and its parts run again apart to find whose it is.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut };
   DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
   Kind kind() const { return kind_; }
   // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.

@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -33,15 +34,43 @@ constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
 constexpr Clock::duration kOutcomeWait = std::chrono::milliseconds(500);
 constexpr Clock::duration kOutcomeInterval = std::chrono::milliseconds(20);
 
+// What a wait past its bound may take beyond it to end the session's work: to connect again and ask for the
+// statement's cancel, then for the session's own answer to it, and where that does not come, to end the
+// session and hear that it has ended.
+constexpr Clock::duration kAskWait = std::chrono::milliseconds(300);
+constexpr Clock::duration kCancelWait = std::chrono::milliseconds(200);
+constexpr std::chrono::milliseconds kEndWait{300};
+
+// How often PostgreSQL looks, while it runs a statement, whether its client is still there: one that has
+// gone, such as a server whose network failed, has its work ended rather than run to its end.
+constexpr std::chrono::milliseconds kClientCheckInterval{1000};
+
+// Why a connection was not had, as libpq says, and where its password goes when that is what it lacked.
+std::string WhyNotConnected(std::string said) {
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  if (said.find("no password supplied") != std::string::npos ||
+      said.find("password authentication failed") != std::string::npos) {
+    said +=
+        ". The password goes in PGPASSWORD, or in a line host:port:database:user:password of the file that "
+        "PGPASSFILE names (~/.pgpass when it names none), readable by the server's user alone, whose host is "
+        "written as the connection writes it";
+  }
+  return said;
+}
+
 // How long a wait goes on before the one who waits is called, and how often after that.
 constexpr Clock::duration kWaitingCallInterval = std::chrono::milliseconds(50);
 
-// The transaction's own id, read within it with its first statements: after a lost commit it tells whether
-// the transaction was committed.
+// The transaction's own id, read before its first write, which assigns it one anyway: after a lost commit
+// it tells whether the transaction was committed. A transaction that only reads takes none.
 constexpr const char* kTransactionId = "SELECT pg_current_xact_id()::text";
 
-// The server's notices of what it skipped, such as a table that is there already, are not worth a line.
-constexpr const char* kSessionSettings = "SET client_min_messages = warning";
+// Of this session's, as another sees it: when it began, so that a later one with the same process id is
+// never taken for it.
+constexpr const char* kSessionStart =
+    "SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+constexpr const char* kThisSession =
+    "FROM pg_stat_activity WHERE pid = $1 AND backend_start = $2::timestamptz";
 
 void (*writeHook)(bool isCommitSent) = nullptr;
 
@@ -89,21 +118,20 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// What a wait for the server came to.
+enum class Waited { Ready, Failed, TimedOut };
+
 // Waits until libpq can go on without waiting: it has sent what it holds, and has a result to give or no more
-// to come. False when the deadline passed first or the connection failed; then it has been dropped, so that
-// nothing after it waits for the server either.
-bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
-           const std::function<void()>* whileWaiting = nullptr) {
+// to come.
+Waited AwaitUntil(PGconn* connection, Clock::time_point deadline,
+                  const std::function<void()>* whileWaiting = nullptr) {
   Clock::time_point nextCall = Clock::now() + kWaitingCallInterval;
   for (;;) {
     const int flushed = PQflush(connection);
-    if (flushed < 0) break;
-    if (flushed == 0 && PQisBusy(connection) == 0) return true;
+    if (flushed < 0) return Waited::Failed;
+    if (flushed == 0 && PQisBusy(connection) == 0) return Waited::Ready;
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) {
-      if (isTimedOut) *isTimedOut = true;
-      break;
-    }
+    if (now >= deadline) return Waited::TimedOut;
     if (whileWaiting && *whileWaiting && now >= nextCall) {
       (*whileWaiting)();
       nextCall = Clock::now() + kWaitingCallInterval;
@@ -111,23 +139,28 @@ bool Await(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nu
     const Clock::time_point until = whileWaiting && *whileWaiting ? std::min(deadline, nextCall) : deadline;
     pollfd ready{.fd = PQsocket(connection), .events = static_cast<short>(POLLIN | (flushed ? POLLOUT : 0))};
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(milliseconds, 0))) < 0 && errno != EINTR) break;
-    if ((ready.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(connection) != 1) break;
+    if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(milliseconds, 0))) < 0 && errno != EINTR)
+      return Waited::Failed;
+    if ((ready.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(connection) != 1)
+      return Waited::Failed;
   }
-  // Its socket is shut, and libpq, reading the end, drops the connection and fails what waits.
+}
+
+// Its socket is shut, and libpq, reading the end, drops the connection and fails what waits, so that nothing
+// after it waits for the server either.
+void Drop(PGconn* connection) {
   if (const int socket = PQsocket(connection); socket >= 0) {
     net::ShutDown(socket);
     PQconsumeInput(connection);
   }
-  return false;
 }
 
-// The last result of what was sent, waited for until the deadline at most.
-Result LastResult(PGconn* connection, Clock::time_point deadline, bool* isTimedOut = nullptr,
-                  const std::function<void()>* whileWaiting = nullptr) {
+// The last result of what was sent, each wait for it by `await`, which is false once the connection has been
+// dropped.
+Result LastResult(PGconn* connection, const std::function<bool()>& await) {
   Result last;
   for (;;) {
-    Await(connection, deadline, isTimedOut, whileWaiting);
+    await();
     PGresult* result = PQgetResult(connection);
     if (!result) break;
     last.reset(result);
@@ -135,6 +168,34 @@ Result LastResult(PGconn* connection, Clock::time_point deadline, bool* isTimedO
     if (PQstatus(connection) == CONNECTION_BAD) break;
   }
   return last;
+}
+
+// On a connection that does no session's work: past the deadline it is dropped.
+Result LastResult(PGconn* connection, Clock::time_point deadline) {
+  return LastResult(connection, [&] {
+    if (AwaitUntil(connection, deadline) == Waited::Ready) return true;
+    Drop(connection);
+    return false;
+  });
+}
+
+// The first row of what a connection is asked, with values for $1, $2 ...: empty when there is none, and
+// nothing when it fails or the deadline passes first.
+std::optional<std::vector<std::string>> Ask(PGconn* connection, const char* sql,
+                                            const std::vector<std::string>& values,
+                                            Clock::time_point deadline) {
+  std::vector<const char*> texts;
+  texts.reserve(values.size());
+  for (const std::string& value : values) texts.push_back(value.c_str());
+  if (PQsendQueryParams(connection, sql, std::ssize(texts), nullptr, texts.data(), nullptr, nullptr, 0) != 1)
+    return std::nullopt;
+  const Result result = LastResult(connection, deadline);
+  if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) return std::nullopt;
+  std::vector<std::string> row;
+  if (PQntuples(result.get()) == 0) return row;
+  for (int column = 0; column < PQnfields(result.get()); ++column)
+    row.emplace_back(PQgetvalue(result.get(), 0, column));
+  return row;
 }
 
 // A connection being had, step by step, without waiting longer than each step is given.
@@ -255,7 +316,7 @@ class PostgresEngine final : public Engine {
     Connecting connecting(connection, Clock::now() + wait_);
     if (connecting.Go(Clock::now() + wait_) != Connecting::State::Ready)
       throw std::runtime_error(
-          fmt::format("The PostgreSQL database cannot be reached: {}", Trimmed(connecting.Error())));
+          fmt::format("The PostgreSQL database cannot be reached: {}", WhyNotConnected(connecting.Error())));
     connection_ = connecting.Take();
     Prime();
     LogInfo("The accounts are in the PostgreSQL database {} on {}", PQdb(connection_), Where());
@@ -278,6 +339,22 @@ class PostgresEngine final : public Engine {
   // Outside a transaction nothing may follow, so it is run at once.
   bool Defers() const { return !deferred_.empty() || PQtransactionStatus(connection_) == PQTRANS_INTRANS; }
   void Defer(Deferred statement) { deferred_.push_back(std::move(statement)); }
+
+  // Within a transaction, before its first write: the id that tells, after a commit whose answer was lost,
+  // whether it was done.
+  void ReadTransactionId() {
+    if (!Defers() || isIdRead_) return;
+    isIdRead_ = true;
+    Defer({.sql = kTransactionId, .isTransactionId = true});
+  }
+
+  void Begin() override {
+    if (deferred_.empty() && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+      DeferBegin();
+      return;
+    }
+    Statement(dialect().begin);
+  }
 
   void BeginWithSavepoint(const std::string& name) override {
     DeferBegin();
@@ -308,14 +385,16 @@ class PostgresEngine final : public Engine {
 
   void RollbackToSavepoint(const std::string& name) override {
     deferred_.erase(deferred_.begin() + static_cast<std::ptrdiff_t>(partStart_), deferred_.end());
-    Execute("ROLLBACK TO SAVEPOINT " + name);
+    // An id that was read stays the transaction's; one that was still to be read goes with the part.
+    isIdRead_ = !transactionId_.empty() || std::ranges::any_of(deferred_, &Deferred::isTransactionId);
+    Statement("ROLLBACK TO SAVEPOINT " + name);
   }
 
-  // The transaction begins with its first statement that is waited for, and reads its own id there.
+  // The transaction begins with its first statement that is waited for.
   void DeferBegin() {
     transactionId_.clear();
+    isIdRead_ = false;
     Defer({.sql = dialect().begin});
-    Defer({.sql = kTransactionId, .isTransactionId = true});
   }
 
   // The result of a statement, sent with the deferred ones when there are any, and otherwise alone.
@@ -330,24 +409,38 @@ class PostgresEngine final : public Engine {
 
   // Sends what `send` sends, alone, and waits for its result.
   Result Run(const std::function<int()>& send, std::string_view sql) {
+    StartExchange();
     if (send() != 1) Fail(nullptr, sql);
-    return LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_);
+    return LastResult(connection_, [this] { return AwaitOwn(); });
   }
 
   Result Run(const std::string& sql) {
     return Run([&] { return PQsendQuery(connection_, sql.c_str()); }, sql);
   }
 
+  // How the deferred statements are sent.
+  enum class Sending {
+    // With the statement that is waited for.
+    WithStatement,
+    // Ahead of the commit, which waits for them: the last part's failure there is an earlier part's when the
+    // transaction is of several.
+    BeforeCommit,
+    // With the commit, in one trip.
+    WithCommit,
+  };
+
   // Sends the deferred statements and then the one that `send` sends, if any, in one pipeline, and returns
   // the result of that one. The first of them that fails throws, as that one would; those after it did
   // nothing. A commit's answer is waited for once the write hook has heard that it was sent.
-  Result WithDeferred(const std::function<int()>& send, std::string_view sql, bool isCommit = false) {
+  Result WithDeferred(const std::function<int()>& send, std::string_view sql,
+                      Sending sending = Sending::WithStatement) {
     const std::vector<Deferred> deferred = std::exchange(deferred_, {});
     const size_t partStart = std::exchange(partStart_, 0);
     const bool isOfParts = isInParts_;
-    if (isCommit) isInParts_ = false;
+    const bool isCommit = sending == Sending::WithCommit;
+    if (sending != Sending::WithStatement) isInParts_ = false;
+    StartExchange();
     if (PQenterPipelineMode(connection_) != 1) Fail(nullptr, sql);
-    const Clock::time_point deadline = Clock::now() + wait_;
     bool isSent = true;
     for (const Deferred& statement : deferred) {
       if (!isSent) break;
@@ -370,11 +463,12 @@ class PostgresEngine final : public Engine {
       isCommitSent_ = true;
       Hook(true);
     }
+    const std::function<bool()> await = [this] { return AwaitOwn(); };
     Result answer;
     Result failed;
     size_t failedAt = results;
     for (size_t index = 0; isSent && index < results; ++index) {
-      Result result = LastResult(connection_, deadline, &isTimedOut_, &whileWaiting_);
+      Result result = LastResult(connection_, await);
       const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
       if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         if (!failed && status != PGRES_PIPELINE_ABORTED) {
@@ -390,7 +484,7 @@ class PostgresEngine final : public Engine {
     }
     // The pipeline's end.
     if (isSent && !IsLost()) {
-      Await(connection_, deadline, &isTimedOut_, &whileWaiting_);
+      AwaitOwn();
       Result(PQgetResult(connection_));
     }
     PQexitPipelineMode(connection_);
@@ -398,7 +492,8 @@ class PostgresEngine final : public Engine {
     const std::string_view failedSql = isDeferredOne ? std::string_view(deferred[failedAt].sql) : sql;
     // Whose a failure is: the part's that waits for it, unless it was sent ahead for a part before it, or
     // with the commit of a transaction of several parts.
-    const bool isOfEarlierPart = isDeferredOne && (failedAt < partStart || (isCommit && isOfParts));
+    const bool isOfEarlierPart =
+        isDeferredOne && (failedAt < partStart || (sending != Sending::WithStatement && isOfParts));
     if (!isSent || (send && !answer && !failed)) Fail(failed.get(), failedSql);
     if (failed) Fail(failed.get(), failedSql, isOfEarlierPart);
     return answer;
@@ -421,83 +516,93 @@ class PostgresEngine final : public Engine {
   }
 
   void Execute(const std::string& script) override {
-    if (script == "ROLLBACK") {
-      // What was deferred goes with the transaction; and a commit that failed has ended it already.
-      deferred_.clear();
-      partStart_ = 0;
-      isInParts_ = false;
-      savepoint_.clear();
-      if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-    }
-    if (script == dialect().begin && deferred_.empty() && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
-      DeferBegin();
+    // What a script does is not looked into: within a transaction it may write.
+    ReadTransactionId();
+    Statement(script);
+  }
+
+  // Statements that are known not to write.
+  void Statement(const std::string& script) {
+    if (!deferred_.empty() && script.find(';') == std::string::npos) {
+      Check(WithDeferred([&] { return SendInPipeline(script); }, script), script);
       return;
     }
-    if (script != "COMMIT") {
-      if (!deferred_.empty() && script.find(';') == std::string::npos) {
-        Check(WithDeferred([&] { return SendInPipeline(script); }, script), script);
-        return;
-      }
-      RunDeferred();
-      Check(Run(script), script);
-      return;
-    }
+    RunDeferred();
+    Check(Run(script), script);
+  }
+
+  void Commit() override {
     if (partStart_ < deferred_.size()) ReleaseBeforeWrites();
     savepoint_.clear();
     isCommitSent_ = false;
+    const std::string commit = "COMMIT";
     try {
+      // The id of a transaction whose first write goes with the commit is had before the commit is sent,
+      // since the answer that brings it could be lost with the commit's.
+      if (std::ranges::any_of(deferred_, &Deferred::isTransactionId))
+        WithDeferred(nullptr, commit, Sending::BeforeCommit);
       if (!deferred_.empty()) {
-        Check(WithDeferred([&] { return SendInPipeline(script); }, script, true), script);
+        Check(WithDeferred([&] { return SendInPipeline(commit); }, commit, Sending::WithCommit), commit);
         return;
       }
       isInParts_ = false;
       Hook(false);
+      StartExchange();
       // A commit that was sent is done by the server whether or not its answer is read.
-      if (PQsendQuery(connection_, script.c_str()) != 1) Fail(nullptr, script);
+      if (PQsendQuery(connection_, commit.c_str()) != 1) Fail(nullptr, commit);
       isCommitSent_ = true;
       Hook(true);
-      Check(LastResult(connection_, Clock::now() + wait_, &isTimedOut_, &whileWaiting_), script);
+      Check(LastResult(connection_, [this] { return AwaitOwn(); }), commit);
     } catch (const DatabaseError& failure) {
       if (failure.kind() != DatabaseError::Kind::Lost || !isCommitSent_) throw;
       LearnOutcome(failure);
     }
   }
 
+  void Rollback() override {
+    // What was deferred goes with the transaction; and a commit that failed has ended it already.
+    deferred_.clear();
+    partStart_ = 0;
+    isInParts_ = false;
+    savepoint_.clear();
+    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
+    Statement("ROLLBACK");
+  }
+
   // A commit that was sent and whose answer was lost: returns when it was done, and throws a lost connection
-  // when it was not, and an unconfirmed one when that cannot be learnt in time.
+  // when it was not. A session that is still at it is ended first, so that what is learnt stays true; only
+  // when the database cannot be reached, or the session cannot be ended, is it unconfirmed.
   void LearnOutcome(const DatabaseError& failure) {
-    const Clock::time_point giveUpAt = Clock::now() + kOutcomeWait;
+    // A transaction that wrote nothing has nothing to learn, and runs again.
+    if (transactionId_.empty()) throw failure;
+    const Clock::time_point giveUpAt = Clock::now() + kOutcomeWait + kEndWait;
     const std::string unconfirmed =
         fmt::format("Whether a commit was done cannot be learnt: its answer was lost ({})", failure.what());
-    if (transactionId_.empty()) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
-    Connecting connecting(connectionString_, giveUpAt);
-    if (connecting.Go(giveUpAt) != Connecting::State::Ready)
-      throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
-    PGconn* asking = connecting.Take();
-    const std::unique_ptr<PGconn, void (*)(PGconn*)> owned(asking, PQfinish);
-    PQsetnonblocking(asking, 1);
-    const std::string question = "SELECT pg_xact_status($1::xid8)";
-    const char* id = transactionId_.c_str();
+    PGconn* asking = Asking(giveUpAt);
+    if (!asking) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
     for (;;) {
-      Result status;
-      if (PQsendQueryParams(asking, question.c_str(), 1, nullptr, &id, nullptr, nullptr, 0) == 1)
-        status = LastResult(asking, giveUpAt);
-      const bool isAnswered = status && PQresultStatus(status.get()) == PGRES_TUPLES_OK &&
-                              PQntuples(status.get()) == 1 && !PQgetisnull(status.get(), 0, 0);
-      const std::string_view outcome = isAnswered ? PQgetvalue(status.get(), 0, 0) : "";
+      const std::optional<std::vector<std::string>> status =
+          Ask(asking, "SELECT pg_xact_status($1::xid8)", {transactionId_}, giveUpAt);
+      const std::string_view outcome = status && status->size() == 1 ? std::string_view(status->at(0)) : "";
       if (outcome == "committed") {
         LogWarning("A commit whose answer was lost was done: {}", failure.what());
         return;
       }
       if (outcome == "aborted") throw failure;
-      // PostgreSQL may still be at it, and ends it before long either way.
       if (outcome != "in progress" || Clock::now() + kOutcomeInterval >= giveUpAt)
         throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
+      // The session goes on with it after its client has gone: it is ended, which ends the transaction one
+      // way or the other.
+      if (!isSessionEnded_) {
+        EndSession();
+        if (!isSessionEnded_) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
+        continue;
+      }
       std::this_thread::sleep_for(kOutcomeInterval);
     }
   }
 
-  bool IsLost() const override { return PQstatus(connection_) == CONNECTION_BAD; }
+  bool IsLost() const override { return isDropped_ || PQstatus(connection_) == CONNECTION_BAD; }
 
   void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
 
@@ -510,7 +615,7 @@ class PostgresEngine final : public Engine {
     const Connecting::State state = connecting_->Go(isNew ? now + kConnectSlice : now);
     if (state != Connecting::State::Ready) {
       if (state == Connecting::State::Failed) {
-        lostReason_ = Trimmed(connecting_->Error());
+        lostReason_ = WhyNotConnected(connecting_->Error());
         connecting_.reset();
       }
       TellLost();
@@ -519,6 +624,7 @@ class PostgresEngine final : public Engine {
     PQfinish(connection_);
     connection_ = connecting_->Take();
     connecting_.reset();
+    isDropped_ = false;
     prepared_ = 0;
     // They went with the lost connection's transaction.
     deferred_.clear();
@@ -543,16 +649,29 @@ class PostgresEngine final : public Engine {
         isOfEarlierPart ? DatabaseError::Kind::EarlierPart : DatabaseError::Kind::Other;
     // Serialization failures and deadlocks; the server's resources running short, such as its shared memory
     // (the table of serializable transactions' read locks among it), its connections or its disk, but not
-    // its limits on what one statement may be; a lost connection, or a server that is shutting down.
+    // its limits on what one statement may be; a statement that the server ended at its bound, or that was
+    // cancelled when its wait passed the server's own; a lost connection, or a server that is shutting down.
     if (state == "40001" || state == "40P01") kind = DatabaseError::Kind::Conflict;
     if (state.starts_with("53") && state != "53400") kind = DatabaseError::Kind::Exhausted;
-    if (IsLost() || state.starts_with("08") || state.starts_with("57P")) {
-      kind = DatabaseError::Kind::Lost;
+    const bool isEndedAtBound = state == "55P03" || state == "57014";
+    if (isEndedAtBound && !isOfEarlierPart) kind = DatabaseError::Kind::TimedOut;
+    const bool isLost = IsLost() || state.starts_with("08") || state.starts_with("57P");
+    if (isLost) kind = DatabaseError::Kind::Lost;
+    std::string message = result ? Trimmed(PQresultErrorMessage(result)) : ErrorMessage();
+    if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
+    if (state == "57014")
+      message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
+    if (isTimedOut_)
+      message = fmt::format("it did not answer within {} ms{}", ToMilliseconds(wait_),
+                            isSessionEnded_ ? ", and its session was ended" : "");
+    const std::string told = fmt::format("{} ({}){}", message, sql.substr(0, 80), HeldBy());
+    if (isLost && !(isTimedOut_ && isSessionEnded_)) {
+      if (isTimedOut_) lostReason_ = told;
       TellLost();
+    } else if (isTimedOut_ || isEndedAtBound) {
+      LogWarning("A statement waited too long: {}", told);
     }
-    std::string message = result ? PQresultErrorMessage(result) : ErrorMessage();
-    if (isTimedOut_) message = fmt::format("it did not answer within {} ms", ToMilliseconds(wait_));
-    throw DatabaseError(kind, fmt::format("{} ({})", Trimmed(message), sql.substr(0, 80)));
+    throw DatabaseError(kind, told);
   }
 
   void Hook(bool isCommitSent) {
@@ -562,12 +681,114 @@ class PostgresEngine final : public Engine {
   PGconn* connection() { return connection_; }
 
  private:
-  // The results of the next statement in a pipeline: its last.
-  Result ResultsOfOne() {
-    Result last;
-    while (PGresult* result = PQgetResult(connection_)) last.reset(result);
-    return last;
+  // Each exchange with the server is waited for up to the bound, from when it is sent.
+  void StartExchange() {
+    const Clock::time_point now = Clock::now();
+    deadline_ = now + wait_;
+    blockersLookAt_ = now + LockTimeout() * 3 / 4;
+    isTimedOut_ = false;
+    isInterrupted_ = false;
+    isSessionEnded_ = false;
+    blockers_.reset();
+    asking_.reset();
   }
+
+  // Waits for this session's answer, up to the exchange's deadline. A wait for a lock that goes on asks, on
+  // a connection of its own, who holds it, for the log. Past the deadline the statement is cancelled and the
+  // answer to that waited for a while; past that too, the session is ended from that other connection. The
+  // connection is then dropped here, and false.
+  bool AwaitOwn() {
+    for (;;) {
+      const bool isLookDue = !blockers_ && blockersLookAt_ < deadline_;
+      const Waited waited = AwaitUntil(connection_, isLookDue ? blockersLookAt_ : deadline_, &whileWaiting_);
+      if (waited == Waited::Ready) return true;
+      if (waited == Waited::TimedOut && isLookDue) {
+        LookForBlockers();
+        continue;
+      }
+      if (waited == Waited::TimedOut && !isInterrupted_) {
+        isInterrupted_ = true;
+        isTimedOut_ = true;
+        if (Cancel()) {
+          deadline_ = Clock::now() + kCancelWait;
+          continue;
+        }
+      } else if (waited == Waited::TimedOut) {
+        EndSession();
+      }
+      // What libpq read before it is still given, but the connection is not used again.
+      Drop(connection_);
+      isDropped_ = true;
+      return false;
+    }
+  }
+
+  // A connection of its own that asks after this one's session, had once for each exchange that needs it;
+  // null when the database cannot be reached by the deadline.
+  PGconn* Asking(Clock::time_point until) {
+    if (asking_ && PQstatus(asking_.get()) == CONNECTION_OK) return asking_.get();
+    asking_.reset();
+    Connecting connecting(connectionString_, until);
+    if (connecting.Go(until) != Connecting::State::Ready) return nullptr;
+    asking_.reset(connecting.Take());
+    PQsetnonblocking(asking_.get(), 1);
+    return asking_.get();
+  }
+
+  std::vector<std::string> ThisSession() const { return {std::to_string(backendPid_), backendStart_}; }
+
+  void LookForBlockers() {
+    const Clock::time_point until = std::min(Clock::now() + kAskWait, deadline_);
+    PGconn* asking = Asking(until);
+    const auto found =
+        asking
+            ? Ask(asking,
+                  fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', ') {}", kThisSession).c_str(),
+                  ThisSession(), until)
+            : std::nullopt;
+    blockers_ = found && !found->empty() ? found->at(0) : "";
+  }
+
+  // Asks the server to cancel the session's statement, and learns who held it up; false when it cannot be
+  // asked.
+  bool Cancel() {
+    const Clock::time_point until = Clock::now() + kAskWait;
+    PGconn* asking = Asking(until);
+    if (!asking) return false;
+    const auto cancelled =
+        Ask(asking,
+            fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), pg_cancel_backend(pid) {}",
+                        kThisSession)
+                .c_str(),
+            ThisSession(), until);
+    if (!cancelled) return false;
+    if (cancelled->empty()) return isSessionEnded_ = true;
+    if (!cancelled->at(0).empty()) blockers_ = cancelled->at(0);
+    return cancelled->at(1) == "t";
+  }
+
+  // Ends the session, and waits until it has ended, so that nothing it was sent runs after it.
+  void EndSession() {
+    const Clock::time_point until = Clock::now() + kAskWait + kEndWait;
+    PGconn* asking = Asking(until);
+    std::vector<std::string> values = ThisSession();
+    values.push_back(std::to_string(kEndWait.count()));
+    const auto ended =
+        asking ? Ask(asking, fmt::format("SELECT pg_terminate_backend(pid, $3) {}", kThisSession).c_str(),
+                     values, until)
+               : std::nullopt;
+    isSessionEnded_ = ended && (ended->empty() || ended->at(0) == "t");
+  }
+
+  std::string HeldBy() const {
+    return blockers_ && !blockers_->empty()
+               ? fmt::format("; the lock was held by the session of process {}", *blockers_)
+               : "";
+  }
+
+  // The server's own bounds on a wait for a lock and on a statement, below the wait for its answer.
+  Clock::duration LockTimeout() const { return wait_ / 4; }
+  Clock::duration StatementTimeout() const { return wait_ / 2; }
 
   // A password in the connection string would stand in the server's command line and the process list.
   static void RefusePassword(const std::string& connection) {
@@ -636,13 +857,25 @@ class PostgresEngine final : public Engine {
   }
 
   // A connection that has just been had: it waits for nothing without a deadline, and sends the server's
-  // messages to the log.
+  // messages to the log. The server's notices of what it skipped, such as a table that is there already,
+  // are not worth a line. Each statement is bounded on the server's side too, below the wait for it, so that
+  // a statement held up, such as by another's lock, fails as that statement's rather than as a connection
+  // given up; and a session whose client has gone ends its work.
   void Prime() {
     isTimedOut_ = false;
     lostReason_.clear();
     PQsetnonblocking(connection_, 1);
     RouteNotices();
-    Check(Run(kSessionSettings), kSessionSettings);
+    backendPid_ = PQbackendPID(connection_);
+    std::string settings =
+        fmt::format("SET client_min_messages = warning; SET lock_timeout = {}; SET statement_timeout = {}; ",
+                    std::max<int64_t>(ToMilliseconds(LockTimeout()), 1),
+                    std::max<int64_t>(ToMilliseconds(StatementTimeout()), 1));
+    if (PQserverVersion(connection_) >= 140000)
+      settings += fmt::format("SET client_connection_check_interval = {}; ", kClientCheckInterval.count());
+    settings += kSessionStart;
+    const Result started = Check(Run(settings), settings);
+    backendStart_ = PQntuples(started.get()) == 1 ? PQgetvalue(started.get(), 0, 0) : "";
   }
 
   static int64_t ToMilliseconds(Clock::duration duration) {
@@ -670,11 +903,30 @@ class PostgresEngine final : public Engine {
   // The savepoint that the transaction has set and not yet released, if any.
   std::string savepoint_;
   std::optional<Clock::time_point> lostToldAt_;
+  // Whether the transaction's id has been asked for.
+  bool isIdRead_ = false;
+  // Whether the connection has been given up after a wait past its bound.
+  bool isDropped_ = false;
+  // The session on the server, as it was when it was had.
+  int backendPid_ = 0;
+  std::string backendStart_;
+  // Of the exchange under way: when its wait passes its bound, and when a wait for a lock asks who holds it.
+  Clock::time_point deadline_;
+  Clock::time_point blockersLookAt_;
+  // Whether its statement has been cancelled, and whether its session has been ended and is gone.
+  bool isInterrupted_ = false;
+  bool isSessionEnded_ = false;
+  // Those who held up its wait, once asked: process ids, or empty for none.
+  std::optional<std::string> blockers_;
+  std::unique_ptr<PGconn, void (*)(PGconn*)> asking_{nullptr, PQfinish};
 };
 
 bool PostgresCursor::Step() {
   if (!result_) {
-    if (isWrite_) engine_.Hook(false);
+    if (isWrite_) {
+      engine_.ReadTransactionId();
+      engine_.Hook(false);
+    }
     const std::vector<const char*> values = Values();
     result_ = engine_.Check(engine_.WithPending(
                                 [&] {
@@ -695,6 +947,7 @@ void PostgresCursor::ExecLater() {
     Exec();
     return;
   }
+  if (isWrite_) engine_.ReadTransactionId();
   engine_.Defer({.sql = sql_, .name = name_, .values = values_, .isWrite = isWrite_});
 }
 
@@ -710,8 +963,9 @@ class PostgresListener final : public Listener {
     const bool isReady = connecting.Go(Clock::now() + wait_) == Connecting::State::Ready;
     connection_ = connecting.Take();
     if (!isReady || !StartListening())
-      throw std::runtime_error(fmt::format("The PostgreSQL database cannot be listened to: {}",
-                                           connection_ ? PQerrorMessage(connection_) : connecting.Error()));
+      throw std::runtime_error(
+          fmt::format("The PostgreSQL database cannot be listened to: {}",
+                      WhyNotConnected(connection_ ? PQerrorMessage(connection_) : connecting.Error())));
   }
   ~PostgresListener() override { PQfinish(connection_); }
 

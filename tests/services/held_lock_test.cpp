@@ -1,0 +1,218 @@
+// Another session holds one account's row locked, as an operator's open transaction or a report that reads
+// FOR UPDATE does, while real servers serve players on the same PostgreSQL database: the wait costs that
+// account's requests only, each answered within the bound, and leaves nothing running on the database behind
+// an answer, however long the lock lasts.
+
+#include <fmt/format.h>
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include "databases/postgres_cluster.h"
+#include "net/backend_protocol.h"
+#include "process/await.h"
+#include "process/raw_client.h"
+#include "process/server_process.h"
+
+namespace gemward {
+namespace {
+
+namespace protocol = net::backend;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDatabaseWait = 2s;
+constexpr auto kHeld = 30s;
+constexpr int kOthers = 8;
+constexpr auto kPause = 80ms;
+
+// A session of the test's own on the database.
+class Session {
+ public:
+  explicit Session(const std::string& connection) : connection_(PQconnectdb(connection.c_str()), PQfinish) {
+    if (PQstatus(connection_.get()) != CONNECTION_OK)
+      throw std::runtime_error(fmt::format("No session: {}", PQerrorMessage(connection_.get())));
+  }
+
+  // The first field of the first row, or what went wrong.
+  std::string Run(const std::string& sql, const std::vector<std::string>& values = {}) {
+    std::vector<const char*> texts;
+    for (const std::string& value : values) texts.push_back(value.c_str());
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+        PQexecParams(connection_.get(), sql.c_str(), std::ssize(texts), nullptr, texts.data(), nullptr,
+                     nullptr, 0),
+        PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+      return fmt::format("failed: {}", PQresultErrorMessage(result.get()));
+    return PQntuples(result.get()) > 0 ? PQgetvalue(result.get(), 0, 0) : "";
+  }
+
+  int Pid() const { return PQbackendPID(connection_.get()); }
+
+ private:
+  std::unique_ptr<PGconn, void (*)(PGconn*)> connection_;
+};
+
+struct Answered {
+  std::string error;
+  Clock::duration took;
+};
+
+std::string ErrorOf(const net::Message& answer) {
+  return answer.op == protocol::kRefusal ? JsonView(answer.body)["error"].String() : "";
+}
+
+std::vector<std::string> ServerOptions(const std::string& database) {
+  return {"--database", database, "--database-wait",
+          fmt::format("{}", std::chrono::duration<double>(kDatabaseWait).count())};
+}
+
+struct LockCase {
+  int maxConnections;
+  // Whether a second server starts on the database while the lock is held.
+  bool startsAnother;
+};
+
+void HoldOneAccountsRow(const LockCase& lockCase) {
+  TemporaryFolder folder;
+  PostgresCluster cluster({.maxConnections = lockCase.maxConnections});
+  cluster.MakeDatabase("held");
+  const std::string database = cluster.ConnectionTo("held");
+  ServerProcess server(folder.path() / "server", std::nullopt, ServerOptions(database));
+
+  RawClient locked(server.url(), net::Endpoint::Backend, "127.0.0.1");
+  locked.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1);
+  const std::optional<net::Message> login = locked.NextAnswer();
+  ASSERT_TRUE(login && login->op == protocol::kReply);
+  const std::string lockedUserId = JsonView(login->body)["userId"].String();
+
+  // The others save their names and read their records, one request at a time.
+  std::atomic<bool> isRunning = true;
+  std::atomic<int> signedIn = 0;
+  std::mutex lock;
+  std::vector<Answered> othersAnswered;
+  std::vector<std::thread> others;
+  for (int index = 0; index < kOthers; ++index) {
+    others.emplace_back([&] {
+      RawClient client(server.url(), net::Endpoint::Backend, "127.0.0.1");
+      client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1);
+      const std::optional<net::Message> signIn = client.NextAnswer();
+      if (!signIn || signIn->op != protocol::kReply) return;
+      ++signedIn;
+      std::vector<Answered> answered;
+      for (int id = 2; isRunning; ++id) {
+        const Clock::time_point sent = Clock::now();
+        if (id % 2 == 0)
+          client.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("n{}", id)}}, id);
+        else
+          client.Send(protocol::kEvent, JsonObject{{"key", "GetPlayerInfo"}, {"attributes", JsonObject{}}},
+                      id);
+        const std::optional<net::Message> answer = client.NextAnswer();
+        if (!answer || answer->id != id) {
+          answered.push_back({"no answer", Clock::now() - sent});
+          break;
+        }
+        answered.push_back({ErrorOf(*answer), Clock::now() - sent});
+        std::this_thread::sleep_for(kPause);
+      }
+      const std::lock_guard<std::mutex> guard(lock);
+      othersAnswered.insert(othersAnswered.end(), answered.begin(), answered.end());
+    });
+  }
+  Await([&] { return signedIn == kOthers; });
+  ASSERT_EQ(signedIn, kOthers);
+
+  Session holder(database);
+  Session watcher(database);
+  ASSERT_EQ(holder.Run("BEGIN"), "");
+  ASSERT_EQ(
+      holder.Run("SELECT id FROM accounts WHERE user_id = $1 FOR UPDATE", {lockedUserId}).find("failed"),
+      std::string::npos);
+  const std::string notOurs = fmt::format("pid NOT IN ({}, {})", holder.Pid(), watcher.Pid());
+  const Clock::time_point heldAt = Clock::now();
+
+  // The locked account renames itself again after each answer, as a player whose draw is refused draws again.
+  std::vector<Answered> lockedAnswered;
+  int mostWaiting = 0;
+  int mostSessions = 0;
+  std::unique_ptr<ServerProcess> another;
+  std::string operatorSaid;
+  for (int id = 2; Clock::now() - heldAt < kHeld; ++id) {
+    const Clock::time_point sent = Clock::now();
+    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", id)}}, id);
+    const std::optional<net::Message> answer = locked.NextAnswer();
+    if (!answer || answer->id != id) {
+      ADD_FAILURE() << "The locked account's request " << id << " had no answer";
+      break;
+    }
+    lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - sent});
+    // Nothing of the server's waits on the lock behind its answer: a statement that waits longer than the
+    // server waits for any was left behind.
+    mostWaiting = std::max(
+        mostWaiting, std::stoi(watcher.Run(fmt::format(
+                         "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND {} AND "
+                         "clock_timestamp() - query_start > interval '{} ms'",
+                         notOurs, std::chrono::milliseconds(kDatabaseWait).count()))));
+    mostSessions = std::max(
+        mostSessions, std::stoi(watcher.Run(fmt::format(
+                          "SELECT count(*) FROM pg_stat_activity WHERE datname = 'held' AND {}", notOurs))));
+    if (lockCase.startsAnother && !another && Clock::now() - heldAt > kHeld / 3) {
+      try {
+        another =
+            std::make_unique<ServerProcess>(folder.path() / "another", std::nullopt, ServerOptions(database));
+        operatorSaid = Session(database).Run("SELECT 'connected'");
+      } catch (const std::exception& failure) {
+        ADD_FAILURE() << failure.what();
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(holder.Run("ROLLBACK"), "");
+  isRunning = false;
+  for (std::thread& thread : others) thread.join();
+
+  Clock::duration longestLocked{};
+  for (const Answered& answer : lockedAnswered) {
+    longestLocked = std::max(longestLocked, answer.took);
+    EXPECT_EQ(answer.error, "busy");
+  }
+  EXPECT_LE(longestLocked, kDatabaseWait + 1s);
+  Clock::duration longestOther{};
+  int othersRefused = 0;
+  for (const Answered& answer : othersAnswered) {
+    longestOther = std::max(longestOther, answer.took);
+    EXPECT_TRUE(answer.error.empty() || answer.error == "busy") << answer.error;
+    othersRefused += answer.error.empty() ? 0 : 1;
+  }
+  ASSERT_FALSE(othersAnswered.empty());
+  EXPECT_LE(othersRefused * 20, std::ssize(othersAnswered));
+  EXPECT_EQ(mostWaiting, 0);
+  // Each server's connection, its listener's and one that asks after a wait: more would be left behind.
+  EXPECT_LE(mostSessions, lockCase.startsAnother ? 6 : 3);
+  if (lockCase.startsAnother) {
+    EXPECT_TRUE(another);
+    EXPECT_EQ(operatorSaid, "connected");
+  }
+  fmt::print(
+      "The locked account was answered {} times, the longest in {:.2f} s; the others {} of {} refused, the "
+      "longest in {:.2f} s; at most {} sessions of the servers, {} waiting on the lock after an answer\n",
+      lockedAnswered.size(), std::chrono::duration<double>(longestLocked).count(), othersRefused,
+      othersAnswered.size(), std::chrono::duration<double>(longestOther).count(), mostSessions, mostWaiting);
+}
+
+TEST(HeldLockTest, ALockedRowCostsItsOwnAccountsRequestsOnly) {
+  HoldOneAccountsRow({.maxConnections = 200, .startsAnother = false});
+}
+
+TEST(HeldLockTest, ALockedRowLeavesRoomForAnotherServerAndAnOperator) {
+  HoldOneAccountsRow({.maxConnections = 20, .startsAnother = true});
+}
+
+}  // namespace
+}  // namespace gemward
