@@ -671,7 +671,7 @@ class PostgresEngine final : public Engine {
     } else if (isTimedOut_ || isEndedAtBound) {
       LogWarning("A statement waited too long: {}", told);
     }
-    throw DatabaseError(kind, told);
+    throw DatabaseError(kind, told, isTimedOut_);
   }
 
   void Hook(bool isCommitSent) {
