@@ -854,8 +854,12 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
   const double perCoreSecond = requests / std::max(serverSeconds, 1e-3);
   const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
   const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
+  // The mean too, finer than the percentiles, which go by the crowds' rounds of a millisecond or so.
   const auto ofKind = [](std::vector<double>& latencies) {
-    return fmt::format(R"({{"requests":{},"p50_ms":{:.2f},"p99_ms":{:.2f}}})", latencies.size(),
+    double total = 0;
+    for (const double latency : latencies) total += latency;
+    return fmt::format(R"({{"requests":{},"mean_ms":{:.2f},"p50_ms":{:.2f},"p99_ms":{:.2f}}})",
+                       latencies.size(), latencies.empty() ? 0 : total / std::ssize(latencies),
                        latencies.empty() ? 0 : Percentile(latencies, 50),
                        latencies.empty() ? 0 : Percentile(latencies, 99));
   };
