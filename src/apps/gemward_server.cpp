@@ -146,6 +146,7 @@ int main(int argc, char** argv) try {
   options.address = *address;
   if (!regions.empty()) settings.regions.clear();
   for (const std::string& region : regions) settings.regions.push_back(server::Region::Parse(region));
+  server::CheckRegionsFor(settings.regions, !options.certificateFile.empty(), !options.forwardedFrom.empty());
   // Before anything in the folder is opened: a second server there would serve the same accounts.
   const FolderLock lock(settings.dataFolder);
   settings.ticketKey = server::LoadTicketKey(settings.dataFolder, ticketKeyFile);

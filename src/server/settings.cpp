@@ -25,6 +25,22 @@ Region Region::Parse(std::string_view text) {
   return {*code, std::string(address)};
 }
 
+void CheckRegionsFor(const std::vector<Region>& regions, bool hasCertificate, bool isBehindHttpProxy) {
+  for (const Region& region : regions) {
+    const std::optional<net::Address> address = net::Address::FromUrl(region.address);
+    if (!address || address->isSecure) continue;
+    if (hasCertificate || (isBehindHttpProxy && !address->IsLoopback())) {
+      throw std::invalid_argument(fmt::format(
+          "--region {}={}: a game that reaches this server by wss://, {}, takes a region's rooms by wss:// "
+          "alone. Name the wss:// URL by which the players reach the region's server, such as a port of "
+          "the load balancer that passes on to it",
+          net::RegionName(region.code), region.address,
+          hasCertificate ? "as its certificate says that players do"
+                         : "as players do through an HTTP proxy that ends TLS (--forwarded-from)"));
+    }
+  }
+}
+
 bool Bounds::Counts(const std::string& address) const {
   const bool isLoopback =
       address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");

@@ -21,6 +21,12 @@ struct Region {
   static Region Parse(std::string_view text);
 };
 
+// Throws when a region's address is one that the game will not connect to. A game that reaches this server
+// by wss:// takes a region's rooms by wss:// alone; players come by wss:// when the server has a
+// certificate, and through the HTTP proxies in front of it, which end TLS for them, when they come from
+// beyond loopback.
+void CheckRegionsFor(const std::vector<Region>& regions, bool hasCertificate, bool isBehindHttpProxy);
+
 // What keeps one client, or one address, from taking what the other players need. docs/hosting.md says how an
 // operator changes each.
 struct Bounds {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -106,7 +107,9 @@ ServerProcess::ServerProcess(const Path& dataFolder, std::optional<int> processo
 
 ServerProcess::ServerProcess(const Path& program, const Path& dataFolder, std::optional<int> processor,
                              std::vector<std::string> options) {
-  std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--data", dataFolder.string()};
+  std::vector<std::string> arguments = {"--data", dataFolder.string()};
+  if (std::ranges::find(options, "--listen") == options.end())
+    arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0"});
   arguments.insert(arguments.end(), options.begin(), options.end());
   const auto [id, output] = Start(program, std::move(arguments), STDOUT_FILENO, processor);
   id_ = id;

@@ -17,7 +17,7 @@ namespace gemward {
 class ServerProcess {
  public:
   // Returns once it listens, and throws when it does not start. Given a processor, it runs on that one
-  // alone. The options follow the program's own.
+  // alone. The options follow the program's own; a --listen among them takes the place of a free port.
   explicit ServerProcess(const Path& dataFolder, std::optional<int> processor = std::nullopt,
                          std::vector<std::string> options = {});
   // Another build's server, as for a measure of this one beside it.

@@ -32,8 +32,8 @@ using testing::HasSubstr;
 // A player of a real server, one request at a time.
 class Player {
  public:
-  Player(const std::string& url, std::string deviceId)
-      : client_(url, net::Endpoint::Backend, "127.0.0.1"), deviceId_(std::move(deviceId)) {}
+  Player(const std::string& url, std::string deviceId, const std::string& from = "127.0.0.1")
+      : client_(url, net::Endpoint::Backend, from), deviceId_(std::move(deviceId)) {}
 
   // The user id.
   std::string SignIn() {
@@ -262,7 +262,9 @@ class ManyAccountsTest : public testing::Test {
       players.emplace_back([&] {
         for (int index = next++; index < kAccounts; index = next++) {
           const std::string device = protocol::NewSecret();
-          Player player(server.url(), device);
+          // Spread over loopback's addresses, so that the connections' ports, each held in TIME_WAIT for a
+          // minute once it closes, come from ranges of their own beside the other tests'.
+          Player player(server.url(), device, fmt::format("127.0.{}.{}", 1 + index / 250, 2 + index % 250));
           const std::string userId = player.SignIn();
           if (userId.empty() ||
               !ErrorOf(player.Event("CLAIM_GIFT_AND_USERGIFT_V2", {{"GIFTIDLIST", JsonArray{1, 2, 3}}}))
@@ -486,7 +488,7 @@ class PageSteps {
 
   Path Data() const { return root_.path() / "data"; }
 
- private:
+  // The page's words for this machine's.
   std::string Substituted(std::string command) const {
     const std::vector<std::pair<std::string, std::string>> places = {
         {"sudo -u postgres ", fmt::format("env PGUSER={} ", PostgresCluster::Superuser())},
@@ -502,6 +504,7 @@ class PageSteps {
     return command;
   }
 
+ private:
   PostgresCluster cluster_{{.isOnLoopback = true}};
   TemporaryFolder root_;
 };
@@ -528,6 +531,16 @@ TEST(HostingPageTest, ItsStepsMakeADatabaseOfItsOwnRoleThatAServerServes) {
     }
   }
   EXPECT_EQ(served, 1);
+
+  // Without the file of the password, the server says where the password goes.
+  setenv("PGPASSFILE", (page.Data() / "no-such-file").c_str(), 1);
+  const ProgramEnd withoutPassword =
+      RunServerProgram({"--data", page.Data().string(), "--database",
+                        page.Substituted("postgresql://gemward@db.example.org:5432/gemward")});
+  unsetenv("PGPASSFILE");
+  EXPECT_EQ(withoutPassword.status, EXIT_FAILURE);
+  EXPECT_THAT(withoutPassword.errors, HasSubstr("fe_sendauth: no password supplied"));
+  EXPECT_THAT(withoutPassword.errors, HasSubstr("The password goes in PGPASSWORD, or in a line"));
 }
 
 TEST(HostingPageTest, ItsStepsMoveAServersAccountsToPostgresAndBackThemUpAndRestoreThem) {
@@ -574,6 +587,10 @@ TEST(HostingPageTest, ItsStepsMoveAServersAccountsToPostgresAndBackThemUpAndRest
     ++backups;
   }
   EXPECT_EQ(backups, 1);
+  // The dump holds the password hashes and the tokens: its owner's alone.
+  EXPECT_EQ(std::filesystem::status(page.Data().parent_path() / "backups" / "accounts.dump").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // As the page says: a server started on the restored database.
   run("PGPASSFILE=/etc/gemward/pgpass scripts/serve --data /var/lib/gemward "
       "--database postgresql://gemward@db.example.org:5432/gemward_restored");

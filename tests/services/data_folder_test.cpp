@@ -236,7 +236,8 @@ TEST(DataFolderTest, ABackupOfNoAccountsIsRefused) {
 
 // A copy written into the data folder could take the place of the accounts' journal, the accounts or the lock
 // of the server that runs there, by whatever path it is named: it is refused, and nothing answered is lost.
-TEST(DataFolderTest, ABackupIntoTheDataFolderIsRefusedAndTheServersAccountsStayWhole) {
+// A copy named by a folder elsewhere is refused too, saying so.
+TEST(DataFolderTest, ABackupIntoTheDataFolderOrOntoAFolderIsRefusedAndTheServersAccountsStayWhole) {
   const TemporaryFolder folder;
   const Path data = folder.path() / "data";
   std::optional<ServerProcess> server(std::in_place, data);
@@ -269,6 +270,13 @@ TEST(DataFolderTest, ABackupIntoTheDataFolderIsRefusedAndTheServersAccountsStayW
     EXPECT_THAT(end.errors, HasSubstr("is in the data folder")) << target;
   }
   EXPECT_FALSE(std::filesystem::exists(data / "inner" / "copy.db"));
+  const Path backups = folder.path() / "backups";
+  std::filesystem::create_directory(backups);
+  const ProgramEnd ontoFolder =
+      RunServerProgram({"backup", "--data", data.string(), "--to", backups.string()});
+  EXPECT_EQ(ontoFolder.status, EXIT_FAILURE);
+  EXPECT_THAT(ontoFolder.errors, HasSubstr(backups.string() + " is a folder that exists"));
+  EXPECT_TRUE(std::filesystem::is_empty(backups));
 
   server->Stop(SIGKILL);
   server.emplace(data);

@@ -80,6 +80,10 @@ void BackUpAccounts(const Path& dataFolder, const Path& file) {
   if (IsInFolder(file, dataFolder))
     throw std::runtime_error(fmt::format(
         "{} is in the data folder, where the copy could replace what the server keeps", file.string()));
+  if (std::filesystem::is_directory(file))
+    throw std::runtime_error(
+        fmt::format("{} is a folder that exists: --to names the copy's own file, such as {}", file.string(),
+                    (file / kAccountsFile).string()));
   // Read and write, to share the server's index of its journal, though nothing is written to it.
   SQLite::Database from(source, SQLite::OPEN_READWRITE, kBusyMilliseconds);
   const Path absolute = std::filesystem::absolute(file);

@@ -45,6 +45,19 @@ constexpr std::chrono::milliseconds kEndWait{300};
 // gone, such as a server whose network failed, has its work ended rather than run to its end.
 constexpr std::chrono::milliseconds kClientCheckInterval{1000};
 
+// Why a connection was not had, as libpq says, and where its password goes when that is what it lacked.
+std::string WhyNotConnected(std::string said) {
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  if (said.find("no password supplied") != std::string::npos ||
+      said.find("password authentication failed") != std::string::npos) {
+    said +=
+        ". The password goes in PGPASSWORD, or in a line host:port:database:user:password of the file that "
+        "PGPASSFILE names (~/.pgpass when it names none), readable by the server's user alone, whose host is "
+        "written as the connection writes it";
+  }
+  return said;
+}
+
 // How long a wait goes on before the one who waits is called, and how often after that.
 constexpr Clock::duration kWaitingCallInterval = std::chrono::milliseconds(50);
 
@@ -303,7 +316,7 @@ class PostgresEngine final : public Engine {
     Connecting connecting(connection, Clock::now() + wait_);
     if (connecting.Go(Clock::now() + wait_) != Connecting::State::Ready)
       throw std::runtime_error(
-          fmt::format("The PostgreSQL database cannot be reached: {}", Trimmed(connecting.Error())));
+          fmt::format("The PostgreSQL database cannot be reached: {}", WhyNotConnected(connecting.Error())));
     connection_ = connecting.Take();
     Prime();
     LogInfo("The accounts are in the PostgreSQL database {} on {}", PQdb(connection_), Where());
@@ -602,7 +615,7 @@ class PostgresEngine final : public Engine {
     const Connecting::State state = connecting_->Go(isNew ? now + kConnectSlice : now);
     if (state != Connecting::State::Ready) {
       if (state == Connecting::State::Failed) {
-        lostReason_ = Trimmed(connecting_->Error());
+        lostReason_ = WhyNotConnected(connecting_->Error());
         connecting_.reset();
       }
       TellLost();
@@ -658,7 +671,7 @@ class PostgresEngine final : public Engine {
     } else if (isTimedOut_ || isEndedAtBound) {
       LogWarning("A statement waited too long: {}", told);
     }
-    throw DatabaseError(kind, told);
+    throw DatabaseError(kind, told, isTimedOut_);
   }
 
   void Hook(bool isCommitSent) {
@@ -950,8 +963,9 @@ class PostgresListener final : public Listener {
     const bool isReady = connecting.Go(Clock::now() + wait_) == Connecting::State::Ready;
     connection_ = connecting.Take();
     if (!isReady || !StartListening())
-      throw std::runtime_error(fmt::format("The PostgreSQL database cannot be listened to: {}",
-                                           connection_ ? PQerrorMessage(connection_) : connecting.Error()));
+      throw std::runtime_error(
+          fmt::format("The PostgreSQL database cannot be listened to: {}",
+                      WhyNotConnected(connection_ ? PQerrorMessage(connection_) : connecting.Error())));
   }
   ~PostgresListener() override { PQfinish(connection_); }
 
