@@ -761,13 +761,18 @@ class RepeatedVacuum {
     thread_ = std::thread([this] { Run(); });
   }
   ~RepeatedVacuum() {
-    isStopping_ = true;
-    thread_.join();
+    Stop();
     PQfinish(vacuum_);
     PQfinish(counter_);
   }
   RepeatedVacuum(const RepeatedVacuum&) = delete;
   RepeatedVacuum& operator=(const RepeatedVacuum&) = delete;
+
+  // Once the vacuum under way has ended.
+  void Stop() {
+    isStopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
 
   // Once it has stopped.
   int vacuums() const { return vacuums_; }
@@ -950,6 +955,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
       std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
     }
     if (vacuum) {
+      vacuum->Stop();
       const int bound = kSessionsPerServer * servers;
       const std::string error = vacuum->error();
       const int sessions = vacuum->mostSessions();
