@@ -68,9 +68,10 @@ std::string ErrorOf(const net::Message& answer) {
   return answer.op == protocol::kRefusal ? JsonView(answer.body)["error"].String() : "";
 }
 
-std::vector<std::string> ServerOptions(const std::string& database) {
+std::vector<std::string> ServerOptions(const std::string& database,
+                                       std::chrono::milliseconds wait = kDatabaseWait) {
   return {"--database", database, "--database-wait",
-          fmt::format("{}", std::chrono::duration<double>(kDatabaseWait).count())};
+          fmt::format("{}", std::chrono::duration<double>(wait).count())};
 }
 
 struct LockCase {
@@ -214,6 +215,119 @@ TEST(HeldLockTest, ALockedRowCostsItsOwnAccountsRequestsOnly) {
 
 TEST(HeldLockTest, ALockedRowLeavesRoomForAnotherServerAndAnOperator) {
   HoldOneAccountsRow({.maxConnections = 20, .startsAnother = true});
+}
+
+// The locked player keeps several requests waiting at once, so that each transaction of requests meets the
+// lock several times over, while other players rename themselves one request at a time: each of theirs is
+// answered within the bound of its own arrival, however many waits for the lock come before it, and what each
+// answer says is what the database holds.
+TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
+  constexpr int kPlayers = 3;
+  constexpr int kLockedWaiting = 8;
+  constexpr auto kLockedFor = 10s;
+  // Long enough that the waits for the lock that a transaction of requests meets add up past it.
+  constexpr auto kWait = 4s;
+  // As a stopped database is held to.
+  constexpr auto kMargin = 1s;
+  TemporaryFolder folder;
+  PostgresCluster cluster({});
+  cluster.MakeDatabase("queued");
+  const std::string database = cluster.ConnectionTo("queued");
+  ServerProcess server(folder.path() / "server", std::nullopt, ServerOptions(database, kWait));
+  // As the game does, a sign-in answered busy is tried again.
+  const auto signIn = [&](RawClient& client) {
+    for (int id = 1;; ++id) {
+      client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1000 + id);
+      const std::optional<net::Message> login = client.NextAnswer();
+      if (login && login->op == protocol::kReply) return JsonView(login->body)["userId"].String();
+      if (!login || ErrorOf(*login) != "busy" || id == 10) return std::string();
+    }
+  };
+  RawClient locked(server.url(), net::Endpoint::Backend, "127.0.0.1");
+  const std::string lockedUserId = signIn(locked);
+  ASSERT_FALSE(lockedUserId.empty());
+
+  Session holder(database);
+  ASSERT_EQ(holder.Run("BEGIN"), "");
+  ASSERT_EQ(
+      holder.Run("SELECT id FROM accounts WHERE user_id = $1 FOR UPDATE", {lockedUserId}).find("failed"),
+      std::string::npos);
+  const Clock::time_point heldAt = Clock::now();
+
+  struct Player {
+    std::string userId;
+    std::vector<Answered> answered;
+    // The last name answered as stored.
+    std::string lastDone;
+  };
+  std::vector<Player> players(kPlayers);
+  std::vector<std::thread> threads;
+  for (Player& player : players) {
+    threads.emplace_back([&] {
+      RawClient client(server.url(), net::Endpoint::Backend, "127.0.0.1");
+      player.userId = signIn(client);
+      for (int id = 2; !player.userId.empty() && Clock::now() - heldAt < kLockedFor; ++id) {
+        const std::string name = fmt::format("p{}", id);
+        const Clock::time_point sent = Clock::now();
+        client.Send(protocol::kChangeDetails, JsonObject{{"displayName", name}}, id);
+        const std::optional<net::Message> answer = client.NextAnswer();
+        if (!answer || answer->id != id) {
+          player.answered.push_back({"no answer", Clock::now() - sent});
+          break;
+        }
+        player.answered.push_back({ErrorOf(*answer), Clock::now() - sent});
+        if (player.answered.back().error.empty()) player.lastDone = name;
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+  }
+  // The locked player keeps its line full: another request for each answer.
+  int lockedSent = 0;
+  int lockedDone = 0;
+  const auto sendLocked = [&] {
+    ++lockedSent;
+    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", lockedSent)}},
+                lockedSent + 1);
+  };
+  for (int index = 0; index < kLockedWaiting; ++index) sendLocked();
+  for (int answered = 0; answered < lockedSent; ++answered) {
+    const std::optional<net::Message> answer = locked.NextAnswer();
+    if (!answer) {
+      ADD_FAILURE() << "The locked player's requests went unanswered";
+      break;
+    }
+    lockedDone += ErrorOf(*answer).empty() ? 1 : 0;
+    if (Clock::now() - heldAt < kLockedFor) sendLocked();
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(holder.Run("ROLLBACK"), "");
+  EXPECT_EQ(lockedDone, 0);
+
+  Session reader(database);
+  Clock::duration longest{};
+  int answered = 0;
+  int refused = 0;
+  for (const Player& player : players) {
+    EXPECT_FALSE(player.userId.empty());
+    EXPECT_FALSE(player.answered.empty());
+    for (const Answered& answer : player.answered) {
+      EXPECT_TRUE(answer.error.empty() || answer.error == "busy") << answer.error;
+      EXPECT_LE(answer.took, kWait + kMargin);
+      longest = std::max(longest, answer.took);
+      ++answered;
+      refused += answer.error.empty() ? 0 : 1;
+    }
+    // What was answered done is stored, and nothing answered busy landed after it.
+    const std::string stored =
+        reader.Run("SELECT display_name FROM accounts WHERE user_id = $1", {player.userId});
+    EXPECT_EQ(stored, player.lastDone);
+  }
+  // Nothing of the locked player's landed once the lock went.
+  EXPECT_EQ(reader.Run("SELECT count(*) FROM accounts WHERE display_name LIKE 'locked%'"), "0");
+  fmt::print(
+      "The locked player sent {} requests; the others were answered {} times, {} refused, the longest "
+      "in {:.2f} s\n",
+      lockedSent, answered, refused, std::chrono::duration<double>(longest).count());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace {
 
 namespace protocol = net::backend;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr net::Duration kBudgetPruneInterval = std::chrono::minutes(1);
 constexpr size_t kMaxPushIdBytes = 1024;
 // Requests that may wait: for one account, and on the whole server.
@@ -52,7 +54,8 @@ struct FailureHandling {
 // each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome
 // was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
-// too long for another transaction, is found out by running each alone; that one is answered `busy`. Any
+// too long for another transaction, is found out by running each alone; that one is answered `busy`, and so
+// are they all when a wait of theirs was ended at its bound, with nothing found out. Any
 // failure that came once a wait had passed the server's whole bound on it is answered at once, without
 // another try: the bound is each request's, not each wait's.
 const FailureHandling kFailureHandling[] = {
@@ -60,13 +63,18 @@ const FailureHandling kFailureHandling[] = {
     /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
     /* Exhausted */ {2, kTransactionTries, true, "busy", false, false},
     /* Lost */ {2, 2, false, "busy", true, false},
-    /* EarlierPart */ {1, 1, true, "server fault", false, false},
+    /* EarlierPart */ {1, 1, true, "busy", false, false},
     /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false},
     /* TimedOut */ {1, 1, true, "busy", false, true},
 };
 
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
   return kFailureHandling[static_cast<size_t>(failure.kind())];
+}
+
+// What a request whose answer is due before its turn has come is taken for: one whose wait passed its bound.
+DatabaseError Overdue() {
+  return DatabaseError(DatabaseError::Kind::TimedOut, "its bound passed before it ran", true);
 }
 // How long who is online here waits to be stored again after it waited too long for another's lock.
 constexpr net::Duration kPresenceRetryInterval = std::chrono::seconds(5);
@@ -106,6 +114,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
   // While the database keeps the backend waiting, the requests that come meanwhile are taken in, so that
   // those past the queue's bounds are refused at once rather than once it answers.
   database_->WhileWaiting([this] {
+    RefuseOverdue();
     host_.DeliverWaiting([this](ConnectionId connection) { return sessions_.contains(connection); });
   });
 }
@@ -165,13 +174,51 @@ void Backend::Receive(ConnectionId connection, net::Message message, net::Time n
   }
   ++waitingByOwner_[queued.owner];
   ++waiting_;
-  queued.requests.push_back({connection, std::move(message), now});
+  queued.requests.push_back({connection, std::move(message), now, database_->AnswerDeadline()});
   ScheduleAnswer();
 }
 
 void Backend::ScheduleAnswer() {
   if (std::exchange(isAnswerDue_, true)) return;
   host_.Later([this](net::Time then) { AnswerWaiting(then); });
+}
+
+void Backend::LeaveTurns(ConnectionId connection, const Line& line) {
+  Peer& peer = peers_.at(line.peer);
+  std::deque<ConnectionId>& ownersLines = peer.lines.at(line.owner);
+  std::erase(ownersLines, connection);
+  if (!ownersLines.empty()) return;
+  peer.lines.erase(line.owner);
+  std::erase(peer.owners, line.owner);
+}
+
+void Backend::RefuseOverdue() {
+  const Clock::time_point now = Clock::now();
+  const std::string refusal(HandlingOf(Overdue()).refusal);
+  for (auto line = lines_.begin(); line != lines_.end();) {
+    // Those of a line arrived in its order, and are due in it.
+    std::deque<Pending>& requests = line->second.requests;
+    const auto due = std::ranges::find_if(
+        requests, [&](const Pending& pending) { return !pending.deadline || *pending.deadline > now; });
+    const size_t overdue = static_cast<size_t>(due - requests.begin());
+    if (overdue == 0) {
+      ++line;
+      continue;
+    }
+    for (auto pending = requests.begin(); pending != due; ++pending)
+      host_.Send(line->first,
+                 {std::string(protocol::kRefusal), pending->message.id, Refusal(refusal).record});
+    requests.erase(requests.begin(), due);
+    const std::string owner = line->second.owner;
+    const std::string peer = line->second.peer;
+    if (requests.empty()) {
+      LeaveTurns(line->first, line->second);
+      line = lines_.erase(line);
+    } else {
+      ++line;
+    }
+    if (ForgetWaiting(owner, peer, overdue)) std::erase(turns_, peer);
+  }
 }
 
 std::optional<Backend::Turn> Backend::TakeTurn() {
@@ -184,9 +231,12 @@ std::optional<Backend::Turn> Backend::TakeTurn() {
   if (!pending) return std::nullopt;
   net::Message& message = pending->message;
   std::string cause = message.op == protocol::kEvent ? JsonView(message.body)["key"].String() : message.op;
-  return Turn{
-      {.connection = pending->connection, .id = message.id, .now = pending->now, .cause = std::move(cause)},
-      [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
+  return Turn{{.connection = pending->connection,
+               .id = message.id,
+               .now = pending->now,
+               .deadline = pending->deadline,
+               .cause = std::move(cause)},
+              [this, message = std::move(message)](Request& request) { return Dispatch(request, message); }};
 }
 
 bool Backend::ForgetWaiting(const std::string& owner, const std::string& peerKey, size_t count) {
@@ -233,6 +283,7 @@ std::optional<Backend::Pending> Backend::TakeNext() {
 
 void Backend::AnswerWaiting(net::Time now) {
   isAnswerDue_ = false;
+  RefuseOverdue();
   struct Answered {
     ConnectionId connection;
     net::Message reply;
@@ -258,8 +309,13 @@ void Backend::AnswerWaiting(net::Time now) {
       // again past what it did once it has been answered, and rolled back to when it has been refused.
       database_->BeginWithSavepoint("request");
       bool isSavepointClean = true;
+      // Every reply of the transaction goes once it has been committed, so the waits of each request end
+      // by the earliest deadline of those that it has run.
+      std::optional<Clock::time_point> endBy;
       for (size_t index = first; index - first < most; ++index) {
         if (index == taken.size()) {
+          // More would only keep the replies of a transaction that is late already.
+          if (endBy && Clock::now() >= *endBy) break;
           std::optional<Turn> turn = takesMore ? TakeTurn() : std::nullopt;
           if (!turn) break;
           taken.push_back(std::move(*turn));
@@ -276,6 +332,20 @@ void Backend::AnswerWaiting(net::Time now) {
               {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
         };
         try {
+          const std::optional<Clock::time_point> ends = !request.deadline ? endBy
+                                                        : !endBy          ? request.deadline
+                                                                 : std::min(*endBy, *request.deadline);
+          // One that has waited its bound, in the queue or in a transaction run before, or that could only
+          // be answered after another's has, is answered as one whose wait passed it, with nothing done.
+          if (ends && Clock::now() >= *ends) throw Overdue();
+          endBy = ends;
+          // Nor may its waits keep those taken to run after it past their own.
+          std::optional<Clock::time_point> waitsEnd = endBy;
+          for (size_t later = index + 1; later < taken.size(); ++later) {
+            const std::optional<Clock::time_point>& due = taken[later].request.deadline;
+            if (due && (!waitsEnd || *due < *waitsEnd)) waitsEnd = due;
+          }
+          database_->EndRequestBy(waitsEnd);
           accounts_.BeginRequest(request.cause, Seconds(request.now));
           Outcome outcome = turn.step(request);
           // What the request's stores held back goes now, as the request's own: with the statement that
@@ -352,9 +422,20 @@ void Backend::AnswerWaiting(net::Time now) {
       }
     }
   };
+  // Every reply after the commit of its request, and without waiting for later transactions.
+  const auto sendAnswered = [&] {
+    for (auto& [work, then] : std::exchange(slowWork_, {})) host_.RunSlow(std::move(work), std::move(then));
+    for (Answered& answer : std::exchange(answered, {})) {
+      host_.Send(answer.connection, answer.reply);
+      if (answer.push && answer.pushTo) Push(*answer.pushTo, *answer.push);
+      for (const auto& [account, data] : answer.pushesToOthers) Push(account, data);
+    }
+  };
   if (runAsTheTableSays(0, mostTogether, true) == Ran::RunAlone) {
-    for (size_t index = 0; index < taken.size(); ++index)
+    for (size_t index = 0; index < taken.size(); ++index) {
       if (runAsTheTableSays(index, 1, false) == Ran::EndedTheRest) break;
+      sendAnswered();
+    }
   }
   for (const auto& [connection, session] : before) {
     const auto now = sessions_.find(connection);
@@ -363,26 +444,14 @@ void Backend::AnswerWaiting(net::Time now) {
     NotePresence(session.account);
     NotePresence(account);
   }
-  for (auto& [work, then] : std::exchange(slowWork_, {})) host_.RunSlow(std::move(work), std::move(then));
-  // Every reply after the commit of its request.
-  for (Answered& answer : answered) {
-    host_.Send(answer.connection, answer.reply);
-    if (answer.push && answer.pushTo) Push(*answer.pushTo, *answer.push);
-    for (const auto& [account, data] : answer.pushesToOthers) Push(account, data);
-  }
+  sendAnswered();
   if (waiting_ > 0 || !continued_.empty()) ScheduleAnswer();
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
   if (const auto gone = lines_.extract(connection)) {
     const Line& line = gone.mapped();
-    Peer& peer = peers_.at(line.peer);
-    std::deque<ConnectionId>& ownersLines = peer.lines.at(line.owner);
-    std::erase(ownersLines, connection);
-    if (ownersLines.empty()) {
-      peer.lines.erase(line.owner);
-      std::erase(peer.owners, line.owner);
-    }
+    LeaveTurns(connection, line);
     if (ForgetWaiting(line.owner, line.peer, line.requests.size())) std::erase(turns_, line.peer);
     LogWarning("[Backend] Dropped {} requests of a connection that has gone", line.requests.size());
   }
@@ -492,13 +561,18 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
 }
 
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
-  slowWork_.emplace_back(
-      std::move(work), [this, connection = request.connection, id = request.id, cause = request.cause,
-                        step = std::move(step)](net::Time now) mutable {
-        continued_.push_back(
-            {{.connection = connection, .id = id, .now = now, .cause = std::move(cause)}, std::move(step)});
-        ScheduleAnswer();
-      });
+  slowWork_.emplace_back(std::move(work),
+                         [this, connection = request.connection, id = request.id, cause = request.cause,
+                          step = std::move(step)](net::Time now) mutable {
+                           // Its slow work was no wait for the database: the bound runs again from now.
+                           continued_.push_back({{.connection = connection,
+                                                  .id = id,
+                                                  .now = now,
+                                                  .deadline = database_->AnswerDeadline(),
+                                                  .cause = std::move(cause)},
+                                                 std::move(step)});
+                           ScheduleAnswer();
+                         });
   return std::nullopt;
 }
 

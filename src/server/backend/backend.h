@@ -77,6 +77,8 @@ class Backend final : public Service {
     ConnectionId connection = 0;
     int64_t id = 0;
     net::Time now;
+    // When its answer is due, from when it arrived, where the database bounds its waits.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     // Why the ledger books what the request changes: the event's key, or the kind of request.
     std::string cause;
     // A copy, which replaces the connection's once the transaction has been committed.
@@ -96,6 +98,7 @@ class Backend final : public Service {
     ConnectionId connection = 0;
     net::Message message;
     net::Time now;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
   };
 
   // The requests of one connection, in order, and whose turn they take: the account's, or the connection's
@@ -130,6 +133,11 @@ class Backend final : public Service {
   // Counts off requests of the owner's that wait no longer, taken or dropped. True when the address has none
   // left waiting, and is forgotten.
   bool ForgetWaiting(const std::string& owner, const std::string& peer, size_t count);
+  // Takes the connection's line out of its owner's turns, once it has no requests left or has gone.
+  void LeaveTurns(ConnectionId connection, const Line& line);
+  // Answers the waiting requests whose answer is due, with nothing done: each arrived longer ago than the
+  // database may keep it.
+  void RefuseOverdue();
   // Runs `work` off the backend's thread, and then answers with `step` among the waiting requests.
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);

@@ -434,6 +434,7 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
 
 void Database::Begin() {
   DropHeld();
+  EndRequestBy(std::nullopt);
   engine().Begin();
   isInTransaction_ = true;
 }
@@ -441,12 +442,14 @@ void Database::Begin() {
 void Database::Commit() {
   WriteHeld();
   engine().Commit();
+  EndRequestBy(std::nullopt);
   isInTransaction_ = false;
 }
 
 void Database::Rollback() noexcept {
   DropHeld();
   isInTransaction_ = false;
+  engine_->EndWaitsBy(std::nullopt);
   // A lost connection took its transaction with it.
   if (engine_->IsLost()) return;
   try {
@@ -458,11 +461,22 @@ void Database::Rollback() noexcept {
 
 void Database::RollbackTo(const std::string& name) {
   DropHeld();
+  EndRequestBy(std::nullopt);
   engine().RollbackToSavepoint(name);
+}
+
+std::optional<std::chrono::steady_clock::time_point> Database::AnswerDeadline() const {
+  if (!IsPostgres()) return std::nullopt;
+  return std::chrono::steady_clock::now() + wait_;
+}
+
+void Database::EndRequestBy(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  engine_->EndWaitsBy(deadline);
 }
 
 void Database::BeginWithSavepoint(const std::string& name) {
   DropHeld();
+  EndRequestBy(std::nullopt);
   engine().BeginWithSavepoint(name);
   isInTransaction_ = true;
 }

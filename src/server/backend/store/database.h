@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -153,6 +154,9 @@ class Engine {
   // Called now and then while a wait for the database goes on for longer than it takes one that answers; it
   // must not use the database.
   virtual void WhileWaiting(std::function<void()> call) {}
+  // From now on, each wait for the database ends at `deadline` too, as one that passes its bound does;
+  // none once it is empty.
+  virtual void EndWaitsBy(std::optional<std::chrono::steady_clock::time_point> deadline) {}
 };
 
 inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
@@ -270,6 +274,12 @@ class Database {
 
   // See Engine::WhileWaiting.
   void WhileWaiting(std::function<void()> call) { engine_->WhileWaiting(std::move(call)); }
+  // When what arrives now is to have been answered, as a database with a bound on its waits holds it to:
+  // empty where the waits have none.
+  std::optional<std::chrono::steady_clock::time_point> AnswerDeadline() const;
+  // The work of a request that must be answered by `deadline`, and the commit that it waits for: their
+  // waits end there, until the transaction ends. Its rollbacks wait as long as their bound.
+  void EndRequestBy(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   // The number of the next request that the ledger books.
   int64_t NextRequestNumber();

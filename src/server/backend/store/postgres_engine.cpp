@@ -74,6 +74,26 @@ constexpr const char* kThisSession =
 
 void (*writeHook)(bool isCommitSent) = nullptr;
 
+// A warning said at most once a second, with how many like it were left out since it was last said.
+class RareWarning {
+ public:
+  void Say(const std::string& warning) {
+    const Clock::time_point now = Clock::now();
+    if (toldAt_ && now - *toldAt_ < std::chrono::seconds(1)) {
+      ++leftOut_;
+      return;
+    }
+    toldAt_ = now;
+    const int leftOut = std::exchange(leftOut_, 0);
+    if (leftOut == 0) return LogWarning("{}", warning);
+    LogWarning("{} ({} more like it since the last were not told)", warning, leftOut);
+  }
+
+ private:
+  std::optional<Clock::time_point> toldAt_;
+  int leftOut_ = 0;
+};
+
 // Whether the statement changes what is stored, as the kills of the durability tests count them.
 bool Writes(std::string_view sql) {
   for (const std::string_view verb : {"INSERT", "UPDATE", "DELETE", "COMMIT"})
@@ -606,6 +626,8 @@ class PostgresEngine final : public Engine {
 
   void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
 
+  void EndWaitsBy(std::optional<Clock::time_point> deadline) override { endBy_ = deadline; }
+
   bool Reconnect() override {
     // Only a new attempt waits, for as long as a database that answers takes: one that does not holds each
     // use after it no longer than it takes to look.
@@ -661,15 +683,21 @@ class PostgresEngine final : public Engine {
     if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
-    if (isTimedOut_)
+    if (isTimedOut_ && isCutShort_)
+      message = fmt::format("its request's own bound, {} ms from the request's arrival, passed first{}",
+                            ToMilliseconds(wait_), isSessionEnded_ ? ", and its session was ended" : "");
+    else if (isTimedOut_)
       message = fmt::format("it did not answer within {} ms{}", ToMilliseconds(wait_),
                             isSessionEnded_ ? ", and its session was ended" : "");
+    // Within a pipeline the statement that waited is the one that the server was at, which may come after
+    // the first left unanswered.
+    if (isTimedOut_ && !waitedSql_.empty()) sql = waitedSql_;
     const std::string told = fmt::format("{} ({}){}", message, sql.substr(0, 80), HeldBy());
     if (isLost && !(isTimedOut_ && isSessionEnded_)) {
       if (isTimedOut_) lostReason_ = told;
       TellLost();
     } else if (isTimedOut_ || isEndedAtBound) {
-      LogWarning("A statement waited too long: {}", told);
+      waitWarnings_[isTimedOut_ ? 0 : state == "55P03" ? 1 : 2].Say("A statement waited too long: " + told);
     }
     throw DatabaseError(kind, told, isTimedOut_);
   }
@@ -685,6 +713,9 @@ class PostgresEngine final : public Engine {
   void StartExchange() {
     const Clock::time_point now = Clock::now();
     deadline_ = now + wait_;
+    isCutShort_ = endBy_ && *endBy_ < deadline_;
+    if (isCutShort_) deadline_ = *endBy_;
+    waitedSql_.clear();
     blockersLookAt_ = now + LockTimeout() * 3 / 4;
     isTimedOut_ = false;
     isInterrupted_ = false;
@@ -755,16 +786,17 @@ class PostgresEngine final : public Engine {
     const Clock::time_point until = Clock::now() + kAskWait;
     PGconn* asking = Asking(until);
     if (!asking) return false;
-    const auto cancelled =
-        Ask(asking,
-            fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), pg_cancel_backend(pid) {}",
-                        kThisSession)
-                .c_str(),
-            ThisSession(), until);
+    const auto cancelled = Ask(
+        asking,
+        fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), query, pg_cancel_backend(pid) {}",
+                    kThisSession)
+            .c_str(),
+        ThisSession(), until);
     if (!cancelled) return false;
     if (cancelled->empty()) return isSessionEnded_ = true;
     if (!cancelled->at(0).empty()) blockers_ = cancelled->at(0);
-    return cancelled->at(1) == "t";
+    waitedSql_ = cancelled->at(1);
+    return cancelled->at(2) == "t";
   }
 
   // Ends the session, and waits until it has ended, so that nothing it was sent runs after it.
@@ -924,8 +956,16 @@ class PostgresEngine final : public Engine {
   // Whether its statement has been cancelled, and whether its session has been ended and is gone.
   bool isInterrupted_ = false;
   bool isSessionEnded_ = false;
-  // Those who held up its wait, once asked: process ids, or empty for none.
+  // Those who held up its wait, once asked: process ids, or empty for none; and the statement that the
+  // session was at when it was cancelled.
   std::optional<std::string> blockers_;
+  std::string waitedSql_;
+  // When the waits of the request under way end, before their own bound; and whether that of the exchange
+  // under way ends so.
+  std::optional<Clock::time_point> endBy_;
+  bool isCutShort_ = false;
+  // Of the waits that passed the server's bound, ended at the lock's and at the statement's.
+  RareWarning waitWarnings_[3];
   std::unique_ptr<PGconn, void (*)(PGconn*)> asking_{nullptr, PQfinish};
 };
 
