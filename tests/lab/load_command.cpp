@@ -56,6 +56,9 @@ void AddLoadCommand(CLI::App& lab) {
                    "again and again through each step, failing on a lost request, a server fault or more "
                    "sessions than the servers may hold")
       ->check(CLI::PositiveNumber);
+  command->add_flag(
+      "--reads-only", economy->readsOnly,
+      "With --economy: each account only reads its record, so that every transaction reads only");
   command
       ->add_option("--server-cpus", economy->serverCpus,
                    "With --economy: a processor for each server process in turn, such as 11,12,13,14")
