@@ -55,7 +55,12 @@ def main():
             # Bound first, as a client that names its own address is: the connection then takes a port
             # that no socket holds, rather than one whose TIME_WAIT it could end.
             client = socket.socket()
-            client.bind(("127.0.0.1", 0))
+            try:
+                client.bind(("127.0.0.1", 0))
+            except OSError:
+                # No port is free for now: the others' ports count as well.
+                client.close()
+                break
             client.connect(address)
             client.close()
         # The connecting sides have closed first: closing these now leaves those in TIME_WAIT.
