@@ -27,8 +27,6 @@ struct Outgoing {
   SharedFrame shared;
 
   const std::string* bytes() const { return frame ? &*frame : shared.get(); }
-  // The frame, taken when it is the connection's own and copied when it is shared.
-  std::string Take() { return frame ? std::move(*frame) : *shared; }
 };
 
 // A server as the sockets, or the in-memory network, drive it: frames and a time go in, frames come out.

@@ -2,6 +2,7 @@
 
 #include <CLI/App.hpp>
 
+#include "lab/measures.h"
 #include "support/world.h"
 
 namespace gemward {
@@ -24,6 +25,8 @@ void AddCollectionWindowCommand(CLI::App& lab);
 void AddShopWindowCommand(CLI::App& lab);
 void AddFirstRunWindowCommand(CLI::App& lab);
 
+// --server-cpu and --player-cpus.
+void AddProcessorOptions(CLI::App& command, Processors& processors);
 // --language, --size and --seed.
 void AddWorldFlags(CLI::App& command, World::Options& options);
 

@@ -6,6 +6,16 @@
 
 namespace gemward {
 
+void AddProcessorOptions(CLI::App& command, Processors& processors) {
+  command.add_option("--server-cpu", processors.server, "The one processor that the server runs on")
+      ->check(CLI::NonNegativeNumber);
+  command
+      .add_option("--player-cpus", processors.players,
+                  "The processors that the players run on, such as 2,3,4,5")
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
+}
+
 void AddLoadCommand(CLI::App& lab) {
   const auto options = std::make_shared<LoadOptions>();
   const auto economy = std::make_shared<EconomyLoadOptions>();
@@ -46,6 +56,9 @@ void AddLoadCommand(CLI::App& lab) {
                    "again and again through each step, failing on a lost request, a server fault or more "
                    "sessions than the servers may hold")
       ->check(CLI::PositiveNumber);
+  command->add_flag(
+      "--reads-only", economy->readsOnly,
+      "With --economy: each account only reads its record, so that every transaction reads only");
   command
       ->add_option("--server-cpus", economy->serverCpus,
                    "With --economy: a processor for each server process in turn, such as 11,12,13,14")
@@ -64,13 +77,7 @@ void AddLoadCommand(CLI::App& lab) {
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);
   command->add_option("--seconds", options->seconds)->check(CLI::PositiveNumber);
-  command->add_option("--server-cpu", options->processors.server, "The one processor that the server runs on")
-      ->check(CLI::NonNegativeNumber);
-  command
-      ->add_option("--player-cpus", options->processors.players,
-                   "The processors that the players run on, such as 2,3,4,5")
-      ->delimiter(',')
-      ->check(CLI::NonNegativeNumber);
+  AddProcessorOptions(*command, options->processors);
   command->callback([command, options, economy, isEconomy] {
     if (!*isEconomy) {
       if (!MeasureLoad(*options)) throw std::runtime_error("The server did not bear the load");

@@ -245,13 +245,7 @@ void AddLobbyCommand(CLI::App& lab) {
                     "Enter as an older game does, naming no room, which is sent the whole list");
   command->add_option("--before", options->before, "Another build's gemward-server, measured beside this one")
       ->check(CLI::ExistingFile);
-  command->add_option("--server-cpu", options->processors.server, "The one processor that the server runs on")
-      ->check(CLI::NonNegativeNumber);
-  command
-      ->add_option("--player-cpus", options->processors.players,
-                   "The processors that the players run on, such as 2,3,4,5")
-      ->delimiter(',')
-      ->check(CLI::NonNegativeNumber);
+  AddProcessorOptions(*command, options->processors);
   command->add_option("--threads", options->threads, "Of the players")->check(CLI::PositiveNumber);
   command->callback([options] { MeasureLobby(*options); });
 }

@@ -3,6 +3,10 @@
 // offers, the first turn passes to the second player, and the match is conceded to the rejoined one. Then the
 // server's stored records must show one match, paid once, for each.
 //
+// With --season-end one player alone starts a ranked search a little before the season ends, as the server's
+// content has it for the walk: the season's end calls the search off and is told once, the score is the one
+// carried into the new season, and the server has filed no match of the old one.
+//
 // With --friends they meet as friends instead: one finds the other by id and asks, the other accepts; then he
 // ends the friendship and asks her, and she accepts, each answer and list checked as they see them; one
 // invites, the other accepts, both choose a deck and play the friend match to its result, which the server's
@@ -40,18 +44,24 @@
 #include "engine/assets/localization.h"
 #include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
+#include "game/data/common.h"
 #include "game/data/config/game_config_data.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/menus/main/main_scene_mgr.h"
+#include "game/online/backend/game_sparks_manager.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/online/matchmaking/match_search.h"
 #include "game/ui/animation/menu_animation.h"
 #include "lab/commands.h"
 #include "lab/intruder.h"
 #include "lab/photographer.h"
+#include "lab/window_picture.h"
 #include "process/server_process.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
+#include "support/packed_content.h"
 #include "support/world.h"
 
 namespace gemward {
@@ -70,6 +80,9 @@ struct MeetFlags {
   Path folder;
   double patience = 90;
   bool friends = false;
+  // Seconds from the server's start to the end of the season, for a ranked search across it; none keeps the
+  // content's seasons.
+  std::optional<double> seasonEnd;
   // The window's size and the game's language.
   World::Options world;
 };
@@ -105,6 +118,10 @@ class Stage {
   // of it is kept under the name.
   using Check = std::function<std::optional<std::string>(Client&)>;
   virtual void See(int player, const std::string& name, const Check& check) {}
+  // The server's records give the player this rank score, as an operator would.
+  virtual void GiveRankScore(int player, int score) = 0;
+  // Until the season's end has been asked for again, with a search running when it came.
+  virtual void WaitForSeasonEnd(int player) = 0;
 };
 
 // Checks of what the friends screen shows.
@@ -254,6 +271,51 @@ void FriendScript(Stage& stage) {
   for (const int player : {kAnn, kBram}) stage.WaitForResult(player);
 }
 
+// The rank score that the season's end finds, and the one carried into the next season.
+constexpr int kOldSeasonScore = 300, kCarriedScore = 150;
+
+// What a notice of the menu says.
+Stage::Check Notices(std::string term) {
+  return [term](Client& client) {
+    const std::string shown =
+        client.Shows("ConfirmPopup/Box/Body") ? client.TextOf("ConfirmPopup/Box/Body") : "no notice";
+    return Fault(shown == Translate(term), "the notice says " + shown);
+  };
+}
+
+// Ann searches a ranked match a little before the season ends, and keeps searching, the computer's offer
+// coming meanwhile. The season's end calls the search off and says so, then the new season begins with the
+// carried score, and casual is chosen again in the deck picker; neither notice comes again.
+void SeasonScript(Stage& stage) {
+  SignUp(stage, kAnn);
+  stage.GiveRankScore(kAnn, kOldSeasonScore);
+  stage.NoteRecords();
+  stage.Tap(kAnn, "Ranked");
+  stage.Tap(kAnn, "Deck1");
+  stage.Tap(kAnn, "PlayButton");
+  stage.See(kAnn, "ranked_search", [](Client& client) {
+    return Fault(client.Shows("Cancel") && MatchSearch::instance->isSearching(), "no search runs");
+  });
+  stage.WaitForSeasonEnd(kAnn);
+  stage.See(kAnn, "season_end", Both(Notices("MainScene/RankSeasonEnd_Text"), [](Client& client) {
+              return Fault(
+                  !MatchSearch::instance->isSearching() && !client.Shows("@MainScene/RequestBotBattle"),
+                  "the search or the computer's offer goes on");
+            }));
+  stage.Tap(kAnn, "ConfirmPopup/Box/Buttons/OK");
+  stage.See(kAnn, "season_start", Notices("MainScene/RankSeasonStart_Text"));
+  stage.Tap(kAnn, "ConfirmPopup/Box/Buttons/OK");
+  stage.See(kAnn, "new_season", [](Client& client) -> std::optional<std::string> {
+    const MainSceneMgr& menu = *MainSceneMgr::instance;
+    if (client.Shows("ConfirmPopup/Box/Body"))
+      return "a notice again: " + client.TextOf("ConfirmPopup/Box/Body");
+    if (menu.battleMode != BattleMode::Casual || !client.Shows("DeckSelection"))
+      return "casual is not chosen";
+    const int score = GameSaveManager::instance->playerProfile.playerRankScore;
+    return Fault(score == kCarriedScore, fmt::format("a rank score of {}", score));
+  });
+}
+
 void Script(Stage& stage) {
   for (const int player : {kAnn, kBram}) {
     SignUp(stage, player);
@@ -399,6 +461,33 @@ class Rehearsal : public Stage {
   // The version under which the games meet in the rooms.
   std::string gameVersion;
 
+  // The season of the world's server ends this many seconds from now.
+  void EndSeasonIn(double seconds, int64_t seasonSeconds) {
+    seasonEnd_ = world_.unixMillis() / 1000 + std::llround(seconds);
+    world_.backend().Configure("/ranks/seasons/firstStart", seasonEnd_ - seasonSeconds);
+  }
+
+  void GiveRankScore(int player, int score) override {
+    world_.client(player).Use();
+    world_.backend().EditAccount(GameSparksManager::instance->userId(),
+                                 [score](server::Account& account) { account.rankScore = score; });
+  }
+
+  void WaitForSeasonEnd(int player) override {
+    Client& client = world_.client(player);
+    client.Use();
+    if (Common::GetCurrentTimestamp() >= seasonEnd_)
+      throw HarnessError("the search began after the season's end");
+    world_.RunUntil(
+        [&] {
+          client.Use();
+          return !MatchSearch::instance->isSearching();
+        },
+        "the search called off",
+        std::max<double>(World::kPatience, seasonEnd_ - world_.unixMillis() / 1000 + 30));
+    if (Common::GetCurrentTimestamp() < seasonEnd_) throw HarnessError("the search ended before the season");
+  }
+
   void WaitForResult(int player) override {
     Client& client = world_.client(player);
     world_.RunUntil(
@@ -434,6 +523,7 @@ class Rehearsal : public Stage {
   Path pictures_;
   int pictureCount_ = 0;
   double stillSince_ = 0;
+  int64_t seasonEnd_ = 0;
 };
 
 // Runs a program on the display to its end and returns what it printed, or throws when it fails.
@@ -708,18 +798,22 @@ Record ReadRecord(const Path& dataFolder, const std::string& name) {
 // Carries the script out on the real games, aiming where the rehearsal did.
 class Performance : public Stage {
  public:
+  // The script has that many players; a season that the server's content makes end then is waited for.
   Performance(const MeetFlags& flags, std::deque<Aim> aims, const std::string& url, Path data,
-              std::string gameVersion)
+              std::string gameVersion, int players, int64_t seasonEnd)
       : flags_(flags),
         aims_(std::move(aims)),
         url_(url),
         data_(std::move(data)),
-        gameVersion_(std::move(gameVersion)) {
-    for (const char* name : kNames) {
-      games_.push_back(std::make_unique<GameProcess>(
-          url, flags.folder / name, flags.folder / fmt::format("{}.log", name), flags.world));
+        gameVersion_(std::move(gameVersion)),
+        seasonEnd_(seasonEnd) {
+    for (int player = 0; player < players; ++player) {
+      games_.push_back(std::make_unique<GameProcess>(url, flags.folder / kNames[player],
+                                                     flags.folder / fmt::format("{}.log", kNames[player]),
+                                                     flags.world));
       games_.back()->Start();
     }
+    std::filesystem::create_directories(flags.folder / "windows");
   }
 
   void Tap(int player, const std::string& path) override {
@@ -799,7 +893,8 @@ class Performance : public Stage {
   }
 
   void NoteRecords() override {
-    for (const int player : {kAnn, kBram}) before[player] = ReadRecord(data_, kNames[player]);
+    for (size_t player = 0; player < games_.size(); ++player)
+      before[player] = ReadRecord(data_, kNames[player]);
   }
 
   // Keys go to the window that has the focus. The key is pressed once the dialog of the last tap, which that
@@ -824,6 +919,39 @@ class Performance : public Stage {
   }
 
   int IdOf(int player) override { return before[player].id; }
+
+  // What the window shows once the step has settled, kept as the rehearsal's picture of it is.
+  void See(int player, const std::string& name, const Check&) override {
+    GameProcess& game = *games_[player];
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Path file =
+        flags_.folder / "windows" / fmt::format("{:02}_{}_{}.png", ++pictureCount_, kNames[player], name);
+    if (!SaveWindowPicture(game.display(), game.window(), file))
+      throw HarnessError("cannot picture the window in " + file.string());
+  }
+
+  void GiveRankScore(int player, int score) override {
+    SQLite::Database database((data_ / "accounts.db").string(), SQLite::OPEN_READWRITE, 5000);
+    SQLite::Statement update(database, "UPDATE accounts SET rank_score = ? WHERE display_name = ?");
+    update.bind(1, score);
+    update.bind(2, kNames[player]);
+    if (update.exec() != 1) throw HarnessError(fmt::format("{} has no account to score", kNames[player]));
+  }
+
+  void WaitForSeasonEnd(int player) override {
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    if (now >= seasonEnd_)
+      throw HarnessError(fmt::format(
+          "the search began {} s after the season's end: give a later --season-end", now - seasonEnd_));
+    std::cout << fmt::format("{} searches, {} s before the season's end", kNames[player], seasonEnd_ - now)
+              << std::endl;
+    GameProcess& game = *games_[player];
+    game.AwaitLine("[Backend] GET_RANK_SEASON_DATA: done", lastTap_[player],
+                   static_cast<double>(seasonEnd_ - now) + flags_.patience);
+    std::cout << fmt::format("{} has asked for the new season", kNames[player]) << std::endl;
+  }
 
   void WaitForReply(int player, const std::string& event) override {
     GameProcess& game = *games_[player];
@@ -868,18 +996,46 @@ class Performance : public Stage {
   std::string url_;
   Path data_;
   std::string gameVersion_;
+  int64_t seasonEnd_;
+  int pictureCount_ = 0;
   std::vector<std::unique_ptr<GameProcess>> games_;
   // Where each game's log stood before its last tap, and the dialog that the tap lay in, if any.
   size_t lastTap_[2] = {0, 0};
   std::string lastDialog_[2];
 };
 
+// The season's end that the script meets: the ranked score carried, and no match filed.
+std::vector<std::string> SeasonFaults(const Path& data, const Record& before) {
+  const Record record = ReadRecord(data, kNames[kAnn]);
+  SQLite::Database database((data / "accounts.db").string(), SQLite::OPEN_READONLY, 5000);
+  SQLite::Statement seasons(database, "SELECT season, season_told FROM accounts WHERE display_name = ?");
+  seasons.bind(1, kNames[kAnn]);
+  seasons.executeStep();
+  const int season = seasons.getColumn(0).getInt(), told = seasons.getColumn(1).getInt();
+  std::cout << ToText(JsonObject{{"player", kNames[kAnn]},
+                                 {"rankScoreBefore", before.rankScore},
+                                 {"rankScore", record.rankScore},
+                                 {"season", season},
+                                 {"seasonTold", told},
+                                 {"matches", record.matches}})
+            << std::endl;
+  std::vector<std::string> faults;
+  if (record.matches != 0) faults.push_back(fmt::format("{} matches filed", record.matches));
+  if (record.rankScore != kCarriedScore)
+    faults.push_back(fmt::format("a rank score of {}", record.rankScore));
+  if (season != 2 || told != 2) faults.push_back(fmt::format("season {}, season {} told", season, told));
+  return faults;
+}
+
 void RunMeet(const MeetFlags& flags) {
   std::deque<Aim> aims;
   std::string gameVersion;
-  const auto script = flags.friends ? FriendScript : Script;
+  const auto script = flags.seasonEnd ? SeasonScript : flags.friends ? FriendScript : Script;
+  const int players = flags.seasonEnd ? 1 : 2;
+  const int64_t seasonSeconds = JsonView(PackedServerContent())["ranks"]["seasons"]["days"].Long() * 86400;
   {
     Rehearsal rehearsal(flags.world, flags.folder / "pictures");
+    if (flags.seasonEnd) rehearsal.EndSeasonIn(*flags.seasonEnd, seasonSeconds);
     script(rehearsal);
     aims = std::move(rehearsal.aims);
     gameVersion = rehearsal.gameVersion;
@@ -888,16 +1044,30 @@ void RunMeet(const MeetFlags& flags) {
 
   const Path data = flags.folder / "server";
   std::filesystem::create_directories(data);
-  // They meet in the menu, so their accounts start past the first-run road.
-  const Path bundles =
-      ChangedBundles(flags.folder / "bundles", {{"/accounts/newAccount/tutorialState", Json(10)}});
+  // They meet in the menu, so their accounts start past the first-run road. The second season of the
+  // content's count ends as the walk asks: the first began a season's length before.
+  std::vector<std::pair<std::string, Json>> changes = {{"/accounts/newAccount/tutorialState", Json(10)}};
+  int64_t seasonEnd = 0;
+  if (flags.seasonEnd) {
+    seasonEnd =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        std::llround(*flags.seasonEnd);
+    changes.emplace_back("/ranks/seasons/firstStart", Json(seasonEnd - seasonSeconds));
+  }
+  const Path bundles = ChangedBundles(flags.folder / "bundles", changes);
   ServerProcess server(data, std::nullopt, {"--bundles", bundles.string()});
-  Performance performance(flags, std::move(aims), server.url(), data, gameVersion);
+  Performance performance(flags, std::move(aims), server.url(), data, gameVersion, players, seasonEnd);
   script(performance);
   // What is paid twice is paid some moments later.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   performance.Stop();
   if (!server.Stop(SIGTERM)) throw HarnessError("the server did not end cleanly");
+  if (flags.seasonEnd) {
+    const std::vector<std::string> faults = SeasonFaults(data, performance.before[kAnn]);
+    if (!faults.empty()) throw HarnessError(fmt::format("{}", fmt::join(faults, "; ")));
+    return;
+  }
 
   // Ann conceded, so Bram won.
   std::vector<std::string> faults;
@@ -960,6 +1130,12 @@ void AddMeetCommand(CLI::App& lab) {
   command.add_option("DIR", flags->folder, "Where the profiles, logs and data go")->required();
   command.add_option("--patience", flags->patience, "Seconds that each step may take");
   command.add_flag("--friends", flags->friends, "Meet as friends, in a friend match");
+  command
+      .add_option("--season-end", flags->seasonEnd,
+                  "One player alone: the season ends this many seconds after the server starts, during "
+                  "the player's ranked search")
+      ->check(CLI::PositiveNumber)
+      ->excludes("--friends");
   AddWorldFlags(command, flags->world);
   command.callback([flags] {
     std::filesystem::create_directories(flags->folder);

@@ -2,9 +2,9 @@
 // player with some of every currency draws the day's silver packs from the main menu's silver-coin box and
 // one more for an advert, and in the shop buys a product of the day with coins, a cosmetic with silver and a
 // card back with crystals beside a currency that cannot pay, refreshes the day's shop for crystals and for an
-// advert, claims and buys bundles, and opens packs bought with coins and with dust. For each step it prints
-// where to click and waits until the step has taken effect; then it checks that the counters on the screen,
-// the profile and the server's records agree, and keeps a picture.
+// advert, claims and buys bundles, and opens packs bought with coins, one and then three at once, and with
+// dust. For each step it prints where to click and waits until the step has taken effect; then it checks that
+// the counters on the screen, the profile and the server's records agree, and keeps a picture.
 //
 // The profile's milestone lists are walked the same way, with the same steps and checks (`milestone-window`):
 // the level list opens at the player's level, the wheel brings a reached milestone into view, and its mark
@@ -118,6 +118,42 @@ std::vector<Step> Draw(const std::string& priceButton, const std::string& name) 
           {At("GachaResult/OK"), Gone("GachaResult"), ""}};
 }
 
+// What the button under the machine says: it opens the cards that lie closed, then leads on.
+std::function<bool(Client&)> GachaButtonSays(std::string term) {
+  return [term](Client& client) {
+    return client.Shows("GachaNext") && client.TextOf("GachaNext") == Translate(term);
+  };
+}
+
+// Three packs bought at once, after the day's deal: each of the three openings deals its cards, the button
+// opens them all and then leads on, the last time to the results.
+std::vector<Step> DrawThree() {
+  const auto amount = [](int packs) {
+    return [packs](Client& client) {
+      const Ref<Node> popup = client.Find("PackDetailPopup");
+      return popup && popup->Get<PackDetailPopup>()->buyAmount == packs;
+    };
+  };
+  std::vector<Step> steps = {
+      {At("CoinPrice"), Shows("PackDetailPopup/Add"), ""},
+      {At("PackDetailPopup/Add"), amount(2), ""},
+      {At("PackDetailPopup/Add"), amount(3), "three_packs_detail"},
+      {At("PackDetailPopup/Confirm"), Shows("ConfirmPurchasePackPopup/Yes"), ""},
+      {At("ConfirmPurchasePackPopup/Yes"), MachineReady, ""},
+      {At("GachaPlay"), GachaButtonSays("MainScene/Open_Text"), "three_packs_dealt_1"}};
+  for (int opening = 1; opening <= 3; ++opening) {
+    steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Next_Text"),
+                     fmt::format("three_packs_opened_{}", opening)});
+    if (opening < 3) {
+      steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Open_Text"),
+                       fmt::format("three_packs_dealt_{}", opening + 1)});
+    }
+  }
+  steps.push_back({At("GachaNext"), Shows("GachaResult/OK"), "three_packs_results"});
+  steps.push_back({At("GachaResult/OK"), Gone("GachaResult"), ""});
+  return steps;
+}
+
 // Of the popup that asks before a product is bought.
 ConfirmPurchaseProductPopup* ProductQuestion(Client& client) {
   const Ref<Node> popup = client.Find("ConfirmPurchaseProductPopup");
@@ -197,6 +233,7 @@ std::vector<Step> ShopSteps() {
         {At("GiftReceivePopup/Collect"), Gone("GiftReceivePopup"), ""},
         {At("PackTab"), Shows("CoinPrice"), "packs"}});
   then(Draw("CoinPrice", "coin_pack"));
+  then(DrawThree());
   // The next pack sells five at a time for dust; the packs are dragged along to it, three quarters of the
   // way from one arrow towards the other.
   then({{{},

@@ -8,9 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include "base/log.h"
 #include "databases/cutting_proxy.h"
 #include "server/backend/backend_bench.h"
 #include "server/backend/shop_content.h"
@@ -39,6 +41,7 @@ class Holder {
     Run(fmt::format("SELECT id FROM accounts WHERE id = {} FOR UPDATE", account));
   }
   void LetGo() { Run("ROLLBACK"); }
+  int Pid() const { return PQbackendPID(connection_.get()); }
 
  private:
   void Run(const std::string& sql) {
@@ -93,6 +96,12 @@ Bought Buy(const Fate& fate) {
   bench.backend.EditAccount(ann.userId, [](Account& account) { account.coins = 100; });
 
   Holder holder(direct, ann.id);
+  std::mutex lock;
+  std::string logged;
+  const LogTap tap([&](LogLevel, std::string_view line) {
+    const std::lock_guard<std::mutex> guard(lock);
+    logged.append(line).append("\n");
+  });
   std::thread lettingGo;
   if (fate.isAnswerDelayed) {
     proxy.Arm(CuttingProxy::Cut::DelayAnswer,
@@ -127,6 +136,15 @@ Bought Buy(const Fate& fate) {
     holder.LetGo();
   if (fate.hasWrittenFirst || fate.isAnswerDelayed) EXPECT_GT(commitsSent, sentBefore);
   if (fate.isAnswerDelayed) EXPECT_EQ(proxy.cuts(), 1);
+  // The log names the bound that was passed, the statement, and who held the lock, and never takes a socket
+  // that the server shut itself for the database's end.
+  const std::lock_guard<std::mutex> guard(lock);
+  const std::string bound = fate.isAnswerDelayed ? "did not answer within 2000 ms" : "(lock_timeout 500 ms)";
+  EXPECT_NE(logged.find(bound), std::string::npos) << logged;
+  if (!fate.isAnswerDelayed)
+    EXPECT_NE(logged.find(fmt::format("held by the session of process {}", holder.Pid())), std::string::npos)
+        << logged;
+  EXPECT_EQ(logged.find("server closed the connection unexpectedly"), std::string::npos) << logged;
   return {&fate, direct, ann.id, error};
 }
 

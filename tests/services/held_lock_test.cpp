@@ -193,8 +193,10 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
   ASSERT_FALSE(othersAnswered.empty());
   EXPECT_LE(othersRefused * 20, std::ssize(othersAnswered));
   EXPECT_EQ(mostWaiting, 0);
-  // Each server's connection, its listener's and one that asks after a wait: more would be left behind.
-  EXPECT_LE(mostSessions, lockCase.startsAnother ? 6 : 3);
+  // Each server's connection, its listener's and one that asks after a wait, and one that was closed and has
+  // not yet left the view: more were left behind.
+  const int servers = lockCase.startsAnother ? 2 : 1;
+  EXPECT_LE(mostSessions, 3 * servers + 1);
   if (lockCase.startsAnother) {
     EXPECT_TRUE(another);
     EXPECT_EQ(operatorSaid, "connected");

@@ -27,8 +27,24 @@ class EchoService : public server::Service {
 
   void Open(net::ConnectionId, const std::string&, net::Time) override {}
   void Close(net::ConnectionId, net::Time) override {}
+  // A message named "shared" is answered by a frame such as many connections share, whose body is the
+  // message's `text` repeated `times` over, which may be longer than any that a client may send.
   void Receive(net::ConnectionId connection, net::Message message, net::Time) override {
-    host_.RunSlow([] {}, [this, connection, message](net::Time) { host_.Send(connection, message); });
+    host_.RunSlow([] {},
+                  [this, connection, message](net::Time) {
+                    if (message.op == "shared")
+                      host_.SendShared(connection, std::make_shared<const std::string>(
+                                                       net::Encode(SharedAnswer(message))));
+                    else
+                      host_.Send(connection, message);
+                  });
+  }
+
+  static net::Message SharedAnswer(const net::Message& message) {
+    const JsonView body(message.body);
+    std::string repeated;
+    for (int64_t count = 0; count < body["times"].Int(); ++count) repeated += body["text"].String();
+    return {message.op, message.id, Json(std::move(repeated))};
   }
 
  private:

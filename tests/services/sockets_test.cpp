@@ -85,7 +85,7 @@ TEST_F(SocketsTest, OnePortCarriesMessagesAndBundlesWithAndWithoutTls) {
 }
 
 // A client that reads nothing for a while fills its socket and the server's: the server's writes are then
-// cut short and must wait, and what it sent must still arrive whole.
+// cut short and must wait, and what it sent must still arrive whole, long and short, its own and shared.
 TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   namespace asio = boost::asio;
   namespace websocket = boost::beast::websocket;
@@ -93,11 +93,16 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   const net::Address address = net::Address::FromUrl(host.url()).value();
   asio::io_context context;
   std::vector<std::unique_ptr<websocket::stream<asio::ip::tcp::socket>>> clients;
+  // Echoes of 200 KB and of 100 bytes, and answers of 1 MB and of 100 bytes shared as a lobby's list is.
   std::vector<std::string> frames;
-  frames.reserve(15);
-  for (int index = 0; index < 15; ++index) {
-    frames.push_back(
-        net::Encode({"echo", index, Json(std::string(200'000, static_cast<char>('a' + index)))}));
+  std::vector<std::string> answers;
+  for (int index = 0; index < 16; ++index) {
+    const std::string text(index % 2 == 0 ? 1000 : 10, static_cast<char>('a' + index));
+    const net::Message message =
+        index % 4 < 2 ? net::Message{"echo", index, Json(std::string(text.size() * 200, text[0]))}
+                      : net::Message{"shared", index, JsonObject{{"text", text}, {"times", text.size()}}};
+    frames.push_back(net::Encode(message));
+    answers.push_back(net::Encode(message.op == "shared" ? EchoService::SharedAnswer(message) : message));
   }
   for (int count = 0; count < 3; ++count) {
     auto& client = clients.emplace_back(std::make_unique<websocket::stream<asio::ip::tcp::socket>>(context));
@@ -106,7 +111,8 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
     client->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
     client->next_layer().connect({asio::ip::make_address(address.host), address.port});
     client->handshake(address.HostAndPort(), net::PathOf(net::Endpoint::Backend));
-    client->read_message_max(net::kMaxFrameBytes);
+    // The shared answers are longer than the frames that a client may send.
+    client->read_message_max(size_t{4} << 20);
     for (const std::string& frame : frames) client->write(asio::buffer(frame));
   }
   std::this_thread::sleep_for(500ms);
@@ -118,17 +124,17 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
       if (error) return;
       received[index].push_back(boost::beast::buffers_to_string(buffers[index].data()));
       buffers[index].clear();
-      if (received[index].size() < frames.size()) readNext(index);
+      if (received[index].size() < answers.size()) readNext(index);
     });
   };
   for (size_t index = 0; index < clients.size(); ++index) readNext(index);
   context.run_for(30s);
 
   // The echo answers on another thread, and may change the order.
-  std::ranges::sort(frames);
+  std::ranges::sort(answers);
   for (auto& some : received) {
     std::ranges::sort(some);
-    EXPECT_TRUE(some == frames);
+    EXPECT_TRUE(some == answers);
   }
 }
 

@@ -6,8 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/uio.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <deque>
 #include <mutex>
 #include <span>
 #include <string>
@@ -19,17 +23,26 @@
 namespace gemward::net {
 namespace {
 
-// Buffers keep no more than this once they are empty.
+// The buffer of a frame that has yet to arrive whole keeps no more than this once it is empty.
 constexpr size_t kIdleBufferBytes = 4096;
 // What is read at once, into a buffer that the thread's sockets share.
 constexpr size_t kReadBytes = size_t{64} * 1024;
 // The close frame's payload: the code for a normal end.
 constexpr std::string_view kNormalClosure("\x03\xe8", 2);
+// A frame shared with other sockets, such as a lobby's whole list, is sent from where it lies once it is this
+// long, rather than copied behind what this socket has queued.
+constexpr size_t kLeastShared = 4096;
+// Pieces given to one call that sends.
+constexpr size_t kMostPieces = 64;
 
-void Empty(std::string& bytes) {
-  bytes.clear();
-  if (bytes.capacity() > kIdleBufferBytes) bytes.shrink_to_fit();
-}
+// Bytes to send, of the socket's own or shared with others, of which those before `from` have gone.
+struct Piece {
+  std::string own;
+  SharedFrame shared;
+  size_t from = 0;
+
+  std::string_view Unsent() const { return std::string_view(shared ? *shared : own).substr(from); }
+};
 
 class ServedSocket : public WebSocket,
                      public Ready,
@@ -58,8 +71,15 @@ class ServedSocket : public WebSocket,
 
   void Send(std::string frame) override {
     if (isClosing_) return;
-    if (UnsentBytes() + frame.size() > kMaxUnsentBytes) return End();
+    if (unsentBytes_ + frame.size() > kMaxUnsentBytes) return End();
     QueueFrame(frame);
+  }
+
+  void SendShared(SharedFrame frame) override {
+    if (frame->size() < kLeastShared) return Send(*frame);
+    if (isClosing_) return;
+    if (unsentBytes_ + frame->size() > kMaxUnsentBytes) return End();
+    QueueFrame(*frame, FrameKind::Message, std::move(frame));
   }
 
   void Close() override {
@@ -78,12 +98,8 @@ class ServedSocket : public WebSocket,
   }
 
   void Gather() override {
-    // A long frame, such as a lobby's list, is not copied a second time on its way out.
-    if (sending_.empty())
-      sending_.swap(queued_);
-    else
-      sending_.append(queued_);
-    Empty(queued_);
+    std::move(queued_.begin(), queued_.end(), std::back_inserter(sending_));
+    queued_.clear();
     writableAtGather_ = writableSeen_;
   }
 
@@ -95,28 +111,48 @@ class ServedSocket : public WebSocket,
       failed_ = true;
       return;
     }
-    const std::string_view unsent = std::string_view(sending_).substr(sendingFrom_);
-    while (sent_ < unsent.size()) {
-      const ssize_t count =
-          ::send(descriptor_, unsent.data() + sent_, unsent.size() - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (count >= 0) {
-        sent_ += static_cast<size_t>(count);
-        continue;
+    // In turns of a few pieces, each from where the one before left off, until the socket is full.
+    size_t piece = 0;
+    size_t into = 0;
+    while (piece < sending_.size()) {
+      std::array<iovec, kMostPieces> pieces{};
+      size_t count = 0;
+      for (size_t next = piece; next < sending_.size() && count < kMostPieces; ++next, ++count) {
+        const std::string_view unsent = sending_[next].Unsent().substr(next == piece ? into : 0);
+        pieces[count] = {const_cast<char*>(unsent.data()), unsent.size()};
       }
-      if (errno == EINTR) continue;
-      failed_ = errno != EAGAIN && errno != EWOULDBLOCK;
-      return;
+      msghdr message{};
+      message.msg_iov = pieces.data();
+      message.msg_iovlen = count;
+      const ssize_t taken = ::sendmsg(descriptor_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (taken < 0) {
+        if (errno == EINTR) continue;
+        failed_ = errno != EAGAIN && errno != EWOULDBLOCK;
+        return;
+      }
+      sent_ += static_cast<size_t>(taken);
+      for (auto left = static_cast<size_t>(taken); left > 0;) {
+        const size_t rest = sending_[piece].Unsent().size() - into;
+        if (left < rest) {
+          into += left;
+          break;
+        }
+        left -= rest;
+        ++piece;
+        into = 0;
+      }
     }
   }
 
   void Finish() override {
     if (failed_) return End();
-    sendingFrom_ += sent_;
-    // What was taken goes once it is half of the buffer, so that a slow reader costs no copy for each write.
-    if (sendingFrom_ == sending_.size() || sendingFrom_ > sending_.size() / 2) {
-      sending_.erase(0, sendingFrom_);
-      sendingFrom_ = 0;
-      if (sending_.empty()) Empty(sending_);
+    unsentBytes_ -= sent_;
+    for (size_t left = sent_; left > 0;) {
+      Piece& first = sending_.front();
+      const size_t taken = std::min(left, first.Unsent().size());
+      first.from += taken;
+      left -= taken;
+      if (first.Unsent().empty()) sending_.pop_front();
     }
     if (!sending_.empty()) {
       // The socket is full. If it said that it had room again while the write was made, it may have room
@@ -133,13 +169,21 @@ class ServedSocket : public WebSocket,
   }
 
  private:
-  size_t UnsentBytes() const { return queued_.size() + sending_.size() - sendingFrom_; }
-
-  // A whole frame, unmasked, sent after all that was queued before it.
-  void QueueFrame(std::string_view payload, FrameKind kind = FrameKind::Message) {
+  // A whole frame, unmasked, sent after all that was queued before it: a copy of the payload, or the shared
+  // frame that it lies in.
+  void QueueFrame(std::string_view payload, FrameKind kind = FrameKind::Message,
+                  SharedFrame shared = nullptr) {
     if (hasEnded_) return;
     std::array<char, kLongestFrameHead> head{};
-    queued_.append(head.data(), WriteFrameHead(kind, payload.size(), head)).append(payload);
+    const size_t headBytes = WriteFrameHead(kind, payload.size(), head);
+    // Short frames share one piece, as most of them are.
+    if (queued_.empty() || queued_.back().shared) queued_.emplace_back();
+    queued_.back().own.append(head.data(), headBytes);
+    if (shared)
+      queued_.push_back({.shared = std::move(shared)});
+    else
+      queued_.back().own.append(payload);
+    unsentBytes_ += headBytes + payload.size();
     if (!std::exchange(isBusy_, true)) writer_.Add(shared_from_this());
   }
 
@@ -221,7 +265,7 @@ class ServedSocket : public WebSocket,
       const std::lock_guard lock(writing_);
       close(std::exchange(descriptor_, -1));
     }
-    Empty(queued_);
+    queued_.clear();
     std::exchange(callbacks_, {}).onClose();
   }
 
@@ -234,11 +278,10 @@ class ServedSocket : public WebSocket,
   // The start of a frame that has yet to arrive whole.
   std::string partial_;
 
-  // What this pass has queued, and, from Gather to Finish, what the writer sends; what the socket has taken
-  // lies before `sendingFrom_`.
-  std::string queued_;
-  std::string sending_;
-  size_t sendingFrom_ = 0;
+  // What this pass has queued, and, from Gather to Finish, what the writer sends.
+  std::deque<Piece> queued_;
+  std::deque<Piece> sending_;
+  size_t unsentBytes_ = 0;
   // Set by Write for Finish.
   size_t sent_ = 0;
   bool failed_ = false;

@@ -182,7 +182,11 @@ class SocketListener::Loop {
         if (found == connections_.end()) continue;
         // Held here: a socket that ends as it sends leaves the map.
         const std::shared_ptr<WebSocket> socket = found->second;
-        outgoing.bytes() ? socket->Send(outgoing.Take()) : socket->Close();
+        if (outgoing.shared) {
+          socket->SendShared(std::move(outgoing.shared));
+        } else {
+          outgoing.frame ? socket->Send(std::move(*outgoing.frame)) : socket->Close();
+        }
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "net/message.h"
+#include "net/responder.h"
 #include "net/sockets/stream.h"
 
 namespace gemward::net {
@@ -48,6 +49,8 @@ class WebSocket {
 
   // A peer that leaves too much unread is cut off.
   virtual void Send(std::string frame) = 0;
+  // The same, for a frame that goes to many sockets, which may keep it as one until each has sent it.
+  virtual void SendShared(SharedFrame frame) { Send(*frame); }
   // After what has been sent, or after a short while at most.
   virtual void Close() = 0;
 };

@@ -52,7 +52,9 @@ struct FailureHandling {
 // each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome
 // was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
-// too long for another transaction, is found out by running each alone; that one is answered `busy`.
+// too long for another transaction, is found out by running each alone; that one is answered `busy`. Any
+// failure that came once a wait had passed the server's whole bound on it is answered at once, without
+// another try: the bound is each request's, not each wait's.
 const FailureHandling kFailureHandling[] = {
     /* Other */ {1, 1, false, "server fault", false, true},
     /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
@@ -334,8 +336,10 @@ void Backend::AnswerWaiting(net::Time now) {
         if (failure.kind() == DatabaseError::Kind::Exhausted) requestsAloneUntil_ = now + kShortOfLocksTime;
         const size_t last = std::min(taken.size(), first + most);
         const bool isAlone = last - first == 1;
-        if (attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
-        if (!isAlone && handling.runsAlone) return Ran::RunAlone;
+        // One that waited its whole bound has had the time that its requests may take: they are answered.
+        const bool isOutOfTime = failure.HasWaitedItsBound();
+        if (!isOutOfTime && attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
+        if (!isOutOfTime && !isAlone && handling.runsAlone) return Ran::RunAlone;
         refuse(first, last, handling.refusal, failure);
         if (!handling.endsTheRest) return Ran::Done;
         for (;;) {

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -103,6 +104,9 @@ class TitleTest : public testing::Test {
     ASSERT_TRUE(WriteFile(served_.path() / name, bytes));
   }
 
+  // A connector that a device of the world dials through: it must outlive the world's devices, whose links
+  // end on its own thread.
+  std::optional<net::SocketConnector> connector;
   World world;
 
  private:
@@ -399,8 +403,8 @@ TEST_F(TitleTest, AServerWhoseCertificateIsNotTrustedIsToldWithTheWayToTrustIt) 
       [](server::ServiceHost&, const server::Settings&) { return std::make_unique<Unreached>(); },
       {.address = {.host = "localhost", .port = 0}, .certificateFile = certificate, .keyFile = certificate});
   // As a game started without --trust: it trusts the system's authorities.
-  net::SocketConnector connector(host.url(), Path());
-  Client& phone = world.AddClient({.launch = false, .connector = &connector});
+  connector.emplace(host.url(), Path());
+  Client& phone = world.AddClient({.launch = false, .connector = &*connector});
   Launch(phone);
   for (int frame = 0; frame < 900 && !phone.Shows("@Title/Untrusted_text"); ++frame) {
     world.Step();

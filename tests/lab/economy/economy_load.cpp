@@ -267,8 +267,9 @@ int64_t RefusedAs(const Tally& tally, std::string_view error) {
 // One account: a connection with at most one request under way.
 class LoadAccount {
  public:
-  LoadAccount(net::Connector& connector, const std::string& ticketKey)
-      : channel_(connector.Connect(net::Endpoint::Backend, ""), kSilence) {
+  // One that reads only asks for its record, again and again.
+  LoadAccount(net::Connector& connector, const std::string& ticketKey, bool readsOnly)
+      : channel_(connector.Connect(net::Endpoint::Backend, ""), kSilence), readsOnly_(readsOnly) {
     memory_.ticketKey = ticketKey;
     Ask(std::string(protocol::kDeviceSignIn), JsonObject{{"deviceId", deviceId_}}, Clock::now());
   }
@@ -356,7 +357,9 @@ class LoadAccount {
     if (!sending || phase_ != Phase::Ready || sentAt_ || now - lastSentAt_ < spacing) return;
     memory_.now = wall;
     // The gifts come first, once.
-    if (!hasClaimedGifts_) {
+    if (readsOnly_) {
+      asked_ = &kRecord;
+    } else if (!hasClaimedGifts_) {
       asked_ = &kGifts;
       memory_.errand = 0;
       hasClaimedGifts_ = true;
@@ -413,6 +416,7 @@ class LoadAccount {
   const std::string deviceId_ = protocol::NewSecret();
   int64_t nextId_ = 0;
   Phase phase_ = Phase::SigningUp;
+  const bool readsOnly_;
   bool hasClaimedGifts_ = false;
   // Of its round.
   int place_ = 0;
@@ -473,8 +477,8 @@ struct Phases {
 
 // The accounts of every `crowds`-th pair, each on the server that its place among all gives it: the two of a
 // pair on servers side by side, as two players who met in the rooms may reach any server.
-Tally RunCrowd(int accounts, const std::vector<std::string>& urls, const std::string& ticketKey, int crowd,
-               int crowds, Phases& phases) {
+Tally RunCrowd(int accounts, bool readsOnly, const std::vector<std::string>& urls,
+               const std::string& ticketKey, int crowd, int crowds, Phases& phases) {
   std::vector<std::unique_ptr<net::SocketConnector>> connectors;
   connectors.reserve(urls.size());
   for (const std::string& url : urls) connectors.push_back(std::make_unique<net::SocketConnector>(url));
@@ -484,7 +488,7 @@ Tally RunCrowd(int accounts, const std::vector<std::string>& urls, const std::st
   const int pairs = accounts / 2;
   for (int pair = crowd; pair < pairs; pair += crowds) {
     for (const int place : {2 * pair, 2 * pair + 1}) {
-      members.emplace_back(*connectors[place % connectors.size()], ticketKey);
+      members.emplace_back(*connectors[place % connectors.size()], ticketKey, readsOnly);
       places.push_back(place);
     }
     members[members.size() - 2].PairWith(members.back(), pair, matches.emplace_back(),
@@ -650,6 +654,12 @@ class Site {
     numbers >> committed >> rolledBack;
     return {committed, rolledBack};
   }
+  // The records written to the WAL on the whole cluster: a read-only transaction writes none.
+  int64_t WalRecords() const {
+    if (!cluster_) return 0;
+    const std::vector<std::string> rows = cluster_->Admin("SELECT wal_records FROM pg_stat_wal");
+    return rows.empty() ? 0 : std::atoll(rows.front().c_str());
+  }
 
   // True when every server stopped cleanly.
   bool Stop() {
@@ -751,13 +761,18 @@ class RepeatedVacuum {
     thread_ = std::thread([this] { Run(); });
   }
   ~RepeatedVacuum() {
-    isStopping_ = true;
-    thread_.join();
+    Stop();
     PQfinish(vacuum_);
     PQfinish(counter_);
   }
   RepeatedVacuum(const RepeatedVacuum&) = delete;
   RepeatedVacuum& operator=(const RepeatedVacuum&) = delete;
+
+  // Once the vacuum under way has ended.
+  void Stop() {
+    isStopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
 
   // Once it has stopped.
   int vacuums() const { return vacuums_; }
@@ -823,12 +838,14 @@ struct Meter {
         serverSeconds(site.ServerCpuSeconds()),
         waitedSeconds(site.WaitedSeconds()),
         databaseSeconds(site.DatabaseCpuSeconds()),
-        transactions(site.Transactions()) {}
+        transactions(site.Transactions()),
+        walRecords(site.WalRecords()) {}
   Clock::time_point at;
   std::vector<double> serverSeconds;
   std::vector<double> waitedSeconds;
   double databaseSeconds;
   std::pair<int64_t, int64_t> transactions;
+  int64_t walRecords;
 };
 
 std::vector<double> Spent(std::vector<double> after, const std::vector<double>& before) {
@@ -854,8 +871,12 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
   const double perCoreSecond = requests / std::max(serverSeconds, 1e-3);
   const double p99 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 99);
   const double p50 = sum.latencies.empty() ? 0 : Percentile(sum.latencies, 50);
+  // The mean too, finer than the percentiles, which go by the crowds' rounds of a millisecond or so.
   const auto ofKind = [](std::vector<double>& latencies) {
-    return fmt::format(R"({{"requests":{},"p50_ms":{:.2f},"p99_ms":{:.2f}}})", latencies.size(),
+    double total = 0;
+    for (const double latency : latencies) total += latency;
+    return fmt::format(R"({{"requests":{},"mean_ms":{:.2f},"p50_ms":{:.2f},"p99_ms":{:.2f}}})",
+                       latencies.size(), latencies.empty() ? 0 : total / std::ssize(latencies),
                        latencies.empty() ? 0 : Percentile(latencies, 50),
                        latencies.empty() ? 0 : Percentile(latencies, 99));
   };
@@ -864,13 +885,14 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
       R"("refusals":{},"requests_per_second":{:.0f},"p50_ms":{:.1f},"p99_ms":{:.1f},"reads":{},"writes":{},)"
       R"("server_cpu_seconds":{},)"
       R"("requests_per_server_core_second":{:.0f},"server_waited_seconds":{},"database_cpu_seconds":{:.2f},)"
-      R"("database_commits":{},"database_rollbacks":{},"machine_load":{:.1f}}})"
+      R"("database_commits":{},"database_rollbacks":{},"database_wal_records":{},"machine_load":{:.1f}}})"
       "\n",
       site.onPostgres() ? "postgresql" : "sqlite", servers, accounts, rate, requests, sum.snapshots,
       sum.refused, ToText(RefusalsOf(sum)), requests / wallSeconds, p50, p99, ofKind(sum.readLatencies),
       ofKind(sum.writeLatencies), Listed(cpuSeconds), perCoreSecond, Listed(waitedSeconds),
       after.databaseSeconds - before.databaseSeconds, after.transactions.first - before.transactions.first,
-      after.transactions.second - before.transactions.second, MachineLoad());
+      after.transactions.second - before.transactions.second, after.walRecords - before.walRecords,
+      MachineLoad());
   std::fflush(stdout);
   // PostgreSQL's processes cost the processor time of their own, beside the servers'.
   const bool meetsBars = site.onPostgres() || perCoreSecond >= kLeastRequestsPerCoreSecond;
@@ -902,7 +924,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
   running.reserve(crowds);
   for (int crowd = 0; crowd < crowds; ++crowd)
     running.push_back(std::async(std::launch::async, [&, crowd] {
-      return RunCrowd(accounts, site.urls(), site.ticketKey(), crowd, crowds, phases);
+      return RunCrowd(accounts, options.readsOnly, site.urls(), site.ticketKey(), crowd, crowds, phases);
     }));
   phases.signedUp.arrive_and_wait();
   phases.started.arrive_and_wait();
@@ -933,6 +955,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
       std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
     }
     if (vacuum) {
+      vacuum->Stop();
       const int bound = kSessionsPerServer * servers;
       const std::string error = vacuum->error();
       const int sessions = vacuum->mostSessions();

@@ -36,6 +36,8 @@ struct EconomyLoadOptions {
   // as a server fault, or the servers hold more sessions on the database than they may, whatever the
   // latencies and refusals as busy.
   int idleAccounts = 0;
+  // Each account only reads its record, again and again, once it has signed up: every transaction reads only.
+  bool readsOnly = false;
   // On SQLite: the server's calls into SQLite logged, and run again on SQLite alone once the load is over, so
   // that each step's work on SQLite alone is measured beside the server's.
   bool replaysSqlite = false;

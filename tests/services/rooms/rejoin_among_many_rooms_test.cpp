@@ -8,6 +8,7 @@
 
 #include "net/rooms/protocol.h"
 #include "net/sockets/socket_connector.h"
+#include "process/await.h"
 #include "process/raw_client.h"
 #include "server/backend/backend.h"
 #include "server/socket_host.h"
@@ -16,20 +17,14 @@
 namespace gemward {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kRooms = 5000;
 constexpr int kMakers = 8;
 
 net::Time WallNow() { return std::chrono::time_point_cast<net::Duration>(std::chrono::system_clock::now()); }
 
-bool Await(const std::function<bool()>& condition, auto&... clients) {
-  for (const auto deadline = Clock::now() + 30s; Clock::now() < deadline;) {
-    (clients.Poll(WallNow()), ...);
-    if (condition()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
+// Polls the clients in real time until the condition holds.
+bool Until(const std::function<bool()>& condition, auto&... clients) {
+  return Await([&] { return (clients.Poll(WallNow()), ...), condition(); }, 30s, 1ms);
 }
 
 TEST(RejoinAmongManyRoomsTest, TheDroppedPlayersLobbyHoldsItsRoomAloneAndItRejoins) {
@@ -68,31 +63,31 @@ TEST(RejoinAmongManyRoomsTest, TheDroppedPlayersLobbyHoldsItsRoomAloneAndItRejoi
   Guest bob(connector, "bob", settings.ticketKey);
   for (Guest* player : {&ann, &bob}) player->client.Connect("1");
   ASSERT_TRUE(
-      Await([&] { return ann.client.isConnected() && bob.client.isConnected(); }, ann.client, bob.client));
+      Until([&] { return ann.client.isConnected() && bob.client.isConnected(); }, ann.client, bob.client));
   for (Guest* player : {&ann, &bob}) player->client.JoinLobby("GameLobby", std::vector<std::string>{});
   ann.client.CreateRoom({.properties = {{"C0", 1}}});
-  ASSERT_TRUE(Await([&] { return ann.client.isInRoom(); }, ann.client));
+  ASSERT_TRUE(Until([&] { return ann.client.isInRoom(); }, ann.client));
   bob.client.JoinRandomRoom("C0 = 1");
   ASSERT_TRUE(
-      Await([&] { return ann.client.otherPlayer() && bob.client.isInRoom(); }, ann.client, bob.client));
+      Until([&] { return ann.client.otherPlayer() && bob.client.isInRoom(); }, ann.client, bob.client));
   const std::string room = ann.client.room()->name;
   ann.client.Disconnect();
 
   // The game started again names the room of its match as it enters the lobby.
   Guest again(connector, "ann", settings.ticketKey);
   again.client.Connect("1");
-  ASSERT_TRUE(Await([&] { return again.client.isConnected(); }, again.client, bob.client));
+  ASSERT_TRUE(Until([&] { return again.client.isConnected(); }, again.client, bob.client));
   again.client.JoinLobby("GameLobby", std::vector<std::string>{room});
-  ASSERT_TRUE(Await([&] { return !again.client.roomList().empty(); }, again.client, bob.client));
+  ASSERT_TRUE(Until([&] { return !again.client.roomList().empty(); }, again.client, bob.client));
   ASSERT_EQ(again.client.roomList().size(), 1);
   EXPECT_EQ(again.client.roomList().at(0).name, room);
   EXPECT_EQ(again.client.roomList().at(0).playerCount, 2);
 
   again.client.RejoinRoom(room);
-  ASSERT_TRUE(Await([&] { return again.client.isInRoom(); }, again.client, bob.client));
+  ASSERT_TRUE(Until([&] { return again.client.isInRoom(); }, again.client, bob.client));
   EXPECT_EQ(again.client.localPlayer().actorNumber, 1);
   EXPECT_TRUE(
-      Await([&] { return std::ranges::count(bob.notices, "entered 1") == 1; }, again.client, bob.client));
+      Until([&] { return std::ranges::count(bob.notices, "entered 1") == 1; }, again.client, bob.client));
 }
 
 }  // namespace

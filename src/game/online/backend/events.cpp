@@ -22,7 +22,7 @@ void GameSparksManager::OnPlayerEnterGame(const std::string& authToken, const st
 }
 
 void GameSparksManager::CheckMultiLogin(DataDone done) {
-  Send("CheckMultiLogin", {{"playerToken", authToken()}, {"deviceID", deviceId()}}, done);
+  Send("CheckMultiLogin", {{"playerToken", authToken()}, {"deviceID", deviceId()}}, done, kReadsOnly);
 }
 
 void GameSparksManager::SetLanguage(Language language, FlagDone done) {
@@ -33,7 +33,9 @@ void GameSparksManager::SetIsRatedApp(DataDone done) {
   Send("SetIsRatedApp", {}, done, kHidesErrors | kHidesResult);
 }
 
-void GameSparksManager::GetNotificationSetting(DataDone done) { Send("GET_NOTIFICATION_SETTING", {}, done); }
+void GameSparksManager::GetNotificationSetting(DataDone done) {
+  Send("GET_NOTIFICATION_SETTING", {}, done, kReadsOnly);
+}
 
 void GameSparksManager::UpdateReadTutorialState(int state, DataDone done) {
   Send("SetTutorialState", {{"state", state}}, done);
@@ -41,23 +43,27 @@ void GameSparksManager::UpdateReadTutorialState(int state, DataDone done) {
 
 // Tables and configuration.
 
-void GameSparksManager::GetSampleDecks(DataDone done) { Send("GetSampleDecks", {}, done, kHidesErrors); }
+void GameSparksManager::GetSampleDecks(DataDone done) {
+  Send("GetSampleDecks", {}, done, kReadsOnly | kHidesErrors);
+}
 
-void GameSparksManager::GetRankData(DataDone done) { Send("GetRankData", {}, done, kHidesErrors); }
+void GameSparksManager::GetRankData(DataDone done) {
+  Send("GetRankData", {}, done, kReadsOnly | kHidesErrors);
+}
 
-void GameSparksManager::GetEXPData(DataDone done) { Send("GetEXPData", {}, done, kHidesErrors); }
+void GameSparksManager::GetEXPData(DataDone done) { Send("GetEXPData", {}, done, kReadsOnly | kHidesErrors); }
 
 void GameSparksManager::GetBattleConfigData(DataDone done) {
-  Send("GetBattleConfigData", {}, done, kHidesErrors);
+  Send("GetBattleConfigData", {}, done, kReadsOnly | kHidesErrors);
 }
 
 void GameSparksManager::GetServerConfigData(const std::vector<std::string>& paramList, DataDone done) {
-  Send("GetConfigData", {{"paramList", ToJsonArray(paramList)}}, done);
+  Send("GetConfigData", {{"paramList", ToJsonArray(paramList)}}, done, kReadsOnly);
 }
 
-void GameSparksManager::GetAliasDict(DataDone done) { Send("GET_ALIAS_DATA", {}, done); }
+void GameSparksManager::GetAliasDict(DataDone done) { Send("GET_ALIAS_DATA", {}, done, kReadsOnly); }
 
-void GameSparksManager::GetAnnouncementUrl(DataDone done) { Send("CONFIG", {}, done, kBlocks); }
+void GameSparksManager::GetAnnouncementUrl(DataDone done) { Send("CONFIG", {}, done, kReadsOnly | kBlocks); }
 
 // Matches, snapshots and the story.
 
@@ -107,11 +113,11 @@ void GameSparksManager::SaveMatchSnapshot(const std::string& roomID, const std::
 }
 
 void GameSparksManager::GetMatchSnapshot(const std::string& roomID, DataDone done) {
-  Send("GetMatchSnapshot", {{"roomID", roomID}}, done, kHidesErrors);
+  Send("GetMatchSnapshot", {{"roomID", roomID}}, done, kReadsOnly | kHidesErrors);
 }
 
 void GameSparksManager::GetStoryRecord(DataDone done) {
-  Send("Get_Player_Story_Record", {}, done, kUnblocks);
+  Send("Get_Player_Story_Record", {}, done, kReadsOnly | kUnblocks);
 }
 
 void GameSparksManager::UpdatePlayerBeforeStory(const std::string& id, int level, DataDone done) {
@@ -154,11 +160,11 @@ void GameSparksManager::GetGachaResult(int purchaseType, int amount, int drawCou
 }
 
 void GameSparksManager::GetCardPackDetails(DataDone done) {
-  Send("GetCardPackDetails", {}, done, kHidesErrors);
+  Send("GetCardPackDetails", {}, done, kReadsOnly | kHidesErrors);
 }
 
 void GameSparksManager::GetSilverCardPackDetails(DataDone done) {
-  Send("GetSilverCoinPool", {}, done, kHidesErrors);
+  Send("GetSilverCoinPool", {}, done, kReadsOnly | kHidesErrors);
 }
 
 void GameSparksManager::GetCardReward(const std::string& cardId, int rewardCountNum,
@@ -169,7 +175,7 @@ void GameSparksManager::GetCardReward(const std::string& cardId, int rewardCount
 }
 
 void GameSparksManager::GetShopList(const std::vector<std::string>& ids, DataDone done) {
-  Send("SHOP_GET_DATA", {{"shopIDs", ToJsonArray(ids)}}, done);
+  Send("SHOP_GET_DATA", {{"shopIDs", ToJsonArray(ids)}}, done, kReadsOnly);
 }
 
 void GameSparksManager::ShopProductPurchase(const std::string& shopID, const std::string& recordID,
@@ -193,7 +199,7 @@ void GameSparksManager::ShopRefresh(const std::string& id, const std::string& re
 
 // Gifts, login rewards, missions and seasons.
 
-void GameSparksManager::GetGiftList(DataDone done) { Send("GET_GIFT", {}, done, kBlocks); }
+void GameSparksManager::GetGiftList(DataDone done) { Send("GET_GIFT", {}, done, kReadsOnly | kBlocks); }
 
 void GameSparksManager::ClearGift(DataDone done) { Send("CLEAR_GIFT", {}, done, kBlocks); }
 
@@ -209,9 +215,11 @@ void GameSparksManager::CheckFirstLoginInDay(DataDone done) {
   Send("CHECK_NEW_DATE_LOGIN", {}, done, kBlocks);
 }
 
-void GameSparksManager::GetBonusLoginData(DataDone done) { Send("GetBonusLoginData", {}, done); }
+void GameSparksManager::GetBonusLoginData(DataDone done) { Send("GetBonusLoginData", {}, done, kReadsOnly); }
 
-void GameSparksManager::GetMilestoneData(DataDone done) { Send("GET_MILESTONE_DATA", {}, done, kBlocks); }
+void GameSparksManager::GetMilestoneData(DataDone done) {
+  Send("GET_MILESTONE_DATA", {}, done, kReadsOnly | kBlocks);
+}
 
 void GameSparksManager::ClaimMilestone_PlayerLevel(const std::vector<int>& idList, DataDone done) {
   Send("CLAIM_MILESTONE_PLAYERLEVEL", {{"IDLIST", ToJsonArray(idList)}}, done, kBlocks);
@@ -222,15 +230,15 @@ void GameSparksManager::ClaimMilestone_Ranking(const std::vector<int>& idList, D
 }
 
 void GameSparksManager::GetChallenge_Achievement(DataDone done) {
-  Send("GET_ACHIEVEMENT", {}, done, kBlocks);
+  Send("GET_ACHIEVEMENT", {}, done, kReadsOnly | kBlocks);
 }
 
 void GameSparksManager::GetChallenge_DailyMission(DataDone done) {
-  Send("GET_DAILY_MISSION", {}, done, kBlocks);
+  Send("GET_DAILY_MISSION", {}, done, kReadsOnly | kBlocks);
 }
 
 void GameSparksManager::GetChallenge_RuntimeMission(DataDone done) {
-  Send("GET_RUNTIME_MISSION", {}, done, kBlocks);
+  Send("GET_RUNTIME_MISSION", {}, done, kReadsOnly | kBlocks);
 }
 
 void GameSparksManager::ClaimAchievement(const std::vector<int>& idList, DataDone done) {
@@ -251,7 +259,9 @@ void GameSparksManager::ClaimRuntimeAndDailyMission(const std::vector<int>& dail
        {{"IDLIST", ToJsonArray(dailyIdList)}, {"RUNTIMEIDLIST", ToJsonArray(runTimeIdList)}}, done, kBlocks);
 }
 
-void GameSparksManager::GetExpRewardSeason(DataDone done) { Send("Get_Exp_Reward_Season", {}, done); }
+void GameSparksManager::GetExpRewardSeason(DataDone done) {
+  Send("Get_Exp_Reward_Season", {}, done, kReadsOnly);
+}
 
 void GameSparksManager::ClaimExpReward(int season, int rewardID, DataDone done) {
   Send("Claim_Exp_Reward", {{"season", season}, {"rewardID", rewardID}}, done, kBlocks);
@@ -266,11 +276,12 @@ void GameSparksManager::GetRankSeasonData(DataDone done) { Send("GET_RANK_SEASON
 // Friends and cosmetics.
 
 void GameSparksManager::SearchPlayer(int playerID, DataDone done) {
-  Send("SEARCH_PLAYER", {{"inGameID", playerID}}, done, kBlocks);
+  Send("SEARCH_PLAYER", {{"inGameID", playerID}}, done, kReadsOnly | kBlocks);
 }
 
 void GameSparksManager::GetFrinedData(const std::vector<std::string>& keyList, DataDone done, bool isQuiet) {
-  Send("FRIEND_DATA_GET", {{"keyList", ToJsonArray(keyList)}}, done, isQuiet ? kHidesErrors : kBlocks);
+  Send("FRIEND_DATA_GET", {{"keyList", ToJsonArray(keyList)}}, done,
+       kReadsOnly | (isQuiet ? kHidesErrors : kBlocks));
 }
 
 void GameSparksManager::SendFriendRequest(int playerID, DataDone done) {
@@ -294,10 +305,12 @@ void GameSparksManager::Unfriend(int playerID, DataDone done) {
 }
 
 void GameSparksManager::CheckFrinedRequestAndMatch(DataDone done) {
-  Send("FRIEND_CHECK_REQUEST", {}, done, kBlocks);
+  Send("FRIEND_CHECK_REQUEST", {}, done, kReadsOnly | kBlocks);
 }
 
-void GameSparksManager::GetFrinedMatch(DataDone done) { Send("FRIEND_MATCH_GET", {}, done, kBlocks); }
+void GameSparksManager::GetFrinedMatch(DataDone done) {
+  Send("FRIEND_MATCH_GET", {}, done, kReadsOnly | kBlocks);
+}
 
 void GameSparksManager::SendFrinedMatch(int playerID, DataDone done) {
   Send("FRIEND_MATCH_REQUEST", {{"inGameID", playerID}}, done, kBlocks);

@@ -21,7 +21,6 @@ namespace {
 namespace protocol = net::backend;
 
 constexpr std::string_view kNeedClearDeck = "NeedClearDeck";
-constexpr std::string_view kPlayerRecord = "GetPlayerInfo";
 // On the way into the game a newer login is no reason to leave it.
 constexpr std::string_view kScenesOutsideTheGame[] = {"FirstScene", "TitleScene", "LoadingScene",
                                                       "DownloadAssetBundleScene"};
@@ -90,8 +89,8 @@ void GameSparksManager::PushRegistrationRequest(const std::string& pushId) {
 }
 
 void GameSparksManager::GetPlayerInfo(DataDone done) {
-  Send(kPlayerRecord, {},
-       {this, [done](bool success, JsonView data) { done(success, data["player_Info"]); }});
+  Send("GetPlayerInfo", {},
+       {this, [done](bool success, JsonView data) { done(success, data["player_Info"]); }}, kReadsOnly);
 }
 
 void GameSparksManager::SetNotificationSetting(bool fdMatch, DataDone done) {
@@ -109,7 +108,7 @@ void GameSparksManager::GetPlayerDeckList(DataDone done) {
     Preferences::Get().SetInt(kNeedClearDeck, 0);
   };
   Send("GetPlayerDecks", {{"needClearDeck", Preferences::Get().GetInt(kNeedClearDeck, 1)}}, {this, noteAsked},
-       kHidesErrors);
+       kReadsOnly | kHidesErrors);
 }
 
 void GameSparksManager::GetMessages(JsonView message) {
@@ -128,8 +127,8 @@ void GameSparksManager::Send(std::string_view eventCode, JsonObject attributes, 
 void GameSparksManager::Request(std::string_view op, JsonObject body, DataDone done, unsigned manner) {
   if (manner & kBlocks) Common::BlockInput();
   const std::string name = body.contains("key") ? JsonView(body["key"]).String() : std::string(op);
-  // What an event may have changed shows in the player's record, unless it is that record's own read.
-  const bool isRecordAffected = op == protocol::kEvent && name != kPlayerRecord;
+  // What an event may have changed shows in the player's record, unless it only reads.
+  const bool isRecordAffected = op == protocol::kEvent && !(manner & kReadsOnly);
   Client().Send(
       op, std::move(body),
       [self = Ref<GameSparksManager>(this), name, done = std::move(done), manner,

@@ -184,6 +184,9 @@ class GameSparksManager : public Component {
     kUnblocks = 1 << 1,  // the reply releases input that the caller has blocked
     kHidesErrors = 1 << 2,
     kHidesResult = 1 << 3,
+    // Changes nothing that the player's record shows, so an answer that leaves in doubt whether it was done
+    // needs no second look at the record.
+    kReadsOnly = 1 << 4,
   };
 
   void Awake() override;

@@ -30,13 +30,17 @@ namespace gemward::server {
 class DatabaseError : public std::runtime_error {
  public:
   enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut };
-  DatabaseError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+  DatabaseError(Kind kind, const std::string& what, bool hasWaitedItsBound = false)
+      : std::runtime_error(what), kind_(kind), hasWaitedItsBound_(hasWaitedItsBound) {}
   Kind kind() const { return kind_; }
   // Whether the transaction did nothing and may be run again from its start, as it may well succeed then.
   bool IsTransient() const { return kind_ == Kind::Conflict || kind_ == Kind::Exhausted; }
+  // Whether it came once a wait for the database had passed its whole bound.
+  bool HasWaitedItsBound() const { return hasWaitedItsBound_; }
 
  private:
   Kind kind_;
+  bool hasWaitedItsBound_;
 };
 
 // One engine's statement. Its values are bound from 1, and its rows read from column 0.

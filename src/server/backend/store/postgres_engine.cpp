@@ -39,7 +39,7 @@ constexpr Clock::duration kOutcomeInterval = std::chrono::milliseconds(20);
 // session and hear that it has ended.
 constexpr Clock::duration kAskWait = std::chrono::milliseconds(300);
 constexpr Clock::duration kCancelWait = std::chrono::milliseconds(200);
-constexpr std::chrono::milliseconds kEndWait{300};
+constexpr Clock::duration kEndWait = std::chrono::milliseconds(300);
 
 // How often PostgreSQL looks, while it runs a statement, whether its client is still there: one that has
 // gone, such as a server whose network failed, has its work ended rather than run to its end.
@@ -671,7 +671,7 @@ class PostgresEngine final : public Engine {
     } else if (isTimedOut_ || isEndedAtBound) {
       LogWarning("A statement waited too long: {}", told);
     }
-    throw DatabaseError(kind, told);
+    throw DatabaseError(kind, told, isTimedOut_);
   }
 
   void Hook(bool isCommitSent) {
@@ -771,13 +771,21 @@ class PostgresEngine final : public Engine {
   void EndSession() {
     const Clock::time_point until = Clock::now() + kAskWait + kEndWait;
     PGconn* asking = Asking(until);
-    std::vector<std::string> values = ThisSession();
-    values.push_back(std::to_string(kEndWait.count()));
-    const auto ended =
-        asking ? Ask(asking, fmt::format("SELECT pg_terminate_backend(pid, $3) {}", kThisSession).c_str(),
-                     values, until)
-               : std::nullopt;
-    isSessionEnded_ = ended && (ended->empty() || ended->at(0) == "t");
+    const std::string end = fmt::format("SELECT pg_terminate_backend(pid) {}", kThisSession);
+    const std::string isThere = fmt::format("SELECT 1 {}", kThisSession);
+    isSessionEnded_ = false;
+    if (!asking || !Ask(asking, end.c_str(), ThisSession(), until)) return;
+    // It ends once it has seen the signal, and is gone from the list of sessions once it has.
+    for (;;) {
+      const auto found = Ask(asking, isThere.c_str(), ThisSession(), until);
+      if (!found) return;
+      if (found->empty()) {
+        isSessionEnded_ = true;
+        return;
+      }
+      if (Clock::now() + kOutcomeInterval >= until) return;
+      std::this_thread::sleep_for(kOutcomeInterval);
+    }
   }
 
   std::string HeldBy() const {
