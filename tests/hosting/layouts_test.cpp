@@ -23,6 +23,7 @@
 #include "net/sockets/socket_connector.h"
 #include "net/ticket.h"
 #include "process/balancer.h"
+#include "process/page_blocks.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
 #include "services/network_test.h"
@@ -36,25 +37,6 @@ using testing::HasSubstr;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSection = "## Behind a proxy or a load balancer";
-
-// The text of each block of the page's section, in order.
-std::vector<std::string> BlocksOf(std::string_view heading) {
-  std::istringstream lines(ReadFile(GEMWARD_HOSTING_PAGE).value_or(""));
-  std::vector<std::string> blocks;
-  bool isInSection = false;
-  bool isInBlock = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("```")) {
-      isInBlock = !isInBlock;
-      if (isInBlock && isInSection) blocks.emplace_back();
-    } else if (!isInBlock && line.starts_with("#")) {
-      isInSection = line == heading;
-    } else if (isInBlock && isInSection) {
-      blocks.back() += line + "\n";
-    }
-  }
-  return blocks;
-}
 
 // Each of the page's words replaced by the test's; every word must be there.
 std::string Replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& words) {
@@ -193,7 +175,7 @@ class LayoutTest : public testing::TestWithParam<Layout> {
 
   void SetUp() override {
     const Layout& layout = GetParam();
-    const std::vector<std::string> blocks = BlocksOf(kSection);
+    const std::vector<std::string> blocks = BlocksOfSection(GEMWARD_HOSTING_PAGE, kSection);
     const std::string block = BlockWith(blocks, layout.words);
     // The line that the page adds to Debian's nginx.conf.
     const std::string adding = BlockWith(blocks, {"include /etc/nginx/gemward-stream.conf;", "tee -a"});

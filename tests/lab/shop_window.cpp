@@ -31,6 +31,7 @@
 #include "game/menus/shop/shop_manager.h"
 #include "game/menus/shop/shop_view.h"
 #include "game/menus/shop/silver_coin_box.h"
+#include "game/menus/story/story_scene_mgr.h"
 #include "game/online/backend/game_sparks_manager.h"
 #include "lab/commands.h"
 #include "lab/window_walk.h"
@@ -521,6 +522,61 @@ void RunMilestoneWindow(const ShopWindowFlags& flags) {
   RunWalk(flags, world, client, MilestoneSteps(backend.AccountOf(userId).coins));
 }
 
+// From the story map, with stamina to refill and too few crystals to pay for it, by the offer to buy some to
+// the shop where crystals are sold, and out of it to the main menu.
+std::vector<Step> StaminaSteps() {
+  const auto onMap = [](Client& client) {
+    return StorySceneMgr::instance && StorySceneMgr::instance->isSceneAssetReady() &&
+           !ShopManager::instance && client.Shows("TopBar/Refill");
+  };
+  return {{At("Story"), onMap, "story_map"},
+          {At("TopBar/Refill"), Shows("StaminaRecoverDialogue/Box/Buttons/Crystal"), "refill_offer"},
+          {At("StaminaRecoverDialogue/Box/Buttons/Crystal"), Shows("@Shop/CrystalNotEnoughDesc_text"),
+           "too_few_crystals"},
+          // The card shop, whose rotation alone sells crystals today.
+          {At("ConfirmPopup/OK"),
+           [](Client&) {
+             if (!InShop() || !Shops().currentShop) return false;
+             const auto sells = [](const ShopData& shop) {
+               return std::ranges::any_of(std::array{true, false}, [&](bool isFree) {
+                 return std::ranges::any_of(shop.ProductsOf(isFree), [](const auto& product) {
+                   return std::ranges::any_of(
+                       product->items, [](const auto& item) { return item.itemType == ItemType::Diamond; });
+                 });
+               });
+             };
+             return Shops().currentShop->id == "cards" && sells(*Shops().currentShop);
+           },
+           "crystal_shop"},
+          // The offer loads the shop as one that does not lead back, so its way out is the main menu's.
+          {At("TopBar/Back"), [](Client&) { return MainSceneMgr::instance && !ShopManager::instance; },
+           "way_back"}};
+}
+
+// A player who has spent stamina and has ten crystals, fewer than a refill costs; the day's card shop sells
+// crystals (product 15), and the daily shop does not.
+void RunStaminaWindow(const ShopWindowFlags& flags) {
+  World world(flags.world);
+  server::Backend& backend = world.backend();
+  backend.Configure("/accounts/newAccount/owns",
+                    ParseJson(R"([{"itemType": "Diamond", "quantity": 10}])").value());
+  backend.Configure("/shop/shops/0/normalProducts", ParseJson("[10, 11, 12, 13, 14]").value());
+  backend.Configure("/shop/shops/1/normalProducts", ParseJson("[15, 30, 31, 32]").value());
+  Client& client = world.AddClient({.launch = false});
+  EnterMainMenu(client, "Wanderer");
+  const int64_t fullAt = world.unixMillis() / 1000 + 3600;
+  world.backend().EditAccount(GameSparksManager::instance->userId(),
+                              [fullAt](server::Account& account) { account.staminaFullAt = fullAt; });
+  std::optional<bool> read;
+  GameSparksManager& game = *GameSparksManager::instance;
+  game.GetPlayerInfo({&game, [&read](bool success, JsonView data) {
+                        read = success && Profile().SetPlayerInfoByGSData(data, true);
+                      }});
+  world.RunUntil([&read] { return read.has_value(); }, "the player's record");
+  if (!*read || Profile().staminaRecoverTime != fullAt) throw HarnessError("the player's stamina is full");
+  RunWalk(flags, world, client, StaminaSteps());
+}
+
 }  // namespace
 
 void AddShopWindowCommand(CLI::App& lab) {
@@ -547,6 +603,11 @@ void AddShopWindowCommand(CLI::App& lab) {
       "and "
       "saves pictures in DIR",
       RunMilestoneWindow);
+  add("stamina-window",
+      "Opens the game at the main menu in a real window for a player with stamina to refill and too few "
+      "crystals, prints each click of a walk from the story map's refill to the shop that sells crystals and "
+      "out, checks the balances after each, and saves pictures in DIR",
+      RunStaminaWindow);
 }
 
 }  // namespace gemward

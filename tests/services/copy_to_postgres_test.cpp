@@ -17,6 +17,7 @@
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
+#include "process/page_blocks.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
@@ -392,24 +393,18 @@ TEST_F(ManyAccountsTest, AServerStartedOnTheDatabaseWhileTheyAreCopiedWaitsForTh
 // The shell commands of each block in the page's section under `heading`, up to the next heading: each with
 // its continued lines joined and its comment dropped.
 std::vector<std::vector<std::string>> BlocksOf(std::string_view heading) {
-  std::istringstream lines(ReadFile(GEMWARD_HOSTING_PAGE).value_or(""));
   std::vector<std::vector<std::string>> blocks;
-  bool isInSection = false;
-  bool isInBlock = false;
-  std::string command;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("```")) {
-      isInBlock = !isInBlock;
-      if (isInBlock && isInSection) blocks.emplace_back();
-    } else if (!isInBlock && line.starts_with("#")) {
-      isInSection = line == heading;
-    } else if (isInBlock && isInSection) {
+  for (const std::string& text : BlocksOfSection(GEMWARD_HOSTING_PAGE, heading)) {
+    std::istringstream lines(text);
+    std::vector<std::string>& commands = blocks.emplace_back();
+    std::string command;
+    for (std::string line; std::getline(lines, line);) {
       if (const size_t comment = line.find(" #"); comment != std::string::npos) line.erase(comment);
       while (line.ends_with(' ')) line.pop_back();
       const bool goesOn = line.ends_with('\\');
       command += goesOn ? line.substr(0, line.size() - 1) : line;
       if (goesOn) continue;
-      if (!command.empty()) blocks.back().push_back(command);
+      if (!command.empty()) commands.push_back(command);
       command.clear();
     }
   }

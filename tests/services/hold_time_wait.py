@@ -52,7 +52,16 @@ def main():
     while time.monotonic() < end:
         missing = options.count - time_wait_count()
         for _ in range(max(0, missing)):
-            client = socket.create_connection(address)
+            # Bound first, as a client that names its own address is: the connection then takes a port
+            # that no socket holds, rather than one whose TIME_WAIT it could end.
+            client = socket.socket()
+            try:
+                client.bind(("127.0.0.1", 0))
+            except OSError:
+                # No port is free for now: the others' ports count as well.
+                client.close()
+                break
+            client.connect(address)
             client.close()
         # The connecting sides have closed first: closing these now leaves those in TIME_WAIT.
         time.sleep(0.2)

@@ -192,6 +192,25 @@ TEST_F(GameSparksManagerTest, AReplyIsPutIntoWordsForThePlayer) {
   }
 }
 
+// The game without its screens, on the world's device, signed in as a new player.
+struct SignedInGame {
+  explicit SignedInGame(World& world)
+      : backend(Node::Create("Backend").Add<GameSparksManager>()),
+        profile(Node::Create("Save").Add<GameSaveManager>().playerProfile) {
+    // The player's record takes its tables.
+    Node::Create("Config").Add<ConfigDataManager>().dustLimit = 1'000'000;
+    bool isSignedIn = false;
+    backend.CreateUnregisterPlayer(
+        "Ann", {&backend, [&](bool success, const AuthenticationResponse&) { isSignedIn = success; }});
+    world.RunUntil([&] { return isSignedIn; });
+    // The server has told the database who is online, with a commit of its own.
+    world.Run(1);
+  }
+
+  GameSparksManager& backend;
+  PlayerProfile& profile;
+};
+
 // A claim whose commit's answer the database lost, and whose outcome the server could not learn, may have
 // been done: the failure reaches the screen once the player's record has been read again, so that what it
 // offers next is what the server holds.
@@ -199,17 +218,7 @@ TEST(UnconfirmedRequestTest, ReadsThePlayerAgainBeforeItReportsTheFailure) {
   CuttingProxy proxy(PostgresTestDatabaseFor({}));
   World world{{.database = proxy.connection()}};
   world.AddClient({.launch = false});
-  GameSparksManager& backend = Node::Create("Backend").Add<GameSparksManager>();
-  PlayerProfile& profile = Node::Create("Save").Add<GameSaveManager>().playerProfile;
-  // The player's record takes its tables.
-  ConfigDataManager& config = Node::Create("Config").Add<ConfigDataManager>();
-  config.dustLimit = 1'000'000;
-  bool isSignedIn = false;
-  backend.CreateUnregisterPlayer(
-      "Ann", {&backend, [&](bool success, const AuthenticationResponse&) { isSignedIn = success; }});
-  world.RunUntil([&] { return isSignedIn; });
-  // The server has told the database who is online, with a commit of its own.
-  world.Run(1);
+  auto [backend, profile] = SignedInGame(world);
   const server::Account before = world.backend().AccountOf(backend.userId());
 
   world.ExpectErrors("Whether a commit was done cannot be learnt");
@@ -238,14 +247,7 @@ TEST(UnconfirmedRequestTest, ReadsThePlayerAgainAfterATimeoutOfARequestThatWentO
     SCOPED_TRACE(isDropped ? "dropped" : "answer lost");
     World world;
     Client& phone = world.AddClient({.launch = false});
-    GameSparksManager& backend = Node::Create("Backend").Add<GameSparksManager>();
-    PlayerProfile& profile = Node::Create("Save").Add<GameSaveManager>().playerProfile;
-    Node::Create("Config").Add<ConfigDataManager>().dustLimit = 1'000'000;
-    bool isSignedIn = false;
-    backend.CreateUnregisterPlayer(
-        "Ann", {&backend, [&](bool success, const AuthenticationResponse&) { isSignedIn = success; }});
-    world.RunUntil([&] { return isSignedIn; });
-    world.Run(1);
+    auto [backend, profile] = SignedInGame(world);
     const server::Account before = world.backend().AccountOf(backend.userId());
 
     // The server's answer to the claim vanishes on its way.
