@@ -683,11 +683,9 @@ class PostgresEngine final : public Engine {
     if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
-    if (isTimedOut_ && isCutShort_)
-      message = fmt::format("its request's own bound, {} ms from the request's arrival, passed first{}",
-                            ToMilliseconds(wait_), isSessionEnded_ ? ", and its session was ended" : "");
-    else if (isTimedOut_)
-      message = fmt::format("it did not answer within {} ms{}", ToMilliseconds(wait_),
+    if (isTimedOut_)
+      message = fmt::format("it did not answer within {} ms{}{}", ToMilliseconds(wait_),
+                            isCutShort_ ? " of the arrival of the earliest request that it held up" : "",
                             isSessionEnded_ ? ", and its session was ended" : "");
     // Within a pipeline the statement that waited is the one that the server was at, which may come after
     // the first left unanswered.
