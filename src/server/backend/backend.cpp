@@ -76,6 +76,7 @@ const FailureHandling& HandlingOf(const DatabaseError& failure) {
 DatabaseError Overdue() {
   return DatabaseError(DatabaseError::Kind::TimedOut, "its bound passed before it ran", true);
 }
+
 // How long who is online here waits to be stored again after it waited too long for another's lock.
 constexpr net::Duration kPresenceRetryInterval = std::chrono::seconds(5);
 // How soon a ban that was written into the database from outside ends the player's room access.
