@@ -72,7 +72,12 @@ void AddLoadCommand(CLI::App& lab) {
   command
       ->add_option("--steps", economy->steps,
                    "With --economy: steps of the offered load from --rate up, each a tenth more, until two "
-                   "in a row no longer fit within a p99 of 50 ms")
+                   "in a row no longer fit within the p99's bar")
+      ->check(CLI::PositiveNumber);
+  command
+      ->add_option("--p99-bar", economy->maxP99Milliseconds,
+                   "With --economy: the p99 in milliseconds within which a step fits")
+      ->capture_default_str()
       ->check(CLI::PositiveNumber);
   command->add_option("--rate", options->rate, "Events a second from each player; with --economy, requests")
       ->check(CLI::PositiveNumber);

@@ -39,7 +39,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLeastRequestsPerCoreSecond = 2000;
-constexpr double kMaxP99Milliseconds = 50;
 // What four server processes on one database answer, at the least, against one.
 constexpr double kLeastScalingOfFour = 3;
 
@@ -860,8 +859,8 @@ double Sum(const std::vector<double>& values) {
 }
 
 // Prints the figures of one step as a line of JSON.
-Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum, const Meter& before,
-           const Meter& after) {
+Run Report(const Site& site, int servers, int accounts, double rate, double maxP99, Tally& sum,
+           const Meter& before, const Meter& after) {
   const double wallSeconds = std::chrono::duration<double>(after.at - before.at).count();
   const std::vector<double> cpuSeconds = Spent(after.serverSeconds, before.serverSeconds);
   const std::vector<double> waitedSeconds = Spent(after.waitedSeconds, before.waitedSeconds);
@@ -899,8 +898,7 @@ Run Report(const Site& site, int servers, int accounts, double rate, Tally& sum,
   return {.rate = rate,
           .requestsPerSecond = requests / wallSeconds,
           .p99 = p99,
-          .fits = !sum.latencies.empty() && meetsBars && p99 <= kMaxP99Milliseconds &&
-                  RefusedAs(sum, "busy") == 0};
+          .fits = !sum.latencies.empty() && meetsBars && p99 <= maxP99 && RefusedAs(sum, "busy") == 0};
 }
 
 // The offered load rises by steps, from the rate of each account, until two steps in a row no longer fit
@@ -976,7 +974,7 @@ Found MeasureSite(const EconomyLoadOptions& options, int servers, bool onPostgre
     busy += RefusedAs(tally, "busy");
     served.push_back({before.at, after.at, std::ssize(tally.latencies),
                       Sum(Spent(after.serverSeconds, before.serverSeconds))});
-    const Run run = Report(site, servers, accounts, rate, tally, before, after);
+    const Run run = Report(site, servers, accounts, rate, options.maxP99Milliseconds, tally, before, after);
     if (run.fits && run.requestsPerSecond > found.best.requestsPerSecond) found.best = run;
     // One step past the bars may be a stall of the disk's that another program caused; two in a row are
     // the site's own.

@@ -15,8 +15,9 @@ struct EconomyLoadOptions {
   // Of each step.
   int seconds = 20;
   // Of the offered load, each a tenth more than the one before, until two in a row no longer fit within a
-  // p99 of 50 ms with nothing refused as busy.
+  // p99 of maxP99Milliseconds with nothing refused as busy.
   int steps = 1;
+  double maxP99Milliseconds = 50;
   // Server processes on one PostgreSQL database, each with a data folder of its own and the same ticket key.
   int servers = 1;
   // In a PostgreSQL cluster that the load starts in a temporary folder, whose commits wait for the disk as a
