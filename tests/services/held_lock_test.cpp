@@ -258,6 +258,7 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   ASSERT_EQ(
       holder.Run("SELECT id FROM accounts WHERE user_id = $1 FOR UPDATE", {lockedUserId}).find("failed"),
       std::string::npos);
+  Session reader(database);
   const Clock::time_point heldAt = Clock::now();
   const Clock::time_point floodAt = heldAt + kPhase;
   const Clock::time_point endAt = floodAt + kPhase;
@@ -291,6 +292,11 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
     });
   }
   std::this_thread::sleep_until(floodAt);
+  // Who is online is written for the others, whose rows nobody holds.
+  EXPECT_EQ(reader.Run("SELECT count(*) FROM presence JOIN accounts ON accounts.id = presence.account WHERE "
+                       "accounts.user_id <> $1",
+                       {lockedUserId}),
+            std::to_string(kPlayers));
   // The locked player keeps its line full: another request for each answer, as often as the server allows.
   std::vector<Answered> lockedAnswered;
   std::map<int64_t, Clock::time_point> lockedSentAt;
@@ -321,7 +327,6 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   }
   EXPECT_LE(longestLocked, kWait + kMargin);
 
-  Session reader(database);
   // By phase: quiet, then full.
   std::array<Clock::duration, 2> longest{};
   std::array<int, 2> done{};

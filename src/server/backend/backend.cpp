@@ -89,6 +89,9 @@ constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // the others take it for stopped.
 constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLapseSeconds / 3);
 
+// Whose requests, and whose row, an account's are: see Backend::OwnerOf.
+std::string OwnerKey(int account) { return fmt::format("a{}", account); }
+
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
   std::optional<Json> content = ParseJson(ReadFile(file).value_or(""));
@@ -331,8 +334,8 @@ void Backend::AnswerWaiting(net::Time now) {
         const auto session = sessions_.find(turn.request.connection);
         if (session == sessions_.end()) continue;
         const std::string owner = OwnerOf(turn.request.connection);
-        if (const auto held = heldUp_.find(owner); held != heldUp_.end()) {
-          if (Clock::now() < held->second) {
+        if (heldUp_.contains(owner)) {
+          if (IsHeldUp(owner)) {
             answered.push_back({turn.request.connection,
                                 {std::string(protocol::kRefusal), turn.request.id, Refusal("busy").record}});
             continue;
@@ -483,11 +486,16 @@ void Backend::AnswerWaiting(net::Time now) {
 
 std::string Backend::OwnerOf(ConnectionId connection) const {
   const std::optional<int>& account = sessions_.at(connection).account;
-  return account ? fmt::format("a{}", *account) : fmt::format("c{}", connection);
+  return account ? OwnerKey(*account) : fmt::format("c{}", connection);
 }
 
 void Backend::HoldUp(const std::string& owner) {
   if (const std::optional<Clock::time_point> until = database_->AnswerDeadline()) heldUp_[owner] = *until;
+}
+
+bool Backend::IsHeldUp(const std::string& owner) const {
+  const auto held = heldUp_.find(owner);
+  return held != heldUp_.end() && Clock::now() < held->second;
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
@@ -721,20 +729,42 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  if ((!isBeatDue && presenceChanged_.empty()) || now < presenceRetryAt_) return;
+  const bool hasChanged = std::ranges::any_of(
+      presenceChanged_, [this](const int account) { return !IsHeldUp(OwnerKey(account)); });
+  if ((!isBeatDue && !hasChanged) || now < presenceRetryAt_) return;
+  // Those whose rows another holds, as their requests found or as their own writes here find: each waits for
+  // its next try, and the others are written.
+  std::set<int> held;
   try {
     database_->InTransaction(
         [&] {
+          held.clear();
           std::set<int> changed = presenceChanged_;
           // Taken for stopped, such as after a long pause: all its players are written again.
           if (isBeatDue && !presence_.Beat(Seconds(now))) {
             for (const auto& [connection, session] : sessions_)
               if (session.account) changed.insert(*session.account);
           }
-          for (const int account : changed) presence_.Set(account, IsOnlineHere(account));
+          database_->Renew("presence");
+          for (const int account : changed) {
+            const std::string owner = OwnerKey(account);
+            if (IsHeldUp(owner)) {
+              held.insert(account);
+              continue;
+            }
+            try {
+              presence_.Set(account, IsOnlineHere(account));
+              database_->Renew("presence");
+            } catch (const DatabaseError& failure) {
+              if (failure.kind() != DatabaseError::Kind::TimedOut) throw;
+              database_->RollbackTo("presence");
+              held.insert(account);
+              HoldUp(owner);
+            }
+          }
         },
         kTransactionTries);
-    presenceChanged_.clear();
+    std::erase_if(presenceChanged_, [&](const int account) { return !held.contains(account); });
     if (isBeatDue) nextBeat_ = now + kBeatInterval;
   } catch (const DatabaseError& failure) {
     if (failure.kind() == DatabaseError::Kind::Other)

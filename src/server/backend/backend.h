@@ -142,6 +142,7 @@ class Backend final : public Service {
   // database may keep one waiting, since each would only wait as long again, and the server's other players
   // with it. Its next request after that finds out alone whether the lock has gone.
   void HoldUp(const std::string& owner);
+  bool IsHeldUp(const std::string& owner) const;
   // Answers the waiting requests whose answer is due, with nothing done: each arrived longer ago than the
   // database may keep it.
   void RefuseOverdue();
