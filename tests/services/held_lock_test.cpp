@@ -140,7 +140,8 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
   const std::string notOurs = fmt::format("pid NOT IN ({}, {})", holder.Pid(), watcher.Pid());
   const Clock::time_point heldAt = Clock::now();
 
-  // The locked account renames itself again after each answer, as a player whose draw is refused draws again.
+  // The locked account renames itself again after each answer, as a player whose draw is refused draws again,
+  // as often as the server allows.
   std::vector<Answered> lockedAnswered;
   int mostWaiting = 0;
   int mostSessions = 0;
@@ -155,6 +156,7 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
       break;
     }
     lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - sent});
+    std::this_thread::sleep_until(sent + kPause);
     // Nothing of the server's waits on the lock behind its answer: a statement that waits longer than the
     // server waits for any was left behind.
     mostWaiting = std::max(
