@@ -352,13 +352,36 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   EXPECT_LE(refused[1] * 20, done[1] + refused[1]);
   // Nothing of the locked player's landed once the lock went.
   EXPECT_EQ(reader.Run("SELECT count(*) FROM accounts WHERE display_name LIKE 'locked%'"), "0");
+
+  // Once the lock has gone, the player is served again within the bound, as the game tries again after busy.
+  const Clock::time_point freedAt = Clock::now();
+  std::string freed;
+  for (int64_t id = 1000; freed != "stored" && Clock::now() - freedAt < kWait + kMargin; ++id) {
+    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", "freed"}}, id);
+    const std::optional<net::Message> answer = locked.NextAnswer();
+    if (!answer || answer->id != id) break;
+    freed = ErrorOf(*answer).empty() ? "stored" : ErrorOf(*answer);
+    std::this_thread::sleep_for(kBetween);
+  }
+  EXPECT_EQ(freed, "stored");
+  EXPECT_EQ(reader.Run("SELECT display_name FROM accounts WHERE user_id = $1", {lockedUserId}), "freed");
+  // And who is online is written for it too.
+  EXPECT_TRUE(Await(
+      [&] {
+        return reader.Run(
+                   "SELECT count(*) FROM presence JOIN accounts ON accounts.id = presence.account WHERE "
+                   "accounts.user_id = $1",
+                   {lockedUserId}) == "1";
+      },
+      kWait + kMargin));
   fmt::print(
       "While the locked player was quiet the others had {} requests done and {} refused, the longest in "
-      "{:.2f} s; while it sent {} requests, answered busy within {:.2f} s, they had {} done and {} refused, the "
-      "longest in {:.2f} s\n",
+      "{:.2f} s; while it sent {} requests, answered busy within {:.2f} s, they had {} done and {} refused, "
+      "the longest in {:.2f} s; served again {:.2f} s after the lock went\n",
       done[0], refused[0], std::chrono::duration<double>(longest[0]).count(), lockedSentAt.size(),
       std::chrono::duration<double>(longestLocked).count(), done[1], refused[1],
-      std::chrono::duration<double>(longest[1]).count());
+      std::chrono::duration<double>(longest[1]).count(),
+      std::chrono::duration<double>(Clock::now() - freedAt).count());
 }
 
 }  // namespace

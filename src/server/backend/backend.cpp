@@ -89,7 +89,7 @@ constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // the others take it for stopped.
 constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLapseSeconds / 3);
 
-// Whose requests, and whose row, an account's are: see Backend::OwnerOf.
+// An account's requests are its own, whichever connection they came on: see Backend::OwnerOf.
 std::string OwnerKey(int account) { return fmt::format("a{}", account); }
 
 Json LoadContent(const Path& bundleFolder) {
@@ -485,8 +485,9 @@ void Backend::AnswerWaiting(net::Time now) {
 }
 
 std::string Backend::OwnerOf(ConnectionId connection) const {
-  const std::optional<int>& account = sessions_.at(connection).account;
-  return account ? OwnerKey(*account) : fmt::format("c{}", connection);
+  const auto session = sessions_.find(connection);
+  const bool isSignedIn = session != sessions_.end() && session->second.account;
+  return isSignedIn ? OwnerKey(*session->second.account) : fmt::format("c{}", connection);
 }
 
 void Backend::HoldUp(const std::string& owner) {
