@@ -1,12 +1,12 @@
 #include "base/json.h"
 
-#include <boost/json/src.hpp>
-#include <boost/json/value_stack.hpp>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
+#include <boost/json/src.hpp>
+#include <boost/json/value_stack.hpp>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -69,7 +69,8 @@ class Reader {
   }
 
   bool Word(std::string_view word) {
-    if (static_cast<size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
+    if (static_cast<size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+      return false;
     at_ += word.size();
     return true;
   }
@@ -235,7 +236,10 @@ class Reader {
     unit = 0;
     for (int place = 0; place < 4; ++place) {
       const char c = *at_++;
-      const int digit = IsDigit(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int digit = IsDigit(c)             ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
       if (digit < 0) return false;
       unit = unit * 16 + static_cast<unsigned>(digit);
     }

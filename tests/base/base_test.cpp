@@ -33,8 +33,10 @@ bool AreSame(const Json& a, const Json& b) {
            });
   }
   if (a.is_array())
-    return std::ranges::equal(a.get_array(), b.get_array(), [](const Json& x, const Json& y) { return AreSame(x, y); });
-  if (a.is_double()) return std::bit_cast<uint64_t>(a.get_double()) == std::bit_cast<uint64_t>(b.get_double());
+    return std::ranges::equal(a.get_array(), b.get_array(),
+                              [](const Json& x, const Json& y) { return AreSame(x, y); });
+  if (a.is_double())
+    return std::bit_cast<uint64_t>(a.get_double()) == std::bit_cast<uint64_t>(b.get_double());
   return a == b;
 }
 
@@ -46,25 +48,87 @@ testing::AssertionResult ReadsAsTheLibraryDoes(std::string_view text, size_t max
   const Json expected = boost::json::parse(text, error, {}, options);
   const std::optional<Json> read = ParseJson(text, maxDepth);
   if (error ? !read : read && AreSame(*read, expected)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << (error ? "read what the library refuses: " : "read otherwise: ") << text;
+  return testing::AssertionFailure() << (error ? "read what the library refuses: " : "read otherwise: ")
+                                     << text;
 }
 
 TEST(JsonTest, TextsReadAsTheLibraryReadsThem) {
   const char* const texts[] = {
       // Numbers of each kind, at the edges of each.
-      "0", "-0", "7", "-7", "123456789012345678", "-123456789012345678", "9223372036854775807",
-      "9223372036854775808", "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
-      "18446744073709551616", "1.5", "-0.0", "1e3", "1E+3", "1e-3", "2.5e400", "1e-400", "01", "1.", ".5", "-",
-      "+1", "1e", "1e+", "0x10", "1.0e2", "123456789012345678901234567890",
+      "0",
+      "-0",
+      "7",
+      "-7",
+      "123456789012345678",
+      "-123456789012345678",
+      "9223372036854775807",
+      "9223372036854775808",
+      "-9223372036854775808",
+      "-9223372036854775809",
+      "18446744073709551615",
+      "18446744073709551616",
+      "1.5",
+      "-0.0",
+      "1e3",
+      "1E+3",
+      "1e-3",
+      "2.5e400",
+      "1e-400",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "+1",
+      "1e",
+      "1e+",
+      "0x10",
+      "1.0e2",
+      "123456789012345678901234567890",
       // Strings, escapes and the characters of more than one byte.
-      R"("")", R"("plain")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u0041\u00e9\u4e2d\ud83d\ude00")",
-      R"("\ud83d")", R"("\ude00")", R"("\ud83dx")", R"("\ud83d\u0041")", R"("\u12")", R"("\x")", "\"\t\"",
-      "\"\x01\"", "\"caf\xc3\xa9\"", "\"\xc3\"", "\"\xc0\x80\"", "\"\xe0\x80\x80\"", "\"\xed\xa0\x80\"",
-      "\"\xf4\x90\x80\x80\"", "\"\xf0\x9f\x98\x80\"", "\"\xff\"", "\"unended", "\"unended\\",
+      R"("")",
+      R"("plain")",
+      R"("a\"b\\c\/d\b\f\n\r\t")",
+      R"("\u0041\u00e9\u4e2d\ud83d\ude00")",
+      R"("\ud83d")",
+      R"("\ude00")",
+      R"("\ud83dx")",
+      R"("\ud83d\u0041")",
+      R"("\u12")",
+      R"("\x")",
+      "\"\t\"",
+      "\"\x01\"",
+      "\"caf\xc3\xa9\"",
+      "\"\xc3\"",
+      "\"\xc0\x80\"",
+      "\"\xe0\x80\x80\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf4\x90\x80\x80\"",
+      "\"\xf0\x9f\x98\x80\"",
+      "\"\xff\"",
+      "\"unended",
+      "\"unended\\",
       // Structure.
-      "[]", "{}", " [ 1 , 2 ] ", "[1,]", "[,1]", "{\"a\":1,}", "{\"a\" 1}", "{1:2}", R"({"a":1,"a":2,"b":3})",
-      R"({"k\"ey":[true,false,null,{"x":[]}]})", "[1] x", "", "   ", "tru", "nulll", "[1 2]", "{\"a\":}",
-      "\xef\xbb\xbf[]", "[1]\n", "/* */[]", "[\"a\\u0000b\"]",
+      "[]",
+      "{}",
+      " [ 1 , 2 ] ",
+      "[1,]",
+      "[,1]",
+      "{\"a\":1,}",
+      "{\"a\" 1}",
+      "{1:2}",
+      R"({"a":1,"a":2,"b":3})",
+      R"({"k\"ey":[true,false,null,{"x":[]}]})",
+      "[1] x",
+      "",
+      "   ",
+      "tru",
+      "nulll",
+      "[1 2]",
+      "{\"a\":}",
+      "\xef\xbb\xbf[]",
+      "[1]\n",
+      "/* */[]",
+      "[\"a\\u0000b\"]",
       // A saved match: JSON inside a string, as the game sends it.
       R"({"roomID":"g1","snapshotJson":"{\"1_deckList\":\"1003,1004\",\"1_handIDList\":{\"r_9|1038\":\"r_9|1038|2|3\"}}"})",
   };
@@ -81,8 +145,9 @@ TEST(JsonTest, DamagedTextsReadAsTheLibraryReadsThem) {
       R"({"roomID":"g1","snapshotJson":"{\"1_champInfo\":{\"id\":\"c_1\",\"hp\":17},\"1_deckList\":\"1003,1004\"}"})",
       R"([1,-2,3.25,-4e-2,18446744073709551615,true,false,null,{"":[]},"caf\u00e9 \ud83d\ude00 é 中"])",
   };
-  const char bytes[] = {'"', '\\', 'u', 'd', '8', '0', '0', '[', ']', '{', '}', ',', ':', '-', '.', 'e', '0', '9',
-                        ' ', '\x01', '\x7f', '\x80', '\xbf', '\xc3', '\xe0', '\xed', '\xf0', '\xf4', '\xff'};
+  const char bytes[] = {'"',    '\\',   'u',    'd',    '8',    '0',    '0',    '[',    ']',   '{',
+                        '}',    ',',    ':',    '-',    '.',    'e',    '0',    '9',    ' ',   '\x01',
+                        '\x7f', '\x80', '\xbf', '\xc3', '\xe0', '\xed', '\xf0', '\xf4', '\xff'};
   std::mt19937 random(7);
   for (int round = 0; round < 20000; ++round) {
     std::string text = seeds[round % std::size(seeds)];
@@ -90,8 +155,12 @@ TEST(JsonTest, DamagedTextsReadAsTheLibraryReadsThem) {
       const size_t at = random() % (text.size() + 1);
       switch (random() % 4) {
         case 0: text.insert(at, 1, bytes[random() % std::size(bytes)]); break;
-        case 1: if (at < text.size()) text[at] = bytes[random() % std::size(bytes)]; break;
-        case 2: if (at < text.size()) text.erase(at, 1 + random() % 3); break;
+        case 1:
+          if (at < text.size()) text[at] = bytes[random() % std::size(bytes)];
+          break;
+        case 2:
+          if (at < text.size()) text.erase(at, 1 + random() % 3);
+          break;
         default: text.resize(at); break;
       }
     }

@@ -112,7 +112,8 @@ TEST(DatabaseTest, AnAccountsHoldingsAreTheStoredOnesWithTheRequestsOwnOverThem)
   const auto listed = [&] {
     std::vector<std::string> items;
     for (const Holding& holding : accounts.HoldingsOf(ann.id))
-      items.push_back(fmt::format("{}:{}={}", static_cast<int>(holding.type), holding.item, holding.quantity));
+      items.push_back(
+          fmt::format("{}:{}={}", static_cast<int>(holding.type), holding.item, holding.quantity));
     return items;
   };
   const auto card = static_cast<int>(ItemType::Card);

@@ -211,7 +211,9 @@ bool IsBefore(const Holding& holding, ItemType type, const std::string& item) {
   return std::tie(holding.type, holding.item) < std::tie(type, item);
 }
 
-bool IsBefore(const Holding& first, const Holding& second) { return IsBefore(first, second.type, second.item); }
+bool IsBefore(const Holding& first, const Holding& second) {
+  return IsBefore(first, second.type, second.item);
+}
 
 }  // namespace
 
@@ -220,7 +222,8 @@ const std::vector<Holding>& AccountStore::StoredHoldingsOf(int account) {
   Database::Statement query =
       database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
   std::vector<Holding> holdings;
-  while (query->Step()) holdings.push_back({static_cast<ItemType>(query->Int(0)), query->Text(1), query->Int(2)});
+  while (query->Step())
+    holdings.push_back({static_cast<ItemType>(query->Int(0)), query->Text(1), query->Int(2)});
   // SQLite gives them in the order of the key; another database need not.
   const auto isBefore = [](const Holding& first, const Holding& second) { return IsBefore(first, second); };
   if (!std::ranges::is_sorted(holdings, isBefore)) std::ranges::sort(holdings, isBefore);
