@@ -333,7 +333,8 @@ void Backend::AnswerWaiting(net::Time now) {
         const Turn& turn = taken[index];
         const auto session = sessions_.find(turn.request.connection);
         if (session == sessions_.end()) continue;
-        const std::string owner = OwnerOf(turn.request.connection);
+        // Whose it is matters only while an owner is held up, which is seldom.
+        const std::string owner = heldUp_.empty() ? std::string() : OwnerOf(turn.request.connection);
         if (heldUp_.contains(owner)) {
           if (IsHeldUp(owner)) {
             answered.push_back({turn.request.connection,
@@ -381,7 +382,7 @@ void Backend::AnswerWaiting(net::Time now) {
           // What the request's stores held back goes now, as the request's own: with the statement that
           // follows, where the engine can, and a failure found there is sorted out by running each alone.
           database_->WriteHeld();
-          ranThrough.push_back(owner);
+          if (!owner.empty()) ranThrough.push_back(owner);
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
           if (!outcome) continue;
@@ -398,7 +399,7 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const DatabaseError& failure) {
           const FailureHandling& handling = HandlingOf(failure);
           if (!handling.isTheRequests) throw;
-          if (hasRun && failure.kind() == DatabaseError::Kind::TimedOut) HoldUp(owner);
+          if (hasRun && failure.kind() == DatabaseError::Kind::TimedOut) HoldUp(OwnerOf(request.connection));
           if (failure.kind() == DatabaseError::Kind::Other) LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal(std::string(handling.refusal)));
         } catch (const std::exception& failure) {
@@ -730,8 +731,8 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  const bool hasChanged = std::ranges::any_of(
-      presenceChanged_, [this](const int account) { return !IsHeldUp(OwnerKey(account)); });
+  const auto isHeldUp = [this](const int account) { return !heldUp_.empty() && IsHeldUp(OwnerKey(account)); };
+  const bool hasChanged = !std::ranges::all_of(presenceChanged_, isHeldUp);
   if ((!isBeatDue && !hasChanged) || now < presenceRetryAt_) return;
   // Those whose rows another holds, as their requests found or as their own writes here find: each waits for
   // its next try, and the others are written.
@@ -748,8 +749,7 @@ void Backend::KeepPresence(net::Time now) {
           }
           database_->Renew("presence");
           for (const int account : changed) {
-            const std::string owner = OwnerKey(account);
-            if (IsHeldUp(owner)) {
+            if (isHeldUp(account)) {
               held.insert(account);
               continue;
             }
@@ -760,7 +760,7 @@ void Backend::KeepPresence(net::Time now) {
               if (failure.kind() != DatabaseError::Kind::TimedOut) throw;
               database_->RollbackTo("presence");
               held.insert(account);
-              HoldUp(owner);
+              HoldUp(OwnerKey(account));
             }
           }
         },
