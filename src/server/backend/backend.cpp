@@ -47,6 +47,8 @@ struct FailureHandling {
   // Whether a failure met within a request is that request's own: it is undone to the request's savepoint
   // and answered, and the others go on in the same transaction. Otherwise it fails the whole transaction.
   bool isTheRequests;
+  // Whether a request that meets it alone, or within itself, holds up its owner: see Backend::HoldUp.
+  bool holdsUpItsOwner;
 };
 
 // By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
@@ -55,17 +57,18 @@ struct FailureHandling {
 // was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
 // too long for another transaction, is found out by running each alone; that one is answered `busy`, and so
-// are they all when a wait of theirs was ended at its bound, with nothing found out. Any
+// are they all when a wait of theirs was ended at its bound, with nothing found out; and the owner of one
+// that waited is held up, since its next requests would most likely wait as long again. Any
 // failure that came once a wait had passed the server's whole bound on it is answered at once, without
 // another try: the bound is each request's, not each wait's.
 const FailureHandling kFailureHandling[] = {
-    /* Other */ {1, 1, false, "server fault", false, true},
-    /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
-    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false},
-    /* Lost */ {2, 2, false, "busy", true, false},
-    /* EarlierPart */ {1, 1, true, "busy", false, false},
-    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false},
-    /* TimedOut */ {1, 1, true, "busy", false, true},
+    /* Other */ {1, 1, false, "server fault", false, true, false},
+    /* Conflict */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Lost */ {2, 2, false, "busy", true, false, false},
+    /* EarlierPart */ {1, 1, true, "busy", false, false, false},
+    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false, false},
+    /* TimedOut */ {1, 1, true, "busy", false, true, true},
 };
 
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
@@ -399,7 +402,7 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const DatabaseError& failure) {
           const FailureHandling& handling = HandlingOf(failure);
           if (!handling.isTheRequests) throw;
-          if (hasRun && failure.kind() == DatabaseError::Kind::TimedOut) HoldUp(OwnerOf(request.connection));
+          if (hasRun && handling.holdsUpItsOwner) HoldUp(OwnerOf(request.connection));
           if (failure.kind() == DatabaseError::Kind::Other) LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal(std::string(handling.refusal)));
         } catch (const std::exception& failure) {
@@ -440,9 +443,8 @@ void Backend::AnswerWaiting(net::Time now) {
         if (failure.kind() == DatabaseError::Kind::Exhausted) requestsAloneUntil_ = now + kShortOfLocksTime;
         const size_t last = std::min(taken.size(), first + most);
         const bool isAlone = last - first == 1;
-        // A request alone that waited for a lock to its bound, such as at its commit: the owner's next wait.
-        if (isAlone && failure.kind() == DatabaseError::Kind::TimedOut)
-          HoldUp(OwnerOf(taken[first].request.connection));
+        // A request alone that waited for a lock to its bound, such as at its commit, is surely the one.
+        if (isAlone && handling.holdsUpItsOwner) HoldUp(OwnerOf(taken[first].request.connection));
         // One that waited its whole bound has had the time that its requests may take: they are answered.
         const bool isOutOfTime = failure.HasWaitedItsBound();
         if (!isOutOfTime && attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
@@ -757,7 +759,7 @@ void Backend::KeepPresence(net::Time now) {
               presence_.Set(account, IsOnlineHere(account));
               database_->Renew("presence");
             } catch (const DatabaseError& failure) {
-              if (failure.kind() != DatabaseError::Kind::TimedOut) throw;
+              if (!HandlingOf(failure).holdsUpItsOwner) throw;
               database_->RollbackTo("presence");
               held.insert(account);
               HoldUp(OwnerKey(account));
