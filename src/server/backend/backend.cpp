@@ -47,6 +47,8 @@ struct FailureHandling {
   // Whether a failure met within a request is that request's own: it is undone to the request's savepoint
   // and answered, and the others go on in the same transaction. Otherwise it fails the whole transaction.
   bool isTheRequests;
+  // Whether a request that meets it alone, or within itself, holds up its owner: see Backend::HoldUp.
+  bool holdsUpItsOwner;
 };
 
 // By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
@@ -55,17 +57,18 @@ struct FailureHandling {
 // was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
 // too long for another transaction, is found out by running each alone; that one is answered `busy`, and so
-// are they all when a wait of theirs was ended at its bound, with nothing found out. Any
+// are they all when a wait of theirs was ended at its bound, with nothing found out; and the owner of one
+// that waited is held up, since its next requests would most likely wait as long again. Any
 // failure that came once a wait had passed the server's whole bound on it is answered at once, without
 // another try: the bound is each request's, not each wait's.
 const FailureHandling kFailureHandling[] = {
-    /* Other */ {1, 1, false, "server fault", false, true},
-    /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
-    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false},
-    /* Lost */ {2, 2, false, "busy", true, false},
-    /* EarlierPart */ {1, 1, true, "busy", false, false},
-    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false},
-    /* TimedOut */ {1, 1, true, "busy", false, true},
+    /* Other */ {1, 1, false, "server fault", false, true, false},
+    /* Conflict */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Lost */ {2, 2, false, "busy", true, false, false},
+    /* EarlierPart */ {1, 1, true, "busy", false, false, false},
+    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false, false},
+    /* TimedOut */ {1, 1, true, "busy", false, true, true},
 };
 
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
@@ -333,7 +336,8 @@ void Backend::AnswerWaiting(net::Time now) {
         const Turn& turn = taken[index];
         const auto session = sessions_.find(turn.request.connection);
         if (session == sessions_.end()) continue;
-        const std::string owner = OwnerOf(turn.request.connection);
+        // Whose it is matters only while an owner is held up, which is seldom.
+        const std::string owner = heldUp_.empty() ? std::string() : OwnerOf(turn.request.connection);
         if (heldUp_.contains(owner)) {
           if (IsHeldUp(owner)) {
             answered.push_back({turn.request.connection,
@@ -381,7 +385,7 @@ void Backend::AnswerWaiting(net::Time now) {
           // What the request's stores held back goes now, as the request's own: with the statement that
           // follows, where the engine can, and a failure found there is sorted out by running each alone.
           database_->WriteHeld();
-          ranThrough.push_back(owner);
+          if (!owner.empty()) ranThrough.push_back(owner);
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
           if (!outcome) continue;
@@ -398,7 +402,7 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const DatabaseError& failure) {
           const FailureHandling& handling = HandlingOf(failure);
           if (!handling.isTheRequests) throw;
-          if (hasRun && failure.kind() == DatabaseError::Kind::TimedOut) HoldUp(owner);
+          if (hasRun && handling.holdsUpItsOwner) HoldUp(OwnerOf(request.connection));
           if (failure.kind() == DatabaseError::Kind::Other) LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal(std::string(handling.refusal)));
         } catch (const std::exception& failure) {
@@ -439,9 +443,8 @@ void Backend::AnswerWaiting(net::Time now) {
         if (failure.kind() == DatabaseError::Kind::Exhausted) requestsAloneUntil_ = now + kShortOfLocksTime;
         const size_t last = std::min(taken.size(), first + most);
         const bool isAlone = last - first == 1;
-        // A request alone that waited for a lock to its bound, such as at its commit: the owner's next wait.
-        if (isAlone && failure.kind() == DatabaseError::Kind::TimedOut)
-          HoldUp(OwnerOf(taken[first].request.connection));
+        // A request alone that waited for a lock to its bound, such as at its commit, is surely the one.
+        if (isAlone && handling.holdsUpItsOwner) HoldUp(OwnerOf(taken[first].request.connection));
         // One that waited its whole bound has had the time that its requests may take: they are answered.
         const bool isOutOfTime = failure.HasWaitedItsBound();
         if (!isOutOfTime && attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
@@ -730,8 +733,8 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  const bool hasChanged = std::ranges::any_of(
-      presenceChanged_, [this](const int account) { return !IsHeldUp(OwnerKey(account)); });
+  const auto isHeldUp = [this](const int account) { return !heldUp_.empty() && IsHeldUp(OwnerKey(account)); };
+  const bool hasChanged = !std::ranges::all_of(presenceChanged_, isHeldUp);
   if ((!isBeatDue && !hasChanged) || now < presenceRetryAt_) return;
   // Those whose rows another holds, as their requests found or as their own writes here find: each waits for
   // its next try, and the others are written.
@@ -748,8 +751,7 @@ void Backend::KeepPresence(net::Time now) {
           }
           database_->Renew("presence");
           for (const int account : changed) {
-            const std::string owner = OwnerKey(account);
-            if (IsHeldUp(owner)) {
+            if (isHeldUp(account)) {
               held.insert(account);
               continue;
             }
@@ -757,10 +759,10 @@ void Backend::KeepPresence(net::Time now) {
               presence_.Set(account, IsOnlineHere(account));
               database_->Renew("presence");
             } catch (const DatabaseError& failure) {
-              if (failure.kind() != DatabaseError::Kind::TimedOut) throw;
+              if (!HandlingOf(failure).holdsUpItsOwner) throw;
               database_->RollbackTo("presence");
               held.insert(account);
-              HoldUp(owner);
+              HoldUp(OwnerKey(account));
             }
           }
         },
