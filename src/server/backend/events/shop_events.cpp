@@ -11,6 +11,7 @@
 #include "server/backend/events/events.h"
 #include "server/backend/events/shop_catalogue.h"
 #include "server/backend/rewards.h"
+#include "server/backend/text_seed.h"
 
 namespace gemward::server {
 namespace {
@@ -93,7 +94,7 @@ std::mt19937_64 NextGenerator(EventContext& event, std::string_view purpose) {
   const int serial = JsonView(stored)["serial"].Int();
   event.shop.Put(event.account.id, "draws", JsonObject{{"salt", salt}, {"serial", serial + 1}});
   const std::string text = fmt::format("{}/{}/{}", salt, serial, purpose);
-  std::seed_seq seed(text.begin(), text.end());
+  TextSeed seed(text);
   return std::mt19937_64(seed);
 }
 

@@ -160,8 +160,12 @@ class Engine {
 };
 
 inline void Bind(Cursor& cursor, int index, std::string_view value) { cursor.Bind(index, value); }
-inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, std::string_view(value)); }
-inline void Bind(Cursor& cursor, int index, const char* value) { cursor.Bind(index, std::string_view(value)); }
+inline void Bind(Cursor& cursor, int index, const std::string& value) {
+  cursor.Bind(index, std::string_view(value));
+}
+inline void Bind(Cursor& cursor, int index, const char* value) {
+  cursor.Bind(index, std::string_view(value));
+}
 template <class Number>
   requires std::is_integral_v<Number> || std::is_enum_v<Number>
 void Bind(Cursor& cursor, int index, Number value) {

@@ -5,8 +5,8 @@
 namespace gemward::server {
 
 Json ShopStore::Get(int account, std::string_view key) {
-  Database::Statement query = database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?",
-                                              account, key);
+  Database::Statement query =
+      database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?", account, key);
   if (!query->Step()) return nullptr;
   return ParseJson(query->Text(0)).value_or(nullptr);
 }
