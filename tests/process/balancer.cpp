@@ -101,7 +101,11 @@ Balancer::Balancer(const Path& folder, Program kind, const Configuration& config
   const Path& log = log_ = folder / "balancer.log";
   for (int attempt = 1;; ++attempt) {
     ports_.clear();
-    while (ports_.size() < portCount) ports_.push_back(FreeLoopbackPort());
+    // Each its own: with one port twice, nginx held the first while it tried the second again, which passed
+    // for listening on both until it gave up, and every connection was refused.
+    while (ports_.size() < portCount)
+      if (const uint16_t port = FreeLoopbackPort(); std::ranges::find(ports_, port) == ports_.end())
+        ports_.push_back(port);
     if (!WriteFile(file, configuration(ports_)))
       throw std::runtime_error("Cannot write the balancer's configuration");
     const pid_t parent = getpid();
