@@ -532,6 +532,7 @@ bool Backend::StoreLogout(int id) {
         },
         kTransactionTries);
   } catch (const DatabaseError& failure) {
+    if (HandlingOf(failure).holdsUpItsOwner) HoldUp(OwnerKey(id));
     // Another transaction holds the account's row a while yet, or the database is away: the time waits.
     if (failure.kind() == DatabaseError::Kind::Lost || failure.IsTransient() ||
         failure.kind() == DatabaseError::Kind::TimedOut)
@@ -547,6 +548,8 @@ bool Backend::StoreLogouts(size_t most) {
     auto next = logouts_.upper_bound(lastLogoutTried_);
     if (next == logouts_.end()) next = logouts_.begin();
     lastLogoutTried_ = next->first;
+    // One whose row another holds waits until its hold has passed, while the others are stored.
+    if (!heldUp_.empty() && IsHeldUp(OwnerKey(lastLogoutTried_))) continue;
     if (!StoreLogout(lastLogoutTried_)) return false;
   }
   return true;

@@ -176,7 +176,8 @@ class Backend final : public Service {
   // False when it waits.
   bool StoreLogout(int account);
   // Of those that wait, at most `most`, in turn from where the last call stopped, up to the first that has to
-  // wait again: the requests wait behind them. False when one has to.
+  // wait again: the requests wait behind them. False when one has to. Those of accounts held up are passed
+  // over until their hold has passed.
   bool StoreLogouts(size_t most);
   // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
   // database.

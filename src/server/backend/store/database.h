@@ -49,7 +49,7 @@ class Cursor {
  public:
   virtual ~Cursor() = default;
   virtual void Bind(int index, int64_t value) = 0;
-  virtual void Bind(int index, const std::string& value) = 0;
+  virtual void Bind(int index, std::string_view value) = 0;
   // Runs the statement on the first call; then true while there is a row to read.
   virtual bool Step() = 0;
   // The rows that the statement changed.
@@ -159,10 +159,12 @@ class Engine {
   virtual void EndWaitsBy(std::optional<std::chrono::steady_clock::time_point> deadline) {}
 };
 
-inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
-inline void Bind(Cursor& cursor, int index, const char* value) { cursor.Bind(index, std::string(value)); }
-inline void Bind(Cursor& cursor, int index, std::string_view value) {
-  cursor.Bind(index, std::string(value));
+inline void Bind(Cursor& cursor, int index, std::string_view value) { cursor.Bind(index, value); }
+inline void Bind(Cursor& cursor, int index, const std::string& value) {
+  cursor.Bind(index, std::string_view(value));
+}
+inline void Bind(Cursor& cursor, int index, const char* value) {
+  cursor.Bind(index, std::string_view(value));
 }
 template <class Number>
   requires std::is_integral_v<Number> || std::is_enum_v<Number>
