@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -321,7 +322,16 @@ class Database {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>> idle_;
+  using IdleByText = std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>>;
+  IdleByText idle_;
+  // The entries of `idle_` found last, by where their texts lay: nearly every text is a constant of the
+  // program's, asked for from the same place each time, so that its address and a comparison take the place
+  // of hashing it. A text that comes to lie where another did is told apart by the comparison.
+  struct Recent {
+    const char* text = nullptr;
+    IdleByText::value_type* entry = nullptr;
+  };
+  std::array<Recent, 64> recent_{};
   std::vector<HeldRows*> held_;
   bool isInTransaction_ = false;
 };
