@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "desktop/mixer.h"
@@ -162,6 +164,12 @@ struct Window::Parts {
     renderer.Draw(drawList);
   }
 
+  // The pictures asked for while the frame was stepped, of the frame as drawn last.
+  void SaveShotsOfFrame() {
+    for (const Path& file : std::exchange(shotsOfFrame, {}))
+      if (!renderer.SavePng(file)) throw std::runtime_error("cannot write " + file.string());
+  }
+
   SdlSystem video{SDL_INIT_VIDEO};
   SdlPtr<SDL_Window, SDL_DestroyWindow> window;
   Renderer renderer;
@@ -169,6 +177,9 @@ struct Window::Parts {
   DrawList drawList;
   bool fullScreen = false;
   std::optional<SDL_FingerID> finger;
+  // Whether Run is stepping a frame of the client, whose layout and clean-up are still to come.
+  bool isStepping = false;
+  std::vector<Path> shotsOfFrame;
 };
 
 Window::Window(const std::string& title, Vec2 size, Kind kind) {
@@ -210,11 +221,21 @@ void Window::Run(App& app) {
       nextBatteryCheck = now + kBatteryInterval;
     }
 
-    app.Step(Duration(now - std::exchange(lastFrame, now)).count());
+    parts_->isStepping = true;
+    try {
+      app.Step(Duration(now - std::exchange(lastFrame, now)).count());
+    } catch (...) {
+      parts_->isStepping = false;
+      parts_->shotsOfFrame.clear();
+      throw;
+    }
+    parts_->isStepping = false;
 
     parts_->Follow(screen);
-    if (!(SDL_GetWindowFlags(parts_->window.get()) & SDL_WINDOW_MINIMIZED)) {
-      parts_->Draw();
+    const bool shows = !(SDL_GetWindowFlags(parts_->window.get()) & SDL_WINDOW_MINIMIZED);
+    if (shows || !parts_->shotsOfFrame.empty()) parts_->Draw();
+    parts_->SaveShotsOfFrame();
+    if (shows) {
       parts_->renderer.Present();
       // With its time, this line tells how long a start or a scene change took to reach the screen.
       if (const std::string& scene = Scenes::Get().activeName(); scene != shownScene) {
@@ -240,6 +261,11 @@ Vec2 ScreenToWindow(Vec2 screenPoint, Vec2 windowSize, Vec2 pixelSize) {
 }
 
 bool Window::SaveScreenshot(const Path& file) {
+  // Drawn now, the picture would show the frame half stepped.
+  if (parts_->isStepping) {
+    parts_->shotsOfFrame.push_back(file);
+    return true;
+  }
   parts_->Draw();
   return parts_->renderer.SavePng(file);
 }

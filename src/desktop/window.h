@@ -25,7 +25,10 @@ class Window {
   // Where a point of the client's screen (pixels, y up) lies in the window's own coordinates (y down), as
   // the desktop's pointer sees it.
   Vec2 WindowPoint(Vec2 screenPoint) const;
-  // Draws the current client as it stands.
+  // Keeps a picture of the client as the window shows it. Asked while Run steps a frame (by a listener of one
+  // of its phases), the picture is of that frame once it has been stepped to its end, as it is then shown:
+  // laid out, and without what the frame destroyed. Run writes it, and throws if it cannot. Asked outside a
+  // frame, it is drawn and written at once; false if it cannot be.
   [[nodiscard]] bool SaveScreenshot(const Path& file);
 
  private:

@@ -1,12 +1,16 @@
 #include "desktop/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <functional>
 #include <vector>
 
+#include "base/files.h"
 #include "engine/core/device.h"
 #include "engine/engine_test.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/widget_test.h"
 
 namespace gemward {
 namespace {
@@ -93,6 +97,49 @@ TEST_F(WindowTest, FullScreenFillsTheDisplay) {
              }});
   EXPECT_NE(display, Vec2(800, 450));
   EXPECT_THAT(sizes, ElementsAre(Vec2(800, 450), display));
+}
+
+// The colour of a picture's pixel, counted from its top left.
+SDL_Color PixelOf(const Path& file, int x, int y) {
+  const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
+  if (!loaded) throw std::runtime_error("cannot read " + file.string());
+  const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> picture(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  const auto* pixel = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + 4 * x;
+  return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+using WindowPictureTest = WidgetTest;
+
+// A walk asks for its pictures from the middle of a frame, before the frame's layout and clean-up: the
+// picture must still be of the frame that the window then shows, without the backdrop that the frame
+// destroyed and with the box that it added laid out at the row's left end.
+TEST_F(WindowPictureTest, APictureAskedForDuringAFrameIsOfThatFrameAsShown) {
+  const TemporaryFolder folder;
+  const Path file = folder.path() / "frame.png";
+  Window window("Gemward", kMiddle * 2.f, Window::Kind::Offscreen);
+  window.Connect(app);
+  Node& backdrop = Box(canvas, kMiddle * 2.f);
+  Picture(backdrop).color = {1, 0, 0, 1};
+  Node& row = Box(canvas, kMiddle * 2.f);
+  Layout& layout = row.Add<Layout>();
+  layout.flow = Layout::Flow::Row;
+  layout.align = Align::Left;
+  bool asked = false;
+  app.on(FramePhase::LateUpdate).Add(&app, [&] {
+    if (std::exchange(asked, true)) return;
+    backdrop.Destroy();
+    Picture(Box(row, {200, 200})).color = {0, 1, 0, 1};
+    ASSERT_TRUE(window.SaveScreenshot(file));
+    app.Quit();
+  });
+  window.Run(app);
+  const auto isColour = [](SDL_Color colour, int r, int g, int b) {
+    return colour.r == r && colour.g == g && colour.b == b;
+  };
+  EXPECT_TRUE(isColour(PixelOf(file, 100, 540), 0, 255, 0)) << "the box is laid out at the left";
+  EXPECT_TRUE(isColour(PixelOf(file, 960, 540), 0, 0, 0)) << "neither the box unlaid nor the backdrop";
+  EXPECT_TRUE(isColour(PixelOf(file, 1800, 100), 0, 0, 0)) << "the destroyed backdrop is gone";
 }
 
 // On a dense display a window of 800 x 450 points holds 1600 x 900 pixels.

@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -138,7 +140,8 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
   const std::string notOurs = fmt::format("pid NOT IN ({}, {})", holder.Pid(), watcher.Pid());
   const Clock::time_point heldAt = Clock::now();
 
-  // The locked account renames itself again after each answer, as a player whose draw is refused draws again.
+  // The locked account renames itself again after each answer, as a player whose draw is refused draws again,
+  // as often as the server allows.
   std::vector<Answered> lockedAnswered;
   int mostWaiting = 0;
   int mostSessions = 0;
@@ -153,6 +156,7 @@ void HoldOneAccountsRow(const LockCase& lockCase) {
       break;
     }
     lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - sent});
+    std::this_thread::sleep_until(sent + kPause);
     // Nothing of the server's waits on the lock behind its answer: a statement that waits longer than the
     // server waits for any was left behind.
     mostWaiting = std::max(
@@ -219,16 +223,20 @@ TEST(HeldLockTest, ALockedRowLeavesRoomForAnotherServerAndAnOperator) {
 
 // The locked player keeps several requests waiting at once, so that each transaction of requests meets the
 // lock several times over, while other players rename themselves one request at a time: each of theirs is
-// answered within the bound of its own arrival, however many waits for the lock come before it, and what each
-// answer says is what the database holds.
+// answered within the bound of its own arrival, however many waits for the lock come before it, as many of
+// them are done as while the locked player was quiet, and what each answer says is what the database holds.
 TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   constexpr int kPlayers = 3;
   constexpr int kLockedWaiting = 8;
-  constexpr auto kLockedFor = 10s;
+  // The lock is held through both: the locked player is quiet in the first and keeps its line full in the
+  // second.
+  constexpr auto kPhase = 10s;
   // Long enough that the waits for the lock that a transaction of requests meets add up past it.
   constexpr auto kWait = 4s;
   // As a stopped database is held to.
   constexpr auto kMargin = 1s;
+  // Between two requests of a connection, within the server's bound on messages a second.
+  constexpr auto kBetween = 70ms;
   TemporaryFolder folder;
   PostgresCluster cluster({});
   cluster.MakeDatabase("queued");
@@ -252,11 +260,15 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   ASSERT_EQ(
       holder.Run("SELECT id FROM accounts WHERE user_id = $1 FOR UPDATE", {lockedUserId}).find("failed"),
       std::string::npos);
+  Session reader(database);
   const Clock::time_point heldAt = Clock::now();
+  const Clock::time_point floodAt = heldAt + kPhase;
+  const Clock::time_point endAt = floodAt + kPhase;
 
   struct Player {
     std::string userId;
-    std::vector<Answered> answered;
+    // Each answer, and whether its request was sent while the locked player kept its line full.
+    std::vector<std::pair<Answered, bool>> answered;
     // The last name answered as stored.
     std::string lastDone;
   };
@@ -266,68 +278,110 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
     threads.emplace_back([&] {
       RawClient client(server.url(), net::Endpoint::Backend, "127.0.0.1");
       player.userId = signIn(client);
-      for (int id = 2; !player.userId.empty() && Clock::now() - heldAt < kLockedFor; ++id) {
+      for (int id = 2; !player.userId.empty() && Clock::now() < endAt; ++id) {
         const std::string name = fmt::format("p{}", id);
         const Clock::time_point sent = Clock::now();
         client.Send(protocol::kChangeDetails, JsonObject{{"displayName", name}}, id);
         const std::optional<net::Message> answer = client.NextAnswer();
         if (!answer || answer->id != id) {
-          player.answered.push_back({"no answer", Clock::now() - sent});
+          player.answered.push_back({{"no answer", Clock::now() - sent}, sent >= floodAt});
           break;
         }
-        player.answered.push_back({ErrorOf(*answer), Clock::now() - sent});
-        if (player.answered.back().error.empty()) player.lastDone = name;
-        std::this_thread::sleep_for(20ms);
+        player.answered.push_back({{ErrorOf(*answer), Clock::now() - sent}, sent >= floodAt});
+        if (player.answered.back().first.error.empty()) player.lastDone = name;
+        std::this_thread::sleep_until(sent + kBetween);
       }
     });
   }
-  // The locked player keeps its line full: another request for each answer.
-  int lockedSent = 0;
-  int lockedDone = 0;
+  std::this_thread::sleep_until(floodAt);
+  // Who is online is written for the others, whose rows nobody holds.
+  EXPECT_EQ(reader.Run("SELECT count(*) FROM presence JOIN accounts ON accounts.id = presence.account WHERE "
+                       "accounts.user_id <> $1",
+                       {lockedUserId}),
+            std::to_string(kPlayers));
+  // The locked player keeps its line full: another request for each answer, as often as the server allows.
+  std::vector<Answered> lockedAnswered;
+  std::map<int64_t, Clock::time_point> lockedSentAt;
   const auto sendLocked = [&] {
-    ++lockedSent;
-    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", lockedSent)}},
-                lockedSent + 1);
+    const int64_t id = std::ssize(lockedSentAt) + 2;
+    if (!lockedSentAt.empty()) std::this_thread::sleep_until(lockedSentAt.rbegin()->second + kBetween);
+    lockedSentAt[id] = Clock::now();
+    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", id)}}, id);
   };
   for (int index = 0; index < kLockedWaiting; ++index) sendLocked();
-  for (int answered = 0; answered < lockedSent; ++answered) {
+  while (lockedAnswered.size() < lockedSentAt.size()) {
     const std::optional<net::Message> answer = locked.NextAnswer();
-    if (!answer) {
+    if (!answer || !lockedSentAt.contains(answer->id)) {
       ADD_FAILURE() << "The locked player's requests went unanswered";
       break;
     }
-    lockedDone += ErrorOf(*answer).empty() ? 1 : 0;
-    if (Clock::now() - heldAt < kLockedFor) sendLocked();
+    lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - lockedSentAt.at(answer->id)});
+    if (Clock::now() < endAt) sendLocked();
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(holder.Run("ROLLBACK"), "");
-  EXPECT_EQ(lockedDone, 0);
 
-  Session reader(database);
-  Clock::duration longest{};
-  int answered = 0;
-  int refused = 0;
+  // Each of the locked player's is answered busy, with nothing done, within the bound.
+  Clock::duration longestLocked{};
+  for (const Answered& answer : lockedAnswered) {
+    EXPECT_EQ(answer.error, "busy");
+    longestLocked = std::max(longestLocked, answer.took);
+  }
+  EXPECT_LE(longestLocked, kWait + kMargin);
+
+  // By phase: quiet, then full.
+  std::array<Clock::duration, 2> longest{};
+  std::array<int, 2> done{};
+  std::array<int, 2> refused{};
   for (const Player& player : players) {
     EXPECT_FALSE(player.userId.empty());
-    for (const Answered& answer : player.answered) {
+    for (const auto& [answer, isFlooded] : player.answered) {
       EXPECT_TRUE(answer.error.empty() || answer.error == "busy") << answer.error;
       EXPECT_LE(answer.took, kWait + kMargin);
-      longest = std::max(longest, answer.took);
-      ++answered;
-      refused += answer.error.empty() ? 0 : 1;
+      longest[isFlooded] = std::max(longest[isFlooded], answer.took);
+      ++(answer.error.empty() ? done : refused)[isFlooded];
     }
     // What was answered done is stored, and nothing answered busy landed after it.
     const std::string stored =
         reader.Run("SELECT display_name FROM accounts WHERE user_id = $1", {player.userId});
     EXPECT_EQ(stored, player.lastDone);
   }
-  EXPECT_GT(answered, 0);
+  EXPECT_GT(done[0], 0);
+  // The locked player's requests cost the others' little: most of theirs are done as while it was quiet.
+  EXPECT_GE(done[1] * 2, done[0]);
+  EXPECT_LE(refused[1] * 20, done[1] + refused[1]);
   // Nothing of the locked player's landed once the lock went.
   EXPECT_EQ(reader.Run("SELECT count(*) FROM accounts WHERE display_name LIKE 'locked%'"), "0");
+
+  // Once the lock has gone, the player is served again within the bound, as the game tries again after busy.
+  const Clock::time_point freedAt = Clock::now();
+  std::string freed;
+  for (int64_t id = 1000; freed != "stored" && Clock::now() - freedAt < kWait + kMargin; ++id) {
+    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", "freed"}}, id);
+    const std::optional<net::Message> answer = locked.NextAnswer();
+    if (!answer || answer->id != id) break;
+    freed = ErrorOf(*answer).empty() ? "stored" : ErrorOf(*answer);
+    std::this_thread::sleep_for(kBetween);
+  }
+  EXPECT_EQ(freed, "stored");
+  EXPECT_EQ(reader.Run("SELECT display_name FROM accounts WHERE user_id = $1", {lockedUserId}), "freed");
+  // And who is online is written for it too.
+  EXPECT_TRUE(Await(
+      [&] {
+        return reader.Run(
+                   "SELECT count(*) FROM presence JOIN accounts ON accounts.id = presence.account WHERE "
+                   "accounts.user_id = $1",
+                   {lockedUserId}) == "1";
+      },
+      kWait + kMargin));
   fmt::print(
-      "The locked player sent {} requests; the others were answered {} times, {} refused, the longest "
-      "in {:.2f} s\n",
-      lockedSent, answered, refused, std::chrono::duration<double>(longest).count());
+      "While the locked player was quiet the others had {} requests done and {} refused, the longest in "
+      "{:.2f} s; while it sent {} requests, answered busy within {:.2f} s, they had {} done and {} refused, "
+      "the longest in {:.2f} s; served again {:.2f} s after the lock went\n",
+      done[0], refused[0], std::chrono::duration<double>(longest[0]).count(), lockedSentAt.size(),
+      std::chrono::duration<double>(longestLocked).count(), done[1], refused[1],
+      std::chrono::duration<double>(longest[1]).count(),
+      std::chrono::duration<double>(Clock::now() - freedAt).count());
 }
 
 }  // namespace

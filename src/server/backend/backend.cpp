@@ -47,6 +47,8 @@ struct FailureHandling {
   // Whether a failure met within a request is that request's own: it is undone to the request's savepoint
   // and answered, and the others go on in the same transaction. Otherwise it fails the whole transaction.
   bool isTheRequests;
+  // Whether a request that meets it alone, or within itself, holds up its owner: see Backend::HoldUp.
+  bool holdsUpItsOwner;
 };
 
 // By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
@@ -55,17 +57,18 @@ struct FailureHandling {
 // was learnt on another: the connection is had again and they run again once, and a database that is away
 // fails them again at the start. A failure that could not be told whose it is, or a statement that waited
 // too long for another transaction, is found out by running each alone; that one is answered `busy`, and so
-// are they all when a wait of theirs was ended at its bound, with nothing found out. Any
+// are they all when a wait of theirs was ended at its bound, with nothing found out; and the owner of one
+// that waited is held up, since its next requests would most likely wait as long again. Any
 // failure that came once a wait had passed the server's whole bound on it is answered at once, without
 // another try: the bound is each request's, not each wait's.
 const FailureHandling kFailureHandling[] = {
-    /* Other */ {1, 1, false, "server fault", false, true},
-    /* Conflict */ {2, kTransactionTries, true, "busy", false, false},
-    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false},
-    /* Lost */ {2, 2, false, "busy", true, false},
-    /* EarlierPart */ {1, 1, true, "busy", false, false},
-    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false},
-    /* TimedOut */ {1, 1, true, "busy", false, true},
+    /* Other */ {1, 1, false, "server fault", false, true, false},
+    /* Conflict */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false, false},
+    /* Lost */ {2, 2, false, "busy", true, false, false},
+    /* EarlierPart */ {1, 1, true, "busy", false, false, false},
+    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false, false},
+    /* TimedOut */ {1, 1, true, "busy", false, true, true},
 };
 
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
@@ -77,6 +80,10 @@ DatabaseError Overdue() {
   return DatabaseError(DatabaseError::Kind::TimedOut, "its bound passed before it ran", true);
 }
 
+// How long after its hold has passed an owner whose request met a lock is forgotten, and its requests run
+// among others' again.
+constexpr net::Duration kHeldUpForgotten = std::chrono::minutes(1);
+
 // How long who is online here waits to be stored again after it waited too long for another's lock.
 constexpr net::Duration kPresenceRetryInterval = std::chrono::seconds(5);
 // How soon a ban that was written into the database from outside ends the player's room access.
@@ -84,6 +91,9 @@ constexpr net::Duration kBanLookInterval = std::chrono::seconds(2);
 // How often a server that shares the database says that it still runs: well within the time after which
 // the others take it for stopped.
 constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLapseSeconds / 3);
+
+// An account's requests are its own, whichever connection they came on: see Backend::OwnerOf.
+std::string OwnerKey(int account) { return fmt::format("a{}", account); }
 
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
@@ -313,6 +323,8 @@ void Backend::AnswerWaiting(net::Time now) {
       // Every reply of the transaction goes once it has been committed, so the waits of each request end
       // by the earliest deadline of those that it has run.
       std::optional<Clock::time_point> endBy;
+      // The owners whose requests ran to an answer, whose locks are then known to have gone.
+      std::vector<std::string> ranThrough;
       for (size_t index = first; index - first < most; ++index) {
         if (index == taken.size()) {
           // More would only keep the replies of a transaction that is late already.
@@ -324,6 +336,25 @@ void Backend::AnswerWaiting(net::Time now) {
         const Turn& turn = taken[index];
         const auto session = sessions_.find(turn.request.connection);
         if (session == sessions_.end()) continue;
+        // Whose it is matters only while an owner is held up, which is seldom.
+        const std::string owner = heldUp_.empty() ? std::string() : OwnerOf(turn.request.connection);
+        if (heldUp_.contains(owner)) {
+          if (IsHeldUp(owner)) {
+            answered.push_back({turn.request.connection,
+                                {std::string(protocol::kRefusal), turn.request.id, Refusal("busy").record}});
+            continue;
+          }
+          // Whether the lock has gone is found out in a transaction of its own, which waits for nobody else's
+          // requests: this one starts the next.
+          if (takesMore && index + 1 == taken.size()) {
+            if (index > first) {
+              continued_.push_front(std::move(taken.back()));
+              taken.pop_back();
+              break;
+            }
+            most = 1;
+          }
+        }
         Request request = turn.request;
         request.session = session->second;
         if (!std::exchange(isSavepointClean, true)) database_->Renew("request");
@@ -332,6 +363,7 @@ void Backend::AnswerWaiting(net::Time now) {
           answered.push_back(
               {request.connection, {std::string(protocol::kRefusal), request.id, refusal.record}});
         };
+        bool hasRun = false;
         try {
           const std::optional<Clock::time_point> ends = !request.deadline ? endBy
                                                         : !endBy          ? request.deadline
@@ -340,6 +372,7 @@ void Backend::AnswerWaiting(net::Time now) {
           // be answered after another's has, is answered as one whose wait passed it, with nothing done.
           if (ends && Clock::now() >= *ends) throw Overdue();
           endBy = ends;
+          hasRun = true;
           // Nor may its waits keep those taken to run after it past their own.
           std::optional<Clock::time_point> waitsEnd = endBy;
           for (size_t later = index + 1; later < taken.size(); ++later) {
@@ -352,6 +385,7 @@ void Backend::AnswerWaiting(net::Time now) {
           // What the request's stores held back goes now, as the request's own: with the statement that
           // follows, where the engine can, and a failure found there is sorted out by running each alone.
           database_->WriteHeld();
+          if (!owner.empty()) ranThrough.push_back(owner);
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
           if (!outcome) continue;
@@ -368,6 +402,7 @@ void Backend::AnswerWaiting(net::Time now) {
         } catch (const DatabaseError& failure) {
           const FailureHandling& handling = HandlingOf(failure);
           if (!handling.isTheRequests) throw;
+          if (hasRun && handling.holdsUpItsOwner) HoldUp(OwnerOf(request.connection));
           if (failure.kind() == DatabaseError::Kind::Other) LogError("A request failed: {}", failure.what());
           refuseRequest(Refusal(std::string(handling.refusal)));
         } catch (const std::exception& failure) {
@@ -376,6 +411,7 @@ void Backend::AnswerWaiting(net::Time now) {
         }
       }
       database_->Commit();
+      for (const std::string& owner : ranThrough) heldUp_.erase(owner);
       for (auto& [connection, session] : beforeThis) before.try_emplace(connection, std::move(session));
     } catch (const DatabaseError&) {
       database_->Rollback();
@@ -407,6 +443,8 @@ void Backend::AnswerWaiting(net::Time now) {
         if (failure.kind() == DatabaseError::Kind::Exhausted) requestsAloneUntil_ = now + kShortOfLocksTime;
         const size_t last = std::min(taken.size(), first + most);
         const bool isAlone = last - first == 1;
+        // A request alone that waited for a lock to its bound, such as at its commit, is surely the one.
+        if (isAlone && handling.holdsUpItsOwner) HoldUp(OwnerOf(taken[first].request.connection));
         // One that waited its whole bound has had the time that its requests may take: they are answered.
         const bool isOutOfTime = failure.HasWaitedItsBound();
         if (!isOutOfTime && attempt < (isAlone ? handling.triesAlone : handling.triesTogether)) continue;
@@ -447,6 +485,21 @@ void Backend::AnswerWaiting(net::Time now) {
   }
   sendAnswered();
   if (waiting_ > 0 || !continued_.empty()) ScheduleAnswer();
+}
+
+std::string Backend::OwnerOf(ConnectionId connection) const {
+  const auto session = sessions_.find(connection);
+  const bool isSignedIn = session != sessions_.end() && session->second.account;
+  return isSignedIn ? OwnerKey(*session->second.account) : fmt::format("c{}", connection);
+}
+
+void Backend::HoldUp(const std::string& owner) {
+  if (const std::optional<Clock::time_point> until = database_->AnswerDeadline()) heldUp_[owner] = *until;
+}
+
+bool Backend::IsHeldUp(const std::string& owner) const {
+  const auto held = heldUp_.find(owner);
+  return held != heldUp_.end() && Clock::now() < held->second;
 }
 
 void Backend::Close(ConnectionId connection, net::Time now) {
@@ -500,6 +553,9 @@ bool Backend::StoreLogouts(size_t most) {
 
 void Backend::Tick(net::Time now) {
   HearOtherServers();
+  std::erase_if(heldUp_, [forgotten = Clock::now() - kHeldUpForgotten](const auto& held) {
+    return held.second < forgotten;
+  });
   if (now >= nextLogouts_ && !StoreLogouts(kLogoutsPerTick)) nextLogouts_ = now + kLogoutPause;
   KeepPresence(now);
   if (now >= nextBudgetPrune_) {
@@ -677,20 +733,41 @@ void Backend::NotePresence(std::optional<int> account) {
 void Backend::KeepPresence(net::Time now) {
   if (!database_->IsShared()) return;
   const bool isBeatDue = now >= nextBeat_;
-  if ((!isBeatDue && presenceChanged_.empty()) || now < presenceRetryAt_) return;
+  const auto isHeldUp = [this](const int account) { return !heldUp_.empty() && IsHeldUp(OwnerKey(account)); };
+  const bool hasChanged = !std::ranges::all_of(presenceChanged_, isHeldUp);
+  if ((!isBeatDue && !hasChanged) || now < presenceRetryAt_) return;
+  // Those whose rows another holds, as their requests found or as their own writes here find: each waits for
+  // its next try, and the others are written.
+  std::set<int> held;
   try {
     database_->InTransaction(
         [&] {
+          held.clear();
           std::set<int> changed = presenceChanged_;
           // Taken for stopped, such as after a long pause: all its players are written again.
           if (isBeatDue && !presence_.Beat(Seconds(now))) {
             for (const auto& [connection, session] : sessions_)
               if (session.account) changed.insert(*session.account);
           }
-          for (const int account : changed) presence_.Set(account, IsOnlineHere(account));
+          database_->Renew("presence");
+          for (const int account : changed) {
+            if (isHeldUp(account)) {
+              held.insert(account);
+              continue;
+            }
+            try {
+              presence_.Set(account, IsOnlineHere(account));
+              database_->Renew("presence");
+            } catch (const DatabaseError& failure) {
+              if (!HandlingOf(failure).holdsUpItsOwner) throw;
+              database_->RollbackTo("presence");
+              held.insert(account);
+              HoldUp(OwnerKey(account));
+            }
+          }
         },
         kTransactionTries);
-    presenceChanged_.clear();
+    std::erase_if(presenceChanged_, [&](const int account) { return !held.contains(account); });
     if (isBeatDue) nextBeat_ = now + kBeatInterval;
   } catch (const DatabaseError& failure) {
     if (failure.kind() == DatabaseError::Kind::Other)

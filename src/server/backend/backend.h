@@ -135,6 +135,14 @@ class Backend final : public Service {
   bool ForgetWaiting(const std::string& owner, const std::string& peer, size_t count);
   // Takes the connection's line out of its owner's turns, once it has no requests left or has gone.
   void LeaveTurns(ConnectionId connection, const Line& line);
+  // The key of whose requests a connection's are: its account's, or its own before it signs in.
+  std::string OwnerOf(ConnectionId connection) const;
+  // Once a request of the owner's has waited for a lock that another holds to the database's bound, as under
+  // an operator's open transaction: its requests are answered `busy` without being run for as long as the
+  // database may keep one waiting, since each would only wait as long again, and the server's other players
+  // with it. Its next request after that finds out alone whether the lock has gone.
+  void HoldUp(const std::string& owner);
+  bool IsHeldUp(const std::string& owner) const;
   // Answers the waiting requests whose answer is due, with nothing done: each arrived longer ago than the
   // database may keep it.
   void RefuseOverdue();
@@ -236,6 +244,9 @@ class Backend final : public Service {
   // Until when each request runs in a transaction of its own, which holds fewer of the database's locks,
   // since the database was last short of its memory for them.
   net::Time requestsAloneUntil_;
+  // By owner, until when its requests are answered `busy` without being run, since one met a lock; once that
+  // has passed, and until one of them has run to its answer, each runs alone.
+  std::map<std::string, std::chrono::steady_clock::time_point> heldUp_;
 };
 
 // The ServiceFactory of a real server.

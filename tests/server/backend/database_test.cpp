@@ -99,6 +99,49 @@ TEST(DatabaseTest, HeldRowsAreWrittenWithTheirRequestAndDroppedWithIt) {
   EXPECT_EQ(AuditLedger(database), std::vector<std::string>());
 }
 
+// Every holding of an account, read whole, with what the request read or stored over it, in the order of the
+// key, as the answers list them.
+TEST(DatabaseTest, AnAccountsHoldingsAreTheStoredOnesWithTheRequestsOwnOverThem) {
+  Database database({}, TestDatabaseFor({}));
+  AccountStore accounts(database);
+  const Account ann{.id = 7, .userId = "ann"};
+  accounts.Save(ann);
+  for (const Holding& holding : {Holding{ItemType::Card, "c_3", 1}, Holding{ItemType::Card, "c_1", 1},
+                                 Holding{ItemType::Icon, "5", 1}, Holding{ItemType::Card, "c_5", 2}})
+    accounts.SetHolding(ann.id, holding);
+  const auto listed = [&] {
+    std::vector<std::string> items;
+    for (const Holding& holding : accounts.HoldingsOf(ann.id))
+      items.push_back(
+          fmt::format("{}:{}={}", static_cast<int>(holding.type), holding.item, holding.quantity));
+    return items;
+  };
+  const auto card = static_cast<int>(ItemType::Card);
+  const auto icon = static_cast<int>(ItemType::Icon);
+
+  database.BeginWithSavepoint("request");
+  accounts.BeginRequest("grant", 0);
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_2"), 0);
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_5"), 2);
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_3", 0});
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_0", 4});
+  const std::vector<std::string> expected = {fmt::format("{}:c_0=4", card), fmt::format("{}:c_1=1", card),
+                                             fmt::format("{}:c_3=0", card), fmt::format("{}:c_5=2", card),
+                                             fmt::format("{}:5=1", icon)};
+  EXPECT_EQ(listed(), expected);
+  // Read whole, the holdings answer for each item, and what is stored next goes over them too.
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_1"), 1);
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_4"), 0);
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_9", 1});
+  accounts.SetHolding(ann.id, {ItemType::Card, "c_1", 3});
+  EXPECT_EQ(accounts.QuantityOf(ann.id, ItemType::Card, "c_1"), 3);
+  EXPECT_EQ(listed().at(1), fmt::format("{}:c_1=3", card));
+  EXPECT_EQ(listed().at(4), fmt::format("{}:c_9=1", card));
+  database.WriteHeld();
+  database.Commit();
+  EXPECT_EQ(AuditLedger(database), std::vector<std::string>());
+}
+
 // A password would stand in the process list and the shell's history: it goes in PGPASSWORD or a PGPASSFILE.
 TEST(DatabaseTest, AConnectionStringWithAPasswordIsRefusedBeforeItIsUsed) {
   for (const char* connection :

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <type_traits>
 #include <variant>
 
 #include "server/backend/store/database.h"
@@ -201,25 +205,58 @@ void AccountStore::RemoveToken(const std::string& digest) {
   database_.RunLater("DELETE FROM tokens WHERE digest = ?", digest);
 }
 
-std::vector<Holding> AccountStore::HoldingsOf(int account) {
-  if (!knownWhole_.contains(account)) {
-    Database::Statement query =
-        database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
-    // What this request has stored stands over what the database holds.
-    while (query->Step())
-      known_.try_emplace({account, static_cast<ItemType>(query->Int(0)), query->Text(1)}, query->Int(2));
-    knownWhole_.insert(account);
-  }
+namespace {
+
+bool IsBefore(const Holding& holding, ItemType type, const std::string& item) {
+  return std::tie(holding.type, holding.item) < std::tie(type, item);
+}
+
+bool IsBefore(const Holding& first, const Holding& second) {
+  return IsBefore(first, second.type, second.item);
+}
+
+}  // namespace
+
+const std::vector<Holding>& AccountStore::StoredHoldingsOf(int account) {
+  if (const auto whole = whole_.find(account); whole != whole_.end()) return whole->second;
+  Database::Statement query =
+      database_.Query("SELECT item_type, item, quantity FROM holdings WHERE account = ?", account);
   std::vector<Holding> holdings;
-  for (const auto& [item, quantity] : known_)
-    if (item.account == account && quantity) holdings.push_back({item.type, item.item, *quantity});
+  while (query->Step())
+    holdings.push_back({static_cast<ItemType>(query->Int(0)), query->Text(1), query->Int(2)});
+  // SQLite gives them in the order of the key; another database need not.
+  const auto isBefore = [](const Holding& first, const Holding& second) { return IsBefore(first, second); };
+  if (!std::ranges::is_sorted(holdings, isBefore)) std::ranges::sort(holdings, isBefore);
+  return whole_.emplace(account, std::move(holdings)).first->second;
+}
+
+std::vector<Holding> AccountStore::HoldingsOf(int account) {
+  const std::vector<Holding>& stored = StoredHoldingsOf(account);
+  // What this request has read or stored stands over what the database holds; both are in the order of the
+  // key, and so is what they make together.
+  std::vector<Holding> holdings;
+  holdings.reserve(stored.size());
+  auto row = stored.begin();
+  auto known = known_.lower_bound(
+      {account, static_cast<ItemType>(std::numeric_limits<std::underlying_type_t<ItemType>>::min()), ""});
+  for (; known != known_.end() && known->first.account == account; ++known) {
+    const auto& [item, quantity] = *known;
+    for (; row != stored.end() && IsBefore(*row, item.type, item.item); ++row) holdings.push_back(*row);
+    if (row != stored.end() && row->type == item.type && row->item == item.item) ++row;
+    if (quantity) holdings.push_back({item.type, item.item, *quantity});
+  }
+  holdings.insert(holdings.end(), row, stored.end());
   return holdings;
 }
 
 int AccountStore::QuantityOf(int account, ItemType type, const std::string& item) {
   const Item key{account, type, item};
   if (const auto known = known_.find(key); known != known_.end()) return known->second.value_or(0);
-  if (knownWhole_.contains(account)) return 0;
+  if (const auto whole = whole_.find(account); whole != whole_.end()) {
+    const auto row = std::ranges::partition_point(
+        whole->second, [&](const Holding& holding) { return IsBefore(holding, type, item); });
+    return row != whole->second.end() && row->type == type && row->item == item ? row->quantity : 0;
+  }
   const std::optional<int> quantity = FirstNumber(database_.Query(
       "SELECT quantity FROM holdings WHERE account = ? AND item_type = ? AND item = ?", account, type, item));
   known_.emplace(key, quantity);
@@ -242,7 +279,7 @@ void AccountStore::BookCurrencies(const Account& account) {
         before[place] = query->Int(static_cast<int>(place));
     } else {
       // A new account, which holds nothing yet.
-      knownWhole_.insert(account.id);
+      whole_.try_emplace(account.id);
     }
   }
   for (size_t place = 0; place < kCurrencyCount; ++place) {
@@ -282,7 +319,7 @@ void AccountStore::Write() {
 
 void AccountStore::Drop() noexcept {
   known_.clear();
-  knownWhole_.clear();
+  whole_.clear();
   unwritten_.clear();
   storedCurrencies_.clear();
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -90,11 +89,15 @@ class AccountStore final : public HeldRows {
 
   Database& database_;
   Ledger ledger_;
-  // Until the request's rows are written or dropped: the holdings read or stored, with no quantity where
-  // the account has no row of that item; the accounts whose every holding is among them; the holdings stored
-  // and not yet written; and each account's currencies as its stored row has them.
+  // Every holding of the account as the database has it, in the order of the key, read once a request.
+  const std::vector<Holding>& StoredHoldingsOf(int account);
+
+  // Until the request's rows are written or dropped: the holdings read one at a time or stored, with no
+  // quantity where the account has no row of that item; every stored holding of the accounts whose holdings
+  // were read whole; the holdings stored and not yet written; and each account's currencies as its stored
+  // row has them.
   std::map<Item, std::optional<int>> known_;
-  std::set<int> knownWhole_;
+  std::map<int, std::vector<Holding>> whole_;
   std::map<Item, int> unwritten_;
   std::map<int, Currencies> storedCurrencies_;
 };
