@@ -11,6 +11,11 @@
 
 namespace gemward {
 
+// A port of loopback that nothing holds, taken below the range from which the system gives connections their
+// own ports: one from that range may go to any other test's connection before a balancer or a server listens
+// on it, and on a busy machine it did, again and again.
+uint16_t FreeLoopbackPort();
+
 // A real HAProxy or nginx, Debian's, on loopback, with a configuration of the test's own, whose files go in
 // the folder. It is killed with this, or with the program.
 class Balancer {
