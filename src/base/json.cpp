@@ -145,20 +145,27 @@ class Reader {
   }
 
   // Moves `at_` past the plain characters of a string, and copies them to `out` when it is given one, which
-  // must have room for eight bytes more than the run.
+  // must have room for eight bytes more than the run. Copying, it takes an escaped quote, the escape that
+  // JSON written inside a string is full of, as it takes a plain character.
   void SkipRun(char*& out, bool copies) {
     if constexpr (kReadsWords) {
-      for (; end_ - at_ >= 8; at_ += 8) {
+      while (end_ - at_ >= 8) {
         uint64_t bytes;
         std::memcpy(&bytes, at_, sizeof(bytes));
         if (copies) std::memcpy(out, &bytes, sizeof(bytes));
-        if (const uint64_t ends = RunEnds(bytes)) {
-          const int plain = std::countr_zero(ends) / 8;
-          at_ += plain;
-          if (copies) out += plain;
-          return;
+        const uint64_t ends = RunEnds(bytes);
+        if (!ends) {
+          at_ += 8;
+          if (copies) out += 8;
+          continue;
         }
-        if (copies) out += 8;
+        const int plain = std::countr_zero(ends) / 8;
+        at_ += plain;
+        if (!copies) return;
+        out += plain;
+        if (at_[0] != '\\' || end_ - at_ < 2 || at_[1] != '"') return;
+        *out++ = '"';
+        at_ += 2;
       }
     }
     for (; at_ != end_ && !kEndsRun[static_cast<unsigned char>(*at_)]; ++at_)

@@ -20,12 +20,14 @@ class ThreadPool {
   void Finish();
 
  private:
-  void Work(const std::stop_token& stop);
+  void Work();
 
+  // Under the mutex.
   std::mutex mutex_;
-  std::condition_variable_any posted_;
+  std::condition_variable posted_;
   std::deque<std::function<void()>> jobs_;
-  std::vector<std::jthread> threads_;
+  bool isFinishing_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace gemward::server

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -93,10 +95,14 @@ Balancer::Balancer(const Path& folder, Program kind, const Configuration& config
   const bool isHaproxy = kind == Program::Haproxy;
   const Path file = folder / (isHaproxy ? "haproxy.cfg" : "nginx.conf");
   const Path program = ProgramNamed(isHaproxy ? "haproxy" : "nginx");
-  const Path log = folder / "balancer.log";
+  const Path& log = log_ = folder / "balancer.log";
   for (int attempt = 1;; ++attempt) {
     ports_.clear();
-    while (ports_.size() < portCount) ports_.push_back(FreeLoopbackPort());
+    // Each its own: with one port twice, nginx held the first while it tried the second again, which passed
+    // for listening on both until it gave up, and every connection was refused.
+    while (ports_.size() < portCount)
+      if (const uint16_t port = FreeLoopbackPort(); std::ranges::find(ports_, port) == ports_.end())
+        ports_.push_back(port);
     if (!WriteFile(file, configuration(ports_)))
       throw std::runtime_error("Cannot write the balancer's configuration");
     const pid_t parent = getpid();
@@ -124,6 +130,48 @@ Balancer::Balancer(const Path& folder, Program kind, const Configuration& config
 }
 
 Balancer::~Balancer() { Kill(); }
+
+std::string Balancer::Account() const {
+  std::pair<int, int> range{32768, 60999};
+  if (std::ifstream file("/proc/sys/net/ipv4/ip_local_port_range"); !(file >> range.first >> range.second))
+    range = {32768, 60999};
+  // By the kernel's names of the states, 01 to 0B.
+  constexpr const char* kStates[] = {"?",          "ESTABLISHED", "SYN_SENT",  "SYN_RECV",
+                                     "FIN_WAIT1",  "FIN_WAIT2",   "TIME_WAIT", "CLOSE",
+                                     "CLOSE_WAIT", "LAST_ACK",    "LISTEN",    "CLOSING"};
+  std::map<std::pair<std::string, std::string>, int> counts;
+  std::set<int> held;
+  for (const char* name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream table(name);
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const size_t colon = local.find(':');
+      if (colon == std::string::npos) continue;
+      const int port = std::stoi(local.substr(colon + 1), nullptr, 16);
+      held.insert(port);
+      std::string address = local.substr(0, colon);
+      if (address.size() == 8) {
+        const uint32_t value = std::stoul(address, nullptr, 16);
+        address =
+            fmt::format("{}.{}.{}.{}", value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff, value >> 24);
+      }
+      const int index = std::stoi(state, nullptr, 16);
+      counts[{address, index > 0 && index <= 11 ? kStates[index] : state}] += 1;
+    }
+  }
+  std::string account =
+      fmt::format("The balancer, on ports {}, logged:\n{}\nSockets by local address and state:\n",
+                  fmt::join(ports_, ", "), ReadFile(log_).value_or("(nothing)"));
+  for (const auto& [key, count] : counts)
+    account += fmt::format("  {} {}: {}\n", key.first, key.second, count);
+  int free = 0;
+  for (int port = range.first; port <= range.second; ++port) free += !held.contains(port);
+  return account + fmt::format("Ports of {}-{} that no socket holds: {}\n", range.first, range.second, free);
+}
 
 bool Balancer::AwaitListening() {
   for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {

@@ -32,12 +32,16 @@ class Balancer {
   Balancer& operator=(const Balancer&) = delete;
 
   const std::vector<uint16_t>& ports() const { return ports_; }
+  // What it has logged, and the sockets of loopback by address and state, with the ports of the system's
+  // range that no socket holds: what a test that failed through it prints.
+  std::string Account() const;
 
  private:
   // True once it listens on every port; false when it has ended, and its log says why.
   bool AwaitListening();
   void Kill();
 
+  Path log_;
   pid_t id_ = 0;
   std::vector<uint16_t> ports_;
 };

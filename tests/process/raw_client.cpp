@@ -19,6 +19,13 @@ namespace gemward {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+void OpenToConnectFrom(tcp::socket& socket, const std::string& address) {
+  socket.open(tcp::v4());
+  const int late = 1;
+  setsockopt(socket.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late, sizeof(late));
+  socket.bind({asio::ip::make_address(address), 0});
+}
+
 struct RawClient::Socket {
   asio::io_context context;
   boost::beast::websocket::stream<tcp::socket> stream{context};
@@ -30,13 +37,7 @@ RawClient::RawClient(const std::string& url, net::Endpoint endpoint, const std::
   const std::optional<net::Address> address = net::Address::FromUrl(url);
   if (!address) throw std::invalid_argument(url);
   tcp::socket& socket = socket_->stream.next_layer();
-  socket.open(tcp::v4());
-  // The port is chosen as the connection is made, for this server's address alone, rather than taken by the
-  // bind among the ports that no socket of the address holds: loopback's ports held in TIME_WAIT by other
-  // tests' connections, or by this one's, leave the bind free to go on.
-  const int late = 1;
-  setsockopt(socket.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late, sizeof(late));
-  socket.bind({asio::ip::make_address(fromAddress), 0});
+  OpenToConnectFrom(socket, fromAddress);
   const timeval patience{.tv_sec = 10, .tv_usec = 0};
   setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
   socket.connect({asio::ip::make_address(address->host), address->port});

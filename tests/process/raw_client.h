@@ -8,9 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include "net/message.h"
 
 namespace gemward {
+
+// Opens the socket to connect from this address of loopback, its port chosen as it connects, for the server's
+// address alone, rather than by the bind among the ports that no socket of the address holds: loopback's
+// ports held in TIME_WAIT by other tests' connections, or by this one's, leave it free to go on, and soon.
+void OpenToConnectFrom(boost::asio::ip::tcp::socket& socket, const std::string& address);
 
 // A client of its own making, from any address of loopback, that sends what it likes to a real server and
 // waits for answers: for clients that misbehave. Each call blocks, for ten seconds at most.

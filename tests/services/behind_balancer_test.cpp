@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 #include "base/log.h"
 #include "databases/test_database.h"
@@ -162,6 +164,11 @@ class BehindBalancerTest : public testing::TestWithParam<Balancer::Program> {
     const std::optional<net::Message> answer = client.NextAnswer();
     if (!answer) return "no answer";
     return answer->op == protocol::kReply ? "" : JsonView(answer->body)["error"].String();
+  }
+
+  // What went on around the balancer when a test through it failed, before the folder with its log goes.
+  void TearDown() override {
+    if (HasFailure() && balancer) std::cerr << balancer->Account();
   }
 
   TemporaryFolder folder;

@@ -1,13 +1,17 @@
 // A real server behind a real HTTP proxy, HAProxy or nginx, that adds the player's address to X-Forwarded-For
 // or to Forwarded, and players from addresses of loopback of their own who write whatever they like into
-// those headers themselves: whatever they write, each is held to its own bounds, as its own address.
+// those headers themselves: whatever they write, each is held to its own bounds, as its own address. The
+// accounts are in PostgreSQL, whose locks can hold the server's requests up while a player's pile up.
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/rooms/protocol.h"
 #include "net/sockets/address.h"
@@ -16,6 +20,7 @@
 #include "process/balancer.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
+#include "server/backend/store/database.h"
 
 namespace gemward {
 namespace {
@@ -26,6 +31,9 @@ using namespace std::chrono_literals;
 constexpr int kSignUps = 3;
 constexpr int kConnections = 4;
 constexpr int kRooms = 2;
+constexpr int kWaiting = 8;
+// Requests that each of a player's connections sends at once: fewer than one connection may keep waiting.
+constexpr int kBurst = 19;
 constexpr const char* kProxy = "127.0.0.20";
 
 struct Layout {
@@ -97,7 +105,8 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
                {"--count-loopback", "--forwarded-from", kProxy, "--forwarding-header",
                 std::string(net::NameOf(GetParam().header)), "--ticket-key", KeyFile().string(),
                 "--sign-ups-per-address", std::to_string(kSignUps), "--connections-per-address",
-                std::to_string(kConnections), "--rooms-per-address", std::to_string(kRooms)}) {
+                std::to_string(kConnections), "--rooms-per-address", std::to_string(kRooms),
+                "--waiting-per-address", std::to_string(kWaiting), "--database", database}) {
     const uint16_t port = net::Address::FromUrl(server.url())->port;
     const auto configuration = [&](const std::vector<uint16_t>& ports) {
       const std::string setting = HeaderSetting(GetParam());
@@ -159,6 +168,66 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
     }
   }
 
+  // As Hold, once the server has seen the player's connections that were refused or closed close too.
+  std::unique_ptr<RawClient> HoldOnceClosed(const std::string& from, const RawClient::Opening& opening = {}) {
+    std::unique_ptr<RawClient> client = Hold(from, opening);
+    for (int attempt = 0; attempt < 50 && !client; ++attempt) {
+      std::this_thread::sleep_for(20ms);
+      client = Hold(from, opening);
+    }
+    return client;
+  }
+
+  // How many of the requests that each of these connections sends at once are refused busy, when all come
+  // while the server's requests are held up: behind a sign-up from `writer`, which waits for the test's own
+  // lock of the accounts. The server takes in those that come meanwhile, in the order that they came, and
+  // refuses at once those past the bounds; the last of each burst is one of those.
+  int BusyWhileWritesWait(const std::vector<std::unique_ptr<RawClient>>& clients, const std::string& writer) {
+    server::Database locker({}, database);
+    locker.Begin();
+    locker.Run("LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE");
+    RawClient waiting(url, net::Endpoint::Backend, writer);
+    waiting.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1);
+    const auto waitsForTheLock = [&] {
+      server::Database::Statement count = locker.Query(
+          "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND database = "
+          "(SELECT oid FROM pg_database WHERE datname = current_database())");
+      return count->Step() && count->Int64(0) > 0;
+    };
+    for (int look = 0; look < 500 && !waitsForTheLock(); ++look) std::this_thread::sleep_for(10ms);
+    if (!waitsForTheLock()) {
+      ADD_FAILURE() << "The sign-up did not wait for the lock";
+      return -1;
+    }
+    for (const auto& client : clients) {
+      client->Burst([&] {
+        for (int id = 2; id < 2 + kBurst; ++id) client->Send(protocol::kProperty, JsonObject{}, id);
+      });
+    }
+    int busy = 0;
+    std::vector<int> answers;
+    const auto take = [&](RawClient& client) {
+      const std::optional<net::Message> answer = client.NextAnswer();
+      if (!answer) throw std::runtime_error("no answer");
+      busy += answer->op == protocol::kRefusal && JsonView(answer->body)["error"].String() == "busy";
+      return answer->id;
+    };
+    try {
+      for (const auto& client : clients) {
+        answers.push_back(0);
+        for (int64_t id = 0; id != 1 + kBurst; ++answers.back()) id = take(*client);
+      }
+      locker.Rollback();
+      EXPECT_TRUE(waiting.NextAnswer());
+      for (size_t index = 0; index < clients.size(); ++index)
+        for (; answers[index] < kBurst; ++answers[index]) take(*clients[index]);
+    } catch (const std::exception& failure) {
+      ADD_FAILURE() << failure.what();
+      return -1;
+    }
+    return busy;
+  }
+
   // The key that the server signs the rooms' tickets with, which the test signs them with too.
   Path KeyFile() {
     const Path file = folder.path() / "ticket.key";
@@ -166,7 +235,13 @@ class ForgedHeadersTest : public testing::TestWithParam<Layout> {
     return file;
   }
 
+  // What went on around the balancer when a test through it failed, before the folder with its log goes.
+  void TearDown() override {
+    if (HasFailure() && balancer) std::cerr << balancer->Account();
+  }
+
   TemporaryFolder folder;
+  const std::string database = PostgresTestDatabaseFor(folder.path() / "accounts");
   const std::string key_ = net::NewTicketKey();
   int players_ = 0;
   ServerProcess server;
@@ -217,15 +292,20 @@ TEST_P(ForgedHeadersTest, NothingThatAPlayerWritesLiftsItPastItsBounds) {
     // And so are its connections, forged or not, once the server has seen the ones above close.
     std::vector<std::unique_ptr<RawClient>> held;
     for (int count = 0; count < kConnections; ++count) {
-      held.push_back(Hold(player, forged));
-      for (int attempt = 0; attempt < 50 && !held.back(); ++attempt) {
-        std::this_thread::sleep_for(20ms);
-        held.back() = Hold(player, forged);
-      }
+      held.push_back(HoldOnceClosed(player, forged));
       EXPECT_TRUE(held.back()) << forgery.name << " " << count;
     }
     EXPECT_FALSE(Hold(player, forged)) << forgery.name;
     EXPECT_FALSE(Hold(player)) << forgery.name;
+
+    // And so are the requests that it keeps waiting, over forged connections and its own at once: a player
+    // that forged its way into another's count would have that one's waiting as well.
+    held.resize(kConnections / 2);
+    while (held.size() < kConnections) held.push_back(HoldOnceClosed(player));
+    ASSERT_TRUE(std::ranges::all_of(held, [](const auto& client) { return client != nullptr; }))
+        << forgery.name;
+    EXPECT_EQ(BusyWhileWritesWait(held, fmt::format("127.0.2.{}", number)), kConnections * kBurst - kWaiting)
+        << forgery.name;
   }
   // Lists longer than the server takes, each within what the proxy takes, are refused with an answer: a close
   // would tell nginx that the server has failed, and it would send no one there for a while.

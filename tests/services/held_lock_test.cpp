@@ -228,9 +228,10 @@ TEST(HeldLockTest, ALockedRowLeavesRoomForAnotherServerAndAnOperator) {
 TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   constexpr int kPlayers = 3;
   constexpr int kLockedWaiting = 8;
-  // The lock is held through both: the locked player is quiet in the first and keeps its line full in the
-  // second.
+  // The lock is held through all three: the locked player is quiet in the first, keeps its line full in the
+  // second, and has gone in the third.
   constexpr auto kPhase = 10s;
+  constexpr auto kGonePhase = 6s;
   // Long enough that the waits for the lock that a transaction of requests meets add up past it.
   constexpr auto kWait = 4s;
   // As a stopped database is held to.
@@ -242,17 +243,19 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   cluster.MakeDatabase("queued");
   const std::string database = cluster.ConnectionTo("queued");
   ServerProcess server(folder.path() / "server", std::nullopt, ServerOptions(database, kWait));
-  // As the game does, a sign-in answered busy is tried again.
-  const auto signIn = [&](RawClient& client) {
-    for (int id = 1;; ++id) {
-      client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, 1000 + id);
+  // As the game does, a sign-in answered busy is tried again, for as long as a request may wait.
+  const auto signIn = [&](RawClient& client, const std::string& deviceId = protocol::NewSecret()) {
+    for (const Clock::time_point until = Clock::now() + kWait + kMargin;;
+         std::this_thread::sleep_for(kBetween)) {
+      client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId}});
       const std::optional<net::Message> login = client.NextAnswer();
       if (login && login->op == protocol::kReply) return JsonView(login->body)["userId"].String();
-      if (!login || ErrorOf(*login) != "busy" || id == 10) return std::string();
+      if (!login || ErrorOf(*login) != "busy" || Clock::now() > until) return std::string();
     }
   };
-  RawClient locked(server.url(), net::Endpoint::Backend, "127.0.0.1");
-  const std::string lockedUserId = signIn(locked);
+  const std::string lockedDevice = protocol::NewSecret();
+  auto locked = std::make_unique<RawClient>(server.url(), net::Endpoint::Backend, "127.0.0.1");
+  const std::string lockedUserId = signIn(*locked, lockedDevice);
   ASSERT_FALSE(lockedUserId.empty());
 
   Session holder(database);
@@ -263,12 +266,14 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   Session reader(database);
   const Clock::time_point heldAt = Clock::now();
   const Clock::time_point floodAt = heldAt + kPhase;
-  const Clock::time_point endAt = floodAt + kPhase;
+  const Clock::time_point goneAt = floodAt + kPhase;
+  const Clock::time_point endAt = goneAt + kGonePhase;
+  const auto phaseAt = [&](Clock::time_point sent) { return sent < floodAt ? 0 : sent < goneAt ? 1 : 2; };
 
   struct Player {
     std::string userId;
-    // Each answer, and whether its request was sent while the locked player kept its line full.
-    std::vector<std::pair<Answered, bool>> answered;
+    // Each answer, and the phase in which its request was sent.
+    std::vector<std::pair<Answered, int>> answered;
     // The last name answered as stored.
     std::string lastDone;
   };
@@ -284,10 +289,10 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
         client.Send(protocol::kChangeDetails, JsonObject{{"displayName", name}}, id);
         const std::optional<net::Message> answer = client.NextAnswer();
         if (!answer || answer->id != id) {
-          player.answered.push_back({{"no answer", Clock::now() - sent}, sent >= floodAt});
+          player.answered.push_back({{"no answer", Clock::now() - sent}, phaseAt(sent)});
           break;
         }
-        player.answered.push_back({{ErrorOf(*answer), Clock::now() - sent}, sent >= floodAt});
+        player.answered.push_back({{ErrorOf(*answer), Clock::now() - sent}, phaseAt(sent)});
         if (player.answered.back().first.error.empty()) player.lastDone = name;
         std::this_thread::sleep_until(sent + kBetween);
       }
@@ -306,18 +311,20 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
     const int64_t id = std::ssize(lockedSentAt) + 2;
     if (!lockedSentAt.empty()) std::this_thread::sleep_until(lockedSentAt.rbegin()->second + kBetween);
     lockedSentAt[id] = Clock::now();
-    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", id)}}, id);
+    locked->Send(protocol::kChangeDetails, JsonObject{{"displayName", fmt::format("locked{}", id)}}, id);
   };
   for (int index = 0; index < kLockedWaiting; ++index) sendLocked();
   while (lockedAnswered.size() < lockedSentAt.size()) {
-    const std::optional<net::Message> answer = locked.NextAnswer();
+    const std::optional<net::Message> answer = locked->NextAnswer();
     if (!answer || !lockedSentAt.contains(answer->id)) {
       ADD_FAILURE() << "The locked player's requests went unanswered";
       break;
     }
     lockedAnswered.push_back({ErrorOf(*answer), Clock::now() - lockedSentAt.at(answer->id)});
-    if (Clock::now() < endAt) sendLocked();
+    if (Clock::now() < goneAt) sendLocked();
   }
+  // It goes, and the time of its logout waits for the lock.
+  locked.reset();
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(holder.Run("ROLLBACK"), "");
 
@@ -329,17 +336,17 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   }
   EXPECT_LE(longestLocked, kWait + kMargin);
 
-  // By phase: quiet, then full.
-  std::array<Clock::duration, 2> longest{};
-  std::array<int, 2> done{};
-  std::array<int, 2> refused{};
+  // By phase: quiet, full, gone.
+  std::array<Clock::duration, 3> longest{};
+  std::array<int, 3> done{};
+  std::array<int, 3> refused{};
   for (const Player& player : players) {
     EXPECT_FALSE(player.userId.empty());
-    for (const auto& [answer, isFlooded] : player.answered) {
+    for (const auto& [answer, phase] : player.answered) {
       EXPECT_TRUE(answer.error.empty() || answer.error == "busy") << answer.error;
       EXPECT_LE(answer.took, kWait + kMargin);
-      longest[isFlooded] = std::max(longest[isFlooded], answer.took);
-      ++(answer.error.empty() ? done : refused)[isFlooded];
+      longest[phase] = std::max(longest[phase], answer.took);
+      ++(answer.error.empty() ? done : refused)[phase];
     }
     // What was answered done is stored, and nothing answered busy landed after it.
     const std::string stored =
@@ -347,18 +354,22 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
     EXPECT_EQ(stored, player.lastDone);
   }
   EXPECT_GT(done[0], 0);
-  // The locked player's requests cost the others' little: most of theirs are done as while it was quiet.
+  // The locked player's requests, or its logout, cost the others' little: most of theirs are done as while it
+  // was quiet.
   EXPECT_GE(done[1] * 2, done[0]);
-  EXPECT_LE(refused[1] * 20, done[1] + refused[1]);
+  EXPECT_GE(done[2] * 2 * kPhase.count(), done[0] * kGonePhase.count());
+  for (const int phase : {1, 2}) EXPECT_LE(refused[phase] * 20, done[phase] + refused[phase]);
   // Nothing of the locked player's landed once the lock went.
   EXPECT_EQ(reader.Run("SELECT count(*) FROM accounts WHERE display_name LIKE 'locked%'"), "0");
 
   // Once the lock has gone, the player is served again within the bound, as the game tries again after busy.
   const Clock::time_point freedAt = Clock::now();
+  RawClient back(server.url(), net::Endpoint::Backend, "127.0.0.1");
+  EXPECT_EQ(signIn(back, lockedDevice), lockedUserId);
   std::string freed;
   for (int64_t id = 1000; freed != "stored" && Clock::now() - freedAt < kWait + kMargin; ++id) {
-    locked.Send(protocol::kChangeDetails, JsonObject{{"displayName", "freed"}}, id);
-    const std::optional<net::Message> answer = locked.NextAnswer();
+    back.Send(protocol::kChangeDetails, JsonObject{{"displayName", "freed"}}, id);
+    const std::optional<net::Message> answer = back.NextAnswer();
     if (!answer || answer->id != id) break;
     freed = ErrorOf(*answer).empty() ? "stored" : ErrorOf(*answer);
     std::this_thread::sleep_for(kBetween);
@@ -377,10 +388,12 @@ TEST(HeldLockTest, QueuedRequestsAreAnsweredWithinTheBoundOfTheirOwnArrival) {
   fmt::print(
       "While the locked player was quiet the others had {} requests done and {} refused, the longest in "
       "{:.2f} s; while it sent {} requests, answered busy within {:.2f} s, they had {} done and {} refused, "
-      "the longest in {:.2f} s; served again {:.2f} s after the lock went\n",
+      "the longest in {:.2f} s; once it had gone, in {} s, {} done and {} refused, the longest in {:.2f} s; "
+      "served again {:.2f} s after the lock went\n",
       done[0], refused[0], std::chrono::duration<double>(longest[0]).count(), lockedSentAt.size(),
       std::chrono::duration<double>(longestLocked).count(), done[1], refused[1],
-      std::chrono::duration<double>(longest[1]).count(),
+      std::chrono::duration<double>(longest[1]).count(), kGonePhase.count(), done[2], refused[2],
+      std::chrono::duration<double>(longest[2]).count(),
       std::chrono::duration<double>(Clock::now() - freedAt).count());
 }
 

@@ -13,6 +13,9 @@ import socket
 import threading
 import time
 
+# Connections made before their accepted sides are closed.
+BATCH = 1000
+
 
 def time_wait_count():
     """The sockets of 127.0.0.1 in TIME_WAIT, whoever made them."""
@@ -51,27 +54,40 @@ def main():
     end = time.monotonic() + options.seconds
     while time.monotonic() < end:
         missing = options.count - time_wait_count()
-        for _ in range(max(0, missing)):
-            # Bound first, as a client that names its own address is: the connection then takes a port
-            # that no socket holds, rather than one whose TIME_WAIT it could end.
-            client = socket.socket()
-            try:
-                client.bind(("127.0.0.1", 0))
-            except OSError:
-                # No port is free for now: the others' ports count as well.
+        while missing > 0:
+            # In batches, whose accepted sides are closed before the next: all at once they would hold more
+            # descriptors than a process may.
+            batch = min(missing, BATCH)
+            made = 0
+            for _ in range(batch):
+                # Bound first, as a client that names its own address is: the connection then takes a port
+                # that no socket holds, rather than one whose TIME_WAIT it could end.
+                client = socket.socket()
+                try:
+                    client.bind(("127.0.0.1", 0))
+                except OSError:
+                    # No port is free for now: the others' ports count as well.
+                    client.close()
+                    break
+                client.connect(address)
                 client.close()
+                made += 1
+            # The connecting sides have closed first: closing these now leaves those in TIME_WAIT.
+            deadline = time.monotonic() + 2
+            while time.monotonic() < deadline:
+                with lock:
+                    if len(accepted) >= made:
+                        break
+                time.sleep(0.01)
+            with lock:
+                for connection in accepted:
+                    connection.close()
+                accepted.clear()
+            if made < batch:
                 break
-            client.connect(address)
-            client.close()
-        # The connecting sides have closed first: closing these now leaves those in TIME_WAIT.
-        time.sleep(0.2)
-        with lock:
-            for connection in accepted:
-                connection.close()
-            accepted.clear()
+            missing -= made
         print(f"{time_wait_count()} in TIME_WAIT", flush=True)
         time.sleep(1)
-
 
 if __name__ == "__main__":
     main()

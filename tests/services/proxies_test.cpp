@@ -98,8 +98,7 @@ class ProxiesTest : public testing::Test {
   std::unique_ptr<tcp::socket> Open(const std::string& from, const std::string& bytes) {
     const net::Address address = net::Address::FromUrl(host->url()).value();
     auto socket = std::make_unique<tcp::socket>(context_);
-    socket->open(tcp::v4());
-    socket->bind({asio::ip::make_address(from), 0});
+    OpenToConnectFrom(*socket, from);
     socket->connect({asio::ip::make_address(address.host), address.port});
     // The server may have closed it already, as it does at a broken header.
     ErrorCode ignored;

@@ -16,7 +16,9 @@ ServingLoop::ServingLoop() {
   set_ = epoll_create1(EPOLL_CLOEXEC);
   jobsSignal_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   epoll_event event{};
-  event.events = EPOLLIN;
+  // Edge-triggered, so that each signal is reported once and its count need not be read back: every write
+  // reports anew, and the count, which only the writes change, cannot fill up in the life of a process.
+  event.events = EPOLLIN | EPOLLET;
   event.data.u64 = kJobsWatch;
   if (set_ < 0 || jobsSignal_ < 0 || epoll_ctl(set_, EPOLL_CTL_ADD, jobsSignal_, &event) != 0) {
     if (set_ >= 0) close(set_);
@@ -94,10 +96,6 @@ int ServingLoop::TimeToWait() const {
 }
 
 void ServingLoop::RunJobs() {
-  uint64_t signals = 0;
-  if (read(jobsSignal_, &signals, sizeof(signals)) < 0 && errno != EAGAIN) {
-    LogError("[ServingLoop] Cannot take the jobs' signal: {}", std::strerror(errno));
-  }
   std::vector<Job> jobs;
   {
     const std::lock_guard lock(mutex_);

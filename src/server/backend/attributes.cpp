@@ -87,9 +87,13 @@ int Attributes::Int(std::string_view key, int least, int most) const {
 }
 
 std::string Attributes::Text(std::string_view key, size_t maxBytes) const {
-  std::optional<std::string> text = fields_[key].AsString();
+  return std::string(TextView(key, maxBytes));
+}
+
+std::string_view Attributes::TextView(std::string_view key, size_t maxBytes) const {
+  const boost::json::string* text = fields_[key].json().if_string();
   if (!text || text->size() > maxBytes) Refuse(key);
-  return std::move(*text);
+  return *text;
 }
 
 std::string Attributes::Name(std::string_view key, size_t maxCharacters, std::string_view term) const {

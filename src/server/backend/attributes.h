@@ -18,6 +18,8 @@ class Attributes {
   int Int(std::string_view key, int least = std::numeric_limits<int>::min(),
           int most = std::numeric_limits<int>::max()) const;
   std::string Text(std::string_view key, size_t maxBytes = kMaxTextBytes) const;
+  // The same, read where the request holds it, for as long as the request lives.
+  std::string_view TextView(std::string_view key, size_t maxBytes = kMaxTextBytes) const;
   // One line for other players to read, with something to see: no controls, no formatting characters and
   // no separator but the plain space. `term`, when given, names the text that tells the player why a name
   // was turned down.

@@ -176,7 +176,7 @@ void Backend::Receive(ConnectionId connection, net::Message message, net::Time n
   Line& queued = lines_[connection];
   Peer& turnsOf = peers_[peerKey];
   if (turnsOf.waiting++ == 0) turns_.push_back(peerKey);
-  std::deque<ConnectionId>& ownersLines = turnsOf.lines[ownerKey];
+  std::vector<ConnectionId>& ownersLines = turnsOf.lines[ownerKey];
   if (ownersLines.empty()) turnsOf.owners.push_back(ownerKey);
   if (queued.requests.empty()) {
     ownersLines.push_back(connection);
@@ -196,7 +196,7 @@ void Backend::ScheduleAnswer() {
 
 void Backend::LeaveTurns(ConnectionId connection, const Line& line) {
   Peer& peer = peers_.at(line.peer);
-  std::deque<ConnectionId>& ownersLines = peer.lines.at(line.owner);
+  std::vector<ConnectionId>& ownersLines = peer.lines.at(line.owner);
   std::erase(ownersLines, connection);
   if (!ownersLines.empty()) return;
   peer.lines.erase(line.owner);
@@ -205,10 +205,11 @@ void Backend::LeaveTurns(ConnectionId connection, const Line& line) {
 
 void Backend::RefuseOverdue() {
   const Clock::time_point now = Clock::now();
-  const std::string refusal(HandlingOf(Overdue()).refusal);
+  // Looked up once: the failure that it is looked up by is an exception, made anew each time.
+  static const std::string refusal(HandlingOf(Overdue()).refusal);
   for (auto line = lines_.begin(); line != lines_.end();) {
     // Those of a line arrived in its order, and are due in it.
-    std::deque<Pending>& requests = line->second.requests;
+    std::vector<Pending>& requests = line->second.requests;
     const auto due = std::ranges::find_if(
         requests, [&](const Pending& pending) { return !pending.deadline || *pending.deadline > now; });
     const size_t overdue = static_cast<size_t>(due - requests.begin());
@@ -270,14 +271,14 @@ std::optional<Backend::Pending> Backend::TakeNext() {
   turns_.pop_front();
   Peer& peer = peers_.at(peerKey);
   const std::string owner = std::move(peer.owners.front());
-  peer.owners.pop_front();
-  std::deque<ConnectionId>& ownersLines = peer.lines.at(owner);
+  peer.owners.erase(peer.owners.begin());
+  std::vector<ConnectionId>& ownersLines = peer.lines.at(owner);
   const ConnectionId connection = ownersLines.front();
-  ownersLines.pop_front();
+  ownersLines.erase(ownersLines.begin());
 
   const auto line = lines_.find(connection);
   Pending next = std::move(line->second.requests.front());
-  line->second.requests.pop_front();
+  line->second.requests.erase(line->second.requests.begin());
   if (line->second.requests.empty()) {
     lines_.erase(line);
   } else {
@@ -531,6 +532,7 @@ bool Backend::StoreLogout(int id) {
         },
         kTransactionTries);
   } catch (const DatabaseError& failure) {
+    if (HandlingOf(failure).holdsUpItsOwner) HoldUp(OwnerKey(id));
     // Another transaction holds the account's row a while yet, or the database is away: the time waits.
     if (failure.kind() == DatabaseError::Kind::Lost || failure.IsTransient() ||
         failure.kind() == DatabaseError::Kind::TimedOut)
@@ -546,6 +548,8 @@ bool Backend::StoreLogouts(size_t most) {
     auto next = logouts_.upper_bound(lastLogoutTried_);
     if (next == logouts_.end()) next = logouts_.begin();
     lastLogoutTried_ = next->first;
+    // One whose row another holds waits until its hold has passed, while the others are stored.
+    if (!heldUp_.empty() && IsHeldUp(OwnerKey(lastLogoutTried_))) continue;
     if (!StoreLogout(lastLogoutTried_)) return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "server/backend/password.h"
 #include "server/backend/rules.h"
@@ -106,14 +107,17 @@ class Backend final : public Service {
   struct Line {
     std::string owner;
     std::string peer;
-    std::deque<Pending> requests;
+    std::vector<Pending> requests;
   };
 
   // An address whose requests wait: its owners take its turns in turn, and each owner's lines take the
-  // owner's. An address that is not counted, such as loopback, is one for each owner.
+  // owner's. An address that is not counted, such as loopback, is one for each owner. A line and an address
+  // last only while they have requests waiting, most often a single one, so their queues are vectors, which
+  // take no memory until something is queued, and are short: a line holds no more than an account may have
+  // waiting, and an address no more owners than it may have requests waiting.
   struct Peer {
-    std::deque<std::string> owners;
-    std::map<std::string, std::deque<ConnectionId>> lines;
+    std::vector<std::string> owners;
+    std::map<std::string, std::vector<ConnectionId>> lines;
     size_t waiting = 0;
   };
 
@@ -172,7 +176,8 @@ class Backend final : public Service {
   // False when it waits.
   bool StoreLogout(int account);
   // Of those that wait, at most `most`, in turn from where the last call stopped, up to the first that has to
-  // wait again: the requests wait behind them. False when one has to.
+  // wait again: the requests wait behind them. False when one has to. Those of accounts held up are passed
+  // over until their hold has passed.
   bool StoreLogouts(size_t most);
   // Ends the room access of the accounts banned since the last look, such as by an operator's hand in the
   // database.

@@ -46,6 +46,16 @@ TEST(DatabaseTest, ALentStatementStartsAfreshAndATextInUseGetsAnother) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ann", "bob", "cyd"}));
 
+  // A text made for one use, where another lay before it, is its own statement.
+  char text[] = "SELECT COUNT(*) FROM names WHERE serial > 0";
+  const auto count = [&] {
+    Database::Statement query = database.Query(text);
+    return query->Step() ? query->Int(0) : -1;
+  };
+  EXPECT_EQ(count(), 3);
+  text[std::string_view(text).find('0')] = '2';
+  EXPECT_EQ(count(), 1);
+
   // A failed write leaves its statement fit for the next.
   EXPECT_THROW(database.Run("INSERT INTO names VALUES (?, ?)", 4, "ann"), DatabaseError);
   database.Run("INSERT INTO names VALUES (?, ?)", 4, "dee");

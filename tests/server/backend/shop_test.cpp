@@ -1,9 +1,11 @@
 #include <map>
+#include <random>
 
 #include "server/backend/backend_bench.h"
 #include "server/backend/crash_each_write.h"
 #include "server/backend/events/shop_catalogue.h"
 #include "server/backend/shop_content.h"
+#include "server/backend/text_seed.h"
 
 namespace gemward::server {
 namespace {
@@ -59,6 +61,32 @@ class ShopTest : public testing::Test, public BackendBench {
 
   Player ann = Guest();
 };
+
+// A player's draws follow from a text of their secret and a count: the engine seeded from it must give the
+// numbers that std::seed_seq of its characters gave, for any length of text and for bytes above 127.
+TEST(TextSeedTest, AnEngineDrawsWhatTheStandardSeedSequenceOfTheTextGave) {
+  const std::string texts[] = {
+      "", "a", "12345678901234567890/0/draw", "35128/7/daily", "caf\xc3\xa9/\xff\x80", std::string(700, 'x')};
+  for (const std::string& text : texts) {
+    std::seed_seq standard(text.begin(), text.end());
+    std::mt19937_64 expected(standard);
+    TextSeed seed(text);
+    std::mt19937_64 drawn(seed);
+    for (int draw = 0; draw < 2000; ++draw) ASSERT_EQ(drawn(), expected()) << text << " at " << draw;
+  }
+  // Other engines ask for other lengths of state.
+  for (const std::string& text : {std::string("b"), std::string("salt/1/shop")}) {
+    std::seed_seq standard(text.begin(), text.end());
+    std::mt19937 expected(standard);
+    TextSeed seed(text);
+    std::mt19937 drawn(seed);
+    for (int draw = 0; draw < 100; ++draw) ASSERT_EQ(drawn(), expected()) << text;
+    std::array<uint32_t, 5> few{}, standardFew{};
+    seed.generate(few.begin(), few.end());
+    standard.generate(standardFew.begin(), standardFew.end());
+    EXPECT_EQ(few, standardFew) << text;
+  }
+}
 
 TEST_F(ShopTest, ThePackListShowsEachPoolWithThePlayersRecordButNotTheSilverPool) {
   const Json packs = Event(ann, "GetCardPackDetails");

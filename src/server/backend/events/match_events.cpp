@@ -156,7 +156,8 @@ Match MatchInRoom(const EventContext& event) {
 }
 
 JsonObject SaveSnapshot(EventContext& event) {
-  event.matches.SaveSnapshot(MatchInRoom(event), event.attributes.Text("snapshotJson", net::kMaxFrameBytes));
+  event.matches.SaveSnapshot(MatchInRoom(event),
+                             event.attributes.TextView("snapshotJson", net::kMaxFrameBytes));
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "server/backend/events/events.h"
 #include "server/backend/events/shop_catalogue.h"
 #include "server/backend/rewards.h"
+#include "server/backend/text_seed.h"
 
 namespace gemward::server {
 namespace {
@@ -93,7 +94,7 @@ std::mt19937_64 NextGenerator(EventContext& event, std::string_view purpose) {
   const int serial = JsonView(stored)["serial"].Int();
   event.shop.Put(event.account.id, "draws", JsonObject{{"salt", salt}, {"serial", serial + 1}});
   const std::string text = fmt::format("{}/{}/{}", salt, serial, purpose);
-  std::seed_seq seed(text.begin(), text.end());
+  TextSeed seed(text);
   return std::mt19937_64(seed);
 }
 
@@ -148,18 +149,30 @@ int GiveCard(EventContext& event, const std::string& card) {
 
 // ---- Pack records ----
 
-std::map<std::string, int> OwnedCards(EventContext& event) {
-  std::map<std::string, int> owned;
-  for (const Holding& holding : event.accounts.HoldingsOf(event.account.id))
-    if (holding.type == ItemType::Card) owned[holding.item] = holding.quantity;
-  return owned;
-}
+// The cards of which the player holds a row, in order.
+class OwnedCards {
+ public:
+  explicit OwnedCards(EventContext& event) {
+    for (Holding& holding : event.accounts.HoldingsOf(event.account.id))
+      if (holding.type == ItemType::Card) cards_.push_back(std::move(holding.item));
+    if (!std::ranges::is_sorted(cards_)) std::ranges::sort(cards_);
+  }
 
-bool HasDrawnAll(const PackPool& pool, const std::map<std::string, int>& owned) {
+  bool contains(const std::string& card) const { return std::ranges::binary_search(cards_, card); }
+  void Add(const std::string& card) {
+    const auto place = std::ranges::lower_bound(cards_, card);
+    if (place == cards_.end() || *place != card) cards_.insert(place, card);
+  }
+
+ private:
+  std::vector<std::string> cards_;
+};
+
+bool HasDrawnAll(const PackPool& pool, const OwnedCards& owned) {
   return std::ranges::all_of(pool.cards, [&](const std::string& card) { return owned.contains(card); });
 }
 
-JsonObject PackOf(EventContext& event, const PackPool& pool, const std::map<std::string, int>& owned) {
+JsonObject PackOf(EventContext& event, const PackPool& pool, const OwnedCards& owned) {
   const PackRecord record = ReadPackRecord(event, pool.packId);
   JsonObject pack = pool.record;
   pack["packRecordData"] =
@@ -176,7 +189,7 @@ JsonObject ByPurchaseKind(const std::array<int, kPaidPurchaseKinds>& counts) {
 
 JsonObject GetPackDetails(EventContext& event) {
   const ShopCatalogue& catalogue = Catalogue(event);
-  const std::map<std::string, int> owned = OwnedCards(event);
+  const OwnedCards owned(event);
   JsonObject reply;
   int index = 0;
   for (const PackPool& pool : catalogue.pools)
@@ -188,7 +201,7 @@ JsonObject GetPackDetails(EventContext& event) {
 
 JsonObject GetSilverPool(EventContext& event) {
   const ShopCatalogue& catalogue = Catalogue(event);
-  const std::map<std::string, int> owned = OwnedCards(event);
+  const OwnedCards owned(event);
   return {{"silverPool", PackOf(event, catalogue.silverPool, owned)},
           {"dailyDrawCount", ReadToday(event).silverDraws},
           {"dailyDrawLimit", catalogue.silverDailyLimit},
@@ -261,7 +274,7 @@ bool CountsAsSilverDraw(const DrawRequest& draw) {
 }
 
 void CheckLimits(EventContext& event, const DrawRequest& draw, const PackRecord& record, const Today& today,
-                 const std::map<std::string, int>& owned) {
+                 const OwnedCards& owned) {
   const PackPool& pool = *draw.pool;
   if (pool.buyLimit >= 0 && record.count + draw.packs > pool.buyLimit)
     throw Refusal("sold out", kPurchaseFailed);
@@ -277,7 +290,7 @@ JsonObject Draw(EventContext& event) {
   const PackPool& pool = *draw.pool;
   Today today = ReadToday(event);
   PackRecord record = ReadPackRecord(event, pool.packId);
-  std::map<std::string, int> owned = OwnedCards(event);
+  OwnedCards owned(event);
   CheckLimits(event, draw, record, today, owned);
 
   JsonObject reply;
@@ -299,7 +312,7 @@ JsonObject Draw(EventContext& event) {
     for (const std::string& card : pool.DrawPack(random, catalogue.cardsPerPack)) {
       cards.emplace_back(card);
       dust.emplace_back(GiveCard(event, card));
-      owned[card] += 1;
+      owned.Add(card);
     }
   }
   record.count += draw.packs;

@@ -331,6 +331,7 @@ Engine& Database::engine() {
       throw DatabaseError(DatabaseError::Kind::Lost, "The database cannot be reached");
     ++connection_;
     idle_.clear();
+    recent_.fill({});
     LogInfo("The database can be reached again");
   }
   return *engine_;
@@ -496,12 +497,19 @@ void Database::DropHeld() noexcept {
 
 Database::Statement Database::Prepared(std::string_view sql) {
   Engine& connection = engine();
-  auto idle = idle_.find(sql);
-  if (idle == idle_.end()) idle = idle_.try_emplace(std::string(sql)).first;
-  if (idle->second.empty()) return {*this, idle->second, connection.Prepare(idle->first)};
-  std::unique_ptr<Cursor> cursor = std::move(idle->second.back());
-  idle->second.pop_back();
-  return {*this, idle->second, std::move(cursor)};
+  const auto address = reinterpret_cast<uintptr_t>(sql.data());
+  Recent& recent = recent_[(address ^ (address >> 6)) % recent_.size()];
+  if (recent.text != sql.data() || !recent.entry || recent.entry->first != sql) {
+    auto found = idle_.find(sql);
+    if (found == idle_.end()) found = idle_.try_emplace(std::string(sql)).first;
+    recent = {sql.data(), &*found};
+  }
+  const std::string& text = recent.entry->first;
+  Statement::Idle& idle = recent.entry->second;
+  if (idle.empty()) return {*this, idle, connection.Prepare(text)};
+  std::unique_ptr<Cursor> cursor = std::move(idle.back());
+  idle.pop_back();
+  return {*this, idle, std::move(cursor)};
 }
 
 Database::Statement::~Statement() {

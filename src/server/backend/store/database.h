@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,7 @@ class Cursor {
  public:
   virtual ~Cursor() = default;
   virtual void Bind(int index, int64_t value) = 0;
-  virtual void Bind(int index, const std::string& value) = 0;
+  virtual void Bind(int index, std::string_view value) = 0;
   // Runs the statement on the first call; then true while there is a row to read.
   virtual bool Step() = 0;
   // The rows that the statement changed.
@@ -159,10 +160,12 @@ class Engine {
   virtual void EndWaitsBy(std::optional<std::chrono::steady_clock::time_point> deadline) {}
 };
 
-inline void Bind(Cursor& cursor, int index, const std::string& value) { cursor.Bind(index, value); }
-inline void Bind(Cursor& cursor, int index, const char* value) { cursor.Bind(index, std::string(value)); }
-inline void Bind(Cursor& cursor, int index, std::string_view value) {
-  cursor.Bind(index, std::string(value));
+inline void Bind(Cursor& cursor, int index, std::string_view value) { cursor.Bind(index, value); }
+inline void Bind(Cursor& cursor, int index, const std::string& value) {
+  cursor.Bind(index, std::string_view(value));
+}
+inline void Bind(Cursor& cursor, int index, const char* value) {
+  cursor.Bind(index, std::string_view(value));
 }
 template <class Number>
   requires std::is_integral_v<Number> || std::is_enum_v<Number>
@@ -319,7 +322,16 @@ class Database {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>> idle_;
+  using IdleByText = std::unordered_map<std::string, Statement::Idle, TextHash, std::equal_to<>>;
+  IdleByText idle_;
+  // The entries of `idle_` found last, by where their texts lay: nearly every text is a constant of the
+  // program's, asked for from the same place each time, so that its address and a comparison take the place
+  // of hashing it. A text that comes to lie where another did is told apart by the comparison.
+  struct Recent {
+    const char* text = nullptr;
+    IdleByText::value_type* entry = nullptr;
+  };
+  std::array<Recent, 64> recent_{};
   std::vector<HeldRows*> held_;
   bool isInTransaction_ = false;
 };

@@ -72,7 +72,7 @@ bool MatchStore::UseSearch(int account, int64_t began, int64_t at) {
              ->Exec() == 1;
 }
 
-void MatchStore::SaveSnapshot(const Match& match, const std::string& snapshot) {
+void MatchStore::SaveSnapshot(const Match& match, std::string_view snapshot) {
   const auto [low, high] = std::minmax(match.account, match.enemy);
   database_.RunLater(
       "INSERT INTO snapshots (low_player, high_player, game_id, snapshot) VALUES (?, ?, ?, ?) "

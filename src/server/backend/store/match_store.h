@@ -42,7 +42,7 @@ class MatchStore {
   bool UseSearch(int account, int64_t began, int64_t at);
 
   // A snapshot is filed under both players. Whoever claims another's game id shares one with nobody.
-  void SaveSnapshot(const Match& match, const std::string& snapshot);
+  void SaveSnapshot(const Match& match, std::string_view snapshot);
   std::optional<std::string> FindSnapshot(const Match& match);
 
  private:

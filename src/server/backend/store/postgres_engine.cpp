@@ -272,7 +272,7 @@ class PostgresCursor final : public Cursor {
       : engine_(engine), name_(std::move(name)), sql_(sql), isWrite_(Writes(sql)), values_(parameters) {}
 
   void Bind(int index, int64_t value) override { Value(index) = std::to_string(value); }
-  void Bind(int index, const std::string& value) override { Value(index) = value; }
+  void Bind(int index, std::string_view value) override { Value(index) = std::string(value); }
   bool Step() override;
   void ExecLater() override;
   int Changes() const override { return changes_; }

@@ -5,8 +5,8 @@
 namespace gemward::server {
 
 Json ShopStore::Get(int account, std::string_view key) {
-  Database::Statement query = database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?",
-                                              account, std::string(key));
+  Database::Statement query =
+      database_.Query("SELECT value FROM shop_records WHERE account = ? AND key = ?", account, key);
   if (!query->Step()) return nullptr;
   return ParseJson(query->Text(0)).value_or(nullptr);
 }
@@ -15,7 +15,7 @@ void ShopStore::Put(int account, std::string_view key, const Json& value) {
   database_.RunLater(
       "INSERT INTO shop_records (account, key, value) VALUES (?, ?, ?) "
       "ON CONFLICT (account, key) DO UPDATE SET value = excluded.value",
-      account, std::string(key), ToText(value));
+      account, key, ToText(value));
 }
 
 }  // namespace gemward::server

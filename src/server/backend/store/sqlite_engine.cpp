@@ -48,7 +48,7 @@ class SqliteCursor final : public Cursor {
     if (log_) log_->Bind(number_, index, value);
     if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) Fail(connection_);
   }
-  void Bind(int index, const std::string& value) override {
+  void Bind(int index, std::string_view value) override {
     if (log_) log_->Bind(number_, index, value);
     if (sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK)
