@@ -348,20 +348,27 @@ class Reader {
   std::vector<char>& unescaped_;
 };
 
-// One for each thread, so that what they grow is grown once.
-thread_local boost::json::value_stack tStack;
-thread_local std::vector<char> tUnescaped;
-// What a thread keeps for the strings that it unescapes, beyond which a long document's space is given back.
-constexpr size_t kKeptUnescapedBytes = size_t{1} << 20;
+std::optional<Json> Read(std::string_view text, size_t maxDepth, boost::json::value_stack& stack,
+                         std::vector<char>& unescaped) {
+  stack.reset();
+  if (!Reader(text, stack, unescaped).Document(maxDepth)) return std::nullopt;
+  return std::optional<Json>(std::in_place, stack.release());
+}
 
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, size_t maxDepth) {
-  tStack.reset();
-  const bool isRead = Reader(text, tStack, tUnescaped).Document(maxDepth);
-  if (tUnescaped.size() > kKeptUnescapedBytes) std::vector<char>().swap(tUnescaped);
-  if (!isRead) return std::nullopt;
-  return std::optional<Json>(std::in_place, tStack.release());
+  // A long text is read with room of its own, so that what each thread keeps for the next stays small.
+  constexpr size_t kLongText = size_t{64} * 1024;
+  if (text.size() > kLongText) {
+    boost::json::value_stack stack;
+    std::vector<char> unescaped;
+    return Read(text, maxDepth, stack, unescaped);
+  }
+  // One for each thread, so that what they grow is grown once.
+  thread_local boost::json::value_stack tStack;
+  thread_local std::vector<char> tUnescaped;
+  return Read(text, maxDepth, tStack, tUnescaped);
 }
 
 std::string ToText(const Json& json) { return boost::json::serialize(json); }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <boost/json/parse.hpp>
 #include <random>
 
@@ -134,6 +135,11 @@ TEST(JsonTest, TextsReadAsTheLibraryReadsThem) {
   };
   for (const char* text : texts) EXPECT_TRUE(ReadsAsTheLibraryDoes(text));
   EXPECT_TRUE(ReadsAsTheLibraryDoes(std::string_view("[\"a\0b\"]", 7)));
+  // A long text, read apart from the short ones.
+  std::string list = "[";
+  for (int item = 0; item < 20000; ++item) list += fmt::format("{}\"i\\\"{}\"", item ? "," : "", item);
+  EXPECT_TRUE(ReadsAsTheLibraryDoes(list + "]"));
+  EXPECT_TRUE(ReadsAsTheLibraryDoes(list));
   for (size_t depth : {0, 1, 2, 3}) {
     EXPECT_TRUE(ReadsAsTheLibraryDoes("[[1]]", depth));
     EXPECT_TRUE(ReadsAsTheLibraryDoes(R"({"a":{"b":[]}})", depth));
