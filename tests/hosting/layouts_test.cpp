@@ -228,6 +228,8 @@ class LayoutTest : public testing::TestWithParam<Layout> {
       servers.push_back(std::make_unique<ServerProcess>(folder.path() / fmt::format("server-{}", index),
                                                         std::nullopt, options));
     }
+    // HAProxy checks the servers from its start, which is before theirs.
+    balancer->AwaitServersUp();
   }
 
   TemporaryFolder folder;

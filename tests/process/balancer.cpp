@@ -173,6 +173,25 @@ std::string Balancer::Account() const {
   return account + fmt::format("Ports of {}-{} that no socket holds: {}\n", range.first, range.second, free);
 }
 
+void Balancer::AwaitServersUp() const {
+  for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {
+    // HAProxy logs each change of a server's state, such as "Server servers/a is DOWN, reason: ...".
+    std::map<std::string, bool> isUp;
+    std::istringstream lines(ReadFile(log_).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("Server ");
+      const size_t is = line.find(" is ", at);
+      if (at == std::string::npos || is == std::string::npos) continue;
+      const std::string state = line.substr(is + 4, line.find_first_of(", ", is + 4) - is - 4);
+      if (state == "UP" || state == "DOWN") isUp[line.substr(at + 7, is - at - 7)] = state == "UP";
+    }
+    if (std::ranges::all_of(isUp, [](const auto& server) { return server.second; })) return;
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("The balancer's servers did not come up: " + Account());
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 bool Balancer::AwaitListening() {
   for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {
     bool isListening = true;
