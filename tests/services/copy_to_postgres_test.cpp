@@ -487,6 +487,8 @@ class PageSteps {
   std::string Substituted(std::string command) const {
     const std::vector<std::pair<std::string, std::string>> places = {
         {"sudo -u postgres ", fmt::format("env PGUSER={} ", PostgresCluster::Superuser())},
+        // The folders that root makes for the servers' user are the test's own.
+        {"sudo install -d -m 700 -o \"$USER\"", "install -d -m 700"},
         {"scripts/serve", (ProgramFolder() / "gemward-server").string()},
         {"db.example.org:5432", fmt::format("127.0.0.1:{}", cluster_.Port())},
         {"/var/lib/gemward", Data().string()},
