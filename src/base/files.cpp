@@ -46,6 +46,7 @@ bool WriteFile(const Path& path, std::string_view content, FileAccess access) {
 bool MakeOwnerOnlyFolder(const Path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  if (error) errno = error.value();
   return !error && chmod(folder.c_str(), 0700) == 0;
 }
 

@@ -19,7 +19,7 @@ enum class FileAccess { Everyone, OwnerOnly };
                              FileAccess access = FileAccess::Everyone);
 
 // Makes the folder, and those on the way, and lets only its owner into it: for a folder of accounts, keys and
-// sign-ins. False when it cannot.
+// sign-ins. False when it cannot, with errno saying why.
 [[nodiscard]] bool MakeOwnerOnlyFolder(const Path& folder);
 
 // Whether joining `name` to a folder stays inside it: relative, and with no empty, "." or ".." step.

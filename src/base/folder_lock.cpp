@@ -45,7 +45,8 @@ FolderInUse::FolderInUse(Path folder, std::optional<long> holder)
       holder_(holder) {}
 
 FolderLock::FolderLock(const Path& folder) {
-  if (!MakeOwnerOnlyFolder(folder)) throw std::runtime_error(fmt::format("Cannot make {}", folder.string()));
+  if (!MakeOwnerOnlyFolder(folder))
+    throw std::system_error(errno, std::generic_category(), fmt::format("Cannot make {}", folder.string()));
   const Path path = folder / kFileName;
   // The folder itself is held, since its file may be removed or replaced while its holder runs. Neither is
   // passed on to a program that this one starts, which would hold the lock past its end.

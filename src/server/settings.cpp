@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 #include "net/sockets/address.h"
 
@@ -61,7 +63,8 @@ std::string LoadTicketKey(const Path& dataFolder, const Path& keyFile) {
   const Path file = keyFile.empty() ? dataFolder / "ticket.key" : keyFile;
   if (keyFile.empty()) {
     if (!MakeOwnerOnlyFolder(dataFolder))
-      throw std::runtime_error(fmt::format("Cannot make {}", dataFolder.string()));
+      throw std::system_error(errno, std::generic_category(),
+                              fmt::format("Cannot make {}", dataFolder.string()));
     if (!std::filesystem::exists(file) && !WriteFile(file, net::NewTicketKey(), FileAccess::OwnerOnly))
       throw std::runtime_error(fmt::format("Cannot write {}", file.string()));
   }

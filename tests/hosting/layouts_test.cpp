@@ -50,16 +50,18 @@ std::string Replaced(std::string text, const std::vector<std::pair<std::string, 
 }
 
 // A free port of loopback, kept from others' choosing, such as the balancer's, until it is let go for the
-// server that is to listen there.
+// server that is to listen there. It lies below the ports that the system gives connections, one of which
+// could take it in the moment between.
 class HeldPort {
  public:
   HeldPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof(address);
-    if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("No free port");
-    port_ = ntohs(address.sin_port);
+    for (int tries = 0; tries < 20; ++tries) {
+      port_ = FreeLoopbackPort();
+      const sockaddr_in address{
+          .sin_family = AF_INET, .sin_port = htons(port_), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return;
+    }
+    throw std::runtime_error("No free port");
   }
   ~HeldPort() { Release(); }
   HeldPort(const HeldPort&) = delete;
@@ -226,6 +228,8 @@ class LayoutTest : public testing::TestWithParam<Layout> {
       servers.push_back(std::make_unique<ServerProcess>(folder.path() / fmt::format("server-{}", index),
                                                         std::nullopt, options));
     }
+    // HAProxy checks the servers from its start, which is before theirs.
+    balancer->AwaitServersUp();
   }
 
   TemporaryFolder folder;

@@ -39,30 +39,6 @@ Path ProgramNamed(const std::string& name) {
   throw std::runtime_error(name + " is not installed: run scripts/setup");
 }
 
-// A port of loopback that nothing holds, taken below the range from which the system gives connections their
-// own ports: one from that range may go to any other test's connection before the balancer listens on it,
-// and on a busy machine it did, again and again.
-uint16_t FreeLoopbackPort() {
-  int firstOfConnections = 32768;
-  if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); !(range >> firstOfConnections))
-    firstOfConnections = 32768;
-  constexpr int kLowest = 10000;
-  static std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> pick(kLowest, std::max(kLowest, firstOfConnections - 1));
-  for (int tries = 0; tries < 200; ++tries) {
-    // Where the system's range leaves nothing below it, the system chooses.
-    const auto port = static_cast<uint16_t>(firstOfConnections > kLowest ? pick(random) : 0);
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t size = sizeof(address);
-    const bool isBound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-                         getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-    close(socket);
-    if (isBound) return ntohs(address.sin_port);
-  }
-  throw std::runtime_error("No free port");
-}
-
 // The sockets, by their inodes, that listen on the port of 127.0.0.1, whoever holds them.
 std::set<std::string> ListeningOn(uint16_t port) {
   std::ifstream table("/proc/net/tcp");
@@ -93,6 +69,27 @@ bool Holds(pid_t id, const std::set<std::string>& inodes) {
 }
 
 }  // namespace
+
+uint16_t FreeLoopbackPort() {
+  int firstOfConnections = 32768;
+  if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); !(range >> firstOfConnections))
+    firstOfConnections = 32768;
+  constexpr int kLowest = 10000;
+  static std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> pick(kLowest, std::max(kLowest, firstOfConnections - 1));
+  for (int tries = 0; tries < 200; ++tries) {
+    // Where the system's range leaves nothing below it, the system chooses.
+    const auto port = static_cast<uint16_t>(firstOfConnections > kLowest ? pick(random) : 0);
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof(address);
+    const bool isBound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                         getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    close(socket);
+    if (isBound) return ntohs(address.sin_port);
+  }
+  throw std::runtime_error("No free port");
+}
 
 Balancer::Balancer(const Path& folder, Program kind, const Configuration& configuration, size_t portCount) {
   const bool isHaproxy = kind == Program::Haproxy;
@@ -174,6 +171,25 @@ std::string Balancer::Account() const {
   int free = 0;
   for (int port = range.first; port <= range.second; ++port) free += !held.contains(port);
   return account + fmt::format("Ports of {}-{} that no socket holds: {}\n", range.first, range.second, free);
+}
+
+void Balancer::AwaitServersUp() const {
+  for (const auto deadline = std::chrono::steady_clock::now() + kPatience;;) {
+    // HAProxy logs each change of a server's state, such as "Server servers/a is DOWN, reason: ...".
+    std::map<std::string, bool> isUp;
+    std::istringstream lines(ReadFile(log_).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("Server ");
+      const size_t is = line.find(" is ", at);
+      if (at == std::string::npos || is == std::string::npos) continue;
+      const std::string state = line.substr(is + 4, line.find_first_of(", ", is + 4) - is - 4);
+      if (state == "UP" || state == "DOWN") isUp[line.substr(at + 7, is - at - 7)] = state == "UP";
+    }
+    if (std::ranges::all_of(isUp, [](const auto& server) { return server.second; })) return;
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("The balancer's servers did not come up: " + Account());
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 bool Balancer::AwaitListening() {

@@ -11,6 +11,11 @@
 
 namespace gemward {
 
+// A port of loopback that nothing holds, taken below the range from which the system gives connections their
+// own ports: one from that range may go to any other test's connection before a balancer or a server listens
+// on it, and on a busy machine it did, again and again.
+uint16_t FreeLoopbackPort();
+
 // A real HAProxy or nginx, Debian's, on loopback, with a configuration of the test's own, whose files go in
 // the folder. It is killed with this, or with the program.
 class Balancer {
@@ -30,6 +35,10 @@ class Balancer {
   // What it has logged, and the sockets of loopback by address and state, with the ports of the system's
   // range that no socket holds: what a test that failed through it prints.
   std::string Account() const;
+  // Returns once HAProxy has seen again each server whose health check failed, as one does that it checked
+  // before the server listened, and which it keeps from players for some seconds; throws when it does not.
+  // nginx checks no server before a player's connection.
+  void AwaitServersUp() const;
 
  private:
   // True once it listens on every port; false when it has ended, and its log says why.

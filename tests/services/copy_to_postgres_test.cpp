@@ -487,6 +487,8 @@ class PageSteps {
   std::string Substituted(std::string command) const {
     const std::vector<std::pair<std::string, std::string>> places = {
         {"sudo -u postgres ", fmt::format("env PGUSER={} ", PostgresCluster::Superuser())},
+        // The folders that root makes for the servers' user are the test's own.
+        {"sudo install -d -m 700 -o \"$USER\"", "install -d -m 700"},
         {"scripts/serve", (ProgramFolder() / "gemward-server").string()},
         {"db.example.org:5432", fmt::format("127.0.0.1:{}", cluster_.Port())},
         {"/var/lib/gemward", Data().string()},
@@ -527,10 +529,11 @@ TEST(HostingPageTest, ItsStepsMakeADatabaseOfItsOwnRoleThatAServerServes) {
   }
   EXPECT_EQ(served, 1);
 
-  // Without the file of the password, the server says where the password goes.
+  // Without the file of the password, the server says where the password goes. On a port of its own: the
+  // usual one may be held by a server that this machine hosts, and the server listens before it connects.
   setenv("PGPASSFILE", (page.Data() / "no-such-file").c_str(), 1);
   const ProgramEnd withoutPassword =
-      RunServerProgram({"--data", page.Data().string(), "--database",
+      RunServerProgram({"--listen", "127.0.0.1:0", "--data", page.Data().string(), "--database",
                         page.Substituted("postgresql://gemward@db.example.org:5432/gemward")});
   unsetenv("PGPASSFILE");
   EXPECT_EQ(withoutPassword.status, EXIT_FAILURE);

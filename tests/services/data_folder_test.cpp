@@ -234,6 +234,17 @@ TEST(DataFolderTest, ABackupOfNoAccountsIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "copy"));
 }
 
+// A data folder that cannot be made, as under a folder of root's for a server started by its user, stops the
+// server saying why. Under a file, since the tests may run as root.
+TEST(DataFolderTest, ADataFolderThatCannotBeMadeIsRefusedWithTheReason) {
+  const TemporaryFolder folder;
+  ASSERT_TRUE(WriteFile(folder.path() / "file", "x"));
+  const Path data = folder.path() / "file" / "data";
+  const ProgramEnd end = RunServerProgram(ServeArguments(data));
+  EXPECT_EQ(end.status, EXIT_FAILURE);
+  EXPECT_THAT(end.errors, HasSubstr(fmt::format("Cannot make {}: Not a directory", data.string())));
+}
+
 // A copy written into the data folder could take the place of the accounts' journal, the accounts or the lock
 // of the server that runs there, by whatever path it is named: it is refused, and nothing answered is lost.
 // A copy named by a folder elsewhere is refused too, saying so.
