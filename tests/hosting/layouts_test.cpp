@@ -173,6 +173,12 @@ class LayoutTest : public testing::TestWithParam<Layout> {
     WriteOrThrow(etc / "mime.types", ReadFile("/etc/nginx/mime.types").value_or("types {}\n"));
     WriteOrThrow(etc / "modules-enabled/50-mod-stream.conf",
                  "load_module /usr/lib/nginx/modules/ngx_stream_module.so;\n");
+    // The package's folders of what nginx keeps aside, /var/lib/nginx, are for the user that it starts as
+    // root: a test run by another user gives it folders of its own.
+    std::string temporary;
+    for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+      temporary += fmt::format("{}_temp_path {};\n", kind, (etc / kind).string());
+    WriteOrThrow(etc / "conf.d/temporary.conf", temporary);
   }
 
   void SetUp() override {

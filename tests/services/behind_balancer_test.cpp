@@ -80,6 +80,11 @@ stream {{
 }}
 http {{
   access_log off;
+  client_body_temp_path {5}/client_body;
+  proxy_temp_path {5}/proxy;
+  fastcgi_temp_path {5}/fastcgi;
+  uwsgi_temp_path {5}/uwsgi;
+  scgi_temp_path {5}/scgi;
   upstream gemward {{
     least_conn;
     server 127.0.0.1:{2};

@@ -67,6 +67,11 @@ error_log {4}/balancer.log;
 events {{}}
 http {{
   access_log off;
+  client_body_temp_path {4}/client_body;
+  proxy_temp_path {4}/proxy;
+  fastcgi_temp_path {4}/fastcgi;
+  uwsgi_temp_path {4}/uwsgi;
+  scgi_temp_path {4}/scgi;
   upstream servers {{
     server 127.0.0.1:{1};
     server 127.0.0.1:{1};
