@@ -158,7 +158,12 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
       if (event.senderId != currentPlayerId) return false;
       currentPlayerId = PlayerIdOf(Other(turnOwner()));
       return true;
-    default: return true;
+    // Each side sends these before either has a turn, and the match takes each once.
+    case EventCode::EvStartGame:
+    case EventCode::EvConfirmInitialCard: return true;
+    // Only the side whose turn it is acts, on its own client, so a move of the opponent's in the local turn
+    // was made by no rule. The computer's moves, and those that either side may send at any time, pass.
+    default: return IsDirect(event.eventCode) || singlePlayMode || event.senderId == currentPlayerId;
   }
 }
 
