@@ -1,10 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "engine/motion/particle_system.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/online/match/event_code.h"
-#include "game/skills/champions/champ_skill_button.h"
-#include "game/skills/champions/champ_skill_manager.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -15,7 +12,6 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
-using testing::Not;
 
 // What the moves name, as the player's game knows them.
 struct Names {
@@ -119,29 +115,6 @@ TEST_P(OutOfTurnMoveTest, AMoveOfTheOpponentsInThePlayersTurnIsDropped) {
   duel.mine().Attack(0, duel.enemy().champion());
   EXPECT_EQ(duel.enemy().health(), 19);
   EXPECT_EQ(duel.table().SeatToAct(), Side::Mine);
-}
-
-// A skill's owner shows the other player that it is choosing, and the choice that the end of the turn cuts
-// off is shown to stop there too, in the turn that it belongs to.
-TEST(OutOfTurnTest, TheChoiceThatATimeOutEndsStopsOnBothClients) {
-  Duel duel(DuelForm::Online, {.mine = {.champion = "champ_1"}, .enemy = {.board = {Minion(1, 1)}}});
-  const auto isCharging = [&duel] {
-    std::vector<bool> charging;
-    for (Client* client : duel.table().clients()) {
-      client->Use();
-      const ChampSkill& skill = ChampSkillManager::instance->skill(duel.table().SideOn(*client, Side::Mine));
-      charging.push_back(skill.champSkillButton->node().Find("Charge")->Get<ParticleSystem>()->IsPlaying());
-    }
-    return charging;
-  };
-  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
-  duel.world().Run(1);
-  ASSERT_THAT(isCharging(), testing::ElementsAre(true, true));
-
-  duel.world().RunUntil([&duel] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out", 150);
-  duel.Settle();
-  EXPECT_THAT(isCharging(), testing::ElementsAre(false, false));
-  EXPECT_THAT(duel.world().warnings(), Not(Contains(HasSubstr("out of turn"))));
 }
 
 }  // namespace

@@ -51,22 +51,19 @@ TEST_P(StartingDeckTest, ADealFromAnotherDeckThanTheDeclaredOneEndsTheMatchAsAWi
   Client& changedGame = table.ClientOf(Side::Enemy);
   changedGame.WaitFor("ConfirmHand");
   changedGame.Tap("ConfirmHand");
-  world.RunUntil(
-      [&table] {
-        table.ClientOf(Side::Mine);
-        return GameSceneMgr::instance->HasEnded();
-      },
-      "the end of the match");
-  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Win);
+  const auto resultOn = [&](Side seat) {
+    world.RunUntil(
+        [&] {
+          table.ClientOf(seat);
+          return GameSceneMgr::instance->HasEnded();
+        },
+        "the end of the match");
+    return GameSceneMgr::instance->finalResult;
+  };
+  EXPECT_EQ(resultOn(Side::Mine), Result::Win);
   EXPECT_EQ(GameSceneMgr::instance->roundNum, 0);
   EXPECT_THAT(world.warnings(), Contains(HasSubstr("not the deck that it brought")));
-  world.RunUntil(
-      [&table] {
-        table.ClientOf(Side::Enemy);
-        return GameSceneMgr::instance->HasEnded();
-      },
-      "the end on the changed game");
-  EXPECT_EQ(GameSceneMgr::instance->finalResult, Result::Lose);
+  EXPECT_EQ(resultOn(Side::Enemy), Result::Lose);
 }
 
 }  // namespace
