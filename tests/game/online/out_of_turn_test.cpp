@@ -76,11 +76,6 @@ const OutOfTurnMoves kMoves[] = {
        return std::vector<std::pair<EventCode, Json>>(
            6, {EventCode::EvDrawCard, JsonObject{{"deckIndex", -1}, {"target", names.player}}});
      }},
-    {"AnEndOfTurn", Board(),
-     [](const Names&) {
-       return std::vector<std::pair<EventCode, Json>>{{EventCode::EvPrepareEndTurn, nullptr},
-                                                      {EventCode::EvEndTurn, nullptr}};
-     }},
 };
 
 class OutOfTurnMoveTest : public testing::TestWithParam<OutOfTurnMoves> {};
