@@ -161,8 +161,8 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
     // Each side sends these before either has a turn, and the match takes each once.
     case EventCode::EvStartGame:
     case EventCode::EvConfirmInitialCard: return true;
-    // Only the side whose turn it is acts, on its own client, so a move of the opponent's in the local turn
-    // was made by no rule. The computer's moves, and those that either side may send at any time, pass.
+    // Only the side whose turn it is acts, so any other counted move was made by no rule, and both clients
+    // drop it alike. The computer's moves, and the direct ones that either side may send at any time, pass.
     default: return IsDirect(event.eventCode) || singlePlayMode || event.senderId == currentPlayerId;
   }
 }
