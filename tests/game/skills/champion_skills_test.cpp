@@ -640,18 +640,20 @@ TEST(ChampionSkillMoveTest, BothClientsShowTheChoiceBeingMade) {
   EXPECT_EQ(duel.mine().hand().size(), 1);
 }
 
-// A choice that the end of the turn cuts off stops on both clients: the news leaves while the turn is still
-// its owner's, so the other client takes it.
+// A choice that the end of the turn cuts off, among the board's creatures or among cards, stops on both
+// clients: the news leaves while the turn is still its owner's, so the other client takes it.
 TEST(ChampionSkillMoveTest, TheChoiceThatATimeOutEndsStopsOnBothClients) {
-  Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
-  GiveSkill(duel, Side::Mine, "PlagueDoctorSkill");
-  duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
-  duel.world().Run(1);
-  ASSERT_THAT(IsCharging(duel), ElementsAre(true, true));
-  duel.world().RunUntil([&duel] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out", 150);
-  duel.Settle();
-  EXPECT_THAT(IsCharging(duel), ElementsAre(false, false));
-  EXPECT_THAT(duel.world().warnings(), testing::IsEmpty());
+  for (const char* kind : {"PlagueDoctorSkill", "ProphetSkill"}) {
+    Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
+    GiveSkill(duel, Side::Mine, kind);
+    duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
+    duel.world().Run(1);
+    ASSERT_THAT(IsCharging(duel), ElementsAre(true, true)) << kind;
+    duel.world().RunUntil([&duel] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out", 150);
+    duel.Settle();
+    EXPECT_THAT(IsCharging(duel), ElementsAre(false, false)) << kind;
+    EXPECT_THAT(duel.world().warnings(), testing::IsEmpty()) << kind;
+  }
 }
 
 TEST(ChampionSkillMoveTest, AUseOfTheReceiversSkillIsRefusedAndTheReplayGoesOn) {
