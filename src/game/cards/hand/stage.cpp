@@ -1,7 +1,6 @@
 #include "game/board/champion.h"
 #include "game/cards/deck/deck_stack.h"
 #include "game/cards/hand/hands_controller.h"
-#include "game/cards/panels/card_preview_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -189,9 +188,8 @@ Routine HandsController::ShowChargedCard(Ref<Card> card, Action callback) {
   const MatchHold hold;
   co_await Reveal(card, showCardPosition_->position(), kChargedRestSeconds);
   card->node().ScaleTo(0, kChargeFlightSeconds).Ease(Ease::InCubic);
+  // It is seen going into the vortex; the notices beside the board are for the cards that are played.
   co_await card->node().MoveTo(GameSceneMgr::instance->manazone->node().position(), kChargeFlightSeconds);
-  GameSceneMgr::instance->previewController->ShowUseSkillNotice(card->myCardData, isMine,
-                                                                card->GetInsightVal());
   ReturnToPool(*card);
   if (callback) callback();
 }
