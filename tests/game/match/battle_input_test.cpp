@@ -1,5 +1,6 @@
 #include "engine/assets/localization.h"
 #include "engine/widgets/sorting_group.h"
+#include "game/board/look/drag_arrow.h"
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
 #include "game/cards/deck/deck.h"
@@ -128,6 +129,8 @@ TEST(BattleInputTest, AComputerWhoseTurnHasTimedOutCannotActInThePlayersTurn) {
   EXPECT_EQ(GameSceneMgr::instance->roundNum, 2);
 }
 
+const DragArrow& Arrow(Client& player) { return *player.Find("TargetingLine/Arrow")->Get<DragArrow>(); }
+
 // Aimed past the foe's Blocker, the line lights only the Blocker; let go on another, it says why nothing came
 // of it, and the attacker may still attack.
 TEST(BattleInputTest, AnAttackAimedPastABlockerLightsOnlyTheBlockerAndSaysWhyItIsTurnedDown) {
@@ -149,6 +152,7 @@ TEST(BattleInputTest, AnAttackAimedPastABlockerLightsOnlyTheBlockerAndSaysWhyItI
     duel.world().Run(0.2);
     EXPECT_EQ(passed->currHighlightState, Defualt);
     EXPECT_FALSE(player.Shows("AttackMarker"));
+    EXPECT_TRUE(Arrow(player).refused());
     EXPECT_EQ(guard->currHighlightState, CanBeAttacked);
     player.Release();
     duel.Settle();
@@ -162,7 +166,13 @@ TEST(BattleInputTest, AnAttackAimedPastABlockerLightsOnlyTheBlockerAndSaysWhyItI
   EXPECT_FALSE(player.Shows("AttackNote"));
 
   // Let go on the Blocker itself, the attack is made, and nothing is said.
-  player.Drag(attacker, guard->node());
+  player.Press(attacker);
+  player.MoveTo(Vec2(800, 450));
+  player.MoveTo(guard->node());
+  duel.world().Run(0.2);
+  EXPECT_FALSE(Arrow(player).refused());
+  EXPECT_TRUE(player.Shows("AttackMarker"));
+  player.Release();
   duel.Settle();
   EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/1", "1/2"}));
   EXPECT_FALSE(player.Shows("AttackNote"));

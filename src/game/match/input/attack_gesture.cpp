@@ -49,7 +49,9 @@ void PlayerController::DragAttack(const InputEventData& input) {
   for (const Ref<Creature>& target : targetableCreatureList_) {
     if (target) target->TempSetHighlightState(target == aimed ? Selected : CanBeAttacked);
   }
-  targetingLine_->OnDrag(Camera::ScreenToWorld(input.currPos), aimed);
+  const Ref<Creature> over = input.rayHitObj ? input.rayHitObj->Get<Creature>() : nullptr;
+  targetingLine_->OnDrag(Camera::ScreenToWorld(input.currPos), aimed,
+                         over && over != Ref<Creature>(selectedPawn_));
 }
 
 // An enemy let go on that is not offered because a Blocker stands before it, which the attacker may not pass.
