@@ -7,8 +7,6 @@ namespace gemward {
 namespace {
 
 using namespace skill_texts;
-using Nature = CardData::Nature;
-using Race = CardData::Race;
 
 // A card of the game whose text speaks of its own play or death, and what that text promises in the position
 // below, as the lines of the summary that change (see position_summary.h). "name += words" adds to the end of
@@ -116,34 +114,13 @@ const std::vector<TextCase> kCases = {
 };
 // clang-format on
 
-// Plain cards that the position is made of, and a spell that puts a pawn of the player's to death.
-std::vector<Piece> Cards() {
-  return {Minion(1, 2).Cost(1).Of(Race::Goblin).Named("imp"),
-          Minion(3, 2).Cost(2).Of(Nature::Green).Of(Race::Beast).Named("wolf"),
-          Minion(4, 5).Cost(4).Of(Nature::Blue).Of(Race::Dragon).Named("drake"),
-          Spell(Do("SpendAllMana")).Cost(3).Named("bolt"),
-          Spell(Do("DealXDmg", "20", Select("Rightmost", "My", "MinionOnly"))).Named("doom")};
-}
-
-// The card is played from the hand, or starts on the row and is put to death.
+// The card is played from the hand, or starts on the row and is put to death by a spell of the player's.
 Position Around(const TextCase& text) {
+  const Piece doom = Spell(Do("DealXDmg", "20", Select("Rightmost", "My", "MinionOnly"))).Named("doom");
   const bool isDeath = text.way == kDeath;
-  Position position = {.mine = {.board = {"imp", Piece("drake").Damaged(2)},
-                                .hand = {isDeath ? "doom" : text.cardId, "wolf", "bolt"},
-                                .deck = {{"imp", "bolt", "drake", "wolf"}},
-                                .graveyard = {"wolf", "bolt", "drake"},
-                                .shieldCards = {"drake"},
-                                .mana = 9,
-                                .gems = {"imp", "imp", "wolf", "drake", "bolt"},
-                                .health = 15},
-                       .enemy = {.board = {"wolf", "drake"},
-                                 .hand = {"imp", "imp", "imp", "imp"},
-                                 .deck = {{"wolf", "wolf", "wolf"}},
-                                 .graveyard = {"imp"},
-                                 .shieldCards = {"wolf", "wolf"},
-                                 .mana = 3,
-                                 .gems = {"imp", "drake", "imp"}},
-                       .cards = Cards()};
+  Position position = OrdinaryPosition(isDeath ? Piece("doom") : Piece(text.cardId), {doom});
+  // Enough for the dearest card, and room for one more gem.
+  position.mine.mana = 9;
   if (isDeath) position.mine.board.emplace_back(text.cardId);
   return position;
 }

@@ -22,15 +22,11 @@ void PrintTo(const EffectCase& effect, std::ostream* out) { *out << effect.actio
 namespace {
 
 using namespace skill_texts;
-using Nature = CardData::Nature;
-using Race = CardData::Race;
 
-std::vector<Piece> Cards() {
-  return {Minion(1, 2).Cost(1).Of(Race::Goblin).Named("imp"),
-          Minion(3, 2).Cost(2).Of(Nature::Green).Of(Race::Beast).Named("wolf"),
-          Minion(4, 5).Cost(4).Of(Nature::Blue).Of(Race::Dragon).Named("drake"),
-          Spell(Do("SpendAllMana")).Cost(3).Named("bolt"), Minion(1, 1).Named("d_6")};
-}
+// A skeleton stands in for the game's, which skills summon.
+const Piece kSkeleton = Minion(1, 1).Named("d_6");
+
+std::vector<Piece> Cards() { return PlainCards({kSkeleton}); }
 
 bool NeedsPawn(const EffectCase& effect) {
   return EffectRules::Of(EnumFromName<SkillAction>(effect.action).value())->needsSourcePawn;
@@ -46,23 +42,7 @@ Piece CardOf(const EffectCase& effect, const std::string& last = {}) {
   return (last.empty() ? card : card.Skill(last)).Cost(1).Named("S");
 }
 
-Position Ordinary(const Piece& played) {
-  return {.mine = {.board = {"imp", Piece("drake").Damaged(2)},
-                   .hand = {played, "wolf", "bolt"},
-                   .deck = {{"imp", "bolt", "drake", "wolf"}},
-                   .graveyard = {"wolf", "bolt", "drake"},
-                   .shieldCards = {"drake"},
-                   .gems = {"imp", "imp", "wolf", "drake", "bolt"},
-                   .health = 15},
-          .enemy = {.board = {"wolf", "drake"},
-                    .hand = {"imp", "imp", "imp", "imp"},
-                    .deck = {{"wolf", "wolf", "wolf"}},
-                    .graveyard = {"imp"},
-                    .shieldCards = {"wolf", "wolf"},
-                    .mana = 3,
-                    .gems = {"imp", "drake", "imp"}},
-          .cards = Cards()};
-}
+Position Ordinary(const Piece& played) { return OrdinaryPosition(played, {kSkeleton}); }
 
 // What that position is once S has been played and has done nothing.
 constexpr char kUntouched[] =

@@ -5,9 +5,12 @@
 #include <sstream>
 
 #include "game/data/util/text.h"
+#include "game/skills/skill_texts.h"
 #include "game/skills/statuses/status.h"
 
 namespace gemward {
+
+using skill_texts::Do;
 
 std::string Line(const Words& words) { return fmt::to_string(fmt::join(words, " ")); }
 
@@ -30,6 +33,35 @@ bool Fits(const std::string& actual, const std::string& pattern) {
     return choice.ends_with("...") ? actual.starts_with(choice.substr(0, choice.size() - 3))
                                    : actual == Line(wanted);
   });
+}
+
+std::vector<Piece> PlainCards(std::vector<Piece> more) {
+  using Nature = CardData::Nature;
+  using Race = CardData::Race;
+  std::vector<Piece> cards = {Minion(1, 2).Cost(1).Of(Race::Goblin).Named("imp"),
+                              Minion(3, 2).Cost(2).Of(Nature::Green).Of(Race::Beast).Named("wolf"),
+                              Minion(4, 5).Cost(4).Of(Nature::Blue).Of(Race::Dragon).Named("drake"),
+                              Spell(Do("SpendAllMana")).Cost(3).Named("bolt")};
+  cards.insert(cards.end(), more.begin(), more.end());
+  return cards;
+}
+
+Position OrdinaryPosition(const Piece& played, std::vector<Piece> more) {
+  return {.mine = {.board = {"imp", Piece("drake").Damaged(2)},
+                   .hand = {played, "wolf", "bolt"},
+                   .deck = {{"imp", "bolt", "drake", "wolf"}},
+                   .graveyard = {"wolf", "bolt", "drake"},
+                   .shieldCards = {"drake"},
+                   .gems = {"imp", "imp", "wolf", "drake", "bolt"},
+                   .health = 15},
+          .enemy = {.board = {"wolf", "drake"},
+                    .hand = {"imp", "imp", "imp", "imp"},
+                    .deck = {{"wolf", "wolf", "wolf"}},
+                    .graveyard = {"imp"},
+                    .shieldCards = {"wolf", "wolf"},
+                    .mana = 3,
+                    .gems = {"imp", "drake", "imp"}},
+          .cards = PlainCards(std::move(more))};
 }
 
 std::string Describe(const Pawn& pawn) {

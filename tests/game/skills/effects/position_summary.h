@@ -21,6 +21,11 @@ void Amend(Summary& summary, std::string_view lines);
 // Where chance has a say, "a | b" allows either, "~" any order, and "..." any ending.
 bool Fits(const std::string& actual, const std::string& pattern);
 
+// Plain cards that a position is made of: "imp", "wolf", "drake" and "bolt", and `more`.
+std::vector<Piece> PlainCards(std::vector<Piece> more = {});
+// Something in every zone of both sides, of those cards; `played` is the first card of the player's hand.
+Position OrdinaryPosition(const Piece& played, std::vector<Piece> more = {});
+
 // A pawn reads id:attack/health(maximum), then * if it cannot act, then +status=value@lifetime; a changed
 // hand card reads id:attack/health/cost and +insight.
 std::string Describe(const Pawn& pawn);
