@@ -22,7 +22,9 @@ struct TextCase {
   std::string aim;
 };
 
-void PrintTo(const TextCase& text, std::ostream* out) { *out << text.cardId; }
+void PrintTo(const TextCase& text, std::ostream* out) {
+  *out << text.cardId << (text.way == TextCase::Way::Death ? "_death" : "");
+}
 
 constexpr auto kDeath = TextCase::Way::Death;
 
@@ -57,6 +59,10 @@ const std::vector<TextCase> kCases = {
     {"w_40", ""},
     {"y_11", ""},
     {"y_38", ""},
+    {"g_22", ""},
+    {"p_14", ""},
+    {"w_2", ""},
+    {"p_21", "my.row = imp:1/2 drake:4/3(5) p_21:4/3*+Stealth..."},
     // Damage, healing and stats.
     {"b_39", "foe.row = wolf:3/1(2) drake:4/5 || foe.row = wolf:3/2 drake:4/4(5) || foe.health = 19"},
     {"r_1", "foe.row = wolf:3/1(2) drake:4/5", TextCase::Way::Play, "foe 0"},
@@ -80,6 +86,8 @@ const std::vector<TextCase> kCases = {
     {"y_20", "my.row = imp:1/2 drake:5/4(6) y_20:3/3*"},
     {"y_2", "my.health = 17", TextCase::Way::Play, "my champion"},
     {"y_31", "my.row = imp:1/2 drake:4/5 y_31:5/6*; my.health = 19"},
+    {"y_7", "foe.row = wolf:3/2+LightSeal...", TextCase::Way::Play, "foe 0"},
+    {"y_33", "my.row = imp:1/2+Gut=1 drake:4/3(5)+Gut=1 y_33:5/8*+BlockBuff..."},
     // Summons.
     {"b_29", "my.row = imp:1/2 drake:4/3(5) b_29:3/3* imp:3/3* ~", TextCase::Way::Play, "my 0"},
     {"b_36", "my.row = imp:1/2 drake:4/3(5) b_36:5/5* imp:3/3* drake:3/3* ~"},
@@ -110,6 +118,11 @@ const std::vector<TextCase> kCases = {
     {"p_20", "my.row = imp:1/2 drake:4/3(5) d_6:1/1* d_6:1/1*", kDeath},
     {"p_27", "my.hand = wolf bolt bolt | wolf bolt doom", kDeath},
     {"p_43", "foe.health = 19", kDeath},
+    {"r_9", "foe.row = drake:4/5; foe.grave = imp wolf || foe.row = wolf:3/2 drake:4/3(5) || foe.health = 18 || "
+            "foe.row = wolf:3/1(2) drake:4/4(5) || foe.row = wolf:3/1(2) drake:4/5; foe.health = 19 || "
+            "foe.row = wolf:3/2 drake:4/4(5); foe.health = 19", kDeath},
+    {"p_25", "my.deck = p_25 imp bolt drake wolf; my.spent = ", kDeath},
+    {"p_36", "my.deck = imp bolt drake wolf p_36 ~; my.spent = ", kDeath},
     {"w_17", "my.hand = wolf bolt wolf", kDeath},
 };
 // clang-format on
