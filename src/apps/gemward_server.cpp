@@ -153,7 +153,7 @@ int main(int argc, char** argv) try {
   AddCount(app, "--max-rooms", bounds.rooms, 1, 1'000'000, "Rooms at once on the whole server");
   AddCount(app, "--rooms-per-player", bounds.roomsPerPlayer, 1, 1'000,
            "Rooms that one player has created and are open");
-  AddCount(app, "--rooms-per-address", bounds.roomsPerAddress, 1, 100'000,
+  AddCount(app, "--rooms-per-address", bounds.roomsPerAddress, 1, 1'000'000,
            "Rooms that one address may create at once, and as many again a minute after that");
   AddCount(app, "--sign-ups-per-address", bounds.signUpsPerAddress, 0, 100'000,
            "Accounts that one address may make at once, and as many again an hour after that; 0 makes "
