@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -69,6 +70,7 @@ class Unset {
 TEST(OperatorMessagesTest, AStartThatCannotGoOnSaysWhatIsWrongAndWhatToChange) {
   const TemporaryFolder folder;
   const std::string data = (folder.path() / "data").string();
+  std::filesystem::create_directory(data);
   const std::string copy = (folder.path() / "copy.db").string();
   const Path own = WriteCertificate(folder.path() / "own.pem", "localhost");
   const Path other = WriteCertificate(folder.path() / "other.pem", "localhost");
@@ -123,6 +125,7 @@ TEST(OperatorMessagesTest, AStartThatCannotGoOnSaysWhatIsWrongAndWhatToChange) {
       {{"--data", data, "backup", "--data", data, "--to", copy},
        "--data is given both before and after backup: give it once"},
       {{"--data", data, "copy-to"}, "copy-to needs --database"},
+      {{"--data", data, "backup", "--to", copy}, data + " holds no accounts"},
       // What the machine or its files refuse.
       {serving({"--listen", fmt::format("127.0.0.1:{}", held.port())}),
        fmt::format("Cannot listen on 127.0.0.1:{}: another program holds that port already. Stop it, or give "
