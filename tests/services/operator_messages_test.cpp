@@ -138,6 +138,14 @@ TEST(OperatorMessagesTest, AStartThatCannotGoOnSaysWhatIsWrongAndWhatToChange) {
       {serving({"--certificate", own.string(), "--key", other.string()}),
        fmt::format("{} (--key) is not the key of the certificate in {} (--certificate)", other.string(),
                    own.string())},
+      // A database that takes the connection and says nothing, which libpq reports with nothing after its
+      // "failed:".
+      {serving({"--listen", "127.0.0.1:0", "--database-wait", "0.1", "--database",
+                fmt::format("postgresql://gemward@127.0.0.1:{}/gemward", held.port())}),
+       fmt::format(
+           "The PostgreSQL database cannot be reached: connection to server at \"127.0.0.1\", port {} "
+           "failed: it did not answer within --database-wait",
+           held.port())},
       {serving({"--listen", "127.0.0.1:0", "--database", cluster.ConnectionTo("not_owned")}),
        "The role gemward may not make or change the accounts' tables in the database not_owned: make it the "
        "owner (ALTER DATABASE not_owned OWNER TO gemward"},
