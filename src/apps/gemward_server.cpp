@@ -123,7 +123,9 @@ int main(int argc, char** argv) try {
       ->required();
   CLI11_PARSE(app, argc, argv);
   if (backup->parsed()) {
-    server::BackUpAccounts(backupFolder, backupFile);
+    const server::BackedUp copied = server::BackUpAccounts(backupFolder, backupFile);
+    fmt::print("Copied {} accounts, {:.2f} MB, to {}\n", copied.accounts,
+               static_cast<double>(copied.bytes) / 1e6, backupFile.string());
     return EXIT_SUCCESS;
   }
   if (copy->parsed()) {

@@ -236,6 +236,68 @@ TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWit
   EXPECT_THAT(withPassword.errors, HasSubstr("holds a password"));
 }
 
+// What a command of the server prints, and its exit status.
+std::pair<int, std::string> Said(const std::vector<std::string>& arguments) {
+  std::string command = (ProgramFolder() / "gemward-server").string();
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  FILE* output = popen((command + " 2>&1").c_str(), "r");
+  std::string said;
+  char buffer[4096];
+  for (size_t size; (size = fread(buffer, 1, sizeof(buffer), output)) > 0;) said.append(buffer, size);
+  const int status = pclose(output);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// The folder keeps its accounts file after the move, as the way back. A server on a database that has not got
+// its accounts would make their players new guests, and a backup of the folder would copy what they were
+// before the move, so both refuse, and say what to run instead; back on SQLite the folder's file is the
+// accounts again.
+TEST(CopyToPostgresTest, AFoldersOwnAccountsAreServedFromADatabaseOnlyOnceCopiedAndBackedUpOnlyWhileInIt) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  const std::string copy = (folder.path() / "accounts.db").string();
+  std::vector<std::string> devices, userIds;
+  {
+    const ServerProcess server(data);
+    for (int index = 0; index < 3; ++index) {
+      Player player(server.url(), devices.emplace_back(protocol::NewSecret()));
+      userIds.push_back(player.SignIn());
+    }
+  }
+  const auto [backedUp, saidOfIt] = Said({"backup", "--data", data.string(), "--to", copy});
+  EXPECT_EQ(backedUp, EXIT_SUCCESS) << saidOfIt;
+  EXPECT_THAT(saidOfIt, testing::MatchesRegex(fmt::format("Copied 3 accounts, [0-9.]+ MB, to {}\n", copy)));
+
+  const std::string database = PostgresTestDatabaseFor({});
+  const std::vector<std::string> serve = {"--listen",    "127.0.0.1:0", "--data",
+                                          data.string(), "--database",  database};
+  const ProgramEnd beside = RunServerProgram(serve);
+  EXPECT_EQ(beside.status, EXIT_FAILURE);
+  EXPECT_THAT(beside.errors,
+              HasSubstr("accounts.db holds 3 accounts that the PostgreSQL database has not got"));
+  EXPECT_THAT(beside.errors, HasSubstr("copy-to --data " + data.string()));
+
+  const ProgramEnd copied = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  {
+    const ServerProcess server(data, std::nullopt, {"--database", database});
+    for (size_t index = 0; index < devices.size(); ++index)
+      EXPECT_EQ(Player(server.url(), devices[index]).SignIn(), userIds[index]);
+    EXPECT_FALSE(Player(server.url(), protocol::NewSecret()).SignIn().empty());
+    const auto [refused, saidOfRefusal] = Said({"backup", "--data", data.string(), "--to", copy});
+    EXPECT_EQ(refused, EXIT_FAILURE);
+    EXPECT_THAT(saidOfRefusal, HasSubstr("serves its accounts from PostgreSQL"));
+    EXPECT_THAT(saidOfRefusal, HasSubstr("pg_dump"));
+  }
+  // Stopped, the folder's server still served it from the database.
+  EXPECT_EQ(Said({"backup", "--data", data.string(), "--to", copy}).first, EXIT_FAILURE);
+
+  { const ServerProcess server(data); }
+  const auto [again, saidAgain] = Said({"backup", "--data", data.string(), "--to", copy});
+  EXPECT_EQ(again, EXIT_SUCCESS) << saidAgain;
+  EXPECT_THAT(saidAgain, HasSubstr("Copied 3 accounts"));
+}
+
 // A stopped server's folder of many accounts, made once for the tests that copy it: each by a player of its
 // own, which claims its gifts, so that each has its ledger.
 class ManyAccountsTest : public testing::Test {
