@@ -17,6 +17,7 @@
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
+#include "process/backend_player.h"
 #include "process/page_blocks.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
@@ -30,46 +31,7 @@ namespace {
 namespace protocol = net::backend;
 using testing::HasSubstr;
 
-// A player of a real server, one request at a time.
-class Player {
- public:
-  Player(const std::string& url, std::string deviceId, const std::string& from = "127.0.0.1")
-      : client_(url, net::Endpoint::Backend, from), deviceId_(std::move(deviceId)) {}
-
-  // The user id.
-  std::string SignIn() {
-    client_.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId_}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer || answer->op != protocol::kReply) return {};
-    return std::string(answer->body.at("userId").as_string());
-  }
-
-  // The reply's body, or the refusal's error.
-  Json Event(std::string_view key, JsonObject attributes = {}) {
-    client_.Send(protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer) return JsonObject{{"error", "no answer"}};
-    if (answer->op != protocol::kReply)
-      return JsonObject{{"error", JsonView(answer->body)["error"].String()}};
-    return answer->body;
-  }
-
-  // What its record says, but the times of its visits.
-  Json Record() {
-    Json info = Event("GetPlayerInfo");
-    JsonObject& record = info.as_object()["player_Info"].as_object();
-    record.erase("lastSeen");
-    record.erase("logoutTime");
-    return record;
-  }
-
- private:
-  RawClient client_;
-  std::string deviceId_;
-  int64_t id_ = 0;
-};
-
-std::string ErrorOf(const Json& reply) { return JsonView(reply)["error"].String(); }
+using Player = BackendPlayer;
 
 // A ranked match that the rooms seated: against the computer of a long search, or against the other player.
 JsonObject MatchStart(const std::string& key, const std::string& userId, const std::string& game,
@@ -237,15 +199,10 @@ TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWit
 }
 
 // What a command of the server prints, and its exit status.
-std::pair<int, std::string> Said(const std::vector<std::string>& arguments) {
+ShellEnd Said(const std::vector<std::string>& arguments) {
   std::string command = (ProgramFolder() / "gemward-server").string();
   for (const std::string& argument : arguments) command += " '" + argument + "'";
-  FILE* output = popen((command + " 2>&1").c_str(), "r");
-  std::string said;
-  char buffer[4096];
-  for (size_t size; (size = fread(buffer, 1, sizeof(buffer), output)) > 0;) said.append(buffer, size);
-  const int status = pclose(output);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+  return RunShell(command);
 }
 
 // The folder keeps its accounts file after the move, as the way back. A server on a database that has not got
@@ -290,7 +247,7 @@ TEST(CopyToPostgresTest, AFoldersOwnAccountsAreServedFromADatabaseOnlyOnceCopied
     EXPECT_THAT(saidOfRefusal, HasSubstr("pg_dump"));
   }
   // Stopped, the folder's server still served it from the database.
-  EXPECT_EQ(Said({"backup", "--data", data.string(), "--to", copy}).first, EXIT_FAILURE);
+  EXPECT_EQ(Said({"backup", "--data", data.string(), "--to", copy}).status, EXIT_FAILURE);
 
   { const ServerProcess server(data); }
   const auto [again, saidAgain] = Said({"backup", "--data", data.string(), "--to", copy});

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,16 +48,6 @@ std::string Fetch(const std::string& url, const std::string& target) {
   return answer;
 }
 
-// What a command prints, with its errors, and its exit status.
-std::pair<int, std::string> Said(const std::string& command) {
-  FILE* output = popen((command + " 2>&1").c_str(), "r");
-  std::string said;
-  char buffer[4096];
-  for (size_t size; (size = fread(buffer, 1, sizeof(buffer), output)) > 0;) said.append(buffer, size);
-  const int status = pclose(output);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
-}
-
 // The unit with this machine's places for the unit's: the built program for the installed one.
 std::string UnitHere(std::string unit) {
   const std::string installed = "/opt/gemward/gemward-server";
@@ -99,7 +88,7 @@ TEST(ServiceTest, TheUnitIsValidAndItsCommandServesAndStopsCleanlyAtItsSignal) {
   const Path here = folder.path() / "gemward-server.service";
   ASSERT_TRUE(WriteFile(here, UnitHere(*unit)));
   // scripts/setup installs it.
-  const auto [status, said] = Said(fmt::format("systemd-analyze verify {}", here.string()));
+  const auto [status, said] = RunShell(fmt::format("systemd-analyze verify {}", here.string()));
   EXPECT_EQ(status, 0) << said;
   EXPECT_EQ(said, "") << "systemd warns of the unit";
 

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
-#include "process/raw_client.h"
+#include "process/backend_player.h"
 #include "process/server_process.h"
 #include "server/backend/store/database.h"
 #include "server/backend/store/ledger.h"
@@ -115,31 +115,7 @@ class Accounts {
   PGconn* postgres_ = nullptr;
 };
 
-// A player of a real server, one request at a time.
-class Player {
- public:
-  Player(const std::string& url, std::string deviceId)
-      : client_(url, net::Endpoint::Backend, "127.0.0.1"), deviceId_(std::move(deviceId)) {}
-
-  std::string SignIn() {
-    client_.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId_}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer || answer->op != protocol::kReply) return {};
-    return std::string(answer->body.at("userId").as_string());
-  }
-
-  Json Event(std::string_view key, JsonObject attributes = {}) {
-    client_.Send(protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer || answer->op != protocol::kReply) return JsonObject{{"error", "refused"}};
-    return answer->body;
-  }
-
- private:
-  RawClient client_;
-  std::string deviceId_;
-  int64_t id_ = 0;
-};
+using Player = BackendPlayer;
 
 struct EngineCase {
   const char* name;
