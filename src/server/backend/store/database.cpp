@@ -367,6 +367,10 @@ void Database::MigrateFrom(int schema) {
   const Dialect& dialect = engine_->dialect();
   const int newest = std::ssize(kMigrations);
   const auto start = std::chrono::steady_clock::now();
+  // It may take a while, and it waits for the locks that others hold on the tables as long as they hold them.
+  if (schema > 0)
+    LogInfo("The accounts are being migrated from version {} to {}; the server serves once they are", schema,
+            newest);
   const auto migrate = [&](Engine& on) {
     for (int step = schema; step < newest; ++step) {
       on.Execute(InWordsOf(dialect, kMigrations[step]));
