@@ -226,7 +226,9 @@ int main(int argc, char** argv) try {
     TakeOptionsBefore(app, *backup);
     require(backup, backupTo);
     haveFolder(backupFolder);
-    server::BackUpAccounts(backupFolder, backupFile);
+    const server::BackedUp copied = server::BackUpAccounts(backupFolder, backupFile);
+    fmt::print("Copied {} accounts, {:.2f} MB, to {}\n", copied.accounts,
+               static_cast<double>(copied.bytes) / 1e6, backupFile.string());
     return EXIT_SUCCESS;
   }
   if (copy->parsed()) {

@@ -43,6 +43,9 @@ class ServiceHost {
   // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
   // and the tickets that it was given before `since`, or before now, are refused.
   virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;
+  // For the server's health check: whether the service's database answered when it was last used. It is
+  // taken to answer until told otherwise, since the service could not have started without it.
+  virtual void TellWhetherDatabaseAnswers(bool answers) {}
 };
 
 // The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,17 @@ ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chro
   close(errors);
   int status = 0;
   if (waitpid(id, &status, 0) != id) throw std::runtime_error("Lost a process");
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return end;
+}
+
+ShellEnd RunShell(const std::string& command) {
+  FILE* output = popen((command + " 2>&1").c_str(), "r");
+  if (!output) return {127, "no shell"};
+  ShellEnd end;
+  char buffer[4096];
+  for (size_t size; (size = fread(buffer, 1, sizeof(buffer), output)) > 0;) end.said.append(buffer, size);
+  const int status = pclose(output);
   end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return end;
 }

@@ -61,6 +61,13 @@ ProgramEnd RunServerProgram(const std::vector<std::string>& arguments,
                             std::chrono::seconds patience = std::chrono::seconds(60),
                             const std::optional<StopOnceSaid>& stop = std::nullopt);
 
+// A command of /bin/sh run to its end, with what it printed on its standard output and error together.
+struct ShellEnd {
+  int status = 0;
+  std::string said;
+};
+ShellEnd RunShell(const std::string& command);
+
 // A folder of the packed content beside the programs, in which the server's own content is changed at JSON
 // pointers, such as {"/accounts/newAccount/tutorialState", 10}. Returns the folder.
 Path ChangedBundles(const Path& folder, const std::vector<std::pair<std::string, Json>>& changes);

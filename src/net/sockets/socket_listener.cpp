@@ -37,6 +37,8 @@ constexpr Duration kAcceptPause = 100ms;
 // For a request to arrive, and for each chunk of a file to be taken.
 constexpr Duration kPatience = 15s;
 constexpr size_t kChunkBytes = size_t{64} * 1024;
+// Where a load balancer or a supervisor asks how the server stands.
+constexpr std::string_view kHealthTarget = "/health";
 // Answers where a close would tell a proxy that the server has failed, and it would take the server out of
 // its list for everyone.
 constexpr std::string_view kTooManyConnections =
@@ -412,8 +414,24 @@ class SocketListener::Loop {
       stream.tls() ? Upgrade(visitor, *endpoint, request) : HandOver(visitor, *endpoint, request);
       co_return true;
     }
-    co_await SendFile(stream, request);
+    if (request.target() == kHealthTarget)
+      co_await SendHealth(stream, request);
+    else
+      co_await SendFile(stream, request);
     co_return false;
+  }
+
+  // 200 while the server is well, 503 while it is not, with a line that says how it stands.
+  asio::awaitable<void> SendHealth(Stream& stream, const HttpRequest& request) {
+    const Responder::Health health = responder_->HealthNow();
+    const http::status status = health.isWell ? http::status::ok : http::status::service_unavailable;
+    const std::string body = health.said + "\n";
+    const std::string answer = fmt::format(
+        "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+        static_cast<int>(status), std::string_view(http::obsolete_reason(status)), body.size(),
+        request.method() == http::verb::head ? "" : body);
+    stream.AbortAfter(kPatience);
+    co_await asio::async_write(stream, asio::buffer(answer), use_awaitable);
   }
 
   // Who came from where, through which proxies, to which of the servers.

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "net/backend_protocol.h"
 #include "server/backend/events/events.h"
+#include "server/backend/store/backup.h"
 #include "server/backend/store/database.h"
 #include "server/settings.h"
 
@@ -95,6 +96,13 @@ constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLap
 // An account's requests are its own, whichever connection they came on: see Backend::OwnerOf.
 std::string OwnerKey(int account) { return fmt::format("a{}", account); }
 
+// The accounts that the server serves, and what its data folder is told of them before anything is served.
+std::unique_ptr<Database> OpenAccounts(const Settings& settings) {
+  auto database = std::make_unique<Database>(settings.dataFolder, settings.database, settings.databaseWait);
+  if (!settings.dataFolder.empty()) CheckFolderOfAccounts(settings.dataFolder, *database);
+  return database;
+}
+
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
   std::optional<Json> content = ParseJson(ReadFile(file).value_or(""));
@@ -110,7 +118,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       options_(std::move(options)),
       content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
       rules_(content_, settings.isBuiltIn),
-      database_(std::make_unique<Database>(settings.dataFolder, settings.database, settings.databaseWait)),
+      database_(OpenAccounts(settings)),
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
@@ -584,10 +592,17 @@ void Backend::EndAccessOfTheBanned() {
       banned.insert(std::move(userId));
     }
     banned_ = std::move(banned);
+    host_.TellWhetherDatabaseAnswers(true);
   } catch (const DatabaseError& failure) {
     // A database that cannot be reached is told of in the log already.
     if (failure.kind() == DatabaseError::Kind::Other)
       LogWarning("The banned accounts cannot be read: {}", failure.what());
+    // This look, every two seconds, is the health check's: one that was not answered within its bound is a
+    // database that does not answer.
+    const DatabaseError::Kind kind = failure.kind();
+    host_.TellWhetherDatabaseAnswers(kind != DatabaseError::Kind::Lost &&
+                                     kind != DatabaseError::Kind::TimedOut &&
+                                     kind != DatabaseError::Kind::Unconfirmed);
   }
 }
 

@@ -306,6 +306,8 @@ class Database {
 
  private:
   void Migrate();
+  // From the schema's version to the newest, in one transaction.
+  void MigrateFrom(int schema);
   void DropHeld() noexcept;
   Statement Prepared(std::string_view sql);
   // Each use after a lost connection tries to have it again.
