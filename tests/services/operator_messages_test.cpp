@@ -188,10 +188,12 @@ TEST(OperatorMessagesTest, AServerNamesItsFolderAndStopsCleanlyAtEachSignal) {
       EXPECT_TRUE(std::regex_match(line, match, dated)) << line;
       said.push_back(match[1]);
     }
-    EXPECT_THAT(said, testing::ElementsAre(fmt::format("The data folder is {}, which holds the accounts",
-                                                       (folder.path() / "data").string()),
-                                           "Stopping"))
+    // The first start also says that it made the tables.
+    ASSERT_FALSE(said.empty()) << signal;
+    EXPECT_EQ(said.front(),
+              fmt::format("The data folder is {}, which holds the accounts", (folder.path() / "data").string()))
         << signal;
+    EXPECT_EQ(said.back(), "Stopping") << signal;
   }
 }
 
