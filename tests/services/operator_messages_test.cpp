@@ -190,8 +190,8 @@ TEST(OperatorMessagesTest, AServerNamesItsFolderAndStopsCleanlyAtEachSignal) {
     }
     // The first start also says that it made the tables.
     ASSERT_FALSE(said.empty()) << signal;
-    EXPECT_EQ(said.front(),
-              fmt::format("The data folder is {}, which holds the accounts", (folder.path() / "data").string()))
+    EXPECT_EQ(said.front(), fmt::format("The data folder is {}, which holds the accounts",
+                                        (folder.path() / "data").string()))
         << signal;
     EXPECT_EQ(said.back(), "Stopping") << signal;
   }
