@@ -3,6 +3,9 @@
 #include "game/match/game_scene_mgr.h"
 #include "game/match/player_info.h"
 #include "game/online/match/event_code.h"
+#include "game/online/match/game_turn_mgr.h"
+#include "net/memory_connector.h"
+#include "net/message.h"
 #include "game/skills/champions/champ_skill_manager.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
@@ -192,10 +195,14 @@ TEST(ForgedMoveTest, AMoveThatTheReceiversRulesRefuseIsNotPlayedAndEndsTheMatchA
     duel.world().Run(3);
     Client& receiver = duel.mine().client();
     EXPECT_EQ(DescribeDifference(before, MatchState(Side::Mine)), "");
-    ASSERT_TRUE(MatchOf(duel.mine()).HasEnded());
+    if (!MatchOf(duel.mine()).HasEnded()) {
+      ADD_FAILURE() << "The match goes on";
+      continue;
+    }
     EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Win);
-    ASSERT_GT(duel.world().warnings().size(), warnings);
-    EXPECT_THAT(duel.world().warnings()[warnings], HasSubstr("against the rules"));
+    EXPECT_THAT(std::vector(duel.world().warnings().begin() + static_cast<ptrdiff_t>(warnings),
+                            duel.world().warnings().end()),
+                testing::Contains(HasSubstr("against the rules")));
     receiver.WaitFor("BattleResultPage");
   }
 }
@@ -227,6 +234,38 @@ TEST(ForgedMoveTest, ASkillsOwnAttackIsTakenWhereverItGoes) {
   duel.Settle();
   EXPECT_EQ(duel.mine().health(), 17);
   EXPECT_FALSE(duel.table().HasEnded());
+}
+
+// The opponent may concede for a player whose game is away from the match, and for nobody else.
+TEST(ForgedMoveTest, AConcessionInThePlayersNameIsTakenOnlyWhileItsGameIsAway) {
+  Duel duel(DuelForm::Online, {});
+  const std::string concession = fmt::format(R"({{"whoConceal": {}}})", PlayerIdOf(duel.mine()));
+  const size_t warnings = duel.world().warnings().size();
+  Forge(duel.enemy(), EventCode::EvConceal, concession);
+  duel.world().Run(2);
+  EXPECT_FALSE(MatchOf(duel.mine()).HasEnded());
+  ASSERT_GT(duel.world().warnings().size(), warnings);
+  EXPECT_THAT(duel.world().warnings()[warnings], HasSubstr("concession in this player's name"));
+  duel.mine().EndTurn();
+  EXPECT_FALSE(duel.table().HasEnded());
+
+  // Back in the room, this player's game waits for a snapshot that it never gets.
+  duel.mine().client().connection().Lose([](net::Direction direction, net::Endpoint endpoint,
+                                            const net::Message& message) {
+    return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend &&
+           net::Encode(message).find("GetMatchSnapshot") != std::string::npos;
+  });
+  duel.mine().client().connection().Drop(net::Endpoint::Rooms);
+  duel.world().RunUntil(
+      [&] {
+        duel.mine().client();
+        return !GameTurnMgr::instance->isRecovered && !GameTurnMgr::instance->isDisconnecting &&
+               Services::Get().rooms().isInRoom();
+      },
+      "the return to the room");
+  Forge(duel.enemy(), EventCode::EvConceal, concession);
+  duel.world().Run(2);
+  EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Lose);
 }
 
 }  // namespace
