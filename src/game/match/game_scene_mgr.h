@@ -444,6 +444,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // The end.
   void OnConceal(JsonView move, int senderId);
+  Routine WeighConcession();
   void CloseBattleControls();
   void CallOff(std::string_view reasonTerm, bool closeRoom);
   Routine FinishMatch(EndGameState result);

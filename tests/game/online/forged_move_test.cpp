@@ -4,9 +4,9 @@
 #include "game/match/player_info.h"
 #include "game/online/match/event_code.h"
 #include "game/online/match/game_turn_mgr.h"
+#include "game/skills/champions/champ_skill_manager.h"
 #include "net/memory_connector.h"
 #include "net/message.h"
-#include "game/skills/champions/champ_skill_manager.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
 #include "support/match/duel.h"
@@ -250,11 +250,11 @@ TEST(ForgedMoveTest, AConcessionInThePlayersNameIsTakenOnlyWhileItsGameIsAway) {
   EXPECT_FALSE(duel.table().HasEnded());
 
   // Back in the room, this player's game waits for a snapshot that it never gets.
-  duel.mine().client().connection().Lose([](net::Direction direction, net::Endpoint endpoint,
-                                            const net::Message& message) {
-    return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend &&
-           net::Encode(message).find("GetMatchSnapshot") != std::string::npos;
-  });
+  duel.mine().client().connection().Lose(
+      [](net::Direction direction, net::Endpoint endpoint, const net::Message& message) {
+        return direction == net::Direction::ToServer && endpoint == net::Endpoint::Backend &&
+               net::Encode(message).find("GetMatchSnapshot") != std::string::npos;
+      });
   duel.mine().client().connection().Drop(net::Endpoint::Rooms);
   duel.world().RunUntil(
       [&] {
