@@ -56,6 +56,15 @@ std::string AttackChampion(const Mark& attacker, bool isMainAction = true) {
   return fmt::format(R"({{"attackerIndex": {}, "mainAction": {}}})", attacker.uniqueId, isMainAction);
 }
 
+std::string PlayMinion(int cardUniqueId, int paid) {
+  return fmt::format(R"({{"pawnIndex": 0, "cardUniqueId": {}, "manaUsed": {}}})", cardUniqueId, paid);
+}
+
+std::string Evolve(const Mark& pawn, const Mark& card, int paid) {
+  return fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": {}, "isEvolveSpecial": false}})", pawn.uniqueId,
+                     card.uniqueId, paid);
+}
+
 std::string ChampionSkillAtMyChampion(Duel& duel, int paid) {
   return fmt::format(R"({{"owner": {}, "c": {}, "t": ["{}_champ"]}})", PlayerIdOf(duel.enemy()), paid,
                      PlayerIdOf(duel.mine()));
@@ -123,43 +132,26 @@ TEST(ForgedMoveTest, AMoveThatTheReceiversRulesRefuseIsNotPlayedAndEndsTheMatchA
                           .mana = 1,
                           .gems = {"filler"}}},
                {},
-               [](Duel& duel) {
-                 return std::pair(EvUseCard,
-                                  fmt::format(R"({{"pawnIndex": 0, "cardUniqueId": {}, "manaUsed": 0}})",
-                                              duel.enemy().card(0).uniqueId));
-               }},
+               [](Duel& duel) { return std::pair(EvUseCard, PlayMinion(duel.enemy().card(0).uniqueId, 0)); }},
               {"a minion that is not in the hand",
                {},
                {},
-               [](Duel&) {
-                 return std::pair(EvUseCard,
-                                  std::string(R"({"pawnIndex": 0, "cardUniqueId": 999, "manaUsed": 0})"));
-               }},
+               [](Duel&) { return std::pair(EvUseCard, PlayMinion(999, 0)); }},
               {"an affordable minion paid less than its cost",
                {.enemy = {.hand = {Minion(3, 3).Cost(3)}}},
                {},
-               [](Duel& duel) {
-                 return std::pair(EvUseCard,
-                                  fmt::format(R"({{"pawnIndex": 0, "cardUniqueId": {}, "manaUsed": 1}})",
-                                              duel.enemy().card(0).uniqueId));
-               }},
+               [](Duel& duel) { return std::pair(EvUseCard, PlayMinion(duel.enemy().card(0).uniqueId, 1)); }},
               {"an evolve paid 0",
                {.enemy = {.board = {Minion(1, 1)}, .hand = {kEvolve}}},
                {},
                [](Duel& duel) {
-                 return std::pair(
-                     EvEvolvePawn,
-                     fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 0, "isEvolveSpecial": false}})",
-                                 duel.enemy().pawn(0).uniqueId, duel.enemy().card(0).uniqueId));
+                 return std::pair(EvEvolvePawn, Evolve(duel.enemy().pawn(0), duel.enemy().card(0), 0));
                }},
               {"an evolve laid on the receiver's pawn",
                {.mine = {.board = {Minion(1, 1)}}, .enemy = {.board = {Minion(1, 1)}, .hand = {kEvolve}}},
                {},
                [](Duel& duel) {
-                 return std::pair(
-                     EvEvolvePawn,
-                     fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 3, "isEvolveSpecial": false}})",
-                                 duel.mine().pawn(0).uniqueId, duel.enemy().card(0).uniqueId));
+                 return std::pair(EvEvolvePawn, Evolve(duel.mine().pawn(0), duel.enemy().card(0), 3));
                }},
               {"a spell paid 0",
                {.enemy = {.hand = {Spell("{action: Draw, actionInfo: 2, side: My}").Cost(4)}}},
