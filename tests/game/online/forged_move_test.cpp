@@ -228,6 +228,33 @@ TEST(ForgedMoveTest, ASkillsOwnAttackIsTakenWhereverItGoes) {
   EXPECT_FALSE(duel.table().HasEnded());
 }
 
+// A game that has rebuilt its match from the snapshot holds the opponent to the same rules: the skill that
+// was used before the drop stays used for the turn.
+TEST(ForgedMoveTest, AfterARecoveryTheOpponentsSkillStaysUsedForTheTurn) {
+  Duel duel(DuelForm::Online, {});
+  duel.mine().EndTurn();
+  duel.enemy().UseChampionSkill({duel.mine().champion()});
+  const int health = duel.mine().health();
+  duel.mine().client().connection().Drop(net::Endpoint::Rooms);
+  for (const bool isRecovered : {false, true}) {
+    duel.world().RunUntil(
+        [&] {
+          duel.mine().client();
+          return GameTurnMgr::instance->isRecovered == isRecovered;
+        },
+        isRecovered ? "the recovery" : "the drop");
+  }
+  duel.Settle();
+  duel.mine().client();
+  EXPECT_TRUE(ChampSkillManager::instance->skill(Side::Enemy).usedThisTurn);
+
+  Forge(duel.enemy(), EventCode::EvChampUseSkill, ChampionSkillAtMyChampion(duel, 0));
+  duel.world().Run(3);
+  EXPECT_EQ(duel.mine().health(), health);
+  EXPECT_TRUE(MatchOf(duel.mine()).HasEnded());
+  EXPECT_EQ(MatchOf(duel.mine()).finalResult, Result::Win);
+}
+
 // The opponent may concede for a player whose game is away from the match, and for nobody else.
 TEST(ForgedMoveTest, AConcessionInThePlayersNameIsTakenOnlyWhileItsGameIsAway) {
   Duel duel(DuelForm::Online, {});
