@@ -253,8 +253,12 @@ class Connecting {
   // Once ready: the connection, which is the caller's from now on.
   PGconn* Take() { return std::exchange(connection_, nullptr); }
   std::string Error() const {
-    const std::string said = connection_ ? PQerrorMessage(connection_) : "";
-    return said.empty() ? "it did not answer in time" : said;
+    std::string said = connection_ ? PQerrorMessage(connection_) : "";
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    // libpq names the server it tries before what failed, which is nothing yet when the wait ran out.
+    if (said.empty() || said.ends_with(':'))
+      said += fmt::format("{}it did not answer within --database-wait", said.empty() ? "" : " ");
+    return said;
   }
 
  private:
@@ -683,6 +687,13 @@ class PostgresEngine final : public Engine {
     if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
+    // As when the database was made by another role, which a start's tables need.
+    if (state == "42501")
+      message += fmt::format(
+          ". The role {0} may not make or change the accounts' tables in the database {1}: "
+          "make it the owner (ALTER DATABASE {1} OWNER TO {0}, and of schema public too "
+          "where it is not), or name another database with --database",
+          PQuser(connection_), PQdb(connection_));
     if (isTimedOut_)
       message = fmt::format("it did not answer within {} ms{}{}", ToMilliseconds(wait_),
                             isCutShort_ ? " of the arrival of the earliest request that it held up" : "",
