@@ -183,7 +183,13 @@ void GameSceneMgr::OnPrepareEndTurn(JsonView, int) {
   for (const Ref<Card>& card : hand(turnOwner()).cards()) card->ResetShieldTrigger();
 }
 
-void GameSceneMgr::OnNextTurn(JsonView, int) {
+// A turn ends only once its end has been prepared, which ends the board's effects of the turn. The turn
+// manager has handed the turn on before this, and a refused end hands it back.
+void GameSceneMgr::OnNextTurn(JsonView move, int senderId) {
+  if (IsFromPeer(senderId) && !isOnEndingTurn_) {
+    GameTurnMgr::instance->currentPlayerId = senderId;
+    return EndByOpponentFault("end of turn", move);
+  }
   if (timebar) timebar->StopCountDown(true);
   // The banner holds the queue, and the opponent should not wait for it.
   GameTurnMgr::instance->RaiseCachedEvent();
