@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "databases/postgres_cluster.h"
 #include "databases/test_database.h"
 #include "server/backend/backend_bench.h"
 #include "server/backend/store/database.h"
@@ -101,6 +102,53 @@ TEST(DatabaseStatesTest, ADatabaseThatTakesNoWritesAnswersThemBusyAndServesTheRe
     again = ErrorOf(Rename(bench, players[0], "back"));
   EXPECT_EQ(again, "");
   EXPECT_EQ(StoredName(connection, players[0]), "back");
+}
+
+// A disk with room for so much and no more: each file of the cluster may hold 32 MB and 4 KB, so that the
+// write of the page that crosses that is cut short, as one to a full disk is.
+constexpr int64_t kRoom = (int64_t{32} << 20) + 4096;
+
+TEST(DatabaseStatesTest, AFullDiskAnswersTheWritesThatNeedRoomBusyAndIsWarnedOfOnce) {
+  PostgresCluster cluster({.fileSizeLimit = kRoom});
+  cluster.MakeDatabase("filled");
+  const std::string connection = cluster.ConnectionTo("filled");
+  BackendBench bench({}, SmallOptions(), connection, 2s);
+  const Player ann = bench.Guest();
+  // Other accounts fill the room, in parts that each stay: large ones, then smaller and smaller ones of the
+  // least that an account holds, which take what is left on each page and what an aborted part took, until a
+  // single one finds none.
+  std::string full;
+  int filler = 0;
+  const std::pair<int, const char*> parts[] = {
+      {10'000, "repeat('1003,1004,', 30)"}, {1'000, "''"}, {100, "''"}, {10, "''"}, {1, "''"}};
+  for (const auto& [part, decks] : parts) {
+    for (int tries = 0; tries < 1'000; ++tries, filler += part) {
+      try {
+        cluster.Admin(
+            fmt::format("INSERT INTO accounts (user_id, display_name, decks) SELECT 'f' || g, '', {} "
+                        "FROM generate_series({}, {}) g",
+                        decks, filler, filler + part - 1),
+            "filled");
+      } catch (const std::runtime_error& failure) {
+        full = failure.what();
+        break;
+      }
+    }
+  }
+  ASSERT_NE(full.find("could not extend file"), std::string::npos) << full;
+  Logged logged;
+  int refused = 0;
+  for (int index = 0; index < 10; ++index) {
+    Player player = bench.Connect();
+    refused += ErrorOf(bench.Ask(player, protocol::kDeviceSignIn,
+                                 JsonObject{{"deviceId", protocol::NewSecret()}})) == "busy"
+                   ? 1
+                   : 0;
+  }
+  EXPECT_EQ(refused, 10);
+  EXPECT_EQ(ErrorOf(bench.Event(ann, "GetPlayerInfo")), "");
+  EXPECT_EQ(logged.Count(LogLevel::Warning, "Check free disk space"), 1);
+  EXPECT_EQ(logged.Count(LogLevel::Error, ""), 0);
 }
 
 // The cluster waits for a synchronous standby that is not there, while the test runs.
