@@ -123,30 +123,23 @@ PGconn* OwnSession::Asking(Clock::time_point until) {
   return asking_.get();
 }
 
-void OwnSession::LookForBlockers() {
-  const Clock::time_point until = std::min(Clock::now() + kAskWait, deadline_);
+std::optional<std::vector<std::string>> OwnSession::AskOfIt(std::string_view columns,
+                                                            Clock::time_point until) {
   PGconn* asking = Asking(until);
+  if (!asking) return std::nullopt;
+  return Ask(asking, fmt::format("SELECT {} {}", columns, kThisSession).c_str(), Values(), until);
+}
+
+void OwnSession::LookForBlockers() {
   const auto found =
-      asking
-          ? Ask(asking,
-                fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', ') {}", kThisSession).c_str(),
-                Values(), until)
-          : std::nullopt;
+      AskOfIt("array_to_string(pg_blocking_pids(pid), ', ')", std::min(Clock::now() + kAskWait, deadline_));
   blockers_ = found && !found->empty() ? found->at(0) : "";
 }
 
 void OwnSession::Cancel() {
-  const Clock::time_point until = std::min(Clock::now() + kAskWait, giveUpAt_);
-  PGconn* asking = Asking(until);
   const auto cancelled =
-      asking
-          ? Ask(asking,
-                fmt::format(
-                    "SELECT array_to_string(pg_blocking_pids(pid), ', '), query, pg_cancel_backend(pid) {}",
-                    kThisSession)
-                    .c_str(),
-                Values(), until)
-          : std::nullopt;
+      AskOfIt("array_to_string(pg_blocking_pids(pid), ', '), query, pg_cancel_backend(pid)",
+              std::min(Clock::now() + kAskWait, giveUpAt_));
   if (!cancelled) {
     state_ = State::Unended;
     return;
@@ -167,13 +160,10 @@ void OwnSession::Cancel() {
 }
 
 void OwnSession::End(Clock::time_point until) {
-  PGconn* asking = Asking(until);
-  const std::string end = fmt::format("SELECT pg_terminate_backend(pid) {}", kThisSession);
-  const std::string isThere = fmt::format("SELECT 1 {}", kThisSession);
-  if (!asking || !Ask(asking, end.c_str(), Values(), until)) return;
+  if (!AskOfIt("pg_terminate_backend(pid)", until)) return;
   // It ends once it has seen the signal, and is gone from the list of sessions once it has.
   for (;;) {
-    const auto found = Ask(asking, isThere.c_str(), Values(), until);
+    const auto found = AskOfIt("1", until);
     if (!found) return;
     if (found->empty()) {
       state_ = State::Ended;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/backend/store/postgres_link.h"
@@ -79,6 +80,9 @@ class OwnSession {
   // null when the database cannot be reached by `until`.
   PGconn* Asking(Clock::time_point until);
   std::vector<std::string> Values() const { return {std::to_string(pid_), start_}; }
+  // The first row of what is asked of the session's row in the list of sessions, by `until`: empty when it
+  // has gone, and nothing when it cannot be asked.
+  std::optional<std::vector<std::string>> AskOfIt(std::string_view columns, Clock::time_point until);
   void LookForBlockers();
   // Asks for the statement's cancel: Cancelling when it was sent, Ended when the session has gone already,
   // Unended when it cannot be asked.
