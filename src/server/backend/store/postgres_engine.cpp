@@ -533,10 +533,12 @@ class PostgresEngine final : public Engine {
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
     if (isPastBound)
-      message =
-          fmt::format("it did not answer within {} ms{}{}", ToMilliseconds(wait_),
-                      session_.IsCutShort() ? " of the arrival of the earliest request that it held up" : "",
-                      isEnded ? ", and its session was ended" : "");
+      message = fmt::format(
+          "it did not answer within {} ms{}{}", ToMilliseconds(wait_),
+          session_.IsCutShort() ? " of the arrival of the earliest request that it held up" : "",
+          isEnded                                          ? ", and its session was ended"
+          : session_.state() == OwnSession::State::Unended ? ", and its session could not be ended"
+                                                           : "");
     // Within a pipeline the statement that waited is the one that the server was at, which may come after
     // the first left unanswered.
     if (isPastBound && !session_.WaitedSql().empty()) sql = session_.WaitedSql();
