@@ -54,7 +54,7 @@ class Service {
  public:
   virtual ~Service() = default;
 
-  // `peer` is the client's IP address, without the port.
+  // `peer` is the client as its budgets count it: its IP address, without the port, or an IPv6 client's /64.
   virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
   virtual void Receive(ConnectionId connection, net::Message message, net::Time now) = 0;
   // A service on the main lane may take a frame as it stands, before it is decoded, and say so; the rest

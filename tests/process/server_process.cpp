@@ -60,9 +60,11 @@ std::pair<pid_t, int> Start(const Path& program, std::vector<std::string> argume
 
 }  // namespace
 
-ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience) {
+ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience,
+                            const std::optional<StopOnceSaid>& stop) {
   const auto [id, errors] = Start(ProgramFolder() / "gemward-server", arguments, STDERR_FILENO, std::nullopt);
   ProgramEnd end;
+  std::optional<StopOnceSaid> pending = stop;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (char buffer[4096];;) {
     const auto left =
@@ -77,6 +79,10 @@ ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chro
     const ssize_t size = read(errors, buffer, sizeof(buffer));
     if (size == 0 || (size < 0 && errno != EINTR)) break;
     if (size > 0) end.errors.append(buffer, size);
+    if (pending && end.errors.find(pending->words) != std::string::npos) {
+      kill(id, pending->signal);
+      pending.reset();
+    }
   }
   close(errors);
   int status = 0;

@@ -166,6 +166,10 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
   const net::ListenOptions impostor = WithCertificateFor("localhost", "impostor.pem");
   const net::ListenOptions misnamed = WithCertificateFor("example.org", "misnamed.pem");
   const server::SocketHost plain(settings, EchoService::Make);
+  std::vector<std::string> warnings;
+  const LogCapture capture([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
   const std::tuple<net::ListenOptions, Path, std::string> cases[] = {{impostor, own.certificateFile, ""},
                                                                      {own, Path(), ""},
                                                                      {misnamed, misnamed.certificateFile, ""},
@@ -181,6 +185,16 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
     bool isUntrusted = false;
     backend.onUntrusted = [&isUntrusted] { isUntrusted = true; };
     EXPECT_TRUE(Await([&] { return isUntrusted; }, backend)) << options.certificateFile << trusted;
+  }
+  // The log says which flag of the game trusts a certificate, and so does a file that holds none.
+  EXPECT_THAT(warnings, testing::Contains(testing::HasSubstr("Start the game with --trust naming the file of "
+                                                             "the server's certificate")));
+  const Path notPem = folder.path() / "not.pem";
+  ASSERT_TRUE(WriteFile(notPem, "not a certificate"));
+  for (const Path& file : {notPem, folder.path() / "missing.pem"}) {
+    EXPECT_THAT([&] { net::SocketConnector(plain.url(), file); },
+                testing::ThrowsMessage<std::runtime_error>(
+                    testing::HasSubstr(file.string() + " (--trust) cannot be read as a certificate in PEM")));
   }
 }
 

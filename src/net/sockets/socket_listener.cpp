@@ -1,5 +1,9 @@
 #include "net/sockets/socket_listener.h"
 
+#include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/x509.h>
+
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -40,6 +44,69 @@ constexpr std::string_view kTooManyConnections =
 // A proxy passes on what its own bounds allow, which may be more than the server takes.
 constexpr std::string_view kHeaderTooLarge =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// Of a request's target in the log: the player chose it, at any length and with any bytes.
+constexpr size_t kLoggedTargetBytes = 100;
+
+// The target as a line of the log shows it: its first bytes, each that is not printable, and the backslash
+// that marks them, as \xNN, and how long it was when that is more.
+std::string LoggedTarget(std::string_view target) {
+  std::string logged;
+  for (const char c : target.substr(0, kLoggedTargetBytes)) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte > ' ' && byte < 0x7f && c != '\\') {
+      logged += c;
+    } else {
+      logged += fmt::format("\\x{:02x}", byte);
+    }
+  }
+  if (target.size() > kLoggedTargetBytes) logged += fmt::format("... ({} bytes)", target.size());
+  return logged;
+}
+
+// What a listener that cannot start is told, with the flag that changes it.
+std::string WhyNotListening(const Address& address, const boost::system::system_error& error) {
+  const std::string where = address.HostAndPort();
+  if (error.code() == asio::error::address_in_use)
+    return fmt::format(
+        "Cannot listen on {}: another program holds that port already. Stop it, or give this "
+        "server another with --listen HOST:PORT",
+        where);
+  if (error.code() == boost::system::errc::address_not_available)
+    return fmt::format(
+        "Cannot listen on {}: no interface of this machine has that address. Give one of its "
+        "own with --listen HOST:PORT, or 0.0.0.0 for all",
+        where);
+  if (error.code() == asio::error::access_denied)
+    return fmt::format(
+        "Cannot listen on {}: a port below 1024 needs a right that this user lacks. Give a "
+        "higher one with --listen HOST:PORT",
+        where);
+  return fmt::format("Cannot listen on {} (--listen): {}", where, error.code().message());
+}
+
+// Loads the certificate and its key, or says which file is wrong and how.
+void LoadCertificate(asio::ssl::context& tls, const Path& certificateFile, const Path& keyFile) {
+  try {
+    tls.use_certificate_chain_file(certificateFile);
+  } catch (const boost::system::system_error& error) {
+    throw std::runtime_error(fmt::format("{} (--certificate) holds no certificate chain in PEM: {}",
+                                         certificateFile.string(), error.code().message()));
+  }
+  try {
+    tls.use_private_key_file(keyFile, asio::ssl::context::pem);
+  } catch (const boost::system::system_error& error) {
+    const bool isAnotherKey =
+        error.code().category() == asio::error::get_ssl_category() &&
+        ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) == X509_R_KEY_VALUES_MISMATCH;
+    throw std::runtime_error(
+        isAnotherKey ? fmt::format("{} (--key) is not the key of the certificate in {} (--certificate): give "
+                                   "the key that the certificate was made for",
+                                   keyFile.string(), certificateFile.string())
+                     : fmt::format("{} (--key) holds no private key in PEM: {}", keyFile.string(),
+                                   error.code().message()));
+  }
+}
 
 template <class Clock>
 Duration Read() {
@@ -131,11 +198,14 @@ class SocketListener::Loop {
     if (address.isSecure) {
       tls_.emplace(asio::ssl::context::tls_server);
       SSL_CTX_set_min_proto_version(tls_->native_handle(), TLS1_2_VERSION);
-      tls_->use_certificate_chain_file(options.certificateFile);
-      tls_->use_private_key_file(options.keyFile, asio::ssl::context::pem);
+      LoadCertificate(*tls_, options.certificateFile, options.keyFile);
     }
-    acceptor_ = tcp::acceptor(
-        door_, *tcp::resolver(door_).resolve(address.host, std::to_string(address.port)).begin());
+    try {
+      acceptor_ = tcp::acceptor(
+          door_, *tcp::resolver(door_).resolve(address.host, std::to_string(address.port)).begin());
+    } catch (const boost::system::system_error& error) {
+      throw std::runtime_error(WhyNotListening(address, error));
+    }
     address.port = acceptor_.local_endpoint().port();
   }
 
@@ -236,7 +306,7 @@ class SocketListener::Loop {
   }
 
   void Adopt(int descriptor, Endpoint endpoint, const Client& client) {
-    const ConnectionId connection = responder_->Open(endpoint, NameOf(client), Now());
+    const ConnectionId connection = responder_->Open(endpoint, CountedAs(client), Now());
     const auto onFrame = [this, connection](std::string_view frame) { Receive(connection, frame); };
     const auto onClose = [this, connection, client] {
       Closed(connection);
@@ -358,7 +428,8 @@ class SocketListener::Loop {
     const tcp::endpoint server = visitor.stream.socket().local_endpoint(error);
     LogInfo("[SocketListener] A connection from {}{} reached {} for {}{}", NameOf(client), through,
             error ? "?" : Address{.host = server.address().to_string(), .port = server.port()}.HostAndPort(),
-            target, isLetIn ? "" : ", and was refused: that client has its fill of connections");
+            LoggedTarget(target),
+            isLetIn ? "" : ", and was refused: that client has its fill of connections");
   }
 
   // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the client's
@@ -375,7 +446,7 @@ class SocketListener::Loop {
 
   void Upgrade(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
     auto relay = std::make_shared<Relay>(door_);
-    const auto onOpen = [this, relay, endpoint, peer = NameOf(visitor->client)] {
+    const auto onOpen = [this, relay, endpoint, peer = CountedAs(visitor->client)] {
       serving_.Post([this, relay, endpoint, peer] {
         relay->connection = responder_->Open(endpoint, peer, Now());
         Open(relay, *relay->connection);

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
@@ -40,6 +41,9 @@ void Queue(ActionType type) { ActionManager::instance->OnAction({.type = type});
 
 void GameSceneMgr::PrepareToStartTurn() {
   ++roundNum;
+  // From the first turn on, a snapshot can hold the match: a game that closes now may come back to it.
+  if (!IsSinglePlay() && Preferences::Get().GetString(kLastRoomPreference) != roomName)
+    Preferences::Get().SetString(kLastRoomPreference, roomName);
   LogDebug("[GameSceneMgr] Turn {} begins, {}", roundNum, IsMine(turnOwner()) ? "mine" : "the opponent's");
   myGameState = GameState::DrawingCard;
   turnEnded = true;

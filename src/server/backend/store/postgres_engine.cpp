@@ -532,6 +532,13 @@ class PostgresEngine final : public Engine {
     if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
+    // As when the database was made by another role, which a start's tables need.
+    if (state == "42501")
+      message += fmt::format(
+          ". The role {0} may not make or change the accounts' tables in the database {1}: "
+          "make it the owner (ALTER DATABASE {1} OWNER TO {0}, and of schema public too "
+          "where it is not), or name another database with --database",
+          PQuser(connection_), PQdb(connection_));
     if (isPastBound)
       message = fmt::format(
           "it did not answer within {} ms{}{}", ToMilliseconds(wait_),

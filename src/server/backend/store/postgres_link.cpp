@@ -1,5 +1,6 @@
 #include "server/backend/store/postgres_link.h"
 
+#include <fmt/format.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -107,8 +108,12 @@ Connecting::State Connecting::Go(Clock::time_point until) {
 }
 
 std::string Connecting::Error() const {
-  const std::string said = connection_ ? PQerrorMessage(connection_) : "";
-  return said.empty() ? "it did not answer in time" : said;
+  std::string said = connection_ ? PQerrorMessage(connection_) : "";
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  // libpq names the server it tries before what failed, which is nothing yet when the wait ran out.
+  if (said.empty() || said.ends_with(':'))
+    said += fmt::format("{}it did not answer within --database-wait", said.empty() ? "" : " ");
+  return said;
 }
 
 }  // namespace gemward::server::postgres
