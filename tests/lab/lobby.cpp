@@ -46,6 +46,10 @@ constexpr int kChurners = 4;
 constexpr net::Duration kChannelTimeout = 5s;
 // Each player is polled this often, as a game polls once a frame, and somewhat more.
 constexpr auto kPollInterval = 2ms;
+// A thread that is long over some players' lists looks this often at the others, for their pings.
+constexpr auto kSweepInterval = 500ms;
+// A player that has sent nothing for this long pings, as the game's channel does.
+constexpr auto kSendPause = 3s;
 // Players of a thread that connect and say hello at once.
 constexpr size_t kHellosAtOnce = 32;
 // For every player of the run to have done what a phase asks.
@@ -155,6 +159,7 @@ class CountingLink : public net::Link {
   net::LinkState state() const override { return link_->state(); }
   void Send(std::string frame) override {
     if (frame == Ping()) ++pings;
+    sentAt = Clock::now();
     link_->Send(std::move(frame));
   }
   std::optional<std::string> Receive() override {
@@ -170,6 +175,7 @@ class CountingLink : public net::Link {
   uint64_t bytes = 0;
   uint64_t pings = 0;
   uint64_t pongs = 0;
+  Clock::time_point sentAt = Clock::now();
 
  private:
   static const std::string& Ping() {
@@ -206,6 +212,12 @@ class Watcher {
     }
     if (channel_->state() == net::LinkState::Closed)
       throw std::runtime_error("A client in the lobby lost its connection");
+  }
+
+  // Pings when nothing has gone out for a while, as the channel would at its next poll: for a thread that is
+  // long over the other players' lists, where a game is never long over its one frame.
+  void KeepAlive(Clock::time_point now) {
+    if (now - link_->sentAt >= kSendPause) Send(net::kPing, nullptr);
   }
 
   uint64_t bytes() const { return link_->bytes; }
@@ -290,9 +302,14 @@ class Crowd {
           players.emplace_back(connectors_[thread], next)
               .watcher.Send(op::kHello, lab.Hello(fmt::format("player{}", next)));
         }
-        const net::Time now(std::chrono::duration_cast<net::Duration>(Clock::now().time_since_epoch()));
+        auto sweptAt = Clock::now();
         for (Player& player : players) {
-          player.watcher.Poll(now);
+          if (Clock::now() - sweptAt >= kSweepInterval) {
+            sweptAt = Clock::now();
+            for (Player& other : players) other.watcher.KeepAlive(sweptAt);
+          }
+          player.watcher.Poll(
+              net::Time(std::chrono::duration_cast<net::Duration>(Clock::now().time_since_epoch())));
           if (player.isDone || !IsDone(seen, player)) continue;
           player.isDone = true;
           if (seen == Phase::Welcome) ++welcomed;
