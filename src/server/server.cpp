@@ -317,6 +317,8 @@ void Server::Tick(Time now) {
     for (const ConnectionId id : mount->byHeard) {
       if (awake_ - connections_.at(id).heardAt < mount->terms.silence) break;
       silent.push_back(id);
+      LogInfo("[Server] Closing a connection from {}: it sent nothing for {} s", connections_.at(id).peer,
+              std::chrono::duration_cast<std::chrono::seconds>(mount->terms.silence).count());
     }
   }
   for (const ConnectionId id : silent) Disconnect(id, now);

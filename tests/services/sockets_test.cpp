@@ -9,12 +9,14 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "certificates/certificate.h"
 #include "net/backend_protocol.h"
 #include "net/sockets/address.h"
 #include "net/sockets/socket_connector.h"
+#include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/socket_host.h"
 #include "services/backend/backend_client.h"
@@ -135,6 +137,33 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   for (auto& some : received) {
     std::ranges::sort(some);
     EXPECT_TRUE(some == answers);
+  }
+}
+
+// A client that reads nothing while it is sent frames, shared as a lobby's list is, is cut off once it leaves
+// too much unread, over TLS as without it, and the log says why.
+TEST_F(SocketsTest, AClientThatLeavesTooMuchUnreadIsCutOffAndTheLogSaysWhy) {
+  for (const net::ListenOptions& options :
+       {net::ListenOptions(), WithCertificateFor("localhost", "own.pem")}) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    const LogCapture capture{[&](LogLevel level, std::string_view line) {
+      EXPECT_NE(level, LogLevel::Error) << line;
+      const std::lock_guard lock(mutex);
+      if (level == LogLevel::Info) lines.emplace_back(line);
+    }};
+    const auto isCutOff = [&] {
+      const std::lock_guard lock(mutex);
+      return std::ranges::count(
+                 lines,
+                 "[SocketListener] Closing a connection from 127.0.0.1: it left more than 8 MiB unread") == 1;
+    };
+    const server::SocketHost host(settings, EchoService::Make, options);
+    RawClient client(host.url(), net::Endpoint::Backend, "127.0.0.1", {}, options.certificateFile);
+    // 32 answers of 1 MB, more than the sockets hold and the bound together.
+    for (int count = 1; count <= 32; ++count)
+      client.Send("shared", JsonObject{{"text", std::string(1000, 'x')}, {"times", 1000}}, count);
+    EXPECT_TRUE(Await(isCutOff)) << host.url();
   }
 }
 

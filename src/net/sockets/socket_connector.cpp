@@ -168,10 +168,11 @@ class SocketLink : public Link {
       }
       if (call->onArrival) call->onArrival();
     };
-    call->socket = WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
-                                      {.onOpen = [call] { call->SetState(LinkState::Open); },
-                                       .onFrame = onFrame,
-                                       .onClose = [call] { call->SetState(LinkState::Closed); }});
+    call->socket =
+        WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
+                           {.onOpen = [call] { call->SetState(LinkState::Open); },
+                            .onFrame = onFrame,
+                            .onClose = [call](std::string_view) { call->SetState(LinkState::Closed); }});
     for (std::string& frame : std::exchange(call->unsent, {})) call->socket->Send(std::move(frame));
   }
 

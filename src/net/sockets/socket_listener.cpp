@@ -161,6 +161,12 @@ class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
     });
   }
 
+  void SendShared(SharedFrame frame) override {
+    asio::post(door_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+      if (self->socket) self->socket->SendShared(std::move(frame));
+    });
+  }
+
   void Close() override {
     asio::post(door_, [self = shared_from_this()] {
       if (self->socket) self->socket->Close();
@@ -310,7 +316,8 @@ class SocketListener::Loop {
   void Adopt(int descriptor, Endpoint endpoint, const Client& client) {
     const ConnectionId connection = responder_->Open(endpoint, CountedAs(client), Now());
     const auto onFrame = [this, connection](std::string_view frame) { Receive(connection, frame); };
-    const auto onClose = [this, connection, client] {
+    const auto onClose = [this, connection, client](std::string_view why) {
+      LogWhy(client, why);
       Closed(connection);
       admissions_.Leave(client);
     };
@@ -450,6 +457,11 @@ class SocketListener::Loop {
             isLetIn ? "" : ", and was refused: that client has its fill of connections");
   }
 
+  // A connection that the server cut off, rather than one that closed as asked or whose client went.
+  static void LogWhy(const Client& client, std::string_view why) {
+    if (!why.empty()) LogInfo("[SocketListener] Closing a connection from {}: {}", NameOf(client), why);
+  }
+
   // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the client's
   // sockets until it closes.
   void HandOver(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
@@ -473,7 +485,8 @@ class SocketListener::Loop {
     const auto onFrame = [this, relay](std::string_view frame) {
       serving_.Post([this, relay, frame = std::string(frame)] { Receive(*relay->connection, frame); });
     };
-    const auto onClose = [this, relay, visitor] {
+    const auto onClose = [this, relay, visitor](std::string_view why) {
+      LogWhy(visitor->client, why);
       relay->socket.reset();
       Dismiss(visitor);
       serving_.Post([this, relay] {
