@@ -295,6 +295,35 @@ TEST_F(StorySceneTest, TooFewCrystalsForARefillOpenTheShopThatSellsThem) {
   }
 }
 
+// The refill's word "not enough crystals" leads to crystals on every server day, whether the daily shop's
+// rotation holds them that day or not.
+TEST_F(StorySceneTest, TooFewCrystalsForARefillFindCrystalsOnSaleEveryDay) {
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  std::set<bool> dailySoldThem;
+  for (int day = 1; day <= 6 || dailySoldThem.size() < 2; ++day) {
+    ASSERT_LE(day, 20) << "no day with and one without crystals in the daily shop";
+    // The server's day ends within the next minute, and the world runs across it.
+    world_.backend().Configure("/days/offsetMinutes", 1440 * day - (world_.unixMillis() / 60'000 + 1) % 1440);
+    world_.Run(61);
+    Client& client = PlayerOnTheMap();
+    Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + 600;
+    client.Tap("TopBar/Refill");
+    client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+    client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+    client.Tap("ConfirmPopup/OK");
+    client.WaitForScene(kShopScene);
+    ShopView& shop = *ShopManager::instance->shopView;
+    world_.RunUntil([&] { return shop.currentShop && shop.shopDict.contains("daily"); }, "the shop's page");
+    world_.Run(1);
+    dailySoldThem.insert(std::ranges::any_of(shop.shopDict.at("daily")->ProductsOf(false),
+                                             [](const auto& product) { return product->id == 15; }));
+    const Ref<Node> crystals = client.Find("Product_15");
+    EXPECT_TRUE(crystals && client.TappablePoint(*crystals).has_value())
+        << "day " << day << " on the page of " << shop.currentShop->id;
+    client.Kill();
+  }
+}
+
 // The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just
 // after a point has come back; a full bar shows no time.
 TEST_F(StorySceneTest, TheStaminaBarCountsWholePointsAndTheTimeToTheNextOne) {
