@@ -324,6 +324,47 @@ TEST_F(StorySceneTest, TooFewCrystalsForARefillFindCrystalsOnSaleEveryDay) {
   }
 }
 
+// A battle's start shows one caption and one emblem: the loading screen that fades out over the battle's
+// own waiting screen stands as that screen does, with the same words.
+TEST_F(StorySceneTest, TheLoadingOfABattleShowsOneCaptionAtATime) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  // On the loading screen, and on the battle's screen before its intro.
+  const std::vector<std::string> captions = {"Veil/LoadingText", "Intro/Waiting/Label"};
+  const std::vector<std::string> emblems = {"Veil/LoadingImage", "Intro/Waiting/Swords"};
+  const auto corners = [](const Node& node) {
+    const Rect rect = node.rect();
+    return std::pair{Canvas::LocalToScreen(node, rect.min), Canvas::LocalToScreen(node, rect.max)};
+  };
+  const auto expectOne = [&](const std::vector<std::string>& paths, bool compareWords) {
+    std::optional<std::pair<std::string, Ref<Node>>> first;
+    for (const std::string& path : paths) {
+      const Ref<Node> node = client.Find(path);
+      if (!node) continue;
+      if (!first) {
+        first.emplace(path, node);
+        continue;
+      }
+      const auto [low, high] = corners(*node);
+      const auto [firstLow, firstHigh] = corners(*first->second);
+      EXPECT_LT(glm::distance(low, firstLow) + glm::distance(high, firstHigh), 2)
+          << path << " beside " << first->first;
+      if (compareWords) EXPECT_EQ(client.TextOf(path), client.TextOf(first->first)) << path;
+    }
+  };
+  int bothShown = 0;
+  world_.RunUntil(
+      [&] {
+        expectOne(captions, true);
+        expectOne(emblems, false);
+        if (client.Shows(captions[0]) && client.Shows(captions[1])) ++bothShown;
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return client.Shows("Intro/Enemy/Title") || testing::Test::HasFailure();
+      },
+      "the intro");
+  EXPECT_GT(bothShown, 0) << "the loading screen never faded out over the battle's own";
+}
+
 // The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just
 // after a point has come back; a full bar shows no time.
 TEST_F(StorySceneTest, TheStaminaBarCountsWholePointsAndTheTimeToTheNextOne) {

@@ -54,7 +54,7 @@ TOUR(story) {
 // The first level from the map, its dialogues read, played until its computer has had six turns, with a
 // picture after each of the computer's turns. The player only ends its turns.
 // A new player from the main menu into the first level of the story, by its map.
-Client& StartFirstLevel(Tour& tour) {
+Client& StartFirstLevel(Tour& tour, bool showLoading = false) {
   World& world = tour.world();
   world.backend().Configure("/accounts/newAccount/tutorialState", 10);
   Client& player = world.AddClient({.launch = false});
@@ -71,7 +71,13 @@ Client& StartFirstLevel(Tour& tour) {
   player.WaitFor("DeckSelection/Box/Play");
   world.Run(0.5);
   player.Tap("DeckSelection/Box/Play");
+  if (showLoading) {
+    player.WaitFor("@LoadingScene/LoadingBattle_Text");
+    tour.Shot(player, "loading", 0.3);
+  }
   player.WaitForScene(kGameScene);
+  // The battle's own screen, which the loading screen has faded out over, before its intro.
+  if (showLoading) tour.Shot(player, "waiting", 0.1);
   return player;
 }
 
@@ -99,7 +105,7 @@ TOUR(story_surplus) {
 
 TOUR(story_first_level) {
   World& world = tour.world();
-  Client& player = StartFirstLevel(tour);
+  Client& player = StartFirstLevel(tour, true);
   int line = 0;
   bool introShot = false;
   world.RunUntil(
