@@ -23,6 +23,8 @@ Client& SignedIn(Tour& tour, int tutorialState) {
 
 TOUR(story) {
   tour.world().backend().Configure("/accounts/newAccount/tutorialState", 10);
+  // Too few crystals for a refill, which sends the player to buy them.
+  tour.world().backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
   Client& player = tour.world().AddClient({.launch = false});
   // Through the main menu, which has the decks that the level's deck choice offers.
   EnterMainMenu(player, "Ada");
@@ -49,6 +51,13 @@ TOUR(story) {
   player.Tap("TopBar/Refill");
   player.WaitFor("StaminaRecoverDialogue");
   tour.Shot(player, "refill");
+  player.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  player.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+  tour.Shot(player, "too_few_crystals");
+  player.Tap("ConfirmPopup/OK");
+  player.WaitForScene(kShopScene);
+  player.WaitFor("Product_15");
+  tour.Shot(player, "crystals_on_sale", 1);
 }
 
 // The first level from the map, its dialogues read, played until its computer has had six turns, with a
