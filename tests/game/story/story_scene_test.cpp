@@ -29,6 +29,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/items/item_icon.h"
 #include "game/ui/popups/popup_manager.h"
+#include "support/placement.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -329,35 +330,12 @@ TEST_F(StorySceneTest, TooFewCrystalsForARefillFindCrystalsOnSaleEveryDay) {
 TEST_F(StorySceneTest, TheLoadingOfABattleShowsOneCaptionAtATime) {
   Client& client = PlayerOnTheMap();
   StartLevel(client, "Hedgerow", "ThornGate", 1);
-  // On the loading screen, and on the battle's screen before its intro.
-  const std::vector<std::string> captions = {"Veil/LoadingText", "Intro/Waiting/Label"};
-  const std::vector<std::string> emblems = {"Veil/LoadingImage", "Intro/Waiting/Swords"};
-  const auto corners = [](const Node& node) {
-    const Rect rect = node.rect();
-    return std::pair{Canvas::LocalToScreen(node, rect.min), Canvas::LocalToScreen(node, rect.max)};
-  };
-  const auto expectOne = [&](const std::vector<std::string>& paths, bool compareWords) {
-    std::optional<std::pair<std::string, Ref<Node>>> first;
-    for (const std::string& path : paths) {
-      const Ref<Node> node = client.Find(path);
-      if (!node) continue;
-      if (!first) {
-        first.emplace(path, node);
-        continue;
-      }
-      const auto [low, high] = corners(*node);
-      const auto [firstLow, firstHigh] = corners(*first->second);
-      EXPECT_LT(glm::distance(low, firstLow) + glm::distance(high, firstHigh), 2)
-          << path << " beside " << first->first;
-      if (compareWords) EXPECT_EQ(client.TextOf(path), client.TextOf(first->first)) << path;
-    }
-  };
   int bothShown = 0;
   world_.RunUntil(
       [&] {
-        expectOne(captions, true);
-        expectOne(emblems, false);
-        if (client.Shows(captions[0]) && client.Shows(captions[1])) ++bothShown;
+        EXPECT_EQ(HowTheyDiffer(client, {"Veil/LoadingText", "Intro/Waiting/Label"}, true), "");
+        EXPECT_EQ(HowTheyDiffer(client, {"Veil/LoadingImage", "Intro/Waiting/Swords"}, false), "");
+        if (client.Shows("Veil/LoadingText") && client.Shows("Intro/Waiting/Label")) ++bothShown;
         if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
         return client.Shows("Intro/Enemy/Title") || testing::Test::HasFailure();
       },
