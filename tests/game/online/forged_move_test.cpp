@@ -50,10 +50,12 @@ std::string SpellUse(Duel& duel, int handIndex, int paid) {
   return ToText(use);
 }
 
-// The use of the first active skill of a card, made by a pawn of the sender at the receiver's champion, as
-// the sender's game writes it: the use's opening one, which its pawn pays for, or one that follows it.
-std::string ActiveUse(Duel& duel, const Marked<Pawn>& user, const CardData& card, bool opens = true) {
-  const SkillData& skill = *ActiveSkillsOf(card).front();
+// The use of the first active skill of the pawn's own card, or of another, made by the sender's pawn at the
+// receiver's champion as the sender's game writes it: the use's opening one, which the pawn pays for, or one
+// that follows it.
+std::string ActiveUse(Duel& duel, int slot, const CardData* skillsOf = nullptr, bool opens = true) {
+  const Marked<Pawn> user = duel.enemy().pawn(slot);
+  const SkillData& skill = *ActiveSkillsOf(skillsOf ? *skillsOf : *user->GetCardData()).front();
   JsonObject use = skill.ToJson();
   use.insert({{"ai", skill.actionInfo},
               {"cardId", user->GetId()},
@@ -197,37 +199,28 @@ TEST(ForgedMoveTest, AMoveThatTheReceiversRulesRefuseIsNotPlayedAndEndsTheMatchA
               {"a pawn's active skill a second time in one turn",
                {.enemy = {.board = {kStriker}}},
                [](Duel& duel) { duel.enemy().UseActive(0); },
-               [](Duel& duel) {
-                 const Marked<Pawn> user = duel.enemy().pawn(0);
-                 return std::pair(EvUseSkill, ActiveUse(duel, user, *user->GetCardData()));
-               }},
+               [](Duel& duel) { return std::pair(EvUseSkill, ActiveUse(duel, 0)); }},
               {"a pawn's active skill again, sent as one that follows a paid use",
                {.enemy = {.board = {kStriker}}},
                [](Duel& duel) { duel.enemy().UseActive(0); },
                [](Duel& duel) {
-                 const Marked<Pawn> user = duel.enemy().pawn(0);
-                 return std::pair(EvUseSkill, ActiveUse(duel, user, *user->GetCardData(), /*opens=*/false));
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, /*skillsOf=*/nullptr, /*opens=*/false));
                }},
               {"a pawn's active skill the turn it is played",
                {.enemy = {.hand = {kStriker}}},
                [](Duel& duel) { duel.enemy().Play(0); },
-               [](Duel& duel) {
-                 const Marked<Pawn> user = duel.enemy().pawn(0);
-                 return std::pair(EvUseSkill, ActiveUse(duel, user, *user->GetCardData()));
-               }},
+               [](Duel& duel) { return std::pair(EvUseSkill, ActiveUse(duel, 0)); }},
               {"an active skill used by a pawn that has none",
                {.enemy = {.board = {Minion(3, 3)}, .hand = {kStriker}}},
                {},
                [](Duel& duel) {
-                 return std::pair(EvUseSkill,
-                                  ActiveUse(duel, duel.enemy().pawn(0), *duel.enemy().card(0)->myCardData));
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, &*duel.enemy().card(0)->myCardData));
                }},
               {"a pawn's active skill sent as another card's",
                {.enemy = {.board = {kDrawer}, .hand = {kStriker}}},
                {},
                [](Duel& duel) {
-                 return std::pair(EvUseSkill,
-                                  ActiveUse(duel, duel.enemy().pawn(0), *duel.enemy().card(0)->myCardData));
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, &*duel.enemy().card(0)->myCardData));
                }},
               {"an end of turn without its preparation",
                {.enemy = {.board = {Minion(1, 1).With(Stealth, {{"lifetime", 1}})}}},
