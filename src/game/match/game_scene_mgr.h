@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -435,7 +436,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnChampUseSkill(JsonView move, int senderId);
   void OnSendChampionSkillInfo(JsonView move, int senderId);
   void OnSkillUsed(JsonView move, int senderId);
-  void SpendEnemyActive(JsonView move);
+  bool TakeEnemyActive(JsonView move);
   Routine PlayEnemySpell(Ref<Card> card, Json move);
   void OnSkillTriggerAdded(JsonView move, int senderId);
 
@@ -494,6 +495,9 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   bool isOnEndingTurn_ = false;
   // The opponent's pawn that the skill replayed last makes attack, when the skill makes one.
   std::optional<int> skillAttacker_;
+  // The opponent's pawn whose active use was taken last, and that use's active skills still to come.
+  int activeUser_ = -1;
+  std::vector<std::shared_ptr<const SkillData>> activeFollowers_;
 
   // Seconds since the opponent's last pulse.
   float pulseTimer_ = 0;

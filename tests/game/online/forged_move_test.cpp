@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "game/board/pawn.h"
+#include "game/data/cards/card_data.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/play/play_rules.h"
 #include "game/match/player_info.h"
 #include "game/online/match/event_code.h"
 #include "game/online/match/game_turn_mgr.h"
@@ -47,6 +50,25 @@ std::string SpellUse(Duel& duel, int handIndex, int paid) {
   return ToText(use);
 }
 
+// The use of the first active skill of the pawn's own card, or of another, made by the sender's pawn at the
+// receiver's champion as the sender's game writes it: the use's opening one, which the pawn pays for, or one
+// that follows it.
+std::string ActiveUse(Duel& duel, int slot, const CardData* skillsOf = nullptr, bool opens = true) {
+  const Marked<Pawn> user = duel.enemy().pawn(slot);
+  const SkillData& skill = *ActiveSkillsOf(skillsOf ? *skillsOf : *user->GetCardData()).front();
+  JsonObject use = skill.ToJson();
+  use.insert({{"ai", skill.actionInfo},
+              {"cardId", user->GetId()},
+              {"isMine", true},
+              {"fail", false},
+              {"ci", -1},
+              {"c", 0},
+              {"source", fmt::format("{}_{}", PlayerIdOf(duel.enemy()), user.uniqueId)},
+              {"t", JsonArray{fmt::format("{}_champ", PlayerIdOf(duel.mine()))}}});
+  if (opens) use.insert({{"active", true}});
+  return ToText(use);
+}
+
 std::string Attack(const Mark& attacker, const Mark& target, bool isMainAction = true) {
   return fmt::format(R"({{"attackerIndex": {}, "targetIndex": {}, "mainAction": {}}})", attacker.uniqueId,
                      target.uniqueId, isMainAction);
@@ -74,6 +96,12 @@ const Piece kBlocker = Minion(1, 9).With(BlockBuff);
 const Piece kEvolve = Minion(6, 6).Cost(3).Skill(
     "{selectMethod: Choose, side: My, target: MinionOnly, targetCount: 1, action: Evolve,"
     " targetConditions: [{targetCompareParam: Hp, targetCompareOp: LargerThan, targetInfo: 0}]}");
+
+const Piece kStriker = Minion(1, 3).Skill(
+    "{triggerType: Active, selectMethod: All, side: Enemy, target: HeroOnly, action: DealXDmg, actionInfo: "
+    "3}");
+const Piece kDrawer =
+    Minion(1, 3).Skill("{triggerType: Active, selectMethod: Self, side: My, action: Draw, actionInfo: 1}");
 
 struct Forgery {
   const char* what;
@@ -168,6 +196,32 @@ TEST(ForgedMoveTest, AMoveThatTheReceiversRulesRefuseIsNotPlayedAndEndsTheMatchA
                  return std::pair(EvAddMana,
                                   fmt::format(R"({{"cardUniqueId": {}}})", duel.enemy().card(0).uniqueId));
                }},
+              {"a pawn's active skill a second time in one turn",
+               {.enemy = {.board = {kStriker}}},
+               [](Duel& duel) { duel.enemy().UseActive(0); },
+               [](Duel& duel) { return std::pair(EvUseSkill, ActiveUse(duel, 0)); }},
+              {"a pawn's active skill again, sent as one that follows a paid use",
+               {.enemy = {.board = {kStriker}}},
+               [](Duel& duel) { duel.enemy().UseActive(0); },
+               [](Duel& duel) {
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, /*skillsOf=*/nullptr, /*opens=*/false));
+               }},
+              {"a pawn's active skill the turn it is played",
+               {.enemy = {.hand = {kStriker}}},
+               [](Duel& duel) { duel.enemy().Play(0); },
+               [](Duel& duel) { return std::pair(EvUseSkill, ActiveUse(duel, 0)); }},
+              {"an active skill used by a pawn that has none",
+               {.enemy = {.board = {Minion(3, 3)}, .hand = {kStriker}}},
+               {},
+               [](Duel& duel) {
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, &*duel.enemy().card(0)->myCardData));
+               }},
+              {"a pawn's active skill sent as another card's",
+               {.enemy = {.board = {kDrawer}, .hand = {kStriker}}},
+               {},
+               [](Duel& duel) {
+                 return std::pair(EvUseSkill, ActiveUse(duel, 0, &*duel.enemy().card(0)->myCardData));
+               }},
               {"an end of turn without its preparation",
                {.enemy = {.board = {Minion(1, 1).With(Stealth, {{"lifetime", 1}})}}},
                {},
@@ -225,6 +279,20 @@ TEST(ForgedMoveTest, ASkillsOwnAttackIsTakenWhereverItGoes) {
   duel.enemy().Play(0);
   duel.Settle();
   EXPECT_EQ(duel.mine().health(), 17);
+  EXPECT_FALSE(duel.table().HasEnded());
+}
+
+// A pawn that may use its active skills uses all of them at once, and pays once.
+TEST(ForgedMoveTest, APawnsActiveSkillsAreAllTakenForOneUse) {
+  Duel duel(DuelForm::Online,
+            {.enemy = {.board = {Minion(1, 3)
+                                     .Skill("{triggerType: Active, selectMethod: All, side: Enemy, target: "
+                                            "HeroOnly, action: DealXDmg, actionInfo: 3}")
+                                     .Skill("{triggerType: Active, selectMethod: All, side: Enemy, target: "
+                                            "HeroOnly, action: DealXDmg, actionInfo: 2}")}}});
+  duel.mine().EndTurn();
+  duel.enemy().UseActive(0);
+  EXPECT_EQ(duel.mine().health(), 15);
   EXPECT_FALSE(duel.table().HasEnded());
 }
 

@@ -159,7 +159,7 @@ void GameSceneMgr::OnSkillUsed(JsonView move, int senderId) {
   const bool isFromPeer = IsFromPeer(senderId);
   if (isFromPeer && !SkillManager::IsValidMove(move)) return;
   if (move["ci"].Int(-1) == -1) {
-    SpendEnemyActive(move);
+    if (!TakeEnemyActive(move)) return Refuse("pawn's active skill", move, senderId);
     if (isFromPeer) SkillManager::instance->SkillUsedInEnemyTurn(move);
     return;
   }
@@ -172,13 +172,40 @@ void GameSceneMgr::OnSkillUsed(JsonView move, int senderId) {
   StartRoutine(PlayEnemySpell(spell, move.json()));
 }
 
-// Takes what a pawn's active skill costs it, if the move is one.
-void GameSceneMgr::SpendEnemyActive(JsonView move) {
-  const bool isSpecial = move["special_active"].Bool();
+// A pawn's active use opens with the first active skill of its card, which the pawn must be able to use now
+// and pays for as this game's own rules say; the card's other active skills follow it, once each for that
+// use. False for a use that the pawn may not make; true for a move that is no active use.
+bool GameSceneMgr::TakeEnemyActive(JsonView move) {
+  const bool opens = move["active"].Bool() || move["special_active"].Bool();
+  const std::optional<TriggerType> claimed = EnumFromInt<TriggerType>(move["triggerType"].Int(-1));
+  const bool isActive = claimed == TriggerType::Active || claimed == TriggerType::SpecialActive;
+  if (!opens && !isActive) return true;
+  const auto isUse = [&](const SkillDataPtr& skill) {
+    return move["a"].Int(-1) == static_cast<int>(skill->action) &&
+           move["sel"].Int(-1) == static_cast<int>(skill->selectMethod) && claimed == skill->triggerType;
+  };
   const Ref<Pawn> pawn = SourceOf(move);
-  if (!pawn || pawn->isMine || !(isSpecial || move["active"].Bool())) return;
+  if (!opens) {
+    // Once its pawn is gone, a follower that failed for that changes nothing here.
+    if (move["fail"].Bool() && !pawn) return true;
+    const auto follower = std::ranges::find_if(activeFollowers_, isUse);
+    if (!pawn || pawn->pawnUniqueId() != activeUser_ || follower == activeFollowers_.end()) return false;
+    activeFollowers_.erase(follower);
+    return true;
+  }
+  if (!pawn || pawn->isMine || pawn->GetId() != move["cardId"].String() || !CanUseActiveSkill(*pawn))
+    return false;
+  std::vector<SkillDataPtr> skills = ActiveSkillsOf(*pawn->GetCardData());
+  const SkillData& first = *skills.front();
+  if (!isUse(skills.front()) ||
+      move["special_active"].Bool() != (first.triggerType == TriggerType::SpecialActive))
+    return false;
   AddLog("GameScene/Log_EnemyUsed", *pawn->GetCardData());
-  pawn->PayForActiveSkill(move["sel"].Int() == static_cast<int>(SkillData::SelectMethod::Choose), isSpecial);
+  pawn->PayForActiveSkill(first.selectMethod == SkillData::SelectMethod::Choose,
+                          first.triggerType == TriggerType::SpecialActive);
+  activeUser_ = pawn->pawnUniqueId();
+  activeFollowers_.assign(skills.begin() + 1, skills.end());
+  return true;
 }
 
 Routine GameSceneMgr::PlayEnemySpell(Ref<Card> card, Json move) {
