@@ -78,7 +78,10 @@ class BackendBench : public ServiceHost {
   }
 
   Json Event(const Player& player, std::string_view key, JsonObject attributes = {}) {
-    return Ask(player, protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}});
+    JsonObject body{{"key", key}, {"attributes", std::move(attributes)}};
+    if (!requestId.empty()) body["requestId"] = requestId;
+    if (isSentAgain) body["isSentAgain"] = true;
+    return Ask(player, protocol::kEvent, std::move(body));
   }
 
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
@@ -131,6 +134,10 @@ class BackendBench : public ServiceHost {
     slow_.push_back(std::move(then));
   }
 
+  // What each event goes with while they are set, as the game's go with an id of their own, and with whether
+  // this is a try after the first.
+  std::string requestId;
+  bool isSentAgain = false;
   net::Time now{std::chrono::seconds(kSmallContentStart)};
   std::map<ConnectionId, std::vector<Json>> pushes;
   std::vector<std::string> endedRoomAccess;

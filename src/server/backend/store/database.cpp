@@ -266,6 +266,15 @@ constexpr const char* kMigrations[] = {R"(
                                        R"(
   ALTER TABLE accounts ADD COLUMN season_told INTEGER NOT NULL DEFAULT 0;
   UPDATE accounts SET season_told = season;
+)",
+                                       R"(
+  -- The requests that a player's game named by an id of its own, with their replies, so that one sent again
+  -- is answered as it was the first time; `at` in seconds since 1970, by which they are forgotten.
+  CREATE TABLE requests (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, id TEXT, digest TEXT NOT NULL, at INTEGER NOT NULL,
+    reply TEXT NOT NULL, PRIMARY KEY (account, id)
+  ) STRICT, WITHOUT ROWID;
+  CREATE INDEX requests_by_age ON requests (at);
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
@@ -434,6 +443,7 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
 }
 
 void Database::Begin() {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().Begin();
@@ -461,6 +471,7 @@ void Database::Rollback() noexcept {
 }
 
 void Database::RollbackTo(const std::string& name) {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().RollbackToSavepoint(name);
@@ -476,6 +487,7 @@ void Database::EndRequestBy(std::optional<std::chrono::steady_clock::time_point>
 }
 
 void Database::BeginWithSavepoint(const std::string& name) {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().BeginWithSavepoint(name);
@@ -485,6 +497,7 @@ void Database::BeginWithSavepoint(const std::string& name) {
 void Database::Renew(const std::string& name) {
   WriteHeld();
   engine().RenewSavepoint(name);
+  hasWrittenInPart_ = false;
 }
 
 void Database::WriteHeld() {
@@ -497,6 +510,8 @@ void Database::DropHeld() noexcept {
 
 Database::Statement Database::Prepared(std::string_view sql) {
   Engine& connection = engine();
+  if (!hasWrittenInPart_)
+    hasWrittenInPart_ = sql.starts_with("INSERT") || sql.starts_with("UPDATE") || sql.starts_with("DELETE");
   const auto address = reinterpret_cast<uintptr_t>(sql.data());
   Recent& recent = recent_[(address ^ (address >> 6)) % recent_.size()];
   if (recent.text != sql.data() || !recent.entry || recent.entry->first != sql) {
