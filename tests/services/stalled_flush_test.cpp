@@ -103,7 +103,10 @@ bool Await(std::vector<std::unique_ptr<Player>>& players, const std::function<bo
 
 TEST(StalledFlushTest, ADrawLeftInDoubtLandsOnceAndNoReadShowsTheBalanceBeforeIt) {
   TemporaryFolder folder;
-  PostgresCluster cluster({.isDurable = true});
+  // With room enough in the WAL's buffers that no write of the players' waits for the WAL to be written out
+  // before its commit: their sessions are held at the commit's flush, whose commit lands once the disk
+  // answers.
+  PostgresCluster cluster({.isDurable = true, .settings = {"wal_buffers=64MB"}});
   cluster.MakeDatabase("stalled");
   const std::string database = cluster.ConnectionTo("stalled");
   ServerProcess server(folder.path() / "server", std::nullopt,
