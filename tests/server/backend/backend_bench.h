@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,6 +81,7 @@ class BackendBench : public ServiceHost {
   Json Event(const Player& player, std::string_view key, JsonObject attributes = {}) {
     JsonObject body{{"key", key}, {"attributes", std::move(attributes)}};
     if (!requestId.empty()) body["requestId"] = requestId;
+    if (requestId.empty() && isNamingEvents) body["requestId"] = fmt::format("event-{}", ++eventsNamed_);
     if (isSentAgain) body["isSentAgain"] = true;
     return Ask(player, protocol::kEvent, std::move(body));
   }
@@ -138,6 +140,8 @@ class BackendBench : public ServiceHost {
   // this is a try after the first.
   std::string requestId;
   bool isSentAgain = false;
+  // Whether each event is given an id of its own otherwise, numbered in the order sent.
+  bool isNamingEvents = false;
   net::Time now{std::chrono::seconds(kSmallContentStart)};
   std::map<ConnectionId, std::vector<Json>> pushes;
   std::vector<std::string> endedRoomAccess;
@@ -149,6 +153,7 @@ class BackendBench : public ServiceHost {
   static constexpr net::Duration kSearchWait = std::chrono::seconds(61);
 
   ConnectionId lastConnection_ = 0;
+  int eventsNamed_ = 0;
   std::vector<net::Message> replies_;
   std::vector<std::function<void(net::Time)>> slow_;
 };

@@ -50,6 +50,8 @@ Run RunRequest(const CrashCase& crash, const Path& folder, int killAtWrite) {
     CountDatabaseWrites();
     {
       BackendBench bench(folder, crash.options());
+      // As the game's, so that what is kept of the request is whole or absent with it.
+      bench.isNamingEvents = true;
       crash.request(bench, [killAtWrite] { KillAtWrite(killAtWrite); });
     }
     std::_Exit(testing::Test::HasFailure() ? 1 : 0);
