@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/picture.h"
 
 namespace gemward {
 namespace {
@@ -20,7 +21,9 @@ SurfacePtr NewSurface(int width, int height) {
 
 SurfacePtr Decode(const SpriteInfo& sprite) {
   const std::string png = sprite.bundle->Read("sprites/" + sprite.id + ".png").value_or("");
-  const SurfacePtr decoded(IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1));
+  const SurfacePtr decoded(PictureSize(png)
+                               ? IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1)
+                               : nullptr);
   if (decoded) return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   LogError("The picture {} cannot be read", sprite.id);
   return NewSurface(1, 1);

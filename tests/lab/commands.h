@@ -24,6 +24,7 @@ void AddToolWindowCommand(CLI::App& lab);
 void AddCollectionWindowCommand(CLI::App& lab);
 void AddShopWindowCommand(CLI::App& lab);
 void AddFirstRunWindowCommand(CLI::App& lab);
+void AddAimWindowCommand(CLI::App& lab);
 
 // --server-cpu and --player-cpus.
 void AddProcessorOptions(CLI::App& command, Processors& processors);

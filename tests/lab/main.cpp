@@ -44,6 +44,7 @@ int main(int argc, char** argv) try {
   AddCollectionWindowCommand(lab);
   AddShopWindowCommand(lab);
   AddFirstRunWindowCommand(lab);
+  AddAimWindowCommand(lab);
   CLI11_PARSE(lab, argc, argv);
   return 0;
 } catch (const std::exception& error) {

@@ -1,12 +1,11 @@
 #include "engine/widgets/image.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <numbers>
 
 #include "engine/assets/binder.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/picture.h"
 #include "engine/draw/painter.h"
 
 namespace gemward {
@@ -45,19 +44,6 @@ void PaintSector(Painter& painter, const Rect& area, const Rect& uv, Color color
     const float from = static_cast<float>(eighth) * kEighth;
     painter.Polygon({{vertex(Vec2(0.5f)), rim(from), rim(std::min(from + kEighth, std::abs(turns)))}});
   }
-}
-
-// Decodes the whole picture, which is affordable once per press.
-float AlphaAt(const SpriteInfo& sprite, Vec2 uv) {
-  const std::string bytes = sprite.bundle->Read("sprites/" + sprite.id + ".png").value_or("");
-  png_image image{.version = PNG_IMAGE_VERSION};
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return 1;
-  image.format = PNG_FORMAT_GA;
-  std::vector<std::array<uint8_t, 2>> pixels(size_t{image.width} * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return 1;
-  const Vec2 size(image.width, image.height);
-  const glm::uvec2 pixel = glm::clamp(uv * size, Vec2(0), size - 1.f);
-  return static_cast<float>(pixels[pixel.y * image.width + pixel.x][1]) / 255;
 }
 
 }  // namespace
@@ -103,8 +89,8 @@ bool Image::Covers(Vec2 point) const {
   const Rect covered = area();
   if (!covered.Contains(point)) return false;
   if (hitAlpha <= 0 || !sprite) return true;
-  return AlphaAt(*sprite, PointOf(TextureArea(covered.size()), (point - covered.min) / covered.size())) >=
-         hitAlpha;
+  return PictureAlphaAt(*sprite, PointOf(TextureArea(covered.size()),
+                                         (point - covered.min) / covered.size())) >= hitAlpha;
 }
 
 void Image::Paint(Painter& painter) {

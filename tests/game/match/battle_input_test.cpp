@@ -1,4 +1,6 @@
+#include "engine/assets/localization.h"
 #include "engine/widgets/sorting_group.h"
+#include "game/board/look/drag_arrow.h"
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
 #include "game/cards/deck/deck.h"
@@ -125,6 +127,55 @@ TEST(BattleInputTest, AComputerWhoseTurnHasTimedOutCannotActInThePlayersTurn) {
   EXPECT_EQ(duel.mine().row(), std::vector<std::string>{"1/1"});
   EXPECT_EQ(duel.enemy().health(), 20);
   EXPECT_EQ(GameSceneMgr::instance->roundNum, 2);
+}
+
+const DragArrow& Arrow(Client& player) { return *player.Find("TargetingLine/Arrow")->Get<DragArrow>(); }
+
+// Aimed past the foe's Blocker, the line lights only the Blocker; let go on another, it says why nothing came
+// of it, and the attacker may still attack.
+TEST(BattleInputTest, AnAttackAimedPastABlockerLightsOnlyTheBlockerAndSaysWhyItIsTurnedDown) {
+  using enum CreatureHighlightState;
+  const Piece blocker = Minion(1, 5).With(StatusType::BlockBuff);
+  Duel duel(DuelForm::AgainstBot,
+            {.mine = {.board = {Minion(3, 3)}}, .enemy = {.board = {Minion(1, 1), blocker}}});
+  Client& player = duel.mine().client();
+  Pawn& attacker = *duel.mine().pawn(0).ref;
+  const Ref<Creature> champion = duel.enemy().champion().ref;
+  const Ref<Creature> bystander = duel.enemy().pawn(0).ref;
+  const Ref<Creature> guard = duel.enemy().pawn(1).ref;
+  const std::string note = Translate("GameScene/BeatBlockerFirst_Text");
+
+  for (const Ref<Creature>& passed : {champion, bystander}) {
+    player.Press(attacker);
+    player.MoveTo(Vec2(800, 450));
+    player.MoveTo(passed->node());
+    duel.world().Run(0.2);
+    EXPECT_EQ(passed->currHighlightState, Defualt);
+    EXPECT_FALSE(player.Shows("AttackMarker"));
+    EXPECT_TRUE(Arrow(player).refused());
+    EXPECT_EQ(guard->currHighlightState, CanBeAttacked);
+    player.Release();
+    duel.Settle();
+    EXPECT_TRUE(player.Shows("AttackNote"));
+    EXPECT_EQ(player.TextOf("AttackNote"), note);
+    EXPECT_EQ(attacker.GetActionPoint(), 1);
+  }
+  EXPECT_EQ(duel.enemy().health(), 20);
+  EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/1", "1/5"}));
+  duel.world().Run(3);
+  EXPECT_FALSE(player.Shows("AttackNote"));
+
+  // Let go on the Blocker itself, the attack is made, and nothing is said.
+  player.Press(attacker);
+  player.MoveTo(Vec2(800, 450));
+  player.MoveTo(guard->node());
+  duel.world().Run(0.2);
+  EXPECT_FALSE(Arrow(player).refused());
+  EXPECT_TRUE(player.Shows("AttackMarker"));
+  player.Release();
+  duel.Settle();
+  EXPECT_EQ(duel.enemy().row(), (std::vector<std::string>{"1/1", "1/2"}));
+  EXPECT_FALSE(player.Shows("AttackNote"));
 }
 
 DUEL_SUITE(BattleEndInputTest, kBothForms);

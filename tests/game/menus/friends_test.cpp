@@ -207,6 +207,38 @@ TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServe
   bram.WaitUntilGone("Pending/Viewport/Content/friend_cell");
 }
 
+// A request withdrawn while the other player accepts it is told as the friendship that it became, not as a
+// request that has gone.
+TEST_F(FriendsTest, ARequestWithdrawnAsItIsAcceptedSaysThatThePlayersAreFriends) {
+  OpenFriends(ann);
+  FindById(ann, IdOf(bram));
+  ann.Tap("PlayerDetailPopup/Left");
+  Confirm(ann);
+  Acknowledge(ann, "Friend/RequestSent_text");
+  ann.WaitUntilGone("PlayerDetailPopup/Left");
+  ann.Back();
+  ann.WaitUntilGone("SearchFriendPopup/IdField");
+  ann.Tap("Tabs/RequestsTab");
+  ann.Tap(ann.WaitFor("Requests/Viewport/Content/friend_cell/Delete"));
+
+  // Asked whether to withdraw it, Ann has not answered when Bram accepts.
+  const int annId = IdOf(ann);
+  bram.Use();
+  std::optional<bool> accepted;
+  GameSparksManager::instance->AcceptFriendRequest(
+      annId, {GameSparksManager::instance.get(), [&](bool success, JsonView data) {
+                accepted = success;
+                if (!success) ADD_FAILURE() << ToText(data.json());
+              }});
+  world.RunUntil([&] { return accepted.has_value(); }, "the answer");
+  EXPECT_TRUE(*accepted);
+  Confirm(ann);
+  Acknowledge(ann, "Friend/NowFriends_text");
+  ann.Tap("Tabs/FriendsTab");
+  ann.WaitFor("Friends/Viewport/Content/friend_cell");
+  EXPECT_EQ(ann.TextOf("Friends/Viewport/Content/friend_cell/Name"), "Bram");
+}
+
 // Each answer is told, and the card and the lists follow it without a reload: Ann's request shows on her
 // Sent tab at once, and when Bram asks her back they are friends, with no request left on either of his
 // tabs.

@@ -169,10 +169,12 @@ INSTANTIATE_TEST_SUITE_P(, MutatedMoveTest,
                                std::get<1>(info.param) ? "OnTheSendersTurn" : "OnTheReceiversTurn");
                          });
 
-// The receiving client may take a mutant that still makes sense. One that it refuses must leave the match as
-// it was, and no mutant may crash it, log an error or keep it from going on.
+// In the sender's turn the receiving client may take a mutant that still makes sense. In the receiver's own
+// turn the sender has no counted move to make, so none may change anything there. One that the receiver
+// refuses must leave the match as it was, and no mutant may crash it, log an error or keep it from going on.
 TEST_P(MutatedMoveTest, AMutatedMoveIsRefusedOrTakenAndTheMatchGoesOn) {
   const auto& [recorded, isSendersTurn] = GetParam();
+  const bool isOutOfTurn = !isSendersTurn && !IsDirect(recorded.code);
   Duel duel(
       DuelForm::Online,
       {.mine = {.board = {Minion(3, 3), Minion(2, 2)}, .hand = {Minion(1, 1), Minion(2, 4)}, .shields = 2},
@@ -193,8 +195,9 @@ TEST_P(MutatedMoveTest, AMutatedMoveIsRefusedOrTakenAndTheMatchGoesOn) {
         },
         "the mutant to be dealt with");
     receiver.Use();
-    if (duel.world().warnings().size() > warnings) {
-      EXPECT_EQ(DescribeDifference(before, MatchState(Side::Mine)), "") << "refused " << mutant;
+    if (isOutOfTurn || duel.world().warnings().size() > warnings) {
+      EXPECT_EQ(DescribeDifference(before, MatchState(Side::Mine)), "")
+          << (isOutOfTurn ? "out of turn " : "refused ") << mutant;
     }
   }
 }

@@ -615,27 +615,45 @@ void Forge(const Seat& sender, const JsonObject& use) {
   Services::Get().rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvChampUseSkill), ToText(use));
 }
 
+// Whether the first seat's skill shows, on each client, that its owner is choosing.
+std::vector<bool> IsCharging(Duel& duel) {
+  std::vector<bool> charging;
+  for (Client* client : duel.table().clients()) {
+    client->Use();
+    const ChampSkill& skill = ChampSkillManager::instance->skill(duel.table().SideOn(*client, Side::Mine));
+    charging.push_back(skill.champSkillButton->node().Find("Charge")->Get<ParticleSystem>()->IsPlaying());
+  }
+  return charging;
+}
+
 // The other player sees the skill charge while its owner chooses.
 TEST(ChampionSkillMoveTest, BothClientsShowTheChoiceBeingMade) {
   Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
   GiveSkill(duel, Side::Mine, "PlagueDoctorSkill");
-  const auto isCharging = [&duel] {
-    std::vector<bool> charging;
-    for (Client* client : duel.table().clients()) {
-      client->Use();
-      const ChampSkill& skill = ChampSkillManager::instance->skill(duel.table().SideOn(*client, Side::Mine));
-      charging.push_back(skill.champSkillButton->node().Find("Charge")->Get<ParticleSystem>()->IsPlaying());
-    }
-    return charging;
-  };
   duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
   duel.world().Run(1);
-  EXPECT_THAT(isCharging(), ElementsAre(true, true));
+  EXPECT_THAT(IsCharging(duel), ElementsAre(true, true));
   Client& player = duel.mine().client();
   player.Tap(duel.NodeOf(duel.enemy().pawn(0), duel.mine()));
   duel.Settle();
-  EXPECT_THAT(isCharging(), ElementsAre(false, false));
+  EXPECT_THAT(IsCharging(duel), ElementsAre(false, false));
   EXPECT_EQ(duel.mine().hand().size(), 1);
+}
+
+// A choice that the end of the turn cuts off, among the board's creatures or among cards, stops on both
+// clients: the news leaves while the turn is still its owner's, so the other client takes it.
+TEST(ChampionSkillMoveTest, TheChoiceThatATimeOutEndsStopsOnBothClients) {
+  for (const char* kind : {"PlagueDoctorSkill", "ProphetSkill"}) {
+    Duel duel(DuelForm::Online, With({.enemy = {.board = {Minion(1, 1)}}}));
+    GiveSkill(duel, Side::Mine, kind);
+    duel.table().PlayerOf(Side::Mine).UseChampionSkill({});
+    duel.world().Run(1);
+    ASSERT_THAT(IsCharging(duel), ElementsAre(true, true)) << kind;
+    duel.world().RunUntil([&duel] { return duel.table().SeatToAct() == Side::Enemy; }, "the time-out", 150);
+    duel.Settle();
+    EXPECT_THAT(IsCharging(duel), ElementsAre(false, false)) << kind;
+    EXPECT_THAT(duel.world().warnings(), testing::IsEmpty()) << kind;
+  }
 }
 
 TEST(ChampionSkillMoveTest, AUseOfTheReceiversSkillIsRefusedAndTheReplayGoesOn) {

@@ -1,5 +1,8 @@
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/localization.h"
@@ -9,11 +12,13 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/control.h"
 #include "engine/widgets/hole_overlay.h"
+#include "engine/widgets/text.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
 #include "game/board/pawn.h"
 #include "game/cards/card.h"
 #include "game/cards/hand/hands_controller.h"
+#include "game/cards/panels/card_preview_controller.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/data/scenes/scene_loader.h"
 #include "game/match/dialogue/dialogue_panel_controller.h"
@@ -261,6 +266,33 @@ TEST_F(TutorialTest, TheSecondScoutingIsToldWhatItFoundOnlyAfterTheSkill) {
   EXPECT_THAT(said_, testing::Not(testing::HasSubstr("spell")));
   PlayAsAsked(client, stepIsOpen(42));
   EXPECT_THAT(said_, testing::HasSubstr(Translate("StoryScript/Tutorial2_SkillSpell")));
+}
+
+// A card that the computer turns into a gem flies into the vortex and is not announced as played: the cards
+// that its notices name are those that land on its row.
+TEST_F(TutorialTest, TheComputerAnnouncesOnlyTheCardsThatItPlays) {
+  const struct {
+    const char* tutorial;
+    int state;
+    int stepAfterItsFirstTurn;
+  } kMatches[] = {{"Tutorial1", 0, 12}, {"Tutorial2", 8, 8}};
+  for (const auto& match : kMatches) {
+    SCOPED_TRACE(match.tutorial);
+    Client& client = NewPlayer(match.state);
+    Start(client, match.tutorial);
+    std::set<std::string> announced, landed;
+    PlayAsAsked(client, [&] {
+      const GameSceneMgr& scene = *GameSceneMgr::instance;
+      for (const Ref<Node>& notice : scene.previewController->node().Find("Notices")->children())
+        announced.insert(notice->Find("CardName")->Get<Text>()->text());
+      for (const Ref<Pawn>& pawn : Board::instance->GetPawns(Side::Enemy))
+        landed.insert(Translate(pawn->GetCardData()->NameTerm()));
+      return TutorialGameManager::instance->GetCurrStepIndex() >= match.stepAfterItsFirstTurn;
+    });
+    EXPECT_FALSE(landed.empty());
+    EXPECT_TRUE(std::ranges::includes(landed, announced))
+        << fmt::format("announced {}, landed {}", fmt::join(announced, ", "), fmt::join(landed, ", "));
+  }
 }
 
 // Each of the player's turns is told in words what it asks for, in every language: between the computer's

@@ -111,6 +111,21 @@ TEST_F(FriendTest, OnlyAPendingRequestFromThatPlayerCanBeAnsweredAndOnlyOnesOwnW
   EXPECT_EQ(ErrorOf(AskAbout(bob, "FRIEND_REQUEST_ACCEPT", cat)), "no such request");
 }
 
+// A request answered on the other side before it was withdrawn or rejected here says what became of it.
+TEST_F(FriendTest, ARequestAcceptedBeforeItIsWithdrawnSaysThatThePlayersAreFriends) {
+  Befriend(ann, bob);
+  EXPECT_TRUE(
+      Holds(AskAbout(ann, "FRIEND_REQUEST_CANCEL", bob),
+            R"({"error": "already friends", "isFriend": true, "message": "Friend/NowFriends_text"})"));
+  AskAbout(cat, "FRIEND_REQUEST_SEND", bob);
+  AskAbout(bob, "FRIEND_REQUEST_SEND", cat);
+  EXPECT_TRUE(
+      Holds(AskAbout(bob, "FRIEND_REQUEST_REJECT", cat),
+            R"({"error": "already friends", "isFriend": true, "message": "Friend/NowFriends_text"})"));
+  EXPECT_THAT(Ids(ann, "friends"), ElementsAre(bob.id));
+  EXPECT_THAT(Ids(cat, "friends"), ElementsAre(bob.id));
+}
+
 TEST_F(FriendTest, ListsStayWithinTheirLimits) {
   const Player dan = Guest();
   Befriend(ann, bob);

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <map>
 #include <random>
 
@@ -333,6 +335,23 @@ TEST_F(ShopTest, ACosmeticIsSoldOnceAndThenHeld) {
   EXPECT_EQ(ErrorOf(Buy(Shop("icon"), 6, false, 3)), "owned");
   EXPECT_EQ(State(), before);
   EXPECT_TRUE(Holds(Buy(Shop("icon"), 7, false, 3), R"({"updatedCurrency": 12})"));
+}
+
+// The game asks for five cards a pack: a catalogue of another size would refuse every pack that it sells.
+TEST(ShopContentTest, APackSizeThatTheGameCannotAskForIsRefusedAtTheStart) {
+  const Json cards = ParseJson(kShopCards).value();
+  std::map<std::string, CardRule> rules;
+  for (const auto& [id, rarity] :
+       {std::pair("r_1", 0), std::pair("r_2", 1), std::pair("r_3", 4), std::pair("b_1", 0)})
+    rules[id] = {.rarity = rarity, .collectable = true};
+  Json shop = ParseJson(kSmallShop).value();
+  EXPECT_EQ(ShopCatalogue(shop, cards, rules).cardsPerPack, 5);
+  for (const int size : {4, 6, 0}) {
+    shop.as_object()["cardsPerPack"] = size;
+    EXPECT_THAT([&] { ShopCatalogue(shop, cards, rules); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
+                    fmt::format("cardsPerPack: {}, but the game always asks for 5 cards a pack", size))));
+  }
 }
 
 // Many packs of a pool of six rarities: each rarity comes as often as its weight says, and nobody keeps more

@@ -3,11 +3,14 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/assets/binder.h"
+#include "engine/widgets/image.h"
 
 namespace gemward {
 namespace {
 
 constexpr float kShortestLength = 0.1f;
+// Laid over the arrow's own red.
+constexpr Color kRefusedTint{0.35f, 0.35f, 0.4f, 0.75f};
 
 }  // namespace
 
@@ -18,6 +21,7 @@ void DragArrow::Describe(Binder& binder) { FIELDS(lineObj_, arrowHeadObj_, arrow
 void DragArrow::StartAt(Vec3 point) {
   node().SetPosition(point);
   SetLength(0);
+  SetRefused(false);
 }
 
 void DragArrow::PointAt(Vec3 point) {
@@ -28,6 +32,13 @@ void DragArrow::PointAt(Vec3 point) {
 }
 
 float DragArrow::length() const { return lineObj_->sizeDelta.x; }
+
+void DragArrow::SetRefused(bool refused) {
+  if (refused == refused_) return;
+  refused_ = refused;
+  for (const Ref<Image>& image : node().GetAllInChildren<Image>())
+    image->color = refused ? kRefusedTint : kWhite;
+}
 
 void DragArrow::SetLength(float length) {
   lineObj_->sizeDelta.x = length;

@@ -14,6 +14,9 @@ class DragArrow : public Component {
   // A point too near the start to give a direction changes nothing.
   void PointAt(Vec3 point);
   float length() const;
+  // Greyed while it points at what it may not take.
+  void SetRefused(bool refused);
+  bool refused() const { return refused_; }
 
  private:
   void SetLength(float length);
@@ -21,6 +24,7 @@ class DragArrow : public Component {
   Ref<Node> lineObj_;
   Ref<Node> arrowHeadObj_;
   float arrowHeadSpriteOffset_ = 0.2f;  // beyond the line's end
+  bool refused_ = false;
 };
 
 }  // namespace gemward

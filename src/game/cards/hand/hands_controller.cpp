@@ -106,7 +106,13 @@ void HandsController::Admit(QueueActionInfo info, int uniqueId, CardOverrides ov
     GameSceneMgr::instance->info(side()).AddToGraveyardIdList(info.cardData->cardId);
     info.exit = Exit::Burn;
     if (info.entrance == Entrance::Review) info.entrance = Entrance::Deck;
-    return AddQueueAction(std::move(info));
+    const bool fromDeck = info.entrance == Entrance::Deck;
+    const CardDataPtr data = info.cardData;
+    AddQueueAction(std::move(info));
+    // A card burnt on its way from the deck has gone straight to the graveyard, which is what its discard
+    // skills wait for; they queue behind the burn, as after a mill.
+    if (fromDeck) QueueSkills(*data, TriggerType::DeckDiscard_ThatCard, nullptr);
+    return;
   }
   const Ref<Card> card = info.card = Join(info.cardData, uniqueId);
   const auto [attack, health, cost] = overrides;

@@ -141,7 +141,8 @@ class HandsController : public Component {
   Routine EnterFromShield(Ref<Card> card);
   Routine Materialise(Ref<Card> card, Vec3 position, Template effect);
   Routine Leave(Ref<Card> card, Entrance entrance, Exit exit);
-  Routine Reveal(Ref<Card> card, Vec3 position, float seconds);
+  // At the show spot's pose, at that part of its scale.
+  Routine Reveal(Ref<Card> card, Vec3 position, float scale, float seconds);
   Routine ShowPlayedCard(Ref<Card> card, Vec3 position, Action callback);
   Routine ShowChargedCard(Ref<Card> card, Action callback);
   Tween FlyTo(Card& card, Vec3 position, const Node& pose, float seconds) const;

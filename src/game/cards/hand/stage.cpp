@@ -1,7 +1,6 @@
 #include "game/board/champion.h"
 #include "game/cards/deck/deck_stack.h"
 #include "game/cards/hand/hands_controller.h"
-#include "game/cards/panels/card_preview_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/mana/mana_zone.h"
 #include "game/ui/effects/vfx_manager.h"
@@ -23,6 +22,10 @@ constexpr float kRevealSeconds = 0.25f;
 constexpr float kPlayedRestSeconds = 0.8f;
 constexpr float kChargedRestSeconds = 0.4f;
 constexpr float kChargeFlightSeconds = 0.25f;
+// A card charged as mana is shown this far of the way from the vortex to the show spot, at this part of the
+// show scale.
+constexpr float kChargedSpotWay = 0.34f;
+constexpr float kChargedScale = 0.55f;
 // Longer than any of the hand's effects.
 constexpr float kEffectSeconds = 3;
 
@@ -153,12 +156,14 @@ Tween HandsController::FlyTo(Card& card, Vec3 position, const Node& pose, float 
   return card.node().MoveTo(position, seconds);
 }
 
-Routine HandsController::Reveal(Ref<Card> card, Vec3 position, float seconds) {
+Routine HandsController::Reveal(Ref<Card> card, Vec3 position, float scale, float seconds) {
   card->isOutOfFan = true;
   card->ShowCardFace();
   card->SetupSortOrder(Card::kShownOrder);
   Play("drawCard");
-  FlyTo(*card, position, *showCardPosition_, kRevealSeconds);
+  card->node().RotateTo(showCardPosition_->eulerAngles(), kRevealSeconds);
+  card->node().ScaleTo(showCardPosition_->localScale * scale, kRevealSeconds);
+  card->node().MoveTo(position, kRevealSeconds);
   co_await Seconds(kRevealSeconds + seconds);
 }
 
@@ -173,7 +178,7 @@ void HandsController::ShowMagicCard(Ref<Card> card, Action callback) {
 
 Routine HandsController::ShowPlayedCard(Ref<Card> card, Vec3 position, Action callback) {
   const MatchHold hold;
-  co_await Reveal(card, position, kPlayedRestSeconds);
+  co_await Reveal(card, position, 1, kPlayedRestSeconds);
   Spawn(cardToTokenVFX_, position);
   // If it is not removed after all, the next layout takes it back.
   card->isOutOfFan = false;
@@ -185,13 +190,16 @@ void HandsController::ShowCardAndMoveToManaZone(Ref<Card> card, Action callback)
   StartRoutine(ShowChargedCard(std::move(card), std::move(callback)));
 }
 
+// It is shown small beside the vortex and goes into it, not over the board as a played card is, and it has
+// no notice: the notices beside the board are for the cards that are played.
 Routine HandsController::ShowChargedCard(Ref<Card> card, Action callback) {
   const MatchHold hold;
-  co_await Reveal(card, showCardPosition_->position(), kChargedRestSeconds);
+  const Vec3 vortex = GameSceneMgr::instance->manazone->node().position();
+  const Vec3 spot = showCardPosition_->position();
+  const Vec3 beside = glm::mix(vortex, spot, kChargedSpotWay);
+  co_await Reveal(card, {beside.x, beside.y, spot.z}, kChargedScale, kChargedRestSeconds);
   card->node().ScaleTo(0, kChargeFlightSeconds).Ease(Ease::InCubic);
-  co_await card->node().MoveTo(GameSceneMgr::instance->manazone->node().position(), kChargeFlightSeconds);
-  GameSceneMgr::instance->previewController->ShowUseSkillNotice(card->myCardData, isMine,
-                                                                card->GetInsightVal());
+  co_await card->node().MoveTo(vortex, kChargeFlightSeconds);
   ReturnToPool(*card);
   if (callback) callback();
 }

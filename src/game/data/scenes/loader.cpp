@@ -24,6 +24,8 @@ void Loader::Awake() {
   ApplyStoredLanguage();
   static const PerApp<std::map<std::string, Ref<Node>>> made;
   for (const Template& manager : managers_) {
+    // A template that the content names and no bundle has was logged as it was bound.
+    if (!manager) continue;
     Ref<Node>& existing = (*made)[manager->id];
     if (!existing) existing = Instantiate(manager, Scenes::Get().persistentRoot());
   }

@@ -31,4 +31,11 @@ void PlayerStatusPopup::Hide() {
 
 void PlayerStatusPopup::SetText(const std::string& text) { descText_->SetText(text); }
 
+void PlayerStatusPopup::ShowFor(const std::string& text, float seconds) {
+  SetText(text);
+  Show();
+  hiding_.Stop();
+  hiding_ = After(seconds, [this] { Hide(); });
+}
+
 }  // namespace gemward

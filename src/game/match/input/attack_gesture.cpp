@@ -1,8 +1,10 @@
+#include "engine/assets/localization.h"
 #include "engine/scene/camera.h"
 #include "game/board/board.h"
 #include "game/board/pawn.h"
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/match/hud/player_status_popup.h"
 #include "game/match/input/player_controller.h"
 #include "game/match/input/targeting_line.h"
 #include "game/match/play/plays.h"
@@ -13,6 +15,13 @@
 namespace gemward {
 
 using enum CreatureHighlightState;
+
+namespace {
+
+// Long enough to be read while the pawn settles back.
+constexpr float kAttackNoteSeconds = 2.5f;
+
+}  // namespace
 
 void PlayerController::BeginAttackDrag() {
   if (!GameRoomManager::instance->allowPlayerMinionAttack || !CanPlay() || !selectedPawn_->CanDrag()) return;
@@ -40,13 +49,29 @@ void PlayerController::DragAttack(const InputEventData& input) {
   for (const Ref<Creature>& target : targetableCreatureList_) {
     if (target) target->TempSetHighlightState(target == aimed ? Selected : CanBeAttacked);
   }
-  targetingLine_->OnDrag(Camera::ScreenToWorld(input.currPos), aimed);
+  const Ref<Creature> over = input.rayHitObj ? input.rayHitObj->Get<Creature>() : nullptr;
+  targetingLine_->OnDrag(Camera::ScreenToWorld(input.currPos), aimed,
+                         over && over != Ref<Creature>(selectedPawn_));
+}
+
+// An enemy let go on that is not offered because a Blocker stands before it, which the attacker may not pass.
+bool PlayerController::IsBehindBlocker(const InputEventData& input) const {
+  const Ref<Creature> creature = input.rayHitObj ? input.rayHitObj->Get<Creature>() : nullptr;
+  if (!creature || creature->isMine || creature->GetCanBeTarget() || selectedPawn_->GetIgnoreBlocker())
+    return false;
+  const auto& blockers = Board::instance->GetBlockers(Side::Enemy);
+  return !blockers.empty() && std::ranges::none_of(blockers, [&](const Ref<Pawn>& blocker) {
+    return Ref<Creature>(blocker) == creature;
+  });
 }
 
 void PlayerController::EndAttackDrag(const InputEventData& input) {
-  const Ref<Creature> target = isAimingForAttack_ ? AimedCreature(input) : nullptr;
+  const bool wasAiming = isAimingForAttack_;
+  const Ref<Creature> target = wasAiming ? AimedCreature(input) : nullptr;
+  const bool isBehindBlocker = wasAiming && !target && IsBehindBlocker(input);
   StopAiming();
-  if (target && CanPlay() && selectedPawn_->CanDrag()) plays::Attack(*selectedPawn_, *target);
+  if (target && CanPlay() && selectedPawn_->CanDrag()) return plays::Attack(*selectedPawn_, *target);
+  if (isBehindBlocker) attackNote_->ShowFor(Translate("GameScene/BeatBlockerFirst_Text"), kAttackNoteSeconds);
 }
 
 void PlayerController::StopAiming() {

@@ -11,6 +11,7 @@
 #include "game/cards/panels/card_preview_controller.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/end_turn_button.h"
+#include "game/match/hud/player_status_popup.h"
 #include "game/match/input/dim_selecting_panel.h"
 #include "game/match/input/pawn_active_skill_button.h"
 #include "game/match/input/targeting_line.h"
@@ -25,7 +26,7 @@ namespace gemward {
 REGISTER_TYPE(PlayerController);
 
 void PlayerController::Describe(Binder& binder) {
-  FIELDS(dimSelectingPanel, targetingLine_, pawnActiveSkillButton_, dragCardHighlight_);
+  FIELDS(dimSelectingPanel, targetingLine_, pawnActiveSkillButton_, dragCardHighlight_, attackNote_);
 }
 
 void PlayerController::Start() {

@@ -13,6 +13,7 @@ class Creature;
 class DimSelectingPanel;
 class Pawn;
 class PawnActiveSkillButton;
+class PlayerStatusPopup;
 class TargetingLine;
 struct InputEventData;
 
@@ -66,6 +67,7 @@ class PlayerController : public Component {
   void BeginAttackDrag();
   Ref<Creature> AimedCreature(const InputEventData& input) const;
   void DragAttack(const InputEventData& input);
+  bool IsBehindBlocker(const InputEventData& input) const;
   void EndAttackDrag(const InputEventData& input);
   void StopAiming();
 
@@ -87,6 +89,8 @@ class PlayerController : public Component {
   Ref<TargetingLine> targetingLine_;
   Ref<PawnActiveSkillButton> pawnActiveSkillButton_;
   Ref<Node> dragCardHighlight_;
+  // Says why an attack was turned down.
+  Ref<PlayerStatusPopup> attackNote_;
 
   InputLayer inputLayer_ = InputLayer::Other;
   // What the present press began on: at most one of these.

@@ -20,8 +20,9 @@ void TargetingLine::LineSetup(Vec3 start) {
   arrow_->StartAt(start);
 }
 
-void TargetingLine::OnDrag(Vec3 point, Ref<Creature> aimed) {
+void TargetingLine::OnDrag(Vec3 point, Ref<Creature> aimed, bool isRefused) {
   arrow_->PointAt(point);
+  arrow_->SetRefused(isRefused && !aimed);
   atkIndicator_->SetActive(static_cast<bool>(aimed));
   if (!aimed) return;
   atkIndicator_->SetPosition(aimed->node().position());

@@ -13,7 +13,8 @@ class TargetingLine : public Component {
   void Describe(Binder& binder) override;
 
   void LineSetup(Vec3 start);
-  void OnDrag(Vec3 point, Ref<Creature> aimed);
+  // Over a creature that may not be attacked the arrow is greyed, and no marker shows.
+  void OnDrag(Vec3 point, Ref<Creature> aimed, bool isRefused = false);
   void OnEndDrag();
 
  private:

@@ -62,6 +62,17 @@ bool AreKnownCards(JsonView ids) {
          });
 }
 
+// Hand, shields and deck together, in any order.
+bool IsTheDeck(JsonView move, CardIds declared) {
+  CardIds dealt;
+  for (const char* key : {"cardIdArray", "shieldIdArray", "deckCardsIdArray"}) {
+    for (std::string& id : move[key].Strings()) dealt.push_back(std::move(id));
+  }
+  std::ranges::sort(dealt);
+  std::ranges::sort(declared);
+  return dealt == declared;
+}
+
 }  // namespace
 
 void GameSceneMgr::DecideWhoPlayFirst() {
@@ -175,7 +186,12 @@ void GameSceneMgr::OnConfirmInitialCards(JsonView move, int senderId) {
                          AreKnownCards(move["deckCardsIdArray"]) &&
                          move["cardIdArray"].Items().size() <= kStartingHandSize &&
                          std::ssize(move["shieldIdArray"].Items()) == info(side).GetShieldCount();
-    if (!isSound) return LogWarning("[GameSceneMgr] The opponent's starting hand makes no sense");
+    // The opponent would be playing with cards that it did not bring, so the match cannot go on.
+    if (!isSound || !IsTheDeck(move, room_->player(side).GetDeckAllCardIdList())) {
+      LogWarning(
+          "[GameSceneMgr] Refused the opponent's starting cards, which are not the deck that it brought");
+      return ApplyConceal(false);
+    }
     info(side).SetShieldCardIdList(move["shieldIdArray"].Strings());
     deck(side).SetCurrentDeck(move["deckCardsIdArray"].Strings());
   }

@@ -158,7 +158,12 @@ bool GameTurnMgr::UpdateTurnOwner(const EventContent& event) {
       if (event.senderId != currentPlayerId) return false;
       currentPlayerId = PlayerIdOf(Other(turnOwner()));
       return true;
-    default: return true;
+    // Each side sends these before either has a turn, and the match takes each once.
+    case EventCode::EvStartGame:
+    case EventCode::EvConfirmInitialCard: return true;
+    // Only the side whose turn it is acts, so any other counted move was made by no rule, and both clients
+    // drop it alike. The computer's moves, and the direct ones that either side may send at any time, pass.
+    default: return IsDirect(event.eventCode) || singlePlayMode || event.senderId == currentPlayerId;
   }
 }
 

@@ -62,7 +62,8 @@ class GameTurnMgr : public RoomTurnMgr {
 
   void Replay();
   void StartEvent(const EventContent& event);
-  // False for a move that would take the turn from its owner.
+  // False for a move that is not its sender's to make in this turn, such as one that would take the turn from
+  // its owner.
   bool UpdateTurnOwner(const EventContent& event);
   void EventFinish();
   void OtherPlayerDisconnected();

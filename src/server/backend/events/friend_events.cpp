@@ -132,6 +132,13 @@ JsonObject SendRequest(EventContext& event) {
   return {{"isFriend", false}, {"message", "Friend/RequestSent_text"}};
 }
 
+// A request that is no longer there to reject or withdraw: one that was accepted meanwhile says so.
+[[noreturn]] void RefuseGoneRequest(FriendStore& friends, int me, int other) {
+  if (friends.AreFriends(me, other))
+    Refuse("already friends", "Friend/NowFriends_text", {{"isFriend", true}});
+  Refuse("no such request", "Friend/RequestWithdrawn_text", {{"isFriend", false}});
+}
+
 JsonObject AcceptRequest(EventContext& event) {
   const Account other = Other(event);
   FriendStore& friends = Friends(event);
@@ -151,9 +158,7 @@ JsonObject RejectRequest(EventContext& event) {
   const Account other = Other(event);
   FriendStore& friends = Friends(event);
   const int me = event.account.id;
-  if (!friends.HasRequest(other.id, me))
-    Refuse("no such request", "Friend/RequestWithdrawn_text",
-           {{"isFriend", friends.AreFriends(me, other.id)}});
+  if (!friends.HasRequest(other.id, me)) RefuseGoneRequest(friends, me, other.id);
   friends.RemoveRequest(other.id, me);
   TellAnswered(event, other.id);
   return {{"isFriend", false}, {"message", "Friend/RequestRejected_text"}};
@@ -163,9 +168,7 @@ JsonObject CancelRequest(EventContext& event) {
   const Account other = Other(event);
   FriendStore& friends = Friends(event);
   const int me = event.account.id;
-  if (!friends.HasRequest(me, other.id))
-    Refuse("no such request", "Friend/RequestWithdrawn_text",
-           {{"isFriend", friends.AreFriends(me, other.id)}});
+  if (!friends.HasRequest(me, other.id)) RefuseGoneRequest(friends, me, other.id);
   friends.RemoveRequest(me, other.id);
   return {{"isFriend", false}, {"message", "Friend/RequestCancelled_text"}};
 }

@@ -178,7 +178,13 @@ ShopCatalogue::ShopCatalogue(JsonView shop, JsonView cards, const std::map<std::
   std::set<std::string> known;
   for (const auto& [id, rule] : rules) known.insert(id);
 
-  cardsPerPack = shop["cardsPerPack"].Int(5);
+  cardsPerPack = shop["cardsPerPack"].Int(kCardsPerPack);
+  // The game asks for five cards a pack, so any other size would refuse every purchase of a pack.
+  if (cardsPerPack != kCardsPerPack)
+    throw std::runtime_error(
+        fmt::format("The shop's content has cardsPerPack: {}, but the game always asks for {} "
+                    "cards a pack: set it to {} or leave it out",
+                    cardsPerPack, kCardsPerPack, kCardsPerPack));
   maxPacksPerDraw = shop["maxPacksPerDraw"].Int(10);
   advertDrawPauseSeconds = shop["advertDrawPauseSeconds"].Int();
   for (const auto& [kind, limit] : shop["dailyDiscountDrawLimit"].Entries()) {

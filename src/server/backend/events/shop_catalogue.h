@@ -15,6 +15,8 @@ namespace gemward::server {
 // How a pack is paid for. The numbers are those of the wire.
 enum class PackPurchase { Crystal = 0, Coin = 1, Ticket = 2, Dust = 3, SilverCoin = 4, Advert = 5 };
 inline constexpr int kPaidPurchaseKinds = 5;
+// What the game asks for of each pack that it buys.
+inline constexpr int kCardsPerPack = 5;
 
 // The currencies of shop products, by their numbers on the wire.
 enum class ShopCurrency { None = 0, Crystal = 2, Coin = 3, Dust = 4, SilverCoin = 5 };
@@ -107,7 +109,7 @@ struct ShopCatalogue {
   const ShopDefinition* FindShop(std::string_view id) const;
   const ShopProduct* FindProduct(int id) const;
 
-  int cardsPerPack = 5;
+  int cardsPerPack = kCardsPerPack;
   int maxPacksPerDraw = 10;
   std::array<int, kPaidPurchaseKinds> dailyDiscountLimits{};
   int advertDrawPauseSeconds = 0;

@@ -75,6 +75,27 @@ TEST_P(DrawTest, MillingGivesNoFatigueAndWakesADiscardSkillOnce) {
   EXPECT_EQ(duel.mine().health(), 17);
 }
 
+TEST_P(DrawTest, ACardBurntAtAFullHandIsDiscardedAndWakesItsDiscardSkillOnce) {
+  std::vector<Piece> myDeck = Named({"a", "b"}), enemyDeck = Named({"a"});
+  myDeck.insert(myDeck.begin() + 1, "p_12");
+  enemyDeck.insert(enemyDeck.begin(), "p_5");
+  Duel duel(GetParam(), {.mine = {.hand = std::vector<Piece>(8, Camp::kFiller), .deck = myDeck},
+                         .enemy = {.hand = std::vector<Piece>(9, Camp::kFiller), .deck = enemyDeck}});
+  // A skill's draw of two: the second card meets a hand of nine and deals its 2 past the empty row.
+  Write(duel, [](GameSceneMgr& match, Side me) {
+    for (int i = 0; i < 2; ++i) match.DrawCardFromDeck(me);
+  });
+  EXPECT_EQ(duel.mine().graveyard(), Ids{"p_12"});
+  EXPECT_EQ(duel.enemy().health(), 18);
+  EXPECT_EQ(duel.mine().health(), 20);
+
+  // The turn's own draw into a full hand: the shade burns, then rises.
+  duel.mine().EndTurn();
+  EXPECT_EQ(duel.enemy().hand().size(), 9);
+  EXPECT_EQ(duel.enemy().rowIds(), Ids{"p_5"});
+  EXPECT_EQ(duel.enemy().graveyard(), Ids{});
+}
+
 TEST_P(DrawTest, AReviewedCardGoesToTheBottomOrIntoTheHand) {
   Duel duel(GetParam(), {.mine = {.deck = Named({"a", "b", "c"})}});
   Write(duel, [](GameSceneMgr& match, Side me) {
