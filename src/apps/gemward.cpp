@@ -28,6 +28,8 @@ struct Flags {
 
 void Play(const Flags& flags) {
   if (flags.develop) SetLogLevel(LogLevel::Debug);
+  if (flags.profile.empty())
+    throw std::runtime_error("HOME is not set, so there is no default profile: give one with --profile");
   // It holds the player's sign-in.
   if (!MakeOwnerOnlyFolder(flags.profile))
     throw std::runtime_error(fmt::format("Cannot make {}", flags.profile.string()));

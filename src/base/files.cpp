@@ -67,7 +67,8 @@ Path UserDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && Path(data).is_absolute()) return Path(data) / "gemward";
   const char* home = std::getenv("HOME");
-  return Path(home ? home : ".") / ".local/share/gemward";
+  if (!home || !Path(home).is_absolute()) return {};
+  return Path(home) / ".local/share/gemward";
 }
 
 TemporaryFolder::TemporaryFolder() {

@@ -27,7 +27,8 @@ bool IsContainedName(std::string_view name);
 
 // The folder of the running program, beside which the packed content lies.
 Path ProgramFolder();
-// Where this user's Gemward data belongs, by the XDG rules.
+// Where this user's Gemward data belongs, by the XDG rules. Empty when neither XDG_DATA_HOME nor HOME names
+// a folder from the root, rather than one that depends on where the program was started.
 Path UserDataFolder();
 
 // A new, empty folder that is removed with all it holds.

@@ -18,7 +18,7 @@ std::vector<const LogTap::Listener*> taps;
 spdlog::logger& Console() {
   static const auto logger = [] {
     auto created = spdlog::stderr_color_mt("gemward");
-    created->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+    created->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
     created->set_level(spdlog::level::debug);
     return created;
   }();

@@ -43,6 +43,14 @@ class Responder {
 
   // The file that an HTTP target stands for, which need not exist. Any thread may ask.
   virtual std::optional<Path> FileAt(std::string_view target) const = 0;
+
+  // What `GET /health` answers, for a load balancer's or a supervisor's check: whether the server serves
+  // all that it should, and a line that says how it stands. Any thread may ask.
+  struct Health {
+    bool isWell = true;
+    std::string said = "serving";
+  };
+  virtual Health HealthNow() const { return {}; }
 };
 
 }  // namespace gemward::net

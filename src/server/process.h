@@ -7,7 +7,8 @@ namespace gemward::server {
 // Every connection is an open file, and the usual limit of 1024 is only a default.
 void RaiseOpenFileLimit();
 
-// Holds SIGTERM and SIGINT back until they are waited for. Make it before any thread starts.
+// Holds SIGTERM, SIGINT and SIGHUP back until they are waited for, each of which stops the server. Make it
+// before any thread starts.
 class StopSignals {
  public:
   StopSignals();

@@ -124,6 +124,8 @@ class Server::Mount : public ServiceHost {
     PostOnLane([this, job = std::move(job)](Time now) { Guard(std::nullopt, [&] { job(now); }); });
   }
 
+  void TellWhetherDatabaseAnswers(bool answers) override { server_.isDatabaseAnswering_ = answers; }
+
   void EndRoomAccess(const std::string& userId, std::optional<Time> since) override {
     ToMainLane([this, userId, since](Time now) {
       server_.rooms_->Call(std::nullopt, now, [&](Service& rooms, Time then) {
@@ -315,6 +317,8 @@ void Server::Tick(Time now) {
     for (const ConnectionId id : mount->byHeard) {
       if (awake_ - connections_.at(id).heardAt < mount->terms.silence) break;
       silent.push_back(id);
+      LogInfo("[Server] Closing a connection from {}: it sent nothing for {} s", connections_.at(id).peer,
+              std::chrono::duration_cast<std::chrono::seconds>(mount->terms.silence).count());
     }
   }
   for (const ConnectionId id : silent) Disconnect(id, now);
@@ -332,6 +336,11 @@ std::vector<net::Outgoing> Server::TakeOutput() { return std::exchange(output_, 
 
 std::optional<Path> Server::FileAt(std::string_view target) const {
   return BundleFileAt(bundleFolder_, target);
+}
+
+net::Responder::Health Server::HealthNow() const {
+  if (isDatabaseAnswering_) return {true, "serving; the accounts' database answers"};
+  return {false, "serving, but the accounts' database does not answer"};
 }
 
 void Server::Send(ConnectionId id, net::Outgoing outgoing) {

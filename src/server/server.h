@@ -28,6 +28,7 @@ class Server : public net::Responder {
   void Tick(net::Time now) override;
   std::vector<net::Outgoing> TakeOutput() override;
   std::optional<Path> FileAt(std::string_view target) const override;
+  Health HealthNow() const override;
 
   // Changes what storage serves; the backend keeps the data that it started with.
   void ServeBundlesFrom(Path folder) { bundleFolder_ = std::move(folder); }
@@ -63,6 +64,8 @@ class Server : public net::Responder {
   const Settings settings_;
   Path bundleFolder_;
   Workers& workers_;
+  // As the backend last found its database, for the health check, from any thread.
+  std::atomic<bool> isDatabaseAnswering_ = true;
   std::unordered_map<ConnectionId, Connection> connections_;
   ConnectionId lastId_ = 0;
   std::optional<net::Time> tickedAt_;

@@ -43,6 +43,9 @@ class ServiceHost {
   // Ends the player's access to the rooms, as when it signs out or is banned: its connections there close,
   // and the tickets that it was given before `since`, or before now, are refused.
   virtual void EndRoomAccess(const std::string& userId, std::optional<net::Time> since = std::nullopt) = 0;
+  // For the server's health check: whether the service's database answered when it was last used. It is
+  // taken to answer until told otherwise, since the service could not have started without it.
+  virtual void TellWhetherDatabaseAnswers(bool answers) {}
 };
 
 // The logic behind an endpoint. Its calls come one at a time and in order, so it needs no locks. The
@@ -54,7 +57,7 @@ class Service {
  public:
   virtual ~Service() = default;
 
-  // `peer` is the client's IP address, without the port.
+  // `peer` is the client as its budgets count it: its IP address, without the port, or an IPv6 client's /64.
   virtual void Open(ConnectionId connection, const std::string& peer, net::Time now) = 0;
   virtual void Receive(ConnectionId connection, net::Message message, net::Time now) = 0;
   // A service on the main lane may take a frame as it stands, before it is decoded, and say so; the rest

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,8 +62,9 @@ int FreeLoopbackPort() {
   throw std::runtime_error("No free port on loopback for a PostgreSQL cluster");
 }
 
-// Runs the program and waits for it; true when it succeeded. As root it runs as nobody.
-bool RunProgram(std::vector<std::string> arguments, const Path& log) {
+// Runs the program and waits for it; true when it succeeded. As root it runs as nobody. With a file size
+// limit, it and what it starts write no file past it.
+bool RunProgram(std::vector<std::string> arguments, const Path& log, int64_t fileSizeLimit = 0) {
   if (geteuid() == 0) arguments.insert(arguments.begin(), {"runuser", "-u", "nobody", "--"});
   // Made before the fork, after which only a single thread is left to allocate; and the output goes to the
   // log by its descriptors, so that what this process has yet to print is not printed by the child too.
@@ -75,6 +77,9 @@ bool RunProgram(std::vector<std::string> arguments, const Path& log) {
   if (child == 0) {
     const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file < 0 || dup2(file, STDOUT_FILENO) < 0 || dup2(file, STDERR_FILENO) < 0) std::_Exit(126);
+    const rlimit limit{.rlim_cur = static_cast<rlim_t>(fileSizeLimit),
+                       .rlim_max = static_cast<rlim_t>(fileSizeLimit)};
+    if (fileSizeLimit > 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(126);
     execvp(argv[0], argv.data());
     std::_Exit(127);
   }
@@ -180,7 +185,7 @@ void PostgresCluster::Start(const Options& options) {
   const Path serverLog = folder_ / "server.log";
   if (!RunProgram({(programs_ / "pg_ctl").string(), "-D", data.string(), "-l", serverLog.string(), "-w", "-o",
                    settings, "start"},
-                  log))
+                  log, options.fileSizeLimit))
     throw std::runtime_error(
         fmt::format("The PostgreSQL cluster did not start; see {} and {}", log.string(), serverLog.string()));
   if (!options.isOnLoopback) Admin(fmt::format("CREATE ROLE {} LOGIN", kUser));

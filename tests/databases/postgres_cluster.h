@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class PostgresCluster {
     // As a database on a machine of its own has it: served on 127.0.0.1 too, at a free port, where a role
     // signs in with its password, and with no role `gemward` until whoever sets it up makes one.
     bool isOnLoopback = false;
+    // The most bytes that any one file of the cluster may hold, or none: a write past it is cut short, as one
+    // to a full disk is. WAL files need 16 MB.
+    int64_t fileSizeLimit = 0;
   };
 
   // What docs/hosting.md gives a busy database of the servers.

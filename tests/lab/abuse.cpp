@@ -236,7 +236,7 @@ bool PlayBesideAbuse(const AbuseOptions& options) {
   // come from one, which stands for many, and which has the sign-ups of a round's players.
   ServerProcess server(data.path(), std::nullopt,
                        {"--count-loopback", "--rooms-per-address", "1000000", "--connections-per-address",
-                        "1000000", "--sign-ups-per-address", std::to_string(2 * options.tables)});
+                        "50000", "--sign-ups-per-address", std::to_string(2 * options.tables)});
   Attacks attacks;
   std::vector<std::thread> attackers;
   attackers.emplace_back([&] { FillRooms(server.url(), attacks); });

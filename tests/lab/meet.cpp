@@ -285,7 +285,8 @@ Stage::Check Notices(std::string term) {
 
 // Ann searches a ranked match a little before the season ends, and keeps searching, the computer's offer
 // coming meanwhile. The season's end calls the search off and says so, then the new season begins with the
-// carried score, and casual is chosen again in the deck picker; neither notice comes again.
+// carried score, and the deck picker stays on ranked, counting down the new season; neither notice comes
+// again.
 void SeasonScript(Stage& stage) {
   SignUp(stage, kAnn);
   stage.GiveRankScore(kAnn, kOldSeasonScore);
@@ -309,8 +310,8 @@ void SeasonScript(Stage& stage) {
     const MainSceneMgr& menu = *MainSceneMgr::instance;
     if (client.Shows("ConfirmPopup/Box/Body"))
       return "a notice again: " + client.TextOf("ConfirmPopup/Box/Body");
-    if (menu.battleMode != BattleMode::Casual || !client.Shows("DeckSelection"))
-      return "casual is not chosen";
+    if (menu.battleMode != BattleMode::Ranking || !client.Shows("DeckSelection")) return "ranked is not kept";
+    if (client.TextOf("SeasonLabel").empty()) return "the picker counts down to nothing";
     const int score = GameSaveManager::instance->playerProfile.playerRankScore;
     return Fault(score == kCarriedScore, fmt::format("a rank score of {}", score));
   });

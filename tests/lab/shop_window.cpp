@@ -126,8 +126,17 @@ std::function<bool(Client&)> GachaButtonSays(std::string term) {
   };
 }
 
-// Three packs bought at once, after the day's deal: each of the three openings deals its cards, the button
-// opens them all and then leads on, the last time to the results.
+// Whether the card of a slot, counted from 1, lies face up.
+std::function<bool(Client&)> CardTurned(int slot) {
+  return [slot](Client&) {
+    const Ref<GachaMachineController> machine = GachaManager::instance->gachaMachine;
+    return machine && machine->cardObjs()[static_cast<size_t>(slot - 1)]->isOpened();
+  };
+}
+
+// Three packs bought at once, after the day's deal: each of the three openings deals its cards; those of the
+// first are turned by a click on each, those of the others by the button, which then leads on, the last time
+// to the results.
 std::vector<Step> DrawThree() {
   const auto amount = [](int packs) {
     return [packs](Client& client) {
@@ -142,9 +151,17 @@ std::vector<Step> DrawThree() {
       {At("PackDetailPopup/Confirm"), Shows("ConfirmPurchasePackPopup/Yes"), ""},
       {At("ConfirmPurchasePackPopup/Yes"), MachineReady, ""},
       {At("GachaPlay"), GachaButtonSays("MainScene/Open_Text"), "three_packs_dealt_1"}};
+  for (int slot = 1; slot < 5; ++slot) {
+    steps.push_back({At(fmt::format("Machine/GachaMachine_v3/Card{}", slot)), CardTurned(slot),
+                     slot == 3 ? "three_packs_clicked_3" : ""});
+  }
+  steps.push_back(
+      {At("Machine/GachaMachine_v3/Card5"), GachaButtonSays("MainScene/Next_Text"), "three_packs_opened_1"});
   for (int opening = 1; opening <= 3; ++opening) {
-    steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Next_Text"),
-                     fmt::format("three_packs_opened_{}", opening)});
+    if (opening > 1) {
+      steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Next_Text"),
+                       fmt::format("three_packs_opened_{}", opening)});
+    }
     if (opening < 3) {
       steps.push_back({At("GachaNext"), GachaButtonSays("MainScene/Open_Text"),
                        fmt::format("three_packs_dealt_{}", opening + 1)});

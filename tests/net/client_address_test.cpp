@@ -140,8 +140,14 @@ TEST(ClientAddressTest, AddressesAndNetworks) {
     EXPECT_FALSE(range.Contains(Ip(test.outside))) << test.range;
   }
   for (const char* text : {"10.0.0.0/33", "::/129", "1.2.3.4/", "1.2.3.4/-1", "10.0.0.0/-0", "10.0.0.0/+8",
-                           "1.2.3.4/8x", "1.2.3.4/ 8", "example.org/8"})
+                           "1.2.3.4/8x", "1.2.3.4/ 8", "example.org/8", "10.0.0.0/08", "::/00", "fd00::/08"})
     EXPECT_THROW(AddressRange::Parse(text), std::invalid_argument) << text;
+
+  // Wide is wider than any network of proxies, however it is written.
+  for (const char* wide : {"0.0.0.0/0", "::/0", "10.0.0.0/7", "128.0.0.0/1", "::/8", "::/80", "2000::/3"})
+    EXPECT_TRUE(AddressRange::Parse(wide).IsWide()) << wide;
+  for (const char* narrow : {"10.0.0.0/8", "0.0.0.0/8", "fd00::/8", "fc00::/7", "::/96", "127.0.0.1", "::1"})
+    EXPECT_FALSE(AddressRange::Parse(narrow).IsWide()) << narrow;
 }
 
 // Only what the trusted proxies wrote is read, from the end: nothing that a client wrote ahead of it, however

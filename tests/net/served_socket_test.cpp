@@ -36,6 +36,8 @@ class ServedSocketTest : public testing::Test {
     std::shared_ptr<WebSocket> server;
     std::vector<std::string> serverFrames;
     bool isClosed = false;
+    // Why the server cut it off, if it did.
+    std::string why;
   };
 
   // A small receive buffer, which the system does not grow, keeps the server's writes waiting.
@@ -64,7 +66,10 @@ class ServedSocketTest : public testing::Test {
             Serve(stream.Release(), loop, writer,
                   {{},
                    [&](std::string_view frame) { connection.serverFrames.emplace_back(frame); },
-                   [&] { connection.isClosed = true; }});
+                   [&](std::string_view why) {
+                     connection.isClosed = true;
+                     connection.why = why;
+                   }});
       });
     });
     EXPECT_TRUE(RunUntil([&] { return connection.server && isShaken; }));
@@ -135,6 +140,7 @@ TEST_F(ServedSocketTest, FramesOfEveryLengthArriveWholeAndInOrderAheadOfTheClose
   connection.client.async_read(connection.received, [&](ErrorCode result, size_t) { error = result; });
   EXPECT_TRUE(RunUntil([&] { return connection.isClosed && error; }));
   EXPECT_EQ(error, websocket::error::closed);
+  EXPECT_EQ(connection.why, "");
 }
 
 // More sockets than a pass writes for itself, each sent a burst in one pass while its client reads nothing:
@@ -200,6 +206,7 @@ TEST_F(ServedSocketTest, AClientThatBreaksTheProtocolIsCutOff) {
   asio::async_write(connection.client.next_layer(), asio::buffer(unmasked), [](ErrorCode, size_t) {});
   EXPECT_TRUE(RunUntil([&] { return connection.isClosed; }));
   EXPECT_TRUE(connection.serverFrames.empty());
+  EXPECT_EQ(connection.why, kBrokenFrame);
 }
 
 TEST_F(ServedSocketTest, APeerThatLeavesTooMuchUnreadIsCutOff) {
@@ -210,6 +217,7 @@ TEST_F(ServedSocketTest, APeerThatLeavesTooMuchUnreadIsCutOff) {
     Pass();
   }
   EXPECT_TRUE(RunUntil([&] { return connection.isClosed; }));
+  EXPECT_EQ(connection.why, kUnreadPastTheBound);
 }
 
 // A client that answers nothing is let go once the close has waited long enough.
@@ -219,6 +227,7 @@ TEST_F(ServedSocketTest, AClosedSocketThatHearsNoAnswerEndsAfterAWhile) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(RunUntil([&] { return connection.isClosed; }));
   EXPECT_GE(std::chrono::steady_clock::now() - start, kCloseTime);
+  EXPECT_EQ(connection.why, kCloseUnanswered);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "base/files.h"
 #include "net/message.h"
 
 namespace gemward {
@@ -31,9 +32,9 @@ class RawClient {
     std::vector<std::pair<std::string, std::string>> fields;
   };
 
-  // Throws when it cannot connect.
+  // Throws when it cannot connect. Over "wss://" it trusts the certificates of `authorityFile` alone.
   RawClient(const std::string& url, net::Endpoint endpoint, const std::string& fromAddress,
-            const Opening& opening = {});
+            const Opening& opening = {}, const Path& authorityFile = {});
   ~RawClient();
 
   // Nothing happens once the server has closed the connection.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -60,9 +61,11 @@ std::pair<pid_t, int> Start(const Path& program, std::vector<std::string> argume
 
 }  // namespace
 
-ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience) {
+ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chrono::seconds patience,
+                            const std::optional<StopOnceSaid>& stop) {
   const auto [id, errors] = Start(ProgramFolder() / "gemward-server", arguments, STDERR_FILENO, std::nullopt);
   ProgramEnd end;
+  std::optional<StopOnceSaid> pending = stop;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (char buffer[4096];;) {
     const auto left =
@@ -77,10 +80,25 @@ ProgramEnd RunServerProgram(const std::vector<std::string>& arguments, std::chro
     const ssize_t size = read(errors, buffer, sizeof(buffer));
     if (size == 0 || (size < 0 && errno != EINTR)) break;
     if (size > 0) end.errors.append(buffer, size);
+    if (pending && end.errors.find(pending->words) != std::string::npos) {
+      kill(id, pending->signal);
+      pending.reset();
+    }
   }
   close(errors);
   int status = 0;
   if (waitpid(id, &status, 0) != id) throw std::runtime_error("Lost a process");
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return end;
+}
+
+ShellEnd RunShell(const std::string& command) {
+  FILE* output = popen((command + " 2>&1").c_str(), "r");
+  if (!output) return {127, "no shell"};
+  ShellEnd end;
+  char buffer[4096];
+  for (size_t size; (size = fread(buffer, 1, sizeof(buffer), output)) > 0;) end.said.append(buffer, size);
+  const int status = pclose(output);
   end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return end;
 }

@@ -51,9 +51,22 @@ struct ProgramEnd {
   int status = 0;
   std::string errors;
 };
+// As a supervisor stops a server that has started: the signal goes once standard error holds the words.
+struct StopOnceSaid {
+  std::string words;
+  int signal = 0;
+};
 // It is killed when it has not ended in time, as a server that should have refused to start would not.
 ProgramEnd RunServerProgram(const std::vector<std::string>& arguments,
-                            std::chrono::seconds patience = std::chrono::seconds(60));
+                            std::chrono::seconds patience = std::chrono::seconds(60),
+                            const std::optional<StopOnceSaid>& stop = std::nullopt);
+
+// A command of /bin/sh run to its end, with what it printed on its standard output and error together.
+struct ShellEnd {
+  int status = 0;
+  std::string said;
+};
+ShellEnd RunShell(const std::string& command);
 
 // A folder of the packed content beside the programs, in which the server's own content is changed at JSON
 // pointers, such as {"/accounts/newAccount/tutorialState", 10}. Returns the folder.

@@ -48,5 +48,32 @@ TEST(ServerTest, WhatAFlooderHadQueuedIsDroppedWithItAndTheOthersStillArrive) {
   EXPECT_FALSE(output[0].frame);
 }
 
+// A client of the rooms that sends nothing, not even a ping, is let go after ten seconds, and the log says
+// why; one that pings stays.
+TEST(ServerTest, ASilentConnectionIsClosedAndTheLogSaysWhy) {
+  std::vector<std::string> lines;
+  LogCapture log{[&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Info) lines.emplace_back(line);
+  }};
+  std::vector<std::string> received;
+  SteppedWorkers workers;
+  Server server(
+      {}, [&](ServiceHost&, const Settings&) { return std::make_unique<Recording>(received); }, workers);
+  net::Time now{};
+  const ConnectionId silent = server.Open(net::Endpoint::Rooms, "127.0.0.9", now);
+  const ConnectionId pinging = server.Open(net::Endpoint::Rooms, "127.0.0.1", now);
+  std::vector<ConnectionId> closed;
+  for (int step = 0; step < 24; ++step, now += std::chrono::milliseconds(500)) {
+    server.Receive(pinging, net::Encode({.op = std::string(net::kPing)}), now);
+    server.Tick(now);
+    workers.Run(now);
+    for (const net::Outgoing& outgoing : server.TakeOutput())
+      if (!outgoing.frame && !outgoing.shared) closed.push_back(outgoing.connection);
+  }
+  EXPECT_EQ(closed, std::vector<ConnectionId>{silent});
+  EXPECT_EQ(lines, std::vector<std::string>{
+                       "[Server] Closing a connection from 127.0.0.9: it sent nothing for 10 s"});
+}
+
 }  // namespace
 }  // namespace gemward::server

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,28 @@ http {{
 }}
 )";
 
+std::string SignUp(RawClient& client, int64_t id = 1) {
+  client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, id);
+  const std::optional<net::Message> answer = client.NextAnswer();
+  if (!answer) return "no answer";
+  return answer->op == protocol::kReply ? "" : JsonView(answer->body)["error"].String();
+}
+
+// A new device's sign-in on a connection of its own: the error, "" when it was answered, or "refused".
+std::string SignUp(const std::string& url, const std::string& from, const RawClient::Opening& opening = {}) {
+  try {
+    RawClient client(url, net::Endpoint::Backend, from, opening);
+    return SignUp(client);
+  } catch (const std::exception&) {
+    return "refused";
+  }
+}
+
+// What a balancer on loopback sends ahead of a connection from `client`, an IPv6 address.
+RawClient::Opening FromV6(const std::string& client) {
+  return {fmt::format("PROXY TCP6 {} ::1 40000 7440\r\n", client)};
+}
+
 class BehindBalancerTest : public testing::TestWithParam<Balancer::Program> {
  protected:
   BehindBalancerTest() {
@@ -152,24 +175,6 @@ class BehindBalancerTest : public testing::TestWithParam<Balancer::Program> {
   }
 
   static std::string Player(int number) { return fmt::format("127.0.0.{}", number); }
-
-  // A new device's sign-in on a connection of its own: the error, or "" when it was answered.
-  static std::string SignUp(const std::string& url, const std::string& from,
-                            const RawClient::Opening& opening = {}) {
-    try {
-      RawClient client(url, net::Endpoint::Backend, from, opening);
-      return SignUp(client);
-    } catch (const std::exception&) {
-      return "refused";
-    }
-  }
-
-  static std::string SignUp(RawClient& client, int64_t id = 1) {
-    client.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", protocol::NewSecret()}}, id);
-    const std::optional<net::Message> answer = client.NextAnswer();
-    if (!answer) return "no answer";
-    return answer->op == protocol::kReply ? "" : JsonView(answer->body)["error"].String();
-  }
 
   // What went on around the balancer when a test through it failed, before the folder with its log goes.
   void TearDown() override {
@@ -223,6 +228,18 @@ TEST_P(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
   // Player 9's own are all there.
   EXPECT_EQ(SignUp(tcpUrl, other), "");
 
+  // An IPv6 line or machine is one address however many of its /64 it takes, on either server; the next /64
+  // is another's.
+  for (int count = 0; count < kSignUps; ++count) {
+    EXPECT_EQ(
+        SignUp(servers[count % 2]->url(), "127.0.0.1", FromV6(fmt::format("2001:db8:5:5::{}", count + 1))),
+        "")
+        << count;
+  }
+  EXPECT_EQ(SignUp(servers[1]->url(), "127.0.0.1", FromV6("2001:db8:5:5:ffff:ffff:ffff:ffff")),
+            "too many attempts");
+  EXPECT_EQ(SignUp(servers[0]->url(), "127.0.0.1", FromV6("2001:db8:5:6::1")), "");
+
   // One player holds as many connections as one address may on each server, and floods them with more
   // requests than they keep waiting for one address; the others connect, and are served, meanwhile.
   std::vector<std::unique_ptr<RawClient>> flood;
@@ -252,6 +269,21 @@ TEST_P(BehindBalancerTest, EachPlayerHasItsOwnBoundsAndNoneNamesAnother) {
   }
   // The flood did meet its bound.
   EXPECT_GT(busy, 0);
+}
+
+// A bound of no sign-ups makes no account from an address that is counted, and stops nothing else: the
+// server goes on serving, and loopback, which is not counted, still signs up.
+TEST(SignUpBoundTest, NoneAllowsNoneAndTheServerGoesOn) {
+  const TemporaryFolder folder;
+  ServerProcess server(folder.path(), std::nullopt,
+                       {"--proxy-protocol-from", "127.0.0.1", "--sign-ups-per-address", "0"});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(SignUp(server.url(), "127.0.0.1", {"PROXY TCP4 198.51.100.1 127.0.0.1 40000 7440\r\n"}),
+              "too many attempts");
+    EXPECT_EQ(SignUp(server.url(), "127.0.0.1", FromV6("2001:db8::1")), "too many attempts");
+  }
+  EXPECT_EQ(SignUp(server.url(), "127.0.0.2"), "");
+  EXPECT_TRUE(server.Stop(SIGTERM));
 }
 
 INSTANTIATE_TEST_SUITE_P(HaproxyAndNginx, BehindBalancerTest,

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include "base/log.h"
 #include "databases/cutting_proxy.h"
+#include "databases/test_database.h"
 #include "server/backend/backend_bench.h"
 #include "server/backend/shop_content.h"
 #include "server/backend/store/database.h"
@@ -23,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Player = BackendBench::Player;
+using Clock = std::chrono::steady_clock;
 
 constexpr auto kDatabaseWait = 2s;
 // Long enough for a statement that waits for the lock, or for the commit's answer, to be left behind and
@@ -173,6 +176,46 @@ TEST(CommitBehindLockTest, TheAnswerSaysWhatTheDatabaseDidAtEachMomentOfTheCommi
     EXPECT_EQ(coins->Int(0) < 100, isDone) << coins->Int(0);
     EXPECT_EQ(booked->Int(0) > 0, isDone);
   }
+}
+
+// The server's own session, whose commit waits for the lock, is stopped as it waits, as a session stuck in a
+// flush to a stalled disk is, so that neither the cancel nor the end reaches it while the database answers
+// every other session: the commit is answered within the bound and a second, not confirmed.
+std::atomic<pid_t> stopAtCommit = 0;
+
+TEST(CommitBehindLockTest, ACommitWhoseSessionCannotBeEndedIsAnsweredWithinTheBoundAndASecond) {
+  const std::string connection = PostgresTestDatabaseFor({});
+  BackendBench bench({}, ShopOptions(), connection, kDatabaseWait);
+  const Player ann = bench.Guest();
+  const Player bob = bench.Guest();
+  Holder holder(connection, ann.id);
+  Database database({}, connection, kDatabaseWait);
+  Database::Statement own = database.Query("SELECT pg_backend_pid()");
+  ASSERT_TRUE(own->Step());
+  const pid_t session = static_cast<pid_t>(own->Int64(0));
+  stopAtCommit = session;
+  SetPostgresWriteHook([](bool isCommitSent) {
+    if (const pid_t stopped = isCommitSent ? stopAtCommit.exchange(0) : 0) kill(stopped, SIGSTOP);
+  });
+  const Clock::time_point started = Clock::now();
+  std::optional<DatabaseError::Kind> failed;
+  try {
+    database.InTransaction([&] {
+      database.Run("UPDATE accounts SET last_seen = last_seen + 1 WHERE id = ?", bob.id);
+      database.RunLater("UPDATE accounts SET coins = coins - 30 WHERE id = ?", ann.id);
+    });
+  } catch (const DatabaseError& failure) {
+    failed = failure.kind();
+  }
+  const Clock::duration took = Clock::now() - started;
+  SetPostgresWriteHook(nullptr);
+  kill(session, SIGCONT);
+  holder.LetGo();
+  EXPECT_EQ(stopAtCommit, 0);
+  EXPECT_EQ(failed, DatabaseError::Kind::Unconfirmed);
+  EXPECT_LE(took, kDatabaseWait + 1s) << std::chrono::duration<double>(took).count() << " s";
+  fmt::print("A commit whose session could not be ended was answered in {:.2f} s at a bound of {} s\n",
+             std::chrono::duration<double>(took).count(), std::chrono::seconds(kDatabaseWait).count());
 }
 
 }  // namespace

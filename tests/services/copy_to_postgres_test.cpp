@@ -17,6 +17,7 @@
 #include "databases/test_database.h"
 #include "net/backend_protocol.h"
 #include "net/ticket.h"
+#include "process/backend_player.h"
 #include "process/page_blocks.h"
 #include "process/raw_client.h"
 #include "process/server_process.h"
@@ -30,46 +31,7 @@ namespace {
 namespace protocol = net::backend;
 using testing::HasSubstr;
 
-// A player of a real server, one request at a time.
-class Player {
- public:
-  Player(const std::string& url, std::string deviceId, const std::string& from = "127.0.0.1")
-      : client_(url, net::Endpoint::Backend, from), deviceId_(std::move(deviceId)) {}
-
-  // The user id.
-  std::string SignIn() {
-    client_.Send(protocol::kDeviceSignIn, JsonObject{{"deviceId", deviceId_}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer || answer->op != protocol::kReply) return {};
-    return std::string(answer->body.at("userId").as_string());
-  }
-
-  // The reply's body, or the refusal's error.
-  Json Event(std::string_view key, JsonObject attributes = {}) {
-    client_.Send(protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}}, ++id_);
-    const std::optional<net::Message> answer = client_.NextAnswer();
-    if (!answer) return JsonObject{{"error", "no answer"}};
-    if (answer->op != protocol::kReply)
-      return JsonObject{{"error", JsonView(answer->body)["error"].String()}};
-    return answer->body;
-  }
-
-  // What its record says, but the times of its visits.
-  Json Record() {
-    Json info = Event("GetPlayerInfo");
-    JsonObject& record = info.as_object()["player_Info"].as_object();
-    record.erase("lastSeen");
-    record.erase("logoutTime");
-    return record;
-  }
-
- private:
-  RawClient client_;
-  std::string deviceId_;
-  int64_t id_ = 0;
-};
-
-std::string ErrorOf(const Json& reply) { return JsonView(reply)["error"].String(); }
+using Player = BackendPlayer;
 
 // A ranked match that the rooms seated: against the computer of a long search, or against the other player.
 JsonObject MatchStart(const std::string& key, const std::string& userId, const std::string& game,
@@ -234,6 +196,63 @@ TEST(CopyToPostgresTest, ACopyIsRefusedWithNoAccountsWhileAServerServesThemOrWit
       {"copy-to", "--data", data.string(), "--database", "postgresql://gemward:secret@localhost/accounts"});
   EXPECT_EQ(withPassword.status, EXIT_FAILURE);
   EXPECT_THAT(withPassword.errors, HasSubstr("holds a password"));
+}
+
+// What a command of the server prints, and its exit status.
+ShellEnd Said(const std::vector<std::string>& arguments) {
+  std::string command = (ProgramFolder() / "gemward-server").string();
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  return RunShell(command);
+}
+
+// The folder keeps its accounts file after the move, as the way back. A server on a database that has not got
+// its accounts would make their players new guests, and a backup of the folder would copy what they were
+// before the move, so both refuse, and say what to run instead; back on SQLite the folder's file is the
+// accounts again.
+TEST(CopyToPostgresTest, AFoldersOwnAccountsAreServedFromADatabaseOnlyOnceCopiedAndBackedUpOnlyWhileInIt) {
+  const TemporaryFolder folder;
+  const Path data = folder.path() / "data";
+  const std::string copy = (folder.path() / "accounts.db").string();
+  std::vector<std::string> devices, userIds;
+  {
+    const ServerProcess server(data);
+    for (int index = 0; index < 3; ++index) {
+      Player player(server.url(), devices.emplace_back(protocol::NewSecret()));
+      userIds.push_back(player.SignIn());
+    }
+  }
+  const auto [backedUp, saidOfIt] = Said({"backup", "--data", data.string(), "--to", copy});
+  EXPECT_EQ(backedUp, EXIT_SUCCESS) << saidOfIt;
+  EXPECT_THAT(saidOfIt, testing::MatchesRegex(fmt::format("Copied 3 accounts, [0-9.]+ MB, to {}\n", copy)));
+
+  const std::string database = PostgresTestDatabaseFor({});
+  const std::vector<std::string> serve = {"--listen",    "127.0.0.1:0", "--data",
+                                          data.string(), "--database",  database};
+  const ProgramEnd beside = RunServerProgram(serve);
+  EXPECT_EQ(beside.status, EXIT_FAILURE);
+  EXPECT_THAT(beside.errors,
+              HasSubstr("accounts.db holds 3 accounts that the PostgreSQL database has not got"));
+  EXPECT_THAT(beside.errors, HasSubstr("copy-to --data " + data.string()));
+
+  const ProgramEnd copied = RunServerProgram({"copy-to", "--data", data.string(), "--database", database});
+  ASSERT_EQ(copied.status, EXIT_SUCCESS) << copied.errors;
+  {
+    const ServerProcess server(data, std::nullopt, {"--database", database});
+    for (size_t index = 0; index < devices.size(); ++index)
+      EXPECT_EQ(Player(server.url(), devices[index]).SignIn(), userIds[index]);
+    EXPECT_FALSE(Player(server.url(), protocol::NewSecret()).SignIn().empty());
+    const auto [refused, saidOfRefusal] = Said({"backup", "--data", data.string(), "--to", copy});
+    EXPECT_EQ(refused, EXIT_FAILURE);
+    EXPECT_THAT(saidOfRefusal, HasSubstr("serves its accounts from PostgreSQL"));
+    EXPECT_THAT(saidOfRefusal, HasSubstr("pg_dump"));
+  }
+  // Stopped, the folder's server still served it from the database.
+  EXPECT_EQ(Said({"backup", "--data", data.string(), "--to", copy}).status, EXIT_FAILURE);
+
+  { const ServerProcess server(data); }
+  const auto [again, saidAgain] = Said({"backup", "--data", data.string(), "--to", copy});
+  EXPECT_EQ(again, EXIT_SUCCESS) << saidAgain;
+  EXPECT_THAT(saidAgain, HasSubstr("Copied 3 accounts"));
 }
 
 // A stopped server's folder of many accounts, made once for the tests that copy it: each by a player of its

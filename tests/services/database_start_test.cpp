@@ -60,7 +60,8 @@ TEST(DatabaseStartTest, AWaitPastADayIsRefusedNamingTheBound) {
     const ProgramEnd start =
         RunServerProgram(ServeArguments(folder.path(), cluster.ConnectionTo("start"), wait));
     EXPECT_TRUE(start.status > 0 && start.status < 128) << wait;
-    EXPECT_THAT(start.errors, HasSubstr("--database-wait: at most 86400 seconds")) << wait << start.errors;
+    EXPECT_THAT(start.errors, HasSubstr("--database-wait: takes seconds from 0.1 to 86,400"))
+        << wait << start.errors;
   }
 }
 

@@ -157,13 +157,19 @@ TEST_F(ProxiesTest, OnlyTrustedPeersNameTheClient) {
     const char* peer;
   } cases[] = {
       {"version 1 from the balancer", "127.0.0.1", {V1("203.0.113.7")}, "203.0.113.7"},
-      {"version 1 with IPv6", "127.0.0.1", {V1("2001:db8::5")}, "2001:db8::5"},
-      {"version 2 from the balancer", "127.0.0.1", {V2(v6)}, "2001:db8::7"},
+      // An IPv6 client is its /64, as a line or a machine is given one.
+      {"version 1 with IPv6", "127.0.0.1", {V1("2001:db8:1:2:3:4:5:6")}, "2001:db8:1:2::/64"},
+      {"version 2 from the balancer", "127.0.0.1", {V2(v6)}, "2001:db8::/64"},
+      {"IPv4 in the IPv6 form", "127.0.0.1", {V1("::ffff:203.0.113.7")}, "203.0.113.7"},
       {"the balancer's own connection", "127.0.0.1", {kV2Local}, "127.0.0.1"},
       {"a forwarded request",
        "127.0.0.3",
        {"", {{"X-Forwarded-For", "198.51.100.1, 203.0.113.8"}}},
        "203.0.113.8"},
+      {"a forwarded request from IPv6",
+       "127.0.0.3",
+       {"", {{"X-Forwarded-For", "2001:db8:1:2:ffff::9"}}},
+       "2001:db8:1:2::/64"},
       {"a forwarded request through a trusted network",
        "127.0.0.3",
        {"", {{"X-Forwarded-For", "203.0.113.8"}, {"X-Forwarded-For", "10.1.1.1"}}},
@@ -227,7 +233,7 @@ TEST_F(ProxiesTest, TheHeaderGoesAheadOfTls) {
   client.read(received);
   const std::optional<net::Message> answer = net::Decode(boost::beast::buffers_to_string(received.data()));
   ASSERT_TRUE(answer);
-  EXPECT_EQ(JsonView(answer->body).String(), "2001:db8::7");
+  EXPECT_EQ(JsonView(answer->body).String(), "2001:db8::/64");
 }
 
 TEST_F(ProxiesTest, TheOtherHeaderOnceTheServerIsToldToTakeIt) {
@@ -235,7 +241,7 @@ TEST_F(ProxiesTest, TheOtherHeaderOnceTheServerIsToldToTakeIt) {
   Start();
   EXPECT_EQ(
       PeerOf("127.0.0.3", {"", {{"Forwarded", "for=198.51.100.3;proto=http, for=\"[2001:db8::9]:1\""}}}),
-      "2001:db8::9");
+      "2001:db8::/64");
   EXPECT_EQ(PeerOf("127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.2"}}}), "unknown");
 }
 
@@ -326,6 +332,12 @@ TEST_F(ProxiesTest, EachClientHoldsItsOwnConnectionsBehindTheBalancer) {
   }
   for (int count = 0; count < 3; ++count) EXPECT_TRUE(keep(held, "127.0.0.2"));
   EXPECT_FALSE(keep(held, "127.0.0.2"));
+  // The addresses of one /64 are one client's, however many of them it uses; the next /64 is another's.
+  for (int count = 0; count < 3; ++count)
+    EXPECT_TRUE(keep(held, "127.0.0.1", {V1(fmt::format("2001:db8:7:7::{}", count + 1))})) << count;
+  EXPECT_FALSE(keep(held, "127.0.0.1", {V1("2001:db8:7:7:ffff:ffff:ffff:ffff")}));
+  EXPECT_FALSE(keep(held, "127.0.0.3", {"", {{"X-Forwarded-For", "2001:db8:7:7::99"}}}));
+  EXPECT_TRUE(keep(held, "127.0.0.1", {V1("2001:db8:7:8::1")}));
   // Through the proxy of forwarded requests, likewise.
   for (int count = 0; count < 3; ++count)
     EXPECT_TRUE(keep(held, "127.0.0.3", {"", {{"X-Forwarded-For", "198.51.100.1"}}}));
@@ -436,15 +448,26 @@ TEST_F(ProxiesTest, ConnectionsAreLoggedWhenAskedTo) {
   EXPECT_THROW(
       RawClient(host->url(), net::Endpoint::Backend, "127.0.0.3", {"", {{"X-Forwarded-For", "127.0.0.4"}}}),
       std::exception);
+  // A target as long and as raw as a player likes is cut short and escaped, refused or not.
+  const std::string raw = "/backend?\xff\\" + std::string(7000, 'A');
+  for (const std::string fields : {"", "X-Forwarded-For: 127.0.0.4\r\n"}) {
+    std::unique_ptr<tcp::socket> socket = Open(fields.empty() ? "127.0.0.5" : "127.0.0.3",
+                                               fmt::format("GET {} HTTP/1.1\r\n{}\r\n", raw, fields));
+    EXPECT_TRUE(EndsWithin(*socket, 10s)) << fields;
+  }
   const std::string path(net::PathOf(net::Endpoint::Backend));
-  const auto line = [&](const std::string& who) {
-    return fmt::format("[SocketListener] A connection from {} reached {} for {}", who, server, path);
+  const auto line = [&](const std::string& who, const std::string& target) {
+    return fmt::format("[SocketListener] A connection from {} reached {} for {}", who, server, target);
   };
-  EXPECT_THAT(LinesWith("A connection from"),
-              testing::ElementsAre(line("127.0.0.2"), line("203.0.113.7 through 127.0.0.1"),
-                                   line("203.0.113.9 through 127.0.0.3, 127.0.0.1"), line("127.0.0.4"),
-                                   line("127.0.0.4 through 127.0.0.3") +
-                                       ", and was refused: that client has its fill of connections"));
+  const std::string refused = ", and was refused: that client has its fill of connections";
+  const std::string cut =
+      "/backend?\\xff\\x5c" + std::string(89, 'A') + fmt::format("... ({} bytes)", raw.size());
+  EXPECT_THAT(
+      LinesWith("A connection from"),
+      testing::ElementsAre(line("127.0.0.2", path), line("203.0.113.7 through 127.0.0.1", path),
+                           line("203.0.113.9 through 127.0.0.3, 127.0.0.1", path), line("127.0.0.4", path),
+                           line("127.0.0.4 through 127.0.0.3", path) + refused, line("127.0.0.5", cut),
+                           line("127.0.0.4 through 127.0.0.3", cut) + refused));
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "certificates/certificate.h"
 #include "net/backend_protocol.h"
 #include "net/sockets/address.h"
 #include "net/sockets/socket_connector.h"
+#include "process/raw_client.h"
 #include "process/server_process.h"
 #include "server/socket_host.h"
 #include "services/backend/backend_client.h"
@@ -139,6 +141,33 @@ TEST_F(SocketsTest, FramesToAClientThatReadsLateArriveWhole) {
   }
 }
 
+// A client that reads nothing while it is sent frames, shared as a lobby's list is, is cut off once it leaves
+// too much unread, over TLS as without it, and the log says why.
+TEST_F(SocketsTest, AClientThatLeavesTooMuchUnreadIsCutOffAndTheLogSaysWhy) {
+  for (const net::ListenOptions& options :
+       {net::ListenOptions(), WithCertificateFor("localhost", "own.pem")}) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    const LogCapture capture{[&](LogLevel level, std::string_view line) {
+      EXPECT_NE(level, LogLevel::Error) << line;
+      const std::lock_guard lock(mutex);
+      if (level == LogLevel::Info) lines.emplace_back(line);
+    }};
+    const auto isCutOff = [&] {
+      const std::lock_guard lock(mutex);
+      return std::ranges::count(
+                 lines,
+                 "[SocketListener] Closing a connection from 127.0.0.1: it left more than 8 MiB unread") == 1;
+    };
+    const server::SocketHost host(settings, EchoService::Make, options);
+    RawClient client(host.url(), net::Endpoint::Backend, "127.0.0.1", {}, options.certificateFile);
+    // 32 answers of 1 MB, more than the sockets hold and the bound together.
+    for (int count = 1; count <= 32; ++count)
+      client.Send("shared", JsonObject{{"text", std::string(1000, 'x')}, {"times", 1000}}, count);
+    EXPECT_TRUE(Await(isCutOff)) << host.url();
+  }
+}
+
 // An owner of many links reads only those that say they have something: each frame, and the end, must be
 // there to read once the link has said so.
 TEST_F(SocketsTest, ALinkSaysWhenAFrameOrItsEndHasCome) {
@@ -183,6 +212,10 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
   const net::ListenOptions impostor = WithCertificateFor("localhost", "impostor.pem");
   const net::ListenOptions misnamed = WithCertificateFor("example.org", "misnamed.pem");
   const server::SocketHost plain(settings, EchoService::Make);
+  std::vector<std::string> warnings;
+  const LogCapture capture([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
   const std::tuple<net::ListenOptions, Path, std::string> cases[] = {{impostor, own.certificateFile, ""},
                                                                      {own, Path(), ""},
                                                                      {misnamed, misnamed.certificateFile, ""},
@@ -198,6 +231,16 @@ TEST_F(SocketsTest, AClientRefusesAWrongCertificateAndAWayOutOfTls) {
     bool isUntrusted = false;
     backend.onUntrusted = [&isUntrusted] { isUntrusted = true; };
     EXPECT_TRUE(Await([&] { return isUntrusted; }, backend)) << options.certificateFile << trusted;
+  }
+  // The log says which flag of the game trusts a certificate, and so does a file that holds none.
+  EXPECT_THAT(warnings, testing::Contains(testing::HasSubstr("Start the game with --trust naming the file of "
+                                                             "the server's certificate")));
+  const Path notPem = folder.path() / "not.pem";
+  ASSERT_TRUE(WriteFile(notPem, "not a certificate"));
+  for (const Path& file : {notPem, folder.path() / "missing.pem"}) {
+    EXPECT_THAT([&] { net::SocketConnector(plain.url(), file); },
+                testing::ThrowsMessage<std::runtime_error>(
+                    testing::HasSubstr(file.string() + " (--trust) cannot be read as a certificate in PEM")));
   }
 }
 

@@ -29,8 +29,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDatabaseWait = 2s;
-// What an answer may take: the wait, and room for a loaded machine, short of a second wait.
-constexpr auto kAnswerBound = kDatabaseWait + 1500ms;
+// What an answer may take, as the hosting page promises: the wait and a second.
+constexpr auto kAnswerBound = kDatabaseWait + 1s;
 constexpr auto kStopped = 20s;
 constexpr int kPlayers = 24;
 constexpr auto kPause = 80ms;

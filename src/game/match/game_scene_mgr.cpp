@@ -1,7 +1,6 @@
 #include "game/match/game_scene_mgr.h"
 
 #include "engine/assets/binder.h"
-#include "engine/core/preferences.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/text.h"
 #include "game/board/board.h"
@@ -65,7 +64,6 @@ void GameSceneMgr::Start() {
     roomName = room_->roomName.empty() ? GameRoomManager::NewSinglePlayRoomName() : room_->roomName;
   } else if (rooms.isInRoom()) {
     roomName = rooms.room()->name;
-    Preferences::Get().SetString(kLastRoomPreference, roomName);
     isRejoin = rooms.localPlayer().properties.Get<bool>(player_key::kIsRejoining).value_or(false);
   }
   enemyProfile_->Parse(room_->opponentPlayerData.playerProfileString);

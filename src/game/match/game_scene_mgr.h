@@ -26,6 +26,7 @@ class Card;
 class CardPreviewController;
 class ChampIntro;
 class Champion;
+class Creature;
 class Deck;
 class EmotePanel;
 class EndTurnButton;
@@ -125,6 +126,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // Whether the move was made on another client, and so has yet to happen here.
   bool IsFromPeer(int senderId) const;
   void OnMove(EventCode code, JsonView move, int senderId) override;
+  // The opponent's skill that has just been replayed makes that pawn attack, in the move that comes next.
+  void AllowSkillAttack(int attackerUniqueId);
 
   // ---- Set-up (scene/set_up.cpp)
 
@@ -268,6 +271,9 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   // ---- The end (scene/game_end.cpp, scene/results.cpp)
 
   void ApplyConceal(bool isMine);
+  // A move of the opponent's that this client's rules refuse is never played: it is logged, and the match
+  // ends as the opponent's loss, as when the opponent stays away.
+  void EndByOpponentFault(std::string_view what, JsonView move);
   void OnConcealClicked();
   void GameEnd(EndGameState result, bool isConceal);
   // A champion's death animation is over.
@@ -423,6 +429,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   void OnCardUsed(JsonView move, int senderId);
   Routine PlayEnemyMinion(Ref<Card> card, int placeIndex);
   void OnEvolvePawn(JsonView move, int senderId);
+  bool MayAttack(JsonView move, const Ref<Creature>& target);
   void OnPawnAttack(JsonView move, int senderId);
   void OnPawnAttackChampion(JsonView move, int senderId);
   void OnChampUseSkill(JsonView move, int senderId);
@@ -437,6 +444,7 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
 
   // The end.
   void OnConceal(JsonView move, int senderId);
+  Routine WeighConcession();
   void CloseBattleControls();
   void CallOff(std::string_view reasonTerm, bool closeRoom);
   Routine FinishMatch(EndGameState result);
@@ -484,6 +492,8 @@ class GameSceneMgr : public Component, public IGameTurnMgrListener {
   PerSide<bool> isHandConfirmed_;
   PerSide<bool> initialDrawFinish_;
   bool isOnEndingTurn_ = false;
+  // The opponent's pawn that the skill replayed last makes attack, when the skill makes one.
+  std::optional<int> skillAttacker_;
 
   // Seconds since the opponent's last pulse.
   float pulseTimer_ = 0;

@@ -1,5 +1,6 @@
 #include "net/sockets/admissions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace gemward::net {
@@ -11,11 +12,18 @@ constexpr size_t kMaxSockets = 50'000;
 
 std::string NameOf(const Client& client) { return client ? client->ToString() : "unknown"; }
 
+std::string CountedAs(const Client& client) {
+  if (!client || client->IsV4() || client->IsLoopback()) return NameOf(client);
+  IpAddress network = *client;
+  std::fill(network.bytes.begin() + 8, network.bytes.end(), 0);
+  return network.ToString() + "/64";
+}
+
 Admissions::Admissions(size_t perClient, bool countsLoopback, std::vector<AddressRange> proxies)
     : perClient_(perClient), countsLoopback_(countsLoopback), proxies_(std::move(proxies)) {}
 
 bool Admissions::Enter(const Client& client) {
-  std::string name = NameOf(client);
+  std::string name = CountedAs(client);
   const std::lock_guard lock(mutex_);
   if (clients_.size() >= kMaxSockets || IsFull(name, client)) return false;
   clients_.insert(std::move(name));
@@ -23,16 +31,16 @@ bool Admissions::Enter(const Client& client) {
 }
 
 bool Admissions::Move(const Client& from, const Client& to) {
-  std::string name = NameOf(to);
+  std::string name = CountedAs(to);
   const std::lock_guard lock(mutex_);
   if (IsFull(name, to)) return false;
-  clients_.erase(clients_.find(NameOf(from)));
+  clients_.erase(clients_.find(CountedAs(from)));
   clients_.insert(std::move(name));
   return true;
 }
 
 void Admissions::Leave(const Client& client) {
-  const std::string name = NameOf(client);
+  const std::string name = CountedAs(client);
   const std::lock_guard lock(mutex_);
   clients_.erase(clients_.find(name));
 }

@@ -16,6 +16,10 @@ namespace gemward::net {
 using Client = std::optional<IpAddress>;
 
 std::string NameOf(const Client& client);
+// The name under which a client is held to the budgets of an address, and given to the services: its
+// address, but for IPv6 beyond loopback its /64, such as "2001:db8:1:2::/64", the least that a home line or
+// a machine of a cloud is given, all of which its owner may use.
+std::string CountedAs(const Client& client);
 
 // How many sockets are open, and from which clients, over the door's thread and the serving thread. Each
 // client is held to a bound of sockets at once, but for the trusted proxies, which carry many clients, and

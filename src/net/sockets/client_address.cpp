@@ -262,9 +262,9 @@ AddressRange AddressRange::Parse(std::string_view text) {
     const int most = first->IsV4() ? 32 : 128;
     const char* end = bits.data() + bits.size();
     const auto [rest, error] = std::from_chars(bits.data(), end, range.bits);
-    // Digits alone: a sign, even on zero, is no length.
+    // Digits alone: a sign, even on zero, is no length, and "08" may be meant as octal or as a typing slip.
     isValid = !bits.empty() && std::isdigit(static_cast<unsigned char>(bits[0])) && error == std::errc() &&
-              rest == end && range.bits <= most;
+              rest == end && range.bits <= most && (bits[0] != '0' || bits.size() == 1);
     if (first->IsV4()) range.bits += 128 - most;
   }
   if (!isValid) {
@@ -280,6 +280,13 @@ bool AddressRange::Contains(const IpAddress& address) const {
     if ((address.bytes[bit / 8] & mask) != (first.bytes[bit / 8] & mask)) return false;
   }
   return true;
+}
+
+bool AddressRange::IsWide() const {
+  const IpAddress anyV4 = IpAddress::FromV4(std::array<uint8_t, 4>{}.data());
+  // A range of the IPv6 form that holds every IPv4 address holds them as its IPv4 form would.
+  if (first.IsV4() || Contains(anyV4)) return bits < 128 - 32 + kWidestV4Bits;
+  return bits < kWidestV6Bits;
 }
 
 bool AnyContains(const std::vector<AddressRange>& ranges, const IpAddress& address) {

@@ -40,7 +40,13 @@ struct AddressRange {
   // Throws std::invalid_argument at anything else, naming it.
   static AddressRange Parse(std::string_view text);
   bool Contains(const IpAddress& address) const;
+  // Wider than any network of proxies: more of IPv4 than a /8, or of IPv6 than a /7 (the unique local
+  // addresses), such as 0.0.0.0/0 or ::/0. Trusted, it would let the whole Internet name its own address.
+  bool IsWide() const;
 };
+
+inline constexpr int kWidestV4Bits = 8;
+inline constexpr int kWidestV6Bits = 7;
 
 bool AnyContains(const std::vector<AddressRange>& ranges, const IpAddress& address);
 

@@ -71,14 +71,14 @@ class ServedSocket : public WebSocket,
 
   void Send(std::string frame) override {
     if (isClosing_) return;
-    if (unsentBytes_ + frame.size() > kMaxUnsentBytes) return End();
+    if (unsentBytes_ + frame.size() > kMaxUnsentBytes) return End(kUnreadPastTheBound);
     QueueFrame(frame);
   }
 
   void SendShared(SharedFrame frame) override {
     if (frame->size() < kLeastShared) return Send(*frame);
     if (isClosing_) return;
-    if (unsentBytes_ + frame->size() > kMaxUnsentBytes) return End();
+    if (unsentBytes_ + frame->size() > kMaxUnsentBytes) return End(kUnreadPastTheBound);
     QueueFrame(*frame, FrameKind::Message, std::move(frame));
   }
 
@@ -206,7 +206,7 @@ class ServedSocket : public WebSocket,
       mayHaveMore = received == kReadBytes;
       std::span<char> unread =
           isPartial ? std::span<char>(partial_) : std::span<char>(scratch.data(), received);
-      if (!TakeFrames(unread)) return End();
+      if (!TakeFrames(unread)) return End(kBrokenFrame);
       if (hasEnded_) return;
       if (isPartial) {
         partial_.erase(0, partial_.size() - unread.size());
@@ -251,11 +251,12 @@ class ServedSocket : public WebSocket,
 
   void EndAfter(Duration time) {
     loop_.After(time, [weak = weak_from_this()] {
-      if (const std::shared_ptr<ServedSocket> self = weak.lock()) self->End();
+      if (const std::shared_ptr<ServedSocket> self = weak.lock()) self->End(kCloseUnanswered);
     });
   }
 
-  void End() {
+  // With why this end cut the connection off, if it did.
+  void End(std::string_view why = {}) {
     if (std::exchange(hasEnded_, true)) return;
     const std::shared_ptr<ServedSocket> self = shared_from_this();
     isClosing_ = true;
@@ -266,7 +267,7 @@ class ServedSocket : public WebSocket,
       close(std::exchange(descriptor_, -1));
     }
     queued_.clear();
-    std::exchange(callbacks_, {}).onClose();
+    std::exchange(callbacks_, {}).onClose(why);
   }
 
   int descriptor_;

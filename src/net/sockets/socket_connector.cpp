@@ -70,7 +70,15 @@ struct Call {
     try {
       if (!isAbandoned) std::rethrow_exception(failure);
     } catch (const boost::system::system_error& error) {
-      LogWarning("[SocketConnector] {}: {}", address.Url(), error.code().message());
+      if (IsUntrusted(std::current_exception())) {
+        LogWarning(
+            "[SocketConnector] {}: the server's certificate is not one that this game trusts ({}). Start "
+            "the game with --trust naming the file of the server's certificate, or give the server one "
+            "that the system trusts",
+            address.Url(), error.code().message());
+      } else {
+        LogWarning("[SocketConnector] {}: {}", address.Url(), error.code().message());
+      }
     }
   }
 
@@ -163,10 +171,11 @@ class SocketLink : public Link {
       }
       if (call->onArrival) call->onArrival();
     };
-    call->socket = WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
-                                      {.onOpen = [call] { call->SetState(LinkState::Open); },
-                                       .onFrame = onFrame,
-                                       .onClose = [call] { call->SetState(LinkState::Closed); }});
+    call->socket =
+        WebSocket::Connect(call->stream, call->address.HostAndPort(), PathOf(endpoint),
+                           {.onOpen = [call] { call->SetState(LinkState::Open); },
+                            .onFrame = onFrame,
+                            .onClose = [call](std::string_view) { call->SetState(LinkState::Closed); }});
     for (std::string& frame : std::exchange(call->unsent, {})) call->socket->Send(std::move(frame));
   }
 
@@ -269,7 +278,14 @@ SocketConnector::SocketConnector(std::string_view url, const Path& authorityFile
   network_->tls.set_verify_mode(asio::ssl::verify_peer);
   SSL_CTX_set_min_proto_version(network_->tls.native_handle(), TLS1_2_VERSION);
   network_->trustsTheSystem = authorityFile.empty();
-  if (!authorityFile.empty()) network_->tls.load_verify_file(authorityFile);
+  try {
+    if (!authorityFile.empty()) network_->tls.load_verify_file(authorityFile);
+  } catch (const boost::system::system_error& error) {
+    throw std::runtime_error(fmt::format(
+        "{} (--trust) cannot be read as a certificate in PEM: {}. Name the file of the server's certificate, "
+        "or leave --trust out for one that the system trusts",
+        authorityFile.string(), error.code().message()));
+  }
   network_->thread = std::jthread([&context = network_->context] { context.run(); });
 }
 

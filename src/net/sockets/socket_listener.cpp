@@ -1,5 +1,9 @@
 #include "net/sockets/socket_listener.h"
 
+#include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/x509.h>
+
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -33,6 +37,8 @@ constexpr Duration kAcceptPause = 100ms;
 // For a request to arrive, and for each chunk of a file to be taken.
 constexpr Duration kPatience = 15s;
 constexpr size_t kChunkBytes = size_t{64} * 1024;
+// Where a load balancer or a supervisor asks how the server stands.
+constexpr std::string_view kHealthTarget = "/health";
 // Answers where a close would tell a proxy that the server has failed, and it would take the server out of
 // its list for everyone.
 constexpr std::string_view kTooManyConnections =
@@ -40,6 +46,69 @@ constexpr std::string_view kTooManyConnections =
 // A proxy passes on what its own bounds allow, which may be more than the server takes.
 constexpr std::string_view kHeaderTooLarge =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// Of a request's target in the log: the player chose it, at any length and with any bytes.
+constexpr size_t kLoggedTargetBytes = 100;
+
+// The target as a line of the log shows it: its first bytes, each that is not printable, and the backslash
+// that marks them, as \xNN, and how long it was when that is more.
+std::string LoggedTarget(std::string_view target) {
+  std::string logged;
+  for (const char c : target.substr(0, kLoggedTargetBytes)) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte > ' ' && byte < 0x7f && c != '\\') {
+      logged += c;
+    } else {
+      logged += fmt::format("\\x{:02x}", byte);
+    }
+  }
+  if (target.size() > kLoggedTargetBytes) logged += fmt::format("... ({} bytes)", target.size());
+  return logged;
+}
+
+// What a listener that cannot start is told, with the flag that changes it.
+std::string WhyNotListening(const Address& address, const boost::system::system_error& error) {
+  const std::string where = address.HostAndPort();
+  if (error.code() == asio::error::address_in_use)
+    return fmt::format(
+        "Cannot listen on {}: another program holds that port already. Stop it, or give this "
+        "server another with --listen HOST:PORT",
+        where);
+  if (error.code() == boost::system::errc::address_not_available)
+    return fmt::format(
+        "Cannot listen on {}: no interface of this machine has that address. Give one of its "
+        "own with --listen HOST:PORT, or 0.0.0.0 for all",
+        where);
+  if (error.code() == asio::error::access_denied)
+    return fmt::format(
+        "Cannot listen on {}: a port below 1024 needs a right that this user lacks. Give a "
+        "higher one with --listen HOST:PORT",
+        where);
+  return fmt::format("Cannot listen on {} (--listen): {}", where, error.code().message());
+}
+
+// Loads the certificate and its key, or says which file is wrong and how.
+void LoadCertificate(asio::ssl::context& tls, const Path& certificateFile, const Path& keyFile) {
+  try {
+    tls.use_certificate_chain_file(certificateFile);
+  } catch (const boost::system::system_error& error) {
+    throw std::runtime_error(fmt::format("{} (--certificate) holds no certificate chain in PEM: {}",
+                                         certificateFile.string(), error.code().message()));
+  }
+  try {
+    tls.use_private_key_file(keyFile, asio::ssl::context::pem);
+  } catch (const boost::system::system_error& error) {
+    const bool isAnotherKey =
+        error.code().category() == asio::error::get_ssl_category() &&
+        ERR_GET_REASON(static_cast<unsigned long>(error.code().value())) == X509_R_KEY_VALUES_MISMATCH;
+    throw std::runtime_error(
+        isAnotherKey ? fmt::format("{} (--key) is not the key of the certificate in {} (--certificate): give "
+                                   "the key that the certificate was made for",
+                                   keyFile.string(), certificateFile.string())
+                     : fmt::format("{} (--key) holds no private key in PEM: {}", keyFile.string(),
+                                   error.code().message()));
+  }
+}
 
 template <class Clock>
 Duration Read() {
@@ -92,6 +161,12 @@ class Relay : public WebSocket, public std::enable_shared_from_this<Relay> {
     });
   }
 
+  void SendShared(SharedFrame frame) override {
+    asio::post(door_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+      if (self->socket) self->socket->SendShared(std::move(frame));
+    });
+  }
+
   void Close() override {
     asio::post(door_, [self = shared_from_this()] {
       if (self->socket) self->socket->Close();
@@ -131,11 +206,14 @@ class SocketListener::Loop {
     if (address.isSecure) {
       tls_.emplace(asio::ssl::context::tls_server);
       SSL_CTX_set_min_proto_version(tls_->native_handle(), TLS1_2_VERSION);
-      tls_->use_certificate_chain_file(options.certificateFile);
-      tls_->use_private_key_file(options.keyFile, asio::ssl::context::pem);
+      LoadCertificate(*tls_, options.certificateFile, options.keyFile);
     }
-    acceptor_ = tcp::acceptor(
-        door_, *tcp::resolver(door_).resolve(address.host, std::to_string(address.port)).begin());
+    try {
+      acceptor_ = tcp::acceptor(
+          door_, *tcp::resolver(door_).resolve(address.host, std::to_string(address.port)).begin());
+    } catch (const boost::system::system_error& error) {
+      throw std::runtime_error(WhyNotListening(address, error));
+    }
     address.port = acceptor_.local_endpoint().port();
   }
 
@@ -236,9 +314,10 @@ class SocketListener::Loop {
   }
 
   void Adopt(int descriptor, Endpoint endpoint, const Client& client) {
-    const ConnectionId connection = responder_->Open(endpoint, NameOf(client), Now());
+    const ConnectionId connection = responder_->Open(endpoint, CountedAs(client), Now());
     const auto onFrame = [this, connection](std::string_view frame) { Receive(connection, frame); };
-    const auto onClose = [this, connection, client] {
+    const auto onClose = [this, connection, client](std::string_view why) {
+      LogWhy(client, why);
       Closed(connection);
       admissions_.Leave(client);
     };
@@ -342,8 +421,24 @@ class SocketListener::Loop {
       stream.tls() ? Upgrade(visitor, *endpoint, request) : HandOver(visitor, *endpoint, request);
       co_return true;
     }
-    co_await SendFile(stream, request);
+    if (request.target() == kHealthTarget)
+      co_await SendHealth(stream, request);
+    else
+      co_await SendFile(stream, request);
     co_return false;
+  }
+
+  // 200 while the server is well, 503 while it is not, with a line that says how it stands.
+  asio::awaitable<void> SendHealth(Stream& stream, const HttpRequest& request) {
+    const Responder::Health health = responder_->HealthNow();
+    const http::status status = health.isWell ? http::status::ok : http::status::service_unavailable;
+    const std::string body = health.said + "\n";
+    const std::string answer = fmt::format(
+        "HTTP/1.1 {} {}\r\nContent-Type: text/plain\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+        static_cast<int>(status), std::string_view(http::obsolete_reason(status)), body.size(),
+        request.method() == http::verb::head ? "" : body);
+    stream.AbortAfter(kPatience);
+    co_await asio::async_write(stream, asio::buffer(answer), use_awaitable);
   }
 
   // Who came from where, through which proxies, to which of the servers.
@@ -358,7 +453,13 @@ class SocketListener::Loop {
     const tcp::endpoint server = visitor.stream.socket().local_endpoint(error);
     LogInfo("[SocketListener] A connection from {}{} reached {} for {}{}", NameOf(client), through,
             error ? "?" : Address{.host = server.address().to_string(), .port = server.port()}.HostAndPort(),
-            target, isLetIn ? "" : ", and was refused: that client has its fill of connections");
+            LoggedTarget(target),
+            isLetIn ? "" : ", and was refused: that client has its fill of connections");
+  }
+
+  // A connection that the server cut off, rather than one that closed as asked or whose client went.
+  static void LogWhy(const Client& client, std::string_view why) {
+    if (!why.empty()) LogInfo("[SocketListener] Closing a connection from {}: {}", NameOf(client), why);
   }
 
   // Answers a plain upgrade and gives the socket to the serving thread, which counts it among the client's
@@ -375,7 +476,7 @@ class SocketListener::Loop {
 
   void Upgrade(VisitorRef visitor, Endpoint endpoint, const HttpRequest& request) {
     auto relay = std::make_shared<Relay>(door_);
-    const auto onOpen = [this, relay, endpoint, peer = NameOf(visitor->client)] {
+    const auto onOpen = [this, relay, endpoint, peer = CountedAs(visitor->client)] {
       serving_.Post([this, relay, endpoint, peer] {
         relay->connection = responder_->Open(endpoint, peer, Now());
         Open(relay, *relay->connection);
@@ -384,7 +485,8 @@ class SocketListener::Loop {
     const auto onFrame = [this, relay](std::string_view frame) {
       serving_.Post([this, relay, frame = std::string(frame)] { Receive(*relay->connection, frame); });
     };
-    const auto onClose = [this, relay, visitor] {
+    const auto onClose = [this, relay, visitor](std::string_view why) {
+      LogWhy(visitor->client, why);
       relay->socket.reset();
       Dismiss(visitor);
       serving_.Post([this, relay] {

@@ -32,13 +32,10 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     socket_.async_handshake(host, path, Then(&BeastWebSocket::OnHandshake));
   }
 
-  void Send(std::string frame) override {
-    if (isClosing_) return;
-    if (unsentBytes_ + frame.size() > kMaxUnsentBytes) return Transport().Abort();
-    unsentBytes_ += frame.size();
-    unsent_.push_back(std::move(frame));
-    WriteNext();
-  }
+  void Send(std::string frame) override { Queue({.own = std::move(frame)}); }
+
+  // Written from where it lies, however many sockets it goes to.
+  void SendShared(SharedFrame frame) override { Queue({.shared = std::move(frame)}); }
 
   void Close() override {
     if (std::exchange(isClosing_, true)) return;
@@ -49,13 +46,34 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
  private:
   // One handler type for every operation keeps the instantiations few.
   struct Continuation {
-    void operator()(ErrorCode error, size_t = 0) const { error ? self->End() : ((*self).*next)(); }
+    void operator()(ErrorCode error, size_t = 0) const { error ? self->Fail(error) : ((*self).*next)(); }
 
     std::shared_ptr<BeastWebSocket> self;
     void (BeastWebSocket::*next)();
   };
 
+  // A frame of the socket's own, or one shared with other sockets.
+  struct Unsent {
+    std::string own;
+    SharedFrame shared;
+
+    std::string_view Bytes() const { return shared ? *shared : own; }
+  };
+
   Continuation Then(void (BeastWebSocket::*next)()) { return {shared_from_this(), next}; }
+
+  void Queue(Unsent frame) {
+    if (isClosing_) return;
+    const size_t bytes = frame.Bytes().size();
+    if (unsentBytes_ + bytes > kMaxUnsentBytes) {
+      // The operations under way fail, and end it.
+      why_ = kUnreadPastTheBound;
+      return Transport().Abort();
+    }
+    unsentBytes_ += bytes;
+    unsent_.push_back(std::move(frame));
+    WriteNext();
+  }
   Stream& Transport() { return socket_.next_layer(); }
 
   void OnHandshake() {
@@ -82,31 +100,46 @@ class BeastWebSocket : public WebSocket, public std::enable_shared_from_this<Bea
     isWritable_ = false;
     if (unsent_.empty())
       return socket_.async_close(beast::websocket::close_code::normal, Then(&BeastWebSocket::End));
-    socket_.async_write(asio::buffer(unsent_.front()), Then(&BeastWebSocket::OnWritten));
+    const std::string_view bytes = unsent_.front().Bytes();
+    socket_.async_write(asio::buffer(bytes.data(), bytes.size()), Then(&BeastWebSocket::OnWritten));
   }
 
   void OnWritten() {
-    unsentBytes_ -= unsent_.front().size();
+    unsentBytes_ -= unsent_.front().Bytes().size();
     unsent_.pop_front();
     isWritable_ = true;
     WriteNext();
+  }
+
+  void Fail(ErrorCode error) {
+    namespace websocket = beast::websocket;
+    if (why_.empty()) {
+      if (error == websocket::condition::protocol_violation || error == websocket::error::message_too_big) {
+        why_ = kBrokenFrame;
+      } else if (isClosing_ && error == asio::error::operation_aborted) {
+        // Only the close's deadline aborts a socket that is closing.
+        why_ = kCloseUnanswered;
+      }
+    }
+    End();
   }
 
   void End() {
     if (std::exchange(hasEnded_, true)) return;
     isClosing_ = true;
     Transport().Abort();
-    std::exchange(callbacks_, {}).onClose();
+    std::exchange(callbacks_, {}).onClose(why_);
   }
 
   BeastStream socket_;
   Callbacks callbacks_;
   beast::flat_buffer received_;
-  std::deque<std::string> unsent_;
+  std::deque<Unsent> unsent_;
   size_t unsentBytes_ = 0;
   bool isWritable_ = false;
   bool isClosing_ = false;
   bool hasEnded_ = false;
+  std::string_view why_;
 };
 
 }  // namespace

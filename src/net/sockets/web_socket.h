@@ -25,14 +25,22 @@ inline constexpr size_t kMaxUnsentBytes = 2 * kMaxServerFrameBytes;
 // How long a closing end waits for the other's answer.
 inline constexpr Duration kCloseTime = std::chrono::seconds(2);
 
+// Why an end cut its connection off, as the log gives it.
+inline constexpr std::string_view kUnreadPastTheBound = "it left more than 8 MiB unread";
+inline constexpr std::string_view kBrokenFrame = "it sent a frame that breaks the protocol or is too long";
+inline constexpr std::string_view kCloseUnanswered = "its close was not answered within 2 s";
+static_assert(kMaxUnsentBytes == size_t{8} << 20 && kCloseTime == std::chrono::seconds(2),
+              "the reasons name the bounds");
+
 // Either end of a WebSocket. It keeps itself alive until it has closed. For its context's thread only.
 class WebSocket {
  public:
   struct Callbacks {
     std::function<void()> onOpen;
     std::function<void(std::string_view frame)> onFrame;
-    // Once, also when the handshake fails.
-    std::function<void()> onClose;
+    // Once, also when the handshake fails: with why this end cut the connection off, or empty when it
+    // closed as asked or the other end went.
+    std::function<void(std::string_view why)> onClose;
   };
 
   static bool IsUpgrade(const HttpRequest& request);

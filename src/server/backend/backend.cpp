@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "net/backend_protocol.h"
 #include "server/backend/events/events.h"
+#include "server/backend/store/backup.h"
 #include "server/backend/store/database.h"
 #include "server/settings.h"
 
@@ -52,28 +53,38 @@ struct FailureHandling {
   bool holdsUpItsOwner;
 };
 
-// By DatabaseError::Kind. A conflict with another transaction, or a database short of memory for read
-// locks, which other transactions' ends give back, most likely passes: they run together once more, then
-// each alone, which holds fewer locks. A lost connection committed nothing, even at a commit whose outcome
-// was learnt on another: the connection is had again and they run again once, and a database that is away
-// fails them again at the start. A failure that could not be told whose it is, or a statement that waited
-// too long for another transaction, is found out by running each alone; that one is answered `busy`, and so
-// are they all when a wait of theirs was ended at its bound, with nothing found out; and the owner of one
-// that waited is held up, since its next requests would most likely wait as long again. Any
-// failure that came once a wait had passed the server's whole bound on it is answered at once, without
-// another try: the bound is each request's, not each wait's.
-const FailureHandling kFailureHandling[] = {
-    /* Other */ {1, 1, false, "server fault", false, true, false},
-    /* Conflict */ {2, kTransactionTries, true, "busy", false, false, false},
-    /* Exhausted */ {2, kTransactionTries, true, "busy", false, false, false},
-    /* Lost */ {2, 2, false, "busy", true, false, false},
-    /* EarlierPart */ {1, 1, true, "busy", false, false, false},
-    /* Unconfirmed */ {1, 1, false, protocol::kNotConfirmed, true, false, false},
-    /* TimedOut */ {1, 1, true, "busy", false, true, true},
-};
-
+// By DatabaseError::Kind, one case for each, so that a kind added is not left without its handling. A
+// conflict with another transaction, or a database short of memory for read locks, which other transactions'
+// ends give back, most likely passes: they run together once more, then each alone, which holds fewer locks.
+// A lost connection committed nothing, even at a commit whose outcome was learnt on another: the connection
+// is had again and they run again once, and a database that is away fails them again at the start. A failure
+// that could not be told whose it is, or a statement that waited too long for another transaction, is found
+// out by running each alone; that one is answered `busy`, and so are they all when a wait of theirs was ended
+// at its bound, with nothing found out; and the owner of one that waited is held up, since its next requests
+// would most likely wait as long again. A database that takes no writes, such as a standby reached after a
+// switchover, fails only the requests that write, each `busy` as one whose database is away, and serves the
+// others. Any failure that came once a wait had passed the server's whole bound on it is answered at once,
+// without another try: the bound is each request's, not each wait's.
 const FailureHandling& HandlingOf(const DatabaseError& failure) {
-  return kFailureHandling[static_cast<size_t>(failure.kind())];
+  using Kind = DatabaseError::Kind;
+  static const FailureHandling kOther{1, 1, false, "server fault", false, true, false};
+  static const FailureHandling kConflict{2, kTransactionTries, true, "busy", false, false, false};
+  static const FailureHandling kLost{2, 2, false, "busy", true, false, false};
+  static const FailureHandling kEarlierPart{1, 1, true, "busy", false, false, false};
+  static const FailureHandling kUnconfirmed{1, 1, false, protocol::kNotConfirmed, true, false, false};
+  static const FailureHandling kTimedOut{1, 1, true, "busy", false, true, true};
+  static const FailureHandling kReadOnly{1, 1, true, "busy", false, true, false};
+  switch (failure.kind()) {
+    case Kind::Other: return kOther;
+    case Kind::Conflict:
+    case Kind::Exhausted: return kConflict;
+    case Kind::Lost: return kLost;
+    case Kind::EarlierPart: return kEarlierPart;
+    case Kind::Unconfirmed: return kUnconfirmed;
+    case Kind::TimedOut: return kTimedOut;
+    case Kind::ReadOnly: return kReadOnly;
+  }
+  return kOther;
 }
 
 // What a request whose answer is due before its turn has come is taken for: one whose wait passed its bound.
@@ -96,6 +107,13 @@ constexpr net::Duration kBeatInterval = std::chrono::seconds(PresenceStore::kLap
 // An account's requests are its own, whichever connection they came on: see Backend::OwnerOf.
 std::string OwnerKey(int account) { return fmt::format("a{}", account); }
 
+// The accounts that the server serves, and what its data folder is told of them before anything is served.
+std::unique_ptr<Database> OpenAccounts(const Settings& settings) {
+  auto database = std::make_unique<Database>(settings.dataFolder, settings.database, settings.databaseWait);
+  if (!settings.dataFolder.empty()) CheckFolderOfAccounts(settings.dataFolder, *database);
+  return database;
+}
+
 Json LoadContent(const Path& bundleFolder) {
   const Path file = bundleFolder / "server.json";
   std::optional<Json> content = ParseJson(ReadFile(file).value_or(""));
@@ -111,7 +129,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       options_(std::move(options)),
       content_(options_.content ? std::move(*options_.content) : LoadContent(settings.bundleFolder)),
       rules_(content_, settings.isBuiltIn),
-      database_(std::make_unique<Database>(settings.dataFolder, settings.database, settings.databaseWait)),
+      database_(OpenAccounts(settings)),
       accounts_(*database_),
       matches_(*database_),
       friends_(*database_),
@@ -592,10 +610,17 @@ void Backend::EndAccessOfTheBanned() {
       banned.insert(std::move(userId));
     }
     banned_ = std::move(banned);
+    host_.TellWhetherDatabaseAnswers(true);
   } catch (const DatabaseError& failure) {
     // A database that cannot be reached is told of in the log already.
     if (failure.kind() == DatabaseError::Kind::Other)
       LogWarning("The banned accounts cannot be read: {}", failure.what());
+    // This look, every two seconds, is the health check's: one that was not answered within its bound is a
+    // database that does not answer.
+    const DatabaseError::Kind kind = failure.kind();
+    host_.TellWhetherDatabaseAnswers(kind != DatabaseError::Kind::Lost &&
+                                     kind != DatabaseError::Kind::TimedOut &&
+                                     kind != DatabaseError::Kind::Unconfirmed);
   }
 }
 

@@ -23,7 +23,11 @@ constexpr int kHighestId = 999'999'999;
 constexpr std::string_view kProviders[] = {"FB", "GY"};
 // One answer for an unknown name and a wrong password.
 constexpr std::string_view kUnrecognised = "unrecognised";
-constexpr BudgetStore::Budget kPasswordAttemptsOfAName{"password attempts of a name", 5,
+// Guesses at one name are bounded from each address, so that one that guesses wrong locks out no other, and
+// much higher from all of them together, so that many addresses guess no faster than a few.
+constexpr BudgetStore::Budget kPasswordAttemptsAtANameFromAnAddress{"password attempts of a name and address",
+                                                                    5, std::chrono::minutes(1)};
+constexpr BudgetStore::Budget kPasswordAttemptsOfAName{"password attempts of a name", 100,
                                                        std::chrono::minutes(1)};
 constexpr BudgetStore::Budget kPasswordAttemptsOfAnAddress{"password attempts of an address", 20,
                                                            std::chrono::minutes(1)};
@@ -194,7 +198,11 @@ JsonObject Backend::Admit(Request& request, int id, bool isNew) {
 
 // Limits both the guessing of one password and the hashing that one address can cause.
 void Backend::CountPasswordAttempt(const Request& request, const std::string& subject) {
-  if (!budgets_.Take(kPasswordAttemptsOfAnAddress, request.session.peer, request.now) ||
+  const std::string& peer = request.session.peer;
+  // An address holds no space, so that no address and name reads as another pair.
+  if (!budgets_.Take(kPasswordAttemptsOfAnAddress, peer, request.now) ||
+      !budgets_.Take(kPasswordAttemptsAtANameFromAnAddress, fmt::format("{} {}", peer, subject),
+                     request.now) ||
       !budgets_.Take(kPasswordAttemptsOfAName, subject, request.now))
     throw Refusal("too many attempts");
 }

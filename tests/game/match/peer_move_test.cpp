@@ -21,20 +21,11 @@ void Forge(const Seat& sender, EventCode code, const std::string& content) {
 TEST(PeerMoveTest, AMoveThatMakesNoSenseChangesNothingAndTheReplayGoesOn) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}, .hand = {Minion(2, 2)}},
                                .enemy = {.board = {Minion(1, 1), Minion(1, 1)}}});
-  const int card = duel.mine().card(0).uniqueId;
   const int myPawn = duel.mine().pawn(0).uniqueId;
-  const int enemyPawn = duel.enemy().pawn(0).uniqueId;
-  const int otherEnemyPawn = duel.enemy().pawn(1).uniqueId;
   using enum EventCode;
+  // The main moves are held to the rules, and one that breaks them ends the match (ForgedMoveTest).
   const std::pair<EventCode, std::string> moves[] = {
-      {EvUseCard, R"({"pawnIndex": 0, "cardUniqueId": 999, "manaUsed": 2})"},
-      {EvUseCard, fmt::format(R"({{"pawnIndex": 5, "cardUniqueId": {}, "manaUsed": 2}})", card)},
       {EvUseCard, "{not json"},
-      {EvEvolvePawn, fmt::format(R"({{"pawnsId": [{}], "cId": {}, "mana": 2}})", enemyPawn, card)},
-      {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": 999}})", myPawn)},
-      {EvPawnAttack, fmt::format(R"({{"attackerIndex": {}, "targetIndex": {}, "mainAction": false}})",
-                                 enemyPawn, otherEnemyPawn)},
-      {EvPwnAtkChamp, fmt::format(R"({{"attackerIndex": {}, "mainAction": true}})", enemyPawn)},
       {EvUseSkill, R"({"a": 9999, "ci": -1, "c": 3})"},
       {EvAddSkillTrigger, fmt::format(R"({{"pawnUniqueId": {}, "cardId": "none"}})", myPawn)},
       {EvWhoPlayFirst, R"({"playerId": 2})"},
@@ -64,7 +55,8 @@ TEST(PeerMoveTest, OnlyItsOwnerCanEndATurn) {
 
 TEST(PeerMoveTest, MovesThatWereAppliedBeforeAReconnectionAreDropped) {
   Duel duel(DuelForm::Online, {.mine = {.board = {Minion(3, 3)}}});
-  const std::string attack = fmt::format(R"({{"attackerIndex": {}}})", duel.mine().pawn(0).uniqueId);
+  const std::string attack =
+      fmt::format(R"({{"attackerIndex": {}, "mainAction": true}})", duel.mine().pawn(0).uniqueId);
   duel.enemy().client();
   GameTurnMgr::instance->SetActionCount(2, true);
   GameTurnMgr::instance->SetActionCount(0, false);

@@ -32,6 +32,7 @@
 #include "game/ui/screen/screen_fitting.h"
 #include "services/rooms/room_client.h"
 #include "services/services.h"
+#include "support/placement.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -541,6 +542,31 @@ TEST_F(MainMenuTest, TheTrainingStartTakesARoomOfTheTrainingRooms) {
   EXPECT_EQ(GameRoomManager::instance->roomGameMode, GameRoomManager::GameMode::Training);
   EXPECT_EQ(GameRoomManager::instance->myPlayerData.champID, "champ_0");
   EXPECT_TRUE(world.warnings().empty()) << world.warnings().front();
+}
+
+// The menu's preparing screen, the loading screen that fades in over it and out over the battle's own
+// waiting screen stand alike and say the same: one caption and one emblem show all the way into the match.
+TEST_F(MainMenuTest, TheWayIntoAMatchShowsOneCaptionAtATime) {
+  Enter();
+  OpenTraining();
+  player.Tap("PlayButton");
+  std::set<std::string> overlaps;
+  world.RunUntil(
+      [&] {
+        const std::vector<std::string> captions = {"Preparing/Text", "Veil/LoadingText",
+                                                   "Intro/Waiting/Label"};
+        EXPECT_EQ(HowTheyDiffer(player, captions, true), "");
+        EXPECT_EQ(
+            HowTheyDiffer(player, {"Preparing/Emblem", "Veil/LoadingImage", "Intro/Waiting/Swords"}, false),
+            "");
+        if (player.Shows(captions[1]))
+          for (const std::string& other : {captions[0], captions[2]})
+            if (player.Shows(other)) overlaps.insert(other);
+        return player.Shows("Intro/Enemy/Title") || testing::Test::HasFailure();
+      },
+      "the intro");
+  // The loading screen met both of the others on the way.
+  EXPECT_EQ(overlaps.size(), 2u);
 }
 
 TEST_F(MainMenuTest, TrainingAsksForTheTrainingRoomsAndStartsAMatchWithTheChosenDeck) {

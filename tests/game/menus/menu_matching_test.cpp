@@ -42,6 +42,16 @@ void ConfirmBothHands(World& world, Client& ann, Client& bram) {
   for (Client* client : {&ann, &bram}) client->Tap(client->WaitFor("ConfirmHand"));
 }
 
+// From the first turn on a match can be rebuilt, and so is offered again to a game that is killed.
+void WaitForTheFirstTurn(World& world, Client& client) {
+  world.RunUntil(
+      [&] {
+        client.Use();
+        return GameSceneMgr::instance->roundNum >= 1;
+      },
+      "the first turn");
+}
+
 // The game is killed, started again and told yes when the menu offers the match back.
 void KillAndTakeTheMatchBack(Client& client, const std::string& name) {
   client.Kill();
@@ -223,6 +233,7 @@ TEST_F(MenuMatchingTest, ARejoinThatLosesItsRoomBeforeTheLoadLoadsNothing) {
   PressBattle(ann, "Casual");
   PressBattle(bram, "Casual");
   ConfirmBothHands(world, ann, bram);
+  WaitForTheFirstTurn(world, bram);
   KillAndTakeTheMatchBack(bram, "Bram");
   bram.WaitFor("@MainScene/Matched_Text");
   bram.connection().Drop(net::Endpoint::Rooms);
@@ -241,6 +252,7 @@ TEST_F(MenuMatchingTest, ADeclinedRejoinGivesTheMenuBackForASearch) {
   PressBattle(ann, "Casual");
   PressBattle(bram, "Casual");
   ConfirmBothHands(world, ann, bram);
+  WaitForTheFirstTurn(world, bram);
   bram.Kill();
   bram.Relaunch();
   EnterMainMenu(bram, "Bram");
@@ -321,9 +333,11 @@ TEST_F(MenuMatchingTest, ACancelledSearchGivesTheMenuBackAndASecondPressSearches
 }
 
 // A season that ends while a ranked search runs calls the search off, though the deck picker hides the ranked
-// cell's countdown, and chooses casual again; the server has carried the score into the new season. So it
-// does when the computer is on offer then: the offer goes with the search. The parameter is when the season
-// ends, in seconds from the world's start: the search begins some 7 s in, and the offer comes a minute later.
+// cell's countdown; the server has carried the score into the new season. So it does when the computer is on
+// offer then: the offer goes with the search. The new season is open, so the picker stays on ranked, and
+// every countdown, the picker's, the ranked cell's and the season track's, counts to the new season's end.
+// The parameter is when the season ends, in seconds from the world's start: the search begins some 7 s in,
+// and the offer comes a minute later.
 class SeasonEndTest : public MenuMatchingTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SeasonEndTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
@@ -346,7 +360,7 @@ TEST_P(SeasonEndTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
   ann.WaitFor("@MainScene/RankSeasonEnd_Text");
   world.RunUntil([] { return !MainSceneMgr::instance->isOpenedGate; }, "the wind-down");
   EXPECT_FALSE(ann.Shows("@MainScene/RequestBotBattle"));
-  EXPECT_EQ(menu.battleMode, BattleMode::Casual);
+  EXPECT_EQ(menu.battleMode, BattleMode::Ranking);
   EXPECT_TRUE(menu.modeIsOn);
   EXPECT_TRUE(ann.Shows("DeckSelection"));
   EXPECT_EQ(GameSaveManager::instance->rankSeasonData->startTimestamp, end);
@@ -356,6 +370,20 @@ TEST_P(SeasonEndTest, ASeasonThatEndsDuringARankedSearchCallsItOff) {
   world.Run(5);
   EXPECT_FALSE(Services::Get().rooms().isInRoom());
   EXPECT_EQ(Scenes::Get().activeName(), kMainScene);
+
+  const int64_t newEnd = GameSaveManager::instance->rankSeasonData->expireTimestamp;
+  ASSERT_GT(newEnd, end);
+  EXPECT_EQ(ann.TextOf("SeasonLabel"), Common::GetAfterRemainTimeText(newEnd, true));
+  for (const char* notice : {"@MainScene/RankSeasonEnd_Text", "@MainScene/RankSeasonStart_Text"}) {
+    ann.WaitFor(notice);
+    ann.Tap("@Menu/OK_Text");
+    ann.WaitUntilGone(notice);
+  }
+  ann.Back();
+  ann.WaitFor("Ranked/Time");
+  world.Run(1.1);
+  EXPECT_EQ(ann.TextOf("Ranked/Time"), Common::GetAfterRemainTimeText(newEnd, true));
+  EXPECT_EQ(ann.TextOf("SeasonTrack/Timer"), Common::GetAfterRemainTimeText(newEnd, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeAndDuringTheComputersOffer, SeasonEndTest, testing::Values(40, 80));

@@ -2,6 +2,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/localization.h"
+#include "engine/core/device.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
@@ -187,6 +188,56 @@ TEST_F(ShopTest, ASwipeTurnsTheCardsThatItPassesAndTheButtonTurnsTheRest) {
   world.RunUntil([&] { return player.TextOf("GachaNext") == Translate("MainScene/Next_Text"); },
                  "the line-up");
   player.Tap("GachaNext");
+  player.WaitFor("GachaResult");
+  LeaveResults();
+}
+
+// A face-down card shows its back to the player: a tap there turns it, and so does a pointer that passes
+// over it without pressing, but neither does anything before the cards are dealt.
+TEST_F(ShopTest, ATapOrAPointerPassingOverAFaceDownCardTurnsIt) {
+  EnterShop();
+  OpenPacks();
+  BuyMostAndSkip("CoinPrice");
+  Buy("CoinPrice", 1);
+  const auto card = [](int slot) { return fmt::format("Machine/GachaMachine_v3/Card{}", slot); };
+  player.Tap("GachaPlay");
+  const GachaMachineController& machine = *GachaManager::instance->gachaMachine;
+  // Dealt, but not yet to be turned.
+  player.WaitFor(card(3));
+  player.MoveTo(card(3));
+  ASSERT_FALSE(machine.GetCanReveal());
+  EXPECT_FALSE(machine.cardObjs()[2]->isOpened());
+
+  const std::function<void(int)> ways[] = {
+      [&](int slot) {
+        Node& node = player.WaitFor(card(slot));
+        const Ref<Node> pressed = Pointer::PressTargetAt(Canvas::LocalToScreen(node));
+        EXPECT_TRUE(pressed && pressed->IsInside(node)) << (pressed ? pressed->path() : "nothing");
+        player.Tap(node);
+      },
+      // Up off the row, across above it and down onto the card, so as to pass over no other card.
+      [&](int slot) {
+        Node& node = player.WaitFor(card(slot));
+        const float above = Canvas::LocalToScreen(node, Vec2(0, node.rect().size().y * 1.5f)).y;
+        player.MoveTo(Vec2(Input::Get().pointer().x, above));
+        player.MoveTo(Vec2(Canvas::LocalToScreen(node).x, above));
+        player.MoveTo(card(slot));
+      },
+  };
+  for (int way = 0; way < std::ssize(ways); ++way) {
+    world.RunUntil([&] { return player.TextOf("GachaNext") == Translate("MainScene/Open_Text"); },
+                   "the cards to turn");
+    for (const int slot : {1, 3, 5}) {
+      ways[way](slot);
+      EXPECT_TRUE(machine.cardObjs()[slot - 1]->isOpened()) << way << " " << slot;
+      EXPECT_FALSE(machine.cardObjs()[slot == 5 ? 3 : slot]->isOpened()) << way << " " << slot;
+    }
+    EXPECT_FALSE(machine.cardObjs()[1]->isOpened()) << way;
+    player.Tap("GachaNext");
+    world.RunUntil([&] { return player.TextOf("GachaNext") == Translate("MainScene/Next_Text"); },
+                   "the line-up");
+    player.Tap("GachaNext");
+  }
   player.WaitFor("GachaResult");
   LeaveResults();
 }
@@ -753,6 +804,49 @@ TEST_F(ShopTest, ACosmeticBoughtInItsShopIsHeldAndItsCellShowsItOwned) {
   world.Run(1);
   EXPECT_FALSE(player.Shows("Products/Banner"));
   EXPECT_EQ(player.Find("Products/Viewport")->size().y, player.Find("Products")->size().y);
+}
+
+// A limited pack that ends while its page is open leaves the page then, the selection moving to a pack on
+// sale; one bought on a question asked before the end is refused and charges nothing; and the list of a
+// later visit leaves it out.
+TEST_F(ShopTest, ALimitedPackLeavesTheOpenPageWhenItEndsAndIsSoldNoMore) {
+  constexpr int kLimitedPack = 3;
+  const int64_t end = world.unixMillis() / 1000 + 30;
+  world.backend().Configure("/shop/pools/3/endTime", end);
+  EnterShop({{"index", kLimitedPack}});
+  PackCanvas& page = *ShopManager::instance->packCanvasView;
+  const auto listed = [] {
+    std::vector<int> ids;
+    for (const ShopScrollCellDto& cell : ShopManager::instance->packCanvasView->scrollView->data())
+      ids.push_back(cell.id);
+    return ids;
+  };
+  ASSERT_EQ(page.currentPack()->packId, kLimitedPack);
+  EXPECT_THAT(listed(), testing::Contains(kLimitedPack));
+  const int crystals = Profile().playerCrystal;
+  player.Tap("CrystalPrice");
+  player.Tap("PackDetailPopup/Confirm");
+  player.WaitFor("ConfirmPurchasePackPopup/Yes");
+  world.RunUntil([&] { return Common::GetCurrentTimestamp() > end; }, "the pack's end");
+  world.Run(0.2);
+  EXPECT_THAT(listed(), testing::Not(testing::Contains(kLimitedPack)));
+  EXPECT_EQ(page.packsData.size(), listed().size());
+  ASSERT_TRUE(page.currentPack());
+  EXPECT_NE(page.currentPack()->packId, kLimitedPack);
+  EXPECT_EQ(player.TextOf("Side/Description"), Translate("PoolDesc/" + page.currentPack()->packDescription));
+
+  player.Tap("ConfirmPurchasePackPopup/Yes");
+  player.WaitFor("@Shop/PurchaseFail_text");
+  EXPECT_FALSE(GachaManager::instance->gachaMachine);
+  EXPECT_EQ(Profile().playerCrystal, crystals);
+  ExpectBalancesAgree();
+
+  SceneLoader::instance->LoadScene(
+      kShopScene, {.loadingMode = LoadingMode::Short, .loadSceneData = JsonObject{{"index", kLimitedPack}}});
+  player.WaitForScene(kShopScene);
+  world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                 "the packs");
+  EXPECT_THAT(listed(), testing::Not(testing::Contains(kLimitedPack)));
 }
 
 TEST_F(ShopTest, WithNoPackOnSaleThePageSelectsNothingAndOffersNoPrice) {

@@ -14,6 +14,7 @@
 #include "services/services.h"
 #include "support/match/duel.h"
 #include "support/match/position_builder.h"
+#include "support/match/table.h"
 #include "support/sign_in.h"
 
 namespace gemward {
@@ -27,8 +28,7 @@ MatchRejoin& ShowRejoinDialogs() {
 }
 
 // The seat's app is gone for good and starts again, signed in, in a menu that offers the rejoin.
-void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers = true) {
-  Client& client = seat.client();
+void RestartInTheMenu(Client& client, const char* name, bool knowsTheFillers = true) {
   client.Kill();
   client.Relaunch();
   SignInDirectly(client, name);
@@ -36,6 +36,10 @@ void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers =
   if (knowsTheFillers) PositionBuilder(Position{}).DefineCards();
   ShowRejoinDialogs();
   RoomLauncher::instance->Connect();
+}
+
+void RestartInTheMenu(const Seat& seat, const char* name, bool knowsTheFillers = true) {
+  RestartInTheMenu(seat.client(), name, knowsTheFillers);
 }
 
 // Only cards of the game's own: an app that starts again knows no made-up ones.
@@ -161,6 +165,42 @@ TEST(RejoinTest, AnOpponentWithCardsThisGameDoesNotKnowLoadsNoMatch) {
   EXPECT_FALSE(RoomLauncher::instance->isInGame);
   EXPECT_FALSE(RoomLauncher::instance->isRejoining);
   EXPECT_NE(Scenes::Get().activeName(), "GameScene");
+}
+
+// Until the first turn begins no snapshot holds the match: an app that closes then is not offered it again,
+// and one that comes back to it all the same is told at once by the other player, whose match ends too, that
+// it never started.
+TEST(RejoinTest, AMatchLeftBeforeItsFirstTurnIsNotOfferedAndARejoinToItEndsAtOnce) {
+  World world;
+  Table table(world, DuelForm::Online);
+  table.Open(Table::Plain());
+  for (Client* client : table.clients()) client->WaitFor("ConfirmHand");
+  table.ClientOf(Side::Mine).Tap("ConfirmHand");
+  Client& bram = table.ClientOf(Side::Enemy);
+  bram.Tap("ConfirmHand");
+  ASSERT_EQ(GameSceneMgr::instance->GetRoundNum(), 0);
+  const std::string room = Services::Get().rooms().room()->name;
+  RestartInTheMenu(bram, "Bram");
+  world.Run(5);
+  EXPECT_FALSE(bram.Shows("@MainScene/GameRecover_suc"));
+  EXPECT_EQ(Preferences::Get().GetString(kLastRoomPreference), "");
+
+  bram.Kill();
+  bram.Relaunch();
+  SignInDirectly(bram, "Bram");
+  Preferences::Get().SetString(kLastRoomPreference, room);
+  ShowRejoinDialogs();
+  RoomLauncher::instance->Connect();
+  bram.WaitFor("@MainScene/GameRecover_suc");
+  bram.Tap("@Menu/Yes_Text");
+  bram.WaitForScene("GameScene");
+  const double loaded = world.seconds();
+  bram.WaitFor("@GameScene/GameCantStart_text");
+  EXPECT_LT(world.seconds() - loaded, 5);
+  EXPECT_TRUE(GameSceneMgr::instance->HasEnded());
+  Client& ada = table.ClientOf(Side::Mine);
+  ada.WaitFor("@GameScene/GameCantStart_text");
+  EXPECT_TRUE(GameSceneMgr::instance->HasEnded());
 }
 
 TEST(RejoinTest, ARoomThatIsGoneIsNotOfferedAndIsForgotten) {

@@ -63,7 +63,16 @@ TEST_P(StartingDeckTest, ADealFromAnotherDeckThanTheDeclaredOneEndsTheMatchAsAWi
   EXPECT_EQ(resultOn(Side::Mine), Result::Win);
   EXPECT_EQ(GameSceneMgr::instance->roundNum, 0);
   EXPECT_THAT(world.warnings(), Contains(HasSubstr("not the deck that it brought")));
-  EXPECT_EQ(resultOn(Side::Enemy), Result::Lose);
+  // The changed game's own player is there, so it takes no concession in that player's name.
+  world.RunUntil(
+      [&] {
+        return std::ranges::any_of(world.warnings(), [](const std::string& warning) {
+          return warning.find("concession in this player's name") != std::string::npos;
+        });
+      },
+      "the changed game to refuse the concession");
+  table.ClientOf(Side::Enemy);
+  EXPECT_FALSE(GameSceneMgr::instance->HasEnded());
 }
 
 }  // namespace

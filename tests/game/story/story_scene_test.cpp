@@ -29,6 +29,7 @@
 #include "game/online/backend/game_sparks_manager.h"
 #include "game/ui/items/item_icon.h"
 #include "game/ui/popups/popup_manager.h"
+#include "support/placement.h"
 #include "support/sign_in.h"
 #include "support/world.h"
 
@@ -293,6 +294,53 @@ TEST_F(StorySceneTest, TooFewCrystalsForARefillOpenTheShopThatSellsThem) {
     EXPECT_TRUE(client.TappablePoint(const_cast<Node&>(crystals))) << shop;
     client.Kill();
   }
+}
+
+// The refill's word "not enough crystals" leads to crystals on every server day, whether the daily shop's
+// rotation holds them that day or not.
+TEST_F(StorySceneTest, TooFewCrystalsForARefillFindCrystalsOnSaleEveryDay) {
+  world_.backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
+  std::set<bool> dailySoldThem;
+  for (int day = 1; day <= 6 || dailySoldThem.size() < 2; ++day) {
+    ASSERT_LE(day, 20) << "no day with and one without crystals in the daily shop";
+    // The server's day ends within the next minute, and the world runs across it.
+    world_.backend().Configure("/days/offsetMinutes", 1440 * day - (world_.unixMillis() / 60'000 + 1) % 1440);
+    world_.Run(61);
+    Client& client = PlayerOnTheMap();
+    Profile().staminaRecoverTime = Common::GetCurrentTimestamp() + 600;
+    client.Tap("TopBar/Refill");
+    client.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+    client.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+    client.Tap("ConfirmPopup/OK");
+    client.WaitForScene(kShopScene);
+    ShopView& shop = *ShopManager::instance->shopView;
+    world_.RunUntil([&] { return shop.currentShop && shop.shopDict.contains("daily"); }, "the shop's page");
+    world_.Run(1);
+    dailySoldThem.insert(std::ranges::any_of(shop.shopDict.at("daily")->ProductsOf(false),
+                                             [](const auto& product) { return product->id == 15; }));
+    const Ref<Node> crystals = client.Find("Product_15");
+    EXPECT_TRUE(crystals && client.TappablePoint(*crystals).has_value())
+        << "day " << day << " on the page of " << shop.currentShop->id;
+    client.Kill();
+  }
+}
+
+// A battle's start shows one caption and one emblem: the loading screen that fades out over the battle's
+// own waiting screen stands as that screen does, with the same words.
+TEST_F(StorySceneTest, TheLoadingOfABattleShowsOneCaptionAtATime) {
+  Client& client = PlayerOnTheMap();
+  StartLevel(client, "Hedgerow", "ThornGate", 1);
+  int bothShown = 0;
+  world_.RunUntil(
+      [&] {
+        EXPECT_EQ(HowTheyDiffer(client, {"Veil/LoadingText", "Intro/Waiting/Label"}, true), "");
+        EXPECT_EQ(HowTheyDiffer(client, {"Veil/LoadingImage", "Intro/Waiting/Swords"}, false), "");
+        if (client.Shows("Veil/LoadingText") && client.Shows("Intro/Waiting/Label")) ++bothShown;
+        if (client.Shows("DialogueTouch")) client.Tap("DialogueTouch");
+        return client.Shows("Intro/Enemy/Title") || testing::Test::HasFailure();
+      },
+      "the intro");
+  EXPECT_GT(bothShown, 0) << "the loading screen never faded out over the battle's own";
 }
 
 // The bar shows the whole points and the time to the next one, which is a whole point's time, not none, just

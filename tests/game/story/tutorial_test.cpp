@@ -107,17 +107,24 @@ class TutorialTest : public testing::Test {
     said_ += client.TextOf(kLine) + "\n";
   }
 
-  // Only the step's card takes a drop, and nothing says so but the words before: they name it.
+  // Only the step's card takes a drop, and nothing says so but the words before: they name it, and when the
+  // hand holds copies of it, they say that it is the one pointed at.
   void ExpectTheCardNamed() {
     const TutorialStep& step = *TutorialGameManager::instance->currentStep();
     if (step.gesture != Gesture::Mana && step.gesture != Gesture::Summon) return;
     isStepTaken_ = true;
     const std::vector<Ref<Card>>& hand = GameSceneMgr::instance->hand(Side::Mine).cards();
-    const auto card = std::ranges::find_if(
-        hand, [&step](const Ref<Card>& one) { return one->myCardData->cardId == step.cardId; });
+    const auto isTheStepsCard = [&step](const Ref<Card>& one) {
+      return one->myCardData->cardId == step.cardId;
+    };
+    const auto card = std::ranges::find_if(hand, isTheStepsCard);
     ASSERT_NE(card, hand.end()) << step.cardId;
-    EXPECT_THAT(said_, testing::HasSubstr(Translate((*card)->myCardData->NameTerm())))
-        << "at step " << TutorialGameManager::instance->GetCurrStepIndex();
+    const std::string name = Translate((*card)->myCardData->NameTerm());
+    const int stepIndex = TutorialGameManager::instance->GetCurrStepIndex();
+    EXPECT_THAT(said_, testing::HasSubstr(name)) << "at step " << stepIndex;
+    if (std::ranges::count_if(hand, isTheStepsCard) > 1)
+      EXPECT_THAT(said_, testing::HasSubstr(name + " that I point at"))
+          << "copies of the card in hand at step " << stepIndex;
   }
 
   bool IsOver(Client& client) {
@@ -251,8 +258,8 @@ TEST_F(TutorialTest, TheSecondMatchTeachesShieldsEvolvingAndActiveSkillsAndFinis
   EXPECT_EQ(GameSaveManager::instance->playerProfile.tutorialState, 9);
 }
 
-// What the second scouting finds is told once it has been found, not before the skill is tapped.
-TEST_F(TutorialTest, TheSecondScoutingIsToldWhatItFoundOnlyAfterTheSkill) {
+// What each scouting finds is told once it has been found, not before the skill is tapped.
+TEST_F(TutorialTest, EachScoutingIsToldWhatItFoundOnlyAfterTheSkill) {
   Client& client = NewPlayer(8);
   Start(client, "Tutorial2");
   const auto stepIsOpen = [](int step) {
@@ -262,10 +269,14 @@ TEST_F(TutorialTest, TheSecondScoutingIsToldWhatItFoundOnlyAfterTheSkill) {
              director->handController()->isShown();
     };
   };
-  PlayAsAsked(client, stepIsOpen(41));
-  EXPECT_THAT(said_, testing::Not(testing::HasSubstr("spell")));
-  PlayAsAsked(client, stepIsOpen(42));
-  EXPECT_THAT(said_, testing::HasSubstr(Translate("StoryScript/Tutorial2_SkillSpell")));
+  // The step of each scouting, and what it finds.
+  for (const auto& [skillStep, found] : {std::pair{30, "minion"}, std::pair{41, "spell"}}) {
+    PlayAsAsked(client, stepIsOpen(skillStep));
+    EXPECT_THAT(said_, testing::Not(testing::HasSubstr(found)))
+        << "before the scouting of step " << skillStep;
+    PlayAsAsked(client, stepIsOpen(skillStep + 1));
+    EXPECT_THAT(said_, testing::HasSubstr(found)) << "after the scouting of step " << skillStep;
+  }
 }
 
 // A card that the computer turns into a gem flies into the vortex and is not announced as played: the cards

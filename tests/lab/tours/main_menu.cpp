@@ -67,5 +67,27 @@ TOUR(rejoin) {
   tour.Shot(player, "gone", 1);
 }
 
+// A season that ends during a ranked search: the picker after the search is called off, and the menu's
+// countdowns, all of the new season.
+TOUR(season_turn) {
+  constexpr int64_t kSeasonSeconds = 91 * 24 * 3600;
+  World& world = tour.world();
+  const int64_t end = world.unixMillis() / 1000 + 20;
+  world.backend().Configure("/ranks/seasons/firstStart", end - kSeasonSeconds);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Wanderer");
+  PressBattle(player, "Ranked");
+  player.WaitFor("@MainScene/RankSeasonEnd_Text");
+  tour.Shot(player, "ended", 1);
+  for (const char* notice : {"@MainScene/RankSeasonEnd_Text", "@MainScene/RankSeasonStart_Text"}) {
+    player.Tap("@Menu/OK_Text");
+    player.WaitUntilGone(notice);
+  }
+  tour.Shot(player, "picker", 1);
+  player.Back();
+  player.WaitFor("Ranked/Time");
+  tour.Shot(player, "menu", 1.5);
+}
+
 }  // namespace
 }  // namespace gemward

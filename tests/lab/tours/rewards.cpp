@@ -1,4 +1,5 @@
 #include "engine/assets/assets.h"
+#include "engine/widgets/canvas.h"
 #include "game/menus/main/main_scene_mgr.h"
 #include "game/menus/rewards/missions/challenge_tab.h"
 #include "game/menus/rewards/missions/milestone_tab.h"
@@ -14,6 +15,19 @@ namespace {
 Node& Step(Client& player, size_t index) {
   player.Use();
   return *player.Find("SeasonTrack")->Get<ExpRewardBar>()->steps().at(index)->node().Find("Reward");
+}
+
+// The back arrow tapped as the day's coins come up: the calendar closes and the coins' popup stands over the
+// menu.
+TOUR(calendar_tap) {
+  World& world = tour.world();
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Wanderer", false);
+  Node& back = player.WaitFor("Calendar_View/BackRoot/Back");
+  world.RunUntil([&] { return player.Shows("GiftReceivePopup/Display"); }, "the coins");
+  player.Tap(Canvas::LocalToScreen(back));
+  player.WaitUntilGone("Calendar_View");
+  tour.Shot(player, "closed", 1);
 }
 
 // The day's greeting with a bonus-login event running, the side buttons with their badges, and the gift box.

@@ -186,5 +186,23 @@ TOUR(silver_box) {
   tour.Shot(player, "after", 1);
 }
 
+// A limited pack's page open across its end: before, and once the page has taken it away.
+TOUR(pack_end) {
+  GiveEverything(tour);
+  World& world = tour.world();
+  const int64_t end = world.unixMillis() / 1000 + 10;
+  world.backend().Configure("/shop/pools/3/endTime", end);
+  Client& player = world.AddClient({.launch = false});
+  EnterMainMenu(player, "Wanderer");
+  SceneLoader::instance->LoadScene(
+      kShopScene, {.loadingMode = LoadingMode::Short, .loadSceneData = JsonObject{{"index", 3}}});
+  player.WaitForScene(kShopScene);
+  world.RunUntil([] { return ShopManager::instance && ShopManager::instance->getCardPackSuccess; },
+                 "the packs");
+  tour.Shot(player, "before", 1);
+  world.RunUntil([&] { return world.unixMillis() / 1000 > end; }, "the pack's end");
+  tour.Shot(player, "after", 1);
+}
+
 }  // namespace
 }  // namespace gemward

@@ -23,6 +23,8 @@ Client& SignedIn(Tour& tour, int tutorialState) {
 
 TOUR(story) {
   tour.world().backend().Configure("/accounts/newAccount/tutorialState", 10);
+  // Too few crystals for a refill, which sends the player to buy them.
+  tour.world().backend().Configure("/accounts/newAccount/owns/1/quantity", 10);
   Client& player = tour.world().AddClient({.launch = false});
   // Through the main menu, which has the decks that the level's deck choice offers.
   EnterMainMenu(player, "Ada");
@@ -49,12 +51,19 @@ TOUR(story) {
   player.Tap("TopBar/Refill");
   player.WaitFor("StaminaRecoverDialogue");
   tour.Shot(player, "refill");
+  player.Tap("StaminaRecoverDialogue/Box/Buttons/Crystal");
+  player.WaitFor("@Shop/CrystalNotEnoughDesc_text");
+  tour.Shot(player, "too_few_crystals");
+  player.Tap("ConfirmPopup/OK");
+  player.WaitForScene(kShopScene);
+  player.WaitFor("Product_15");
+  tour.Shot(player, "crystals_on_sale", 1);
 }
 
 // The first level from the map, its dialogues read, played until its computer has had six turns, with a
 // picture after each of the computer's turns. The player only ends its turns.
 // A new player from the main menu into the first level of the story, by its map.
-Client& StartFirstLevel(Tour& tour) {
+Client& StartFirstLevel(Tour& tour, bool showLoading = false) {
   World& world = tour.world();
   world.backend().Configure("/accounts/newAccount/tutorialState", 10);
   Client& player = world.AddClient({.launch = false});
@@ -71,7 +80,13 @@ Client& StartFirstLevel(Tour& tour) {
   player.WaitFor("DeckSelection/Box/Play");
   world.Run(0.5);
   player.Tap("DeckSelection/Box/Play");
+  if (showLoading) {
+    player.WaitFor("@LoadingScene/LoadingBattle_Text");
+    tour.Shot(player, "loading", 0.3);
+  }
   player.WaitForScene(kGameScene);
+  // The battle's own screen, which the loading screen has faded out over, before its intro.
+  if (showLoading) tour.Shot(player, "waiting", 0.1);
   return player;
 }
 
@@ -99,7 +114,7 @@ TOUR(story_surplus) {
 
 TOUR(story_first_level) {
   World& world = tour.world();
-  Client& player = StartFirstLevel(tour);
+  Client& player = StartFirstLevel(tour, true);
   int line = 0;
   bool introShot = false;
   world.RunUntil(

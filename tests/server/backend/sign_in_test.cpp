@@ -53,16 +53,31 @@ TEST_F(BackendTest, APasswordSignsInElsewhereAndGuessingIsThrottled) {
   ASSERT_EQ(ErrorOf(Event(ann, "SetupUsernamePassword", {{"password", kPassword}})), "");
   EXPECT_TRUE(Holds(Record(ann), R"({"IsBindedAc": true})"));
 
-  Player other = Connect();
+  Player other = Connect("198.51.100.7");
   for (int guess = 0; guess < 5; ++guess)
     EXPECT_EQ(ErrorOf(SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann, "Wrong1234"))),
               "unrecognised");
   EXPECT_EQ(ErrorOf(SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann))), "too many attempts");
   EXPECT_EQ(ErrorOf(Event(other, "GetPlayerInfo")), "not signed in");
+  // The guesser's address locks out no other: the owner signs in from its own at once.
+  Player owner = Connect("203.0.113.9");
+  SignIn(owner, protocol::kPasswordSignIn, PasswordOf(ann));
+  EXPECT_EQ(owner.id, ann.id);
 
   now += 1min;
   SignIn(other, protocol::kPasswordSignIn, PasswordOf(ann));
   EXPECT_EQ(other.id, ann.id);
+
+  // Many addresses together guess no more than the name's own bound, a hundred a minute.
+  now += 1min;
+  int guessed = 0;
+  for (int address = 1; address <= 30; ++address) {
+    Player guesser = Connect(fmt::format("192.0.2.{}", address));
+    for (int guess = 0; guess < 5; ++guess)
+      guessed +=
+          ErrorOf(SignIn(guesser, protocol::kPasswordSignIn, PasswordOf(ann, "Wrong1234"))) == "unrecognised";
+  }
+  EXPECT_EQ(guessed, 100);
 }
 
 TEST_F(BackendTest, DisplayNamesAreOneShortLine) {

@@ -31,6 +31,32 @@ bool IsEvolveCard(const CardData& card) {
          card.CheckContainSkillAction(SkillAction::EvolveSpecial);
 }
 
+bool IsPaidInFull(const Card& card, std::optional<int> paid) {
+  const PlayerInfo& info = GameSceneMgr::instance->info(card.side());
+  const int cost = card.GetCardManaBoundedVal();
+  return paid == cost && cost <= info.GetUsableManaCount() &&
+         info.HaveCertainManaNature(card.myCardData->nature);
+}
+
+bool AreEvolveTargets(const Card& card, const std::vector<int>& pawnIds) {
+  Targets candidates;
+  for (const SkillDataPtr& skill : card.myCardData->skillList) {
+    if (skill->action != SkillAction::Evolve && skill->action != SkillAction::EvolveSpecial) continue;
+    const Targets found = SkillManager::GetCandidates(*skill, card.side());
+    candidates.insert(candidates.end(), found.begin(), found.end());
+  }
+  std::vector<int> seen;
+  for (const int id : pawnIds) {
+    const Ref<Pawn> pawn = Board::instance->GetPawnByUniqueId(id);
+    if (!pawn || pawn->side() != card.side() || std::ranges::count(seen, id) > 0 ||
+        std::ranges::count(candidates, Ref<Node>(pawn->node())) == 0) {
+      return false;
+    }
+    seen.push_back(id);
+  }
+  return !seen.empty();
+}
+
 bool CanPlayCard(const Card& card) {
   if (!card.isSummonable) return false;
   const CardData& data = *card.myCardData;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/scene/node.h"
@@ -18,6 +19,11 @@ bool IsEvolveCard(const CardData& card);
 // It is affordable, and there is room for the minion or a target for the spell or evolve.
 bool CanPlayCard(const Card& card);
 bool HasRoomForPawn(Side side);
+// What was paid is the card's cost as its side holds it now, within that side's usable mana, and the side has
+// a gem of the card's colour.
+bool IsPaidInFull(const Card& card, std::optional<int> paid);
+// Each of the pawns is named once, and is one that the evolve card may be laid on.
+bool AreEvolveTargets(const Card& card, const std::vector<int>& pawnIds);
 // The mana zone has taken no card this turn, and the side has room for a gem.
 bool CanAddMana(Side side);
 

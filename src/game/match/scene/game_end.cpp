@@ -19,6 +19,7 @@
 #include "game/online/match/room_launcher.h"
 #include "game/online/platform/flurry_manager.h"
 #include "game/skills/action_manager.h"
+#include "game/skills/champions/champ_skill_manager.h"
 #include "game/ui/popups/popup_manager.h"
 #include "game/ui/sound/sound_manager.h"
 
@@ -52,12 +53,35 @@ void GameSceneMgr::OnConcealClicked() {
   if (roundNum > 0 && !HasEnded()) inGameMainMenu_->ConcealOnClick();
 }
 
-void GameSceneMgr::OnConceal(JsonView move, int) {
+// The opponent concedes for this player only when this client is gone from the match (away, waiting for the
+// match to be recovered, or having given the recovery up), or when the opponent's champion skill has won the
+// match by its condition, as this client sees once it has replayed what came before.
+void GameSceneMgr::OnConceal(JsonView move, int senderId) {
   const std::optional<int> id = move["whoConceal"].AsInt();
   if (id != PlayerIdOf(Side::Mine) && id != PlayerIdOf(Side::Enemy)) {
     return LogWarning("[GameSceneMgr] A concession names no player of this match");
   }
-  GameEnd(IsMine(SideOfPlayer(*id)) ? EndGameState::Lose : EndGameState::Win, true);
+  const bool isMine = IsMine(SideOfPlayer(*id));
+  const GameTurnMgr& turns = *GameTurnMgr::instance;
+  const bool isAway = turns.isDisconnecting || !turns.isRecovered || isRejoin || isRebuilding_;
+  if (isMine && IsFromPeer(senderId) && !isAway) return void(StartRoutine(WeighConcession()));
+  GameEnd(isMine ? EndGameState::Lose : EndGameState::Win, true);
+}
+
+Routine GameSceneMgr::WeighConcession() {
+  co_await Until([this] { return IsIdle() || HasEnded(); });
+  if (HasEnded()) co_return;
+  if (!ChampSkillManager::instance->skill(Side::Enemy).HasWon()) {
+    co_return LogWarning("[GameSceneMgr] Refused the opponent's concession in this player's name");
+  }
+  GameEnd(EndGameState::Lose, true);
+}
+
+void GameSceneMgr::EndByOpponentFault(std::string_view what, JsonView move) {
+  LogWarning("[GameSceneMgr] Refused the opponent's {}, against the rules: {}", what, ToText(move.json()));
+  if (HasEnded()) return;
+  LogInfo("[GameSceneMgr] The opponent concedes by its fault");
+  ApplyConceal(false);
 }
 
 void GameSceneMgr::GameEnd(EndGameState result, bool isConceal) {

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/core/enum_names.h"
 #include "game/match/game_scene_mgr.h"
+#include "game/online/match/event_code.h"
 #include "game/online/match/game_turn_mgr.h"
 
 namespace gemward {
@@ -41,6 +42,8 @@ GameSceneMgr::MoveHandler GameSceneMgr::HandlerOf(EventCode code) {
 }
 
 void GameSceneMgr::OnMove(EventCode code, JsonView move, int senderId) {
+  const bool isAttack = code == EventCode::EvPawnAttack || code == EventCode::EvPwnAtkChamp;
+  if (!isAttack && !IsDirect(code) && IsFromPeer(senderId)) skillAttacker_.reset();
   if (const MoveHandler handler = HandlerOf(code)) return (this->*handler)(move, senderId);
   if (!OnZoneMove(code, move, senderId)) LogWarning("[GameSceneMgr] Nothing handles {}", EnumName(code));
 }

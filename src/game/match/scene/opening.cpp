@@ -188,9 +188,7 @@ void GameSceneMgr::OnConfirmInitialCards(JsonView move, int senderId) {
                          std::ssize(move["shieldIdArray"].Items()) == info(side).GetShieldCount();
     // The opponent would be playing with cards that it did not bring, so the match cannot go on.
     if (!isSound || !IsTheDeck(move, room_->player(side).GetDeckAllCardIdList())) {
-      LogWarning(
-          "[GameSceneMgr] Refused the opponent's starting cards, which are not the deck that it brought");
-      return ApplyConceal(false);
+      return EndByOpponentFault("starting cards, which are not the deck that it brought", move);
     }
     info(side).SetShieldCardIdList(move["shieldIdArray"].Strings());
     deck(side).SetCurrentDeck(move["deckCardsIdArray"].Strings());

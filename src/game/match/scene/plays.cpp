@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "engine/core/latch.h"
 #include "game/board/board.h"
+#include "game/board/champion.h"
 #include "game/board/pawn.h"
 #include "game/cards/hand/hands_controller.h"
 #include "game/cards/panels/card_preview_controller.h"
@@ -9,6 +10,7 @@
 #include "game/data/util/text.h"
 #include "game/match/game_scene_mgr.h"
 #include "game/match/hud/battle_infomation_canvas.h"
+#include "game/match/play/play_rules.h"
 #include "game/match/player_info.h"
 #include "game/online/match/game_turn_mgr.h"
 #include "game/skills/champions/champ_skill_manager.h"
@@ -20,20 +22,17 @@
 namespace gemward {
 namespace {
 
-void Refuse(std::string_view what, JsonView move) {
-  LogWarning("[GameSceneMgr] Refused the opponent's {}: {}", what, ToText(move.json()));
+// The computer's moves are this client's own making, so one that breaks the rules is a fault of the game.
+void Refuse(std::string_view what, JsonView move, int senderId) {
+  GameSceneMgr& match = *GameSceneMgr::instance;
+  if (match.IsFromPeer(senderId)) return match.EndByOpponentFault(what, move);
+  LogError("[GameSceneMgr] Refused the computer's {}: {}", what, ToText(move.json()));
 }
 
 // Absent unless the opponent holds such a card under that id.
 Ref<Card> EnemyCard(JsonView uniqueId, CardData::Type type) {
   const Ref<Card> card = GameSceneMgr::instance->hand(Side::Enemy).GetCardInHandByUniqueId(uniqueId.Int(-1));
   return card && card->myCardData->cardType == type ? card : nullptr;
-}
-
-// Only a skill can make the opponent's client report an attack by a local pawn.
-bool MayAttack(JsonView move) {
-  const Ref<Pawn> attacker = Board::instance->GetPawnByUniqueId(move["attackerIndex"].Int(-1));
-  return attacker && !(attacker->isMine && move["mainAction"].Bool());
 }
 
 // From the text "<player id>_<unique id>".
@@ -58,11 +57,12 @@ void GameSceneMgr::OnCardUsed(JsonView move, int senderId) {
   const Ref<Card> card = EnemyCard(move["cardUniqueId"], CardData::Type::Minion);
   const int slot = move["pawnIndex"].Int(-1);
   const int pawnCount = board->GetPawnCount(Side::Enemy);
-  if (!card || slot < 0 || slot > pawnCount || pawnCount >= GameConfigData::Get().maxSummonOnBoardCount) {
-    return Refuse("minion", move);
+  if (!card || slot < 0 || slot > pawnCount || pawnCount >= GameConfigData::Get().maxSummonOnBoardCount ||
+      IsEvolveCard(*card->myCardData) || !IsPaidInFull(*card, move["manaUsed"].AsInt())) {
+    return Refuse("minion", move, senderId);
   }
   AddLog("GameScene/Log_EnemySummoned", *card->myCardData);
-  info(Side::Enemy).UseMana(move["manaUsed"].Int());
+  info(Side::Enemy).UseMana(card->GetCardManaBoundedVal());
   StartRoutine(PlayEnemyMinion(card, slot));
 }
 
@@ -89,10 +89,14 @@ void GameSceneMgr::EvolvePawn(const std::vector<int>& pawnIds, int cardUniqueId,
 void GameSceneMgr::OnEvolvePawn(JsonView move, int senderId) {
   if (IsMine(SideOfPlayer(senderId))) return;
   const Ref<Card> card = EnemyCard(move["cId"], CardData::Type::Minion);
-  if (!card) return Refuse("evolve", move);
-  if (!board->EnemyEvolvePawn(*card, move["pawnsId"].Ints(), move["isEvolveSpecial"].Bool())) return;
+  if (!card || !IsEvolveCard(*card->myCardData) || !IsPaidInFull(*card, move["mana"].AsInt()) ||
+      !AreEvolveTargets(*card, move["pawnsId"].Ints())) {
+    return Refuse("evolve", move, senderId);
+  }
+  const bool isSpecial = card->myCardData->CheckContainSkillAction(SkillAction::EvolveSpecial);
+  if (!board->EnemyEvolvePawn(*card, move["pawnsId"].Ints(), isSpecial)) return;
   AddLog("GameScene/Log_EnemyEvolved", *card->myCardData);
-  info(Side::Enemy).UseMana(move["mana"].Int());
+  info(Side::Enemy).UseMana(card->GetCardManaBoundedVal());
   hand(Side::Enemy).RemoveCard(card);
 }
 
@@ -102,9 +106,24 @@ void GameSceneMgr::PawnAttack(int attackerId, int targetId, bool isMainAction) {
       JsonObject{{"attackerIndex", attackerId}, {"targetIndex", targetId}, {"mainAction", isMainAction}});
 }
 
+// One of the opponent's own choosing is made by its pawn that may attack, at a creature that the board offers
+// that pawn. One that a skill makes, however it is aimed, is the move right after that skill's, by the pawn
+// that the skill named.
+bool GameSceneMgr::MayAttack(JsonView move, const Ref<Creature>& target) {
+  const std::optional<int> skillAttacker = std::exchange(skillAttacker_, std::nullopt);
+  const Ref<Pawn> attacker = board->GetPawnByUniqueId(move["attackerIndex"].Int(-1));
+  if (!attacker || !target || target->side() == attacker->side()) return false;
+  if (!move["mainAction"].Bool()) return skillAttacker == attacker->pawnUniqueId();
+  return !attacker->isMine && attacker->GetCanAtk() &&
+         std::ranges::count(board->GetAttackableTargets(*attacker), target) > 0;
+}
+
+void GameSceneMgr::AllowSkillAttack(int attackerUniqueId) { skillAttacker_ = attackerUniqueId; }
+
 void GameSceneMgr::OnPawnAttack(JsonView move, int senderId) {
   if (!IsFromPeer(senderId)) return;
-  if (!MayAttack(move)) return Refuse("attack", move);
+  const Ref<Pawn> target = board->GetPawnByUniqueId(move["targetIndex"].Int(-1));
+  if (!MayAttack(move, target)) return Refuse("attack", move, senderId);
   board->PawnAttack(move["attackerIndex"].Int(), move["targetIndex"].Int(-1), move["mainAction"].Bool());
 }
 
@@ -114,7 +133,9 @@ void GameSceneMgr::PawnAttackChamp(int attackerId, bool isMainAction) {
 
 void GameSceneMgr::OnPawnAttackChampion(JsonView move, int senderId) {
   if (!IsFromPeer(senderId)) return;
-  if (!MayAttack(move)) return Refuse("attack", move);
+  const Ref<Pawn> attacker = board->GetPawnByUniqueId(move["attackerIndex"].Int(-1));
+  const Ref<Creature> target = attacker ? Ref<Creature>(champions_[Other(attacker->side())]) : nullptr;
+  if (!MayAttack(move, target)) return Refuse("attack", move, senderId);
   board->PawnAttackChampion(move["attackerIndex"].Int(), move["mainAction"].Bool());
 }
 
@@ -144,8 +165,8 @@ void GameSceneMgr::OnSkillUsed(JsonView move, int senderId) {
   }
 
   const Ref<Card> spell = EnemyCard(move["ci"], CardData::Type::Magic);
-  if (!spell) return Refuse("spell", move);
-  info(Side::Enemy).UseMana(move["c"].Int());
+  if (!spell || !IsPaidInFull(*spell, move["c"].AsInt())) return Refuse("spell", move, senderId);
+  info(Side::Enemy).UseMana(spell->GetCardManaBoundedVal());
   AddLog("GameScene/Log_EnemyUsed", *spell->myCardData);
   previewController->ShowUseSkillNotice(spell->myCardData, false, spell->GetInsightVal());
   StartRoutine(PlayEnemySpell(spell, move.json()));
@@ -181,7 +202,9 @@ void GameSceneMgr::OnSkillTriggerAdded(JsonView move, int senderId) {
   if (!IsFromPeer(senderId)) return;
   const Ref<Pawn> pawn = board->GetPawnByUniqueId(move["pawnUniqueId"].Int(-1));
   const CardDataPtr card = CardDataManager::instance->GetCardDataById(move["cardId"].String());
-  if (!pawn || !card) return Refuse("triggers", move);
+  if (!pawn || !card) {
+    return LogWarning("[GameSceneMgr] Refused the opponent's triggers: {}", ToText(move.json()));
+  }
   RegisterTriggers(*pawn, *card);
 }
 

@@ -104,6 +104,12 @@ void GameSceneMgr::OnEnemyRecoverStart(JsonView, int senderId) {
   LogInfo("[GameSceneMgr] opponent recovering {} {}", senderId == PlayerIdOf(Side::Mine),
           Turns().eventContentList.size());
   if (!IsFromPeer(senderId) || HasEnded()) return;
+  // Before the first turn no snapshot holds the match, so none can be served: both end it now, rather than
+  // leave the other player waiting for one.
+  if (roundNum < 1) {
+    Rooms().RaiseEvent(static_cast<uint8_t>(EventCode::EvEnemyRecoverFailed));
+    return OnEnemyRecoverFailed({}, senderId);
+  }
   // Both players were away at once, so both ask. The master client serves the snapshot when it kept its
   // scene; the other asks once more, in case its first request went out while the master was still away.
   if (!Turns().isRecovered) {

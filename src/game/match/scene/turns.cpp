@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "engine/assets/localization.h"
+#include "engine/core/preferences.h"
 #include "game/ai/single_play_mode_manager.h"
 #include "game/board/board.h"
 #include "game/board/champion.h"
@@ -40,6 +41,9 @@ void Queue(ActionType type) { ActionManager::instance->OnAction({.type = type});
 
 void GameSceneMgr::PrepareToStartTurn() {
   ++roundNum;
+  // From the first turn on, a snapshot can hold the match: a game that closes now may come back to it.
+  if (!IsSinglePlay() && Preferences::Get().GetString(kLastRoomPreference) != roomName)
+    Preferences::Get().SetString(kLastRoomPreference, roomName);
   LogDebug("[GameSceneMgr] Turn {} begins, {}", roundNum, IsMine(turnOwner()) ? "mine" : "the opponent's");
   myGameState = GameState::DrawingCard;
   turnEnded = true;
@@ -179,7 +183,13 @@ void GameSceneMgr::OnPrepareEndTurn(JsonView, int) {
   for (const Ref<Card>& card : hand(turnOwner()).cards()) card->ResetShieldTrigger();
 }
 
-void GameSceneMgr::OnNextTurn(JsonView, int) {
+// A turn ends only once its end has been prepared, which ends the board's effects of the turn. The turn
+// manager has handed the turn on before this, and a refused end hands it back.
+void GameSceneMgr::OnNextTurn(JsonView move, int senderId) {
+  if (IsFromPeer(senderId) && !isOnEndingTurn_) {
+    GameTurnMgr::instance->currentPlayerId = senderId;
+    return EndByOpponentFault("end of turn", move);
+  }
   if (timebar) timebar->StopCountDown(true);
   // The banner holds the queue, and the opponent should not wait for it.
   GameTurnMgr::instance->RaiseCachedEvent();

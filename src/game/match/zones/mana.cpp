@@ -29,6 +29,7 @@ void OnManaAdded(const Move& move) {
   const Ref<Card> card = hand.GetCardInHandByUniqueId(move.body["cardUniqueId"].Int());
   const Ref<ManaZone> zone = move.match.manazone;
   Require(card != nullptr, "names a card that is not there");
+  Require(move.match.canAddMana, "adds a second card in one turn");
   Require(zone->AddManaByCard(*card->myCardData, true, move.side, true), "adds a gem too many");
   hand.ShowCardAndMoveToManaZone(card, [zone] { zone->CloseBlackHoleAfterAddMana(); });
 }

@@ -183,6 +183,11 @@ bool GameSceneMgr::OnZoneMove(EventCode code, JsonView move, int senderId) {
   try {
     route->handler({*this, move, route->own == code ? sender : Other(sender)});
   } catch (const zones::BadMove& fault) {
+    // The main action among these is held to the rules; the others are what a skill of the sender's did.
+    if (code == EventCode::EvAddMana && IsFromPeer(senderId)) {
+      EndByOpponentFault(fmt::format("card for the mana zone, which {}", fault.what()), move);
+      return true;
+    }
     WriteLog(IsFromPeer(senderId) ? LogLevel::Warning : LogLevel::Error,
              fmt::format("[GameSceneMgr] The move {} {}", EnumName(code), fault.what()));
   }

@@ -540,16 +540,24 @@ void MainSceneMgr::ApplySeasonReply(bool success, JsonView data) {
 
   modeScrollView->UpdateData(BuildModeCells());
   if (rankInfoButton) rankInfoButton->node().SetActive(static_cast<bool>(season));
-  // A ranked search does not outlive a change of season: it is called off, and casual is chosen again.
+  // A ranked search does not outlive a change of season: it is called off. The picker stays on ranked while a
+  // season is open, for the player's next press; without one, casual is chosen again.
   if (battleMode == BattleMode::Ranking) {
     if (isOpenedGate) CancelRunningSearch();
-    if (modeIsOn && allModeData && std::ssize(allModeData->modesData) > kCasualIndex)
+    if (modeIsOn && !IsSeasonRunning() && allModeData && std::ssize(allModeData->modesData) > kCasualIndex)
       SelectMode(kCasualIndex);
   }
+  // The countdown starts again, to the new season's start or end.
+  seasonLabelSpent_ = false;
+  shownSecond_ = -1;
+  if (rankSeasonRemainLabel) rankSeasonRemainLabel->SetEnabled(true);
   RankFlagUpdate();
   SetEnabled(true);
   Common::UnblockInput();
-  if (expRewardBar) expRewardBar->AddExpAfterBattle();
+  if (expRewardBar) {
+    expRewardBar->AskAgainIfOver();
+    expRewardBar->AddExpAfterBattle();
+  }
   // The cells are built again when the records come, as a countdown may have rebuilt them meanwhile.
   StoryManager::instance->GetStoryRecord(WhileAlive(this, [this] {
     CheckStoryhasNewIcon(BuildModeCells());

@@ -70,6 +70,8 @@ std::vector<RewardData> GiftReceivePopup::Merge(const std::vector<RewardData>& r
   return entries;
 }
 
+void GiftReceivePopup::ComesUnasked() { popup_->passesPressesWhileAppearing = true; }
+
 void GiftReceivePopup::Setup(const std::vector<RewardData>& rewards, Action callback) {
   const std::vector<RewardData> entries = Merge(rewards);
   const bool isOneCard = rewards.size() == 1 && rewards.front().itemType == ItemType::Card;

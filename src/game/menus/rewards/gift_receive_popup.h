@@ -24,6 +24,8 @@ class GiftReceivePopup : public Component {
 
   void Describe(Binder& binder) override;
 
+  // It comes by itself: until it has appeared, presses go to what lies below. Call before Setup.
+  void ComesUnasked();
   // Call one of these, once. The callback runs when the popup has gone.
   void Setup(const std::vector<RewardData>& rewards, Action callback = {});
   void Setup(const RewardData& data, Action callback = {}, bool haveMoveSprite = true);

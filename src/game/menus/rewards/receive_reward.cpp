@@ -3,6 +3,7 @@
 #include "engine/assets/binder.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/pointer.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "game/data/cards/card_data_manager.h"
@@ -100,6 +101,11 @@ Routine ReceiveReward::Appear(bool haveMoveSprite) {
   canvasGroup_->alpha = 0;
   canvasGroup_->interactable = false;
   bgBarCanvasGroup_->ignoreParentGroups = true;
+  const bool passesPresses = std::exchange(passesPressesWhileAppearing, false);
+  const auto blockPresses = [this](bool blocks) {
+    canvasGroup_->blocksRaycasts = bgBarCanvasGroup_->blocksRaycasts = blocks;
+  };
+  if (passesPresses) blockPresses(false);
   Node& bar = bgBarCanvasGroup_->node();
   bar.localScale.y = 0;
   bar.ScaleTo(1, 2 * flashingTime_).Ease(Ease::Linear);
@@ -113,6 +119,8 @@ Routine ReceiveReward::Appear(bool haveMoveSprite) {
   }
   co_await canvasGroup_->FadeTo(1, fadingTime_);
   scaleEnd_ = canvasGroup_->interactable = true;
+  // A press begun meanwhile on what lies below is let go there too.
+  if (passesPresses) Pointer::Get().WhenFree(WhileAlive(this, [blockPresses] { blockPresses(true); }));
 }
 
 void ReceiveReward::ConfirmButtonOnClick() {

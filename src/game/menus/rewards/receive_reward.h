@@ -32,6 +32,10 @@ class ReceiveReward : public Component, public IBackButtonFunction {
   void ConfirmButtonOnClick();
   void OnBackButtonClick() override { ConfirmButtonOnClick(); }
 
+  // For the next appearance: until the panel has appeared, presses go to what lies below it. One that comes
+  // by itself sets it, since the player aimed such a press before it showed.
+  bool passesPressesWhileAppearing = false;
+
  private:
   // Shows one of the three parts, and starts to appear.
   void Open(Node& part, Sprite sprite, Action callback, bool haveMoveSprite);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/assets/binder.h"
+#include "engine/core/device.h"
 #include "engine/core/random.h"
 #include "engine/motion/animator.h"
 #include "engine/motion/tween.h"
@@ -149,6 +150,12 @@ void GachaMachineController::RevealUnder(Vec2 screenPoint) {
       continue;
     card->RevealCard(screenPoint.x > Canvas::LocalToScreen(card->node()).x);
   }
+}
+
+// A finger that has lifted stays where it was and enters nothing, so only a pointer that moves counts.
+void GachaMachineController::Update() {
+  const Vec2 pointer = Input::Get().pointer();
+  if (std::exchange(lastPointer_, pointer).value_or(pointer) != pointer) RevealUnder(pointer);
 }
 
 void GachaMachineController::OnCardRevealed(int) {

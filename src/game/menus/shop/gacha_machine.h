@@ -70,6 +70,8 @@ class GachaMachineController : public Component, public IBackButtonFunction, pub
   void OnBeginDrag(const PointerEvent& event) override { RevealUnder(event.position); }
   void OnDrag(const PointerEvent& event) override { RevealUnder(event.position); }
   void RevealUnder(Vec2 screenPoint);
+  // A pointer that comes onto a closed card turns it, held or not.
+  void Update() override;
 
   // Called by its clips.
   void OnStandByFinish();
@@ -105,6 +107,7 @@ class GachaMachineController : public Component, public IBackButtonFunction, pub
 
   Ref<Node> arrowObj_;
   Action onAnimEnd_;
+  std::optional<Vec2> lastPointer_;
   std::vector<std::string> cardList_;
   std::vector<int> dustList_;
   OwnedCards cardDictBeforeGacha_;

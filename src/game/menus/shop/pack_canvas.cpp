@@ -43,6 +43,8 @@ std::string PerPack(int packPerDraw) {
                          : std::to_string(packPerDraw) + Translate("Shop/Shop_unit_packs_text");
 }
 
+bool IsOver(const PackData& pack, int64_t now) { return pack.timer && pack.endTime <= now; }
+
 std::string Remaining(double seconds) {
   const auto whole = static_cast<int64_t>(std::max(seconds, 0.0));
   return fmt::format("{}{}{:02}:{:02}:{:02}", whole / 86400, Translate("Shop/Days_text"), whole / 3600 % 24,
@@ -181,24 +183,49 @@ void PackCanvas::OnEnable() {
   if (!packsData.empty()) HandleSelectedIndexChanged(currentIndex);
 }
 
+// The selection stays on its pack when that pack is still sold.
+void PackCanvas::Update() {
+  const int64_t now = Common::GetCurrentTimestamp();
+  if (std::ranges::none_of(packsData, [now](const PackDataPtr& pack) { return IsOver(*pack, now); })) return;
+  const PackDataPtr selected = currentPack();
+  const std::vector<PackDataPtr> listed = packsData;
+  if (selected && !IsOver(*selected, now)) {
+    currentIndex = 0;
+    for (const PackDataPtr& pack : listed) {
+      if (pack == selected) break;
+      if (!IsOver(*pack, now)) ++currentIndex;
+    }
+  }
+  ListPacks(listed, -1, -1);
+}
+
 void PackCanvas::SetUpPacksUI(const std::vector<PackDataPtr>& packs) {
+  const Json sceneData = SceneLoader::instance->GetLoadSceneData().json();
+  SceneLoader::instance->ClearLoadSceneData();
+  const JsonView given(sceneData);
+  if (given.Has("index") || given.Has("ticketIndex")) ShopManager::instance->PackButtonOnClick();
+  if (!ListPacks(packs, given["index"].Int(-1), given["ticketIndex"].Int(-1))) return;
+  if (Profile().tutorialState != kTicketTutorialState) return;
+  // The first ticket button that shows: a pack's ticket is often its sub pool's, whose button is not the
+  // first.
+  const auto shown = std::ranges::find_if(
+      ticketBtns_, [](const Ref<Button>& button) { return button && button->node().activeSelf(); });
+  if (shown != ticketBtns_.end())
+    TutorialStepManager::instance->ShowTutorialOverlay(kTicketTutorialState, ShopManager::instance->topcanvas,
+                                                       (*shown)->node());
+}
+
+bool PackCanvas::ListPacks(const std::vector<PackDataPtr>& packs, int index, int ticketIndex) {
   packsData.clear();
   for (const Ref<Node>& dot : pageList_) dot->Destroy();
   pageList_.clear();
   scrollView->UpdateData({});
 
-  const Json sceneData = SceneLoader::instance->GetLoadSceneData().json();
-  SceneLoader::instance->ClearLoadSceneData();
-  const JsonView given(sceneData);
-  const int index = given["index"].Int(-1);
-  const int ticketIndex = given["ticketIndex"].Int(-1);
-  if (given.Has("index") || given.Has("ticketIndex")) ShopManager::instance->PackButtonOnClick();
-
   std::vector<ShopScrollCellDto> cells;
   const int64_t now = Common::GetCurrentTimestamp();
   for (const PackDataPtr& pack : packs) {
     if (pack->silverPrice != -1) continue;
-    if (pack->timer && pack->endTime <= now) continue;
+    if (IsOver(*pack, now)) continue;
     cells.push_back({.id = pack->packId,
                      .img = Banner(pack->packImg),
                      .groupImg = Banner(pack->packGroupImg),
@@ -225,18 +252,14 @@ void PackCanvas::SetUpPacksUI(const std::vector<PackDataPtr>& packs) {
     pageList_.push_back(Instantiate(pageImage_, pageGroup_));
   }
   scrollView->UpdateData(std::move(cells));
-  if (packsData.empty()) return HidePrices();
+  if (packsData.empty()) {
+    HidePrices();
+    return false;
+  }
   currentIndex = std::clamp(currentIndex, 0, static_cast<int>(packsData.size()) - 1);
   scrollView->SelectCell(currentIndex);
   HandleSelectedIndexChanged(currentIndex);
-  if (Profile().tutorialState != kTicketTutorialState) return;
-  // The first ticket button that shows: a pack's ticket is often its sub pool's, whose button is not the
-  // first.
-  const auto shown = std::ranges::find_if(
-      ticketBtns_, [](const Ref<Button>& button) { return button && button->node().activeSelf(); });
-  if (shown != ticketBtns_.end())
-    TutorialStepManager::instance->ShowTutorialOverlay(kTicketTutorialState, ShopManager::instance->topcanvas,
-                                                       (*shown)->node());
+  return true;
 }
 
 void PackCanvas::HidePrices() {

@@ -115,6 +115,10 @@ class PackCanvas : public Component {
  private:
   void Start() override;
   void OnEnable() override;
+  // A limited pack whose end comes while the page is open leaves it then, as it leaves the list.
+  void Update() override;
+  // Lists the packs on sale, selecting the one of `index` or `ticketIndex` when given; false when none is.
+  bool ListPacks(const std::vector<PackDataPtr>& packs, int index, int ticketIndex);
   void ShowPrice(Ref<Button> button, Ref<Text> label, float price, float discountPrice, PackPurchaseType type,
                  const PackData& pack);
   void Buy(PackPurchaseType type, const PackDataPtr& pack, float price, float discountPrice);

@@ -43,6 +43,8 @@ class ChampSkill : public Component {
   // Whether it is unused, affordable and its condition holds. Whose turn it is does not count.
   bool IsUsable() const;
   virtual bool IsUseSkillConditionMeet() const { return true; }
+  // Whether the match stands as its owner's win by the skill's own condition.
+  virtual bool HasWon() const { return false; }
 
   void ChampSkillClicked();
   // Asks the local player, or chooses for the computer. It queues nothing if there is nothing to choose.

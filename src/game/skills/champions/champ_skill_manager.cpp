@@ -94,14 +94,17 @@ void ChampSkillManager::UpdateChampSkillContent(Ref<ChampSkill> skill, JsonView 
   if (skill) skill->UpdateSkillContent(extraInfo);
 }
 
+// The peer's skill is used once a turn, and costs what this client's copy of it costs, whatever the use says
+// was paid.
 void ChampSkillManager::OnChampUseSkill(JsonView move) {
   const Ref<ChampSkill> skill = skills_.enemy;
-  const int cost = move["c"].Int();
-  if (!skill || skill->isSkillProcessing || !IsPeersOwn(move) || cost < 0 ||
-      cost > Match().info(Side::Enemy).GetUsableManaCount()) {
-    return LogWarning("[ChampSkillManager] Refused the use {}", ToText(move.json()));
+  if (!skill || skill->isSkillProcessing || !IsPeersOwn(move) || skill->usedThisTurn ||
+      skill->GetSkillCost() > Match().info(Side::Enemy).GetUsableManaCount()) {
+    return Match().EndByOpponentFault("champion skill", move);
   }
-  skill->StartRoutine(RunUse(skill, {GetTargetsFromJson(move), move.json()}));
+  Json record = move.json();
+  record.as_object()["c"] = skill->GetSkillCost();
+  skill->StartRoutine(RunUse(skill, {GetTargetsFromJson(move), std::move(record)}));
 }
 
 Routine ChampSkillManager::RunUse(Ref<ChampSkill> skill, ChampSkill::Use use) {

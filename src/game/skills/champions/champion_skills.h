@@ -360,6 +360,7 @@ class SpawnPawnAndWinSkill : public SpawnPawnSkill {
   void Describe(Binder& binder) override;
 
   int winCount = 5;
+  bool HasWon() const override;
 
  protected:
   void PrepareEndTurn() override;

@@ -72,11 +72,15 @@ void SpawnPawnAndWinSkill::Describe(Binder& binder) {
 }
 
 // Pawns of the card from anywhere count.
-void SpawnPawnAndWinSkill::PrepareEndTurn() {
+bool SpawnPawnAndWinSkill::HasWon() const {
   const Nodes pawns = PawnsOf(side());
   const auto count = std::ranges::count_if(
       pawns, [this](const Ref<Node>& node) { return node->Get<Pawn>()->GetId() == spawnPawnCardId; });
-  if (count >= winCount) match().ApplyConceal(/*isMine=*/!isMine);
+  return count >= winCount;
+}
+
+void SpawnPawnAndWinSkill::PrepareEndTurn() {
+  if (HasWon()) match().ApplyConceal(/*isMine=*/!isMine);
 }
 
 void SpawnRandomPawnSkill::Describe(Binder& binder) {

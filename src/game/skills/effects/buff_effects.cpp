@@ -263,11 +263,12 @@ void AddBuffEffects(EffectTable& table) {
   table.Add<SwapHealthAndAttack>(A::SwapHealthAndAttack, pawn);
 
   const std::vector<std::string_view> kinds = {"hero", "minion", "any"};
-  table.Add<RandomAttack>(A::RandomAttack,
-                          Rules(Targets::Pawns, Pick::First).Taking({Word}).Words(kinds).LastOptional());
+  table.Add<RandomAttack>(
+      A::RandomAttack,
+      Rules(Targets::Pawns, Pick::First).Taking({Word}).Words(kinds).LastOptional().Attacking());
   table.Add<OneOffBuffATargetThenAttack>(
       A::OneOffBuffATargetThenAttack,
-      pawn.Taking({Number, Number, Lifetime, Word}).Words(kinds).LastOptional().WithInsight());
+      pawn.Taking({Number, Number, Lifetime, Word}).Words(kinds).LastOptional().WithInsight().Attacking());
   table.Add<AttackAgain>(A::AttackAgain, Rules(Targets::Pawns));
 }
 

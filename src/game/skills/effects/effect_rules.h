@@ -52,6 +52,8 @@ struct EffectRules {
   Pick pick = Pick::All;
   Categories categories = Categories::None;
   bool needsSourcePawn = false;
+  // Its follow-up makes the first of its pawns attack.
+  bool makesAttack = false;
   std::unique_ptr<Skill> (*create)() = nullptr;
 };
 

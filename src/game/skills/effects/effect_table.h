@@ -37,6 +37,7 @@ class Rules : public EffectRules {
     return With(&Rules::categories, matcher);
   }
   Rules FromPawn() const { return With(&Rules::needsSourcePawn, true); }
+  Rules Attacking() const { return With(&Rules::makesAttack, true); }
 
  private:
   template <class T>

@@ -96,6 +96,10 @@ Routine Skill::DoAction() {
   // An effect that began to charge while the player aimed must not be left for the next skill.
   VFXManager::instance->CancelSkillVfx();
   if (isActing_ && !match().HasEnded()) FollowUp();
+  // The attack follows as a move of the acting client's, which may name only the pawn that it names here.
+  const std::vector<Ref<Pawn>> pawns = TargetsAs<Pawn>();
+  if (!isActing_ && rules_->makesAttack && !pawns.empty())
+    match().AllowSkillAttack(pawns.front()->pawnUniqueId());
 }
 
 void Skill::PickTargets() {

@@ -18,6 +18,8 @@ constexpr int kTokensKept = 20;
 struct Column {
   const char* name;
   std::variant<int Account::*, int64_t Account::*, bool Account::*, std::string Account::*> field;
+  // How it is read, where that is more than its name.
+  const char* read = nullptr;
 };
 
 constexpr Column kColumns[] = {
@@ -61,7 +63,8 @@ constexpr Column kColumns[] = {
     {"alias1", &Account::alias1},
     {"alias2", &Account::alias2},
     {"alias3", &Account::alias3},
-    {"season_told", &Account::seasonTold},
+    // Empty until this schema's server writes it: told of the account's own season.
+    {"season_told", &Account::seasonTold, "COALESCE(season_told, season)"},
 };
 
 static_assert(std::string_view(kColumns[0].name) == "id");
@@ -74,7 +77,9 @@ std::vector<std::string_view> ColumnNames() {
 
 // The columns in the order of kColumns, so that they are read by their places.
 std::string FindStatement() {
-  return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(ColumnNames(), ", "));
+  std::vector<std::string_view> reads;
+  for (const Column& column : kColumns) reads.push_back(column.read ? column.read : column.name);
+  return fmt::format("SELECT {} FROM accounts WHERE id = ?", fmt::join(reads, ", "));
 }
 
 // An update leaves the id alone, so that the database need not look for the rows of other tables that name

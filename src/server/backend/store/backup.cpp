@@ -16,6 +16,9 @@
 #include <system_error>
 #include <thread>
 
+#include "base/log.h"
+#include "server/backend/store/database.h"
+
 namespace gemward::server {
 namespace {
 
@@ -23,6 +26,8 @@ using namespace std::chrono_literals;
 
 // The name under which the data folder keeps the accounts.
 constexpr const char* kAccountsFile = "accounts.db";
+// Kept in the data folder while a server of it serves the accounts from PostgreSQL.
+constexpr const char* kServedElsewhereFile = "served-from-postgresql";
 constexpr int kBusyMilliseconds = 5000;
 // A server's checkpoint or a reader's recovery of the journal holds a reader back only for a moment.
 constexpr auto kPatience = 30s;
@@ -73,8 +78,13 @@ void SyncFolder(const Path& folder) {
 
 }  // namespace
 
-void BackUpAccounts(const Path& dataFolder, const Path& file) {
+BackedUp BackUpAccounts(const Path& dataFolder, const Path& file) {
   const Path source = dataFolder / kAccountsFile;
+  if (std::filesystem::exists(dataFolder / kServedElsewhereFile))
+    throw std::runtime_error(fmt::format(
+        "A server of {} serves its accounts from PostgreSQL, and {} holds them only as they were before they "
+        "moved there: back up the database with pg_dump instead",
+        dataFolder.string(), source.string()));
   if (!std::filesystem::is_regular_file(source))
     throw std::runtime_error(fmt::format("{} holds no accounts", dataFolder.string()));
   if (IsInFolder(file, dataFolder))
@@ -88,11 +98,14 @@ void BackUpAccounts(const Path& dataFolder, const Path& file) {
   SQLite::Database from(source, SQLite::OPEN_READWRITE, kBusyMilliseconds);
   const Path absolute = std::filesystem::absolute(file);
   const Path draft = MakeDraft(absolute);
+  BackedUp copied;
   try {
     {
       SQLite::Database to(draft, SQLite::OPEN_READWRITE, kBusyMilliseconds);
       CopyAll(from, to);
+      copied.accounts = to.execAndGet("SELECT COUNT(*) FROM accounts").getInt64();
     }
+    copied.bytes = std::filesystem::file_size(draft);
     std::filesystem::rename(draft, absolute);
   } catch (...) {
     std::error_code ignored;
@@ -100,6 +113,52 @@ void BackUpAccounts(const Path& dataFolder, const Path& file) {
     throw;
   }
   SyncFolder(absolute.parent_path());
+  return copied;
+}
+
+void CheckFolderOfAccounts(const Path& dataFolder, Database& accounts) {
+  const Path mark = dataFolder / kServedElsewhereFile;
+  if (!accounts.IsPostgres()) {
+    std::error_code ignored;
+    std::filesystem::remove(mark, ignored);
+    return;
+  }
+  const Path file = dataFolder / kAccountsFile;
+  if (std::filesystem::is_regular_file(file)) {
+    // Its accounts are all in the database once its newest is: copy-to keeps their ids.
+    int64_t count = 0, newest = 0;
+    std::string newestUser;
+    try {
+      SQLite::Database held(file, SQLite::OPEN_READONLY, kBusyMilliseconds);
+      SQLite::Statement query(held, "SELECT COUNT(*), id, user_id FROM accounts ORDER BY id DESC LIMIT 1");
+      if (query.executeStep() && query.getColumn(0).getInt64() > 0) {
+        count = query.getColumn(0).getInt64();
+        newest = query.getColumn(1).getInt64();
+        newestUser = query.getColumn(2).getString();
+      }
+    } catch (const std::exception& failure) {
+      LogWarning("{} cannot be read to learn whether the database has its accounts: {}", file.string(),
+                 failure.what());
+    }
+    if (count > 0) {
+      Database::Statement found =
+          accounts.Query("SELECT COUNT(*) FROM accounts WHERE id = ? AND user_id = ?", newest, newestUser);
+      if (!found->Step() || found->Int64(0) == 0)
+        throw std::runtime_error(fmt::format(
+            "{} holds {} accounts that the PostgreSQL database has not got (not even its newest, player {}), "
+            "whose players would come back as new guests: move them into the database first with "
+            "`gemward-server copy-to --data {} --database ...`, with no server on the folder, or move {} out "
+            "of "
+            "the folder to serve the database without them",
+            file.string(), count, newestUser, dataFolder.string(), file.filename().string()));
+    }
+  }
+  if (!std::filesystem::exists(mark) &&
+      !WriteFile(mark,
+                 "A server of this folder serves its accounts from PostgreSQL: accounts.db, where there "
+                 "is one, holds them as they were before they moved there.\n",
+                 FileAccess::OwnerOnly))
+    throw std::runtime_error(fmt::format("Cannot write {}", mark.string()));
 }
 
 }  // namespace gemward::server

@@ -16,6 +16,8 @@ int64_t Milliseconds(net::Duration duration) {
 // Each attempt moves the moment at which the budget is whole again on by a share of the period; an attempt
 // that would put it more than a period ahead is refused.
 bool BudgetStore::Take(const Budget& budget, const std::string& subject, net::Time now) {
+  // A budget of no attempts allows none.
+  if (budget.attempts <= 0) return false;
   const int64_t at = Milliseconds(now.time_since_epoch());
   const int64_t share = std::max<int64_t>(1, Milliseconds(budget.period) / budget.attempts);
   int64_t fullAt = at;

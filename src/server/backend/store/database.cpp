@@ -264,8 +264,11 @@ constexpr const char* kMigrations[] = {R"(
   ) STRICT, WITHOUT ROWID;
 )",
                                        R"(
-  ALTER TABLE accounts ADD COLUMN season_told INTEGER NOT NULL DEFAULT 0;
-  UPDATE accounts SET season_told = season;
+  -- The latest season whose start the player has been told of. Empty, as it is for the rows that were there
+  -- and for those that a server of an older schema writes beside a newer one, it means the account's own
+  -- season: told of every start up to the one that its rank score belongs to. So the column is added without
+  -- rewriting a row, however many there are.
+  ALTER TABLE accounts ADD COLUMN season_told INTEGER;
 )",
                                        R"(
   -- The requests that a player's game named by an id of its own, with their replies, so that one sent again
@@ -349,19 +352,57 @@ Engine& Database::engine() {
 void Database::Migrate() {
   const Dialect& dialect = engine_->dialect();
   WithSchemaLocked([&] {
+    int schema = 0;
     InTransaction([&] {
       if (*dialect.prepareSchemaVersion) engine().Execute(dialect.prepareSchemaVersion);
-      const int schema = SchemaVersion();
-      const int newest = std::ssize(kMigrations);
-      if (schema > newest) throw std::runtime_error("The accounts were written by a newer server");
-      for (int step = schema; step < newest; ++step) {
-        engine().Execute(InWordsOf(dialect, kMigrations[step]));
-        engine().Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
-      }
+      schema = SchemaVersion();
+    });
+    const int newest = std::ssize(kMigrations);
+    if (schema > newest)
+      throw std::runtime_error(fmt::format(
+          "The accounts were written by a newer server: their schema is version {}, and this server knows "
+          "versions up to {}. Serve them with the version that wrote them or a later one, or restore the "
+          "backup taken before the upgrade to run this one",
+          schema, newest));
+    if (schema < newest) MigrateFrom(schema);
+    InTransaction([&] {
       NumberRequestsAfterBooked();
       if (*dialect.storeTables) engine().Execute(dialect.storeTables);
     });
   });
+}
+
+void Database::MigrateFrom(int schema) {
+  const Dialect& dialect = engine_->dialect();
+  const int newest = std::ssize(kMigrations);
+  const auto start = std::chrono::steady_clock::now();
+  // It may take a while, and it waits for the locks that others hold on the tables as long as they hold them.
+  if (schema > 0)
+    LogInfo("The accounts are being migrated from version {} to {}; the server serves once they are", schema,
+            newest);
+  const auto migrate = [&](Engine& on) {
+    for (int step = schema; step < newest; ++step) {
+      on.Execute(InWordsOf(dialect, kMigrations[step]));
+      on.Execute(fmt::format(fmt::runtime(dialect.writeSchemaVersion), step + 1));
+    }
+  };
+  if (IsPostgres() && wait_ < kToolDatabaseWait) {
+    // A migration may rewrite or index every row of a table, which takes as long as the table is large. The
+    // start holds the schema's lock and serves nothing meanwhile, so the bound of a request's wait is none
+    // of its business: it runs on a connection of its own that waits as a tool does. Should it fail, the
+    // connection's end rolls it back.
+    const std::unique_ptr<Engine> own = OpenPostgres(connectionString_, kToolDatabaseWait);
+    own->Begin();
+    migrate(*own);
+    own->Commit();
+  } else {
+    InTransaction([&] { migrate(engine()); });
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (schema == 0)
+    LogInfo("The accounts' tables were made, at version {}", newest);
+  else
+    LogInfo("The accounts were migrated from version {} to {} in {:.1f} s", schema, newest, took.count());
 }
 
 void Database::NumberRequestsAfterBooked() {

@@ -28,10 +28,12 @@ namespace gemward::server {
 // it did nothing, and the transaction goes on from its last savepoint. An earlier part's is the failure of a
 // statement that was sent ahead, with the one that failed or with the commit, for a part of the transaction
 // before its savepoint was last set or for the last part, which its caller may have taken for done: the
-// transaction can only be rolled back whole, and its parts run again apart to find whose it is.
+// transaction can only be rolled back whole, and its parts run again apart to find whose it is. A read-only
+// one is a write that the database refused because it takes none, as a standby does: it did nothing, and the
+// transaction goes on from its last savepoint.
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut };
+  enum class Kind { Other, Conflict, Exhausted, Lost, EarlierPart, Unconfirmed, TimedOut, ReadOnly };
   DatabaseError(Kind kind, const std::string& what, bool hasWaitedItsBound = false)
       : std::runtime_error(what), kind_(kind), hasWaitedItsBound_(hasWaitedItsBound) {}
   Kind kind() const { return kind_; }
@@ -309,6 +311,8 @@ class Database {
 
  private:
   void Migrate();
+  // From the schema's version to the newest, in one transaction.
+  void MigrateFrom(int schema);
   void DropHeld() noexcept;
   Statement Prepared(std::string_view sql);
   // Each use after a lost connection tries to have it again.

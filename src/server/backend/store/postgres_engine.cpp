@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,17 +10,21 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "base/log.h"
-#include "net/sockets/shut_down.h"
 #include "server/backend/store/database.h"
+#include "server/backend/store/postgres_link.h"
+#include "server/backend/store/postgres_session.h"
 
 namespace gemward::server {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using postgres::Clock;
+using postgres::Connecting;
+using postgres::LastResult;
+using postgres::OwnSession;
+using postgres::Result;
 
 // How often a database that cannot be reached is told of in the log.
 constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
@@ -29,18 +32,6 @@ constexpr Clock::duration kLostLogInterval = std::chrono::seconds(10);
 // How long the first use after a lost connection waits for it to be had again, before it goes on without it:
 // the attempt goes on at the later uses, until the wait for the database has passed.
 constexpr Clock::duration kConnectSlice = std::chrono::milliseconds(100);
-// How long a commit whose answer was lost may take to learn whether it was done, on a connection of its
-// own, and how often it asks while PostgreSQL is still at it.
-constexpr Clock::duration kOutcomeWait = std::chrono::milliseconds(500);
-constexpr Clock::duration kOutcomeInterval = std::chrono::milliseconds(20);
-
-// What a wait past its bound may take beyond it to end the session's work: to connect again and ask for the
-// statement's cancel, then for the session's own answer to it, and where that does not come, to end the
-// session and hear that it has ended.
-constexpr Clock::duration kAskWait = std::chrono::milliseconds(300);
-constexpr Clock::duration kCancelWait = std::chrono::milliseconds(200);
-constexpr Clock::duration kEndWait = std::chrono::milliseconds(300);
-
 // How often PostgreSQL looks, while it runs a statement, whether its client is still there: one that has
 // gone, such as a server whose network failed, has its work ended rather than run to its end.
 constexpr std::chrono::milliseconds kClientCheckInterval{1000};
@@ -58,28 +49,25 @@ std::string WhyNotConnected(std::string said) {
   return said;
 }
 
-// How long a wait goes on before the one who waits is called, and how often after that.
-constexpr Clock::duration kWaitingCallInterval = std::chrono::milliseconds(50);
-
 // The transaction's own id, read before its first write, which assigns it one anyway: after a lost commit
 // it tells whether the transaction was committed. A transaction that only reads takes none.
 constexpr const char* kTransactionId = "SELECT pg_current_xact_id()::text";
 
-// Of this session's, as another sees it: when it began, so that a later one with the same process id is
-// never taken for it.
-constexpr const char* kSessionStart =
-    "SELECT backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()";
-constexpr const char* kThisSession =
-    "FROM pg_stat_activity WHERE pid = $1 AND backend_start = $2::timestamptz";
-
 void (*writeHook)(bool isCommitSent) = nullptr;
 
-// A warning said at most once a second, with how many like it were left out since it was last said.
+// How often a state of the database that fails or slows the requests until an operator mends it, such as one
+// that takes no writes, a full disk or a synchronous standby that does not answer, is told of in the log.
+constexpr Clock::duration kDatabaseStateInterval = std::chrono::minutes(1);
+
+// A warning said at most once an interval (a second unless told), with how many like it were left out since
+// it was last said.
 class RareWarning {
  public:
+  explicit RareWarning(Clock::duration interval = std::chrono::seconds(1)) : interval_(interval) {}
+
   void Say(const std::string& warning) {
     const Clock::time_point now = Clock::now();
-    if (toldAt_ && now - *toldAt_ < std::chrono::seconds(1)) {
+    if (toldAt_ && now - *toldAt_ < interval_) {
       ++leftOut_;
       return;
     }
@@ -90,6 +78,7 @@ class RareWarning {
   }
 
  private:
+  Clock::duration interval_;
   std::optional<Clock::time_point> toldAt_;
   int leftOut_ = 0;
 };
@@ -132,137 +121,6 @@ std::string WithNumberedParameters(std::string_view sql) {
   }
   return out;
 }
-
-struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-// What a wait for the server came to.
-enum class Waited { Ready, Failed, TimedOut };
-
-// Waits until libpq can go on without waiting: it has sent what it holds, and has a result to give or no more
-// to come.
-Waited AwaitUntil(PGconn* connection, Clock::time_point deadline,
-                  const std::function<void()>* whileWaiting = nullptr) {
-  Clock::time_point nextCall = Clock::now() + kWaitingCallInterval;
-  for (;;) {
-    const int flushed = PQflush(connection);
-    if (flushed < 0) return Waited::Failed;
-    if (flushed == 0 && PQisBusy(connection) == 0) return Waited::Ready;
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) return Waited::TimedOut;
-    if (whileWaiting && *whileWaiting && now >= nextCall) {
-      (*whileWaiting)();
-      nextCall = Clock::now() + kWaitingCallInterval;
-    }
-    const Clock::time_point until = whileWaiting && *whileWaiting ? std::min(deadline, nextCall) : deadline;
-    pollfd ready{.fd = PQsocket(connection), .events = static_cast<short>(POLLIN | (flushed ? POLLOUT : 0))};
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(milliseconds, 0))) < 0 && errno != EINTR)
-      return Waited::Failed;
-    if ((ready.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(connection) != 1)
-      return Waited::Failed;
-  }
-}
-
-// Its socket is shut, and libpq, reading the end, drops the connection and fails what waits, so that nothing
-// after it waits for the server either.
-void Drop(PGconn* connection) {
-  if (const int socket = PQsocket(connection); socket >= 0) {
-    net::ShutDown(socket);
-    PQconsumeInput(connection);
-  }
-}
-
-// The last result of what was sent, each wait for it by `await`, which is false once the connection has been
-// dropped.
-Result LastResult(PGconn* connection, const std::function<bool()>& await) {
-  Result last;
-  for (;;) {
-    await();
-    PGresult* result = PQgetResult(connection);
-    if (!result) break;
-    last.reset(result);
-    // In a pipeline the results of one statement end with none, and a lost connection ends them all.
-    if (PQstatus(connection) == CONNECTION_BAD) break;
-  }
-  return last;
-}
-
-// On a connection that does no session's work: past the deadline it is dropped.
-Result LastResult(PGconn* connection, Clock::time_point deadline) {
-  return LastResult(connection, [&] {
-    if (AwaitUntil(connection, deadline) == Waited::Ready) return true;
-    Drop(connection);
-    return false;
-  });
-}
-
-// The first row of what a connection is asked, with values for $1, $2 ...: empty when there is none, and
-// nothing when it fails or the deadline passes first.
-std::optional<std::vector<std::string>> Ask(PGconn* connection, const char* sql,
-                                            const std::vector<std::string>& values,
-                                            Clock::time_point deadline) {
-  std::vector<const char*> texts;
-  texts.reserve(values.size());
-  for (const std::string& value : values) texts.push_back(value.c_str());
-  if (PQsendQueryParams(connection, sql, std::ssize(texts), nullptr, texts.data(), nullptr, nullptr, 0) != 1)
-    return std::nullopt;
-  const Result result = LastResult(connection, deadline);
-  if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) return std::nullopt;
-  std::vector<std::string> row;
-  if (PQntuples(result.get()) == 0) return row;
-  for (int column = 0; column < PQnfields(result.get()); ++column)
-    row.emplace_back(PQgetvalue(result.get(), 0, column));
-  return row;
-}
-
-// A connection being had, step by step, without waiting longer than each step is given.
-class Connecting {
- public:
-  enum class State { Pending, Ready, Failed };
-
-  Connecting(const std::string& connection, Clock::time_point giveUpAt)
-      : connection_(PQconnectStart(connection.c_str())), giveUpAt_(giveUpAt) {}
-  ~Connecting() { PQfinish(connection_); }
-  Connecting(const Connecting&) = delete;
-  Connecting& operator=(const Connecting&) = delete;
-
-  // Goes on until `until`, or until it is had or has failed; with `until` past, it takes only what has come.
-  State Go(Clock::time_point until) {
-    if (!connection_ || PQstatus(connection_) == CONNECTION_BAD) return State::Failed;
-    until = std::min(until, giveUpAt_);
-    for (;;) {
-      if (polled_ == PGRES_POLLING_OK) return State::Ready;
-      if (polled_ == PGRES_POLLING_FAILED) return State::Failed;
-      const Clock::duration left = std::max(until - Clock::now(), Clock::duration::zero());
-      pollfd ready{.fd = PQsocket(connection_),
-                   .events = static_cast<short>(polled_ == PGRES_POLLING_READING ? POLLIN : POLLOUT)};
-      const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      const int found = poll(&ready, 1, static_cast<int>(milliseconds));
-      if (found < 0 && errno != EINTR) return State::Failed;
-      if (found > 0) {
-        polled_ = PQconnectPoll(connection_);
-      } else if (Clock::now() >= until) {
-        return Clock::now() >= giveUpAt_ ? State::Failed : State::Pending;
-      }
-    }
-  }
-
-  // Once ready: the connection, which is the caller's from now on.
-  PGconn* Take() { return std::exchange(connection_, nullptr); }
-  std::string Error() const {
-    const std::string said = connection_ ? PQerrorMessage(connection_) : "";
-    return said.empty() ? "it did not answer in time" : said;
-  }
-
- private:
-  PGconn* connection_;
-  Clock::time_point giveUpAt_;
-  // As PQconnectStart leaves it, the first step is to write.
-  PostgresPollingStatusType polled_ = PGRES_POLLING_WRITING;
-};
 
 class PostgresEngine;
 
@@ -590,39 +448,25 @@ class PostgresEngine final : public Engine {
   }
 
   // A commit that was sent and whose answer was lost: returns when it was done, and throws a lost connection
-  // when it was not. A session that is still at it is ended first, so that what is learnt stays true; only
-  // when the database cannot be reached, or the session cannot be ended, is it unconfirmed.
+  // when it was not; only when the database cannot be reached, or the session cannot be ended, is it
+  // unconfirmed.
   void LearnOutcome(const DatabaseError& failure) {
     // A transaction that wrote nothing has nothing to learn, and runs again.
     if (transactionId_.empty()) throw failure;
-    const Clock::time_point giveUpAt = Clock::now() + kOutcomeWait + kEndWait;
-    const std::string unconfirmed =
-        fmt::format("Whether a commit was done cannot be learnt: its answer was lost ({})", failure.what());
-    PGconn* asking = Asking(giveUpAt);
-    if (!asking) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
-    for (;;) {
-      const std::optional<std::vector<std::string>> status =
-          Ask(asking, "SELECT pg_xact_status($1::xid8)", {transactionId_}, giveUpAt);
-      const std::string_view outcome = status && status->size() == 1 ? std::string_view(status->at(0)) : "";
-      if (outcome == "committed") {
+    switch (session_.LearnOutcome(transactionId_)) {
+      case OwnSession::Outcome::Committed:
         LogWarning("A commit whose answer was lost was done: {}", failure.what());
         return;
-      }
-      if (outcome == "aborted") throw failure;
-      if (outcome != "in progress" || Clock::now() + kOutcomeInterval >= giveUpAt)
-        throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
-      // The session goes on with it after its client has gone: it is ended, which ends the transaction one
-      // way or the other.
-      if (!isSessionEnded_) {
-        EndSession();
-        if (!isSessionEnded_) throw DatabaseError(DatabaseError::Kind::Unconfirmed, unconfirmed);
-        continue;
-      }
-      std::this_thread::sleep_for(kOutcomeInterval);
+      case OwnSession::Outcome::Aborted: throw failure;
+      case OwnSession::Outcome::Unknown:
+        throw DatabaseError(
+            DatabaseError::Kind::Unconfirmed,
+            fmt::format("Whether a commit was done cannot be learnt: its answer was lost ({})",
+                        failure.what()));
     }
   }
 
-  bool IsLost() const override { return isDropped_ || PQstatus(connection_) == CONNECTION_BAD; }
+  bool IsLost() const override { return session_.IsGivenUp() || PQstatus(connection_) == CONNECTION_BAD; }
 
   void WhileWaiting(std::function<void()> call) override { whileWaiting_ = std::move(call); }
 
@@ -646,7 +490,6 @@ class PostgresEngine final : public Engine {
     PQfinish(connection_);
     connection_ = connecting_->Take();
     connecting_.reset();
-    isDropped_ = false;
     prepared_ = 0;
     // They went with the lost connection's transaction.
     deferred_.clear();
@@ -671,33 +514,60 @@ class PostgresEngine final : public Engine {
         isOfEarlierPart ? DatabaseError::Kind::EarlierPart : DatabaseError::Kind::Other;
     // Serialization failures and deadlocks; the server's resources running short, such as its shared memory
     // (the table of serializable transactions' read locks among it), its connections or its disk, but not
-    // its limits on what one statement may be; a statement that the server ended at its bound, or that was
-    // cancelled when its wait passed the server's own; a lost connection, or a server that is shutting down.
+    // its limits on what one statement may be; a database that takes no writes, such as a standby; a
+    // statement that the server ended at its bound, or that was cancelled when its wait passed the server's
+    // own; a lost connection, or a server that is shutting down.
     if (state == "40001" || state == "40P01") kind = DatabaseError::Kind::Conflict;
-    if (state.starts_with("53") && state != "53400") kind = DatabaseError::Kind::Exhausted;
+    const bool isExhausted = state.starts_with("53") && state != "53400";
+    if (isExhausted) kind = DatabaseError::Kind::Exhausted;
+    const bool isReadOnly = state == "25006";
+    if (isReadOnly && !isOfEarlierPart) kind = DatabaseError::Kind::ReadOnly;
     const bool isEndedAtBound = state == "55P03" || state == "57014";
     if (isEndedAtBound && !isOfEarlierPart) kind = DatabaseError::Kind::TimedOut;
     const bool isLost = IsLost() || state.starts_with("08") || state.starts_with("57P");
     if (isLost) kind = DatabaseError::Kind::Lost;
+    const bool isPastBound = session_.IsPastBound();
+    const bool isEnded = session_.state() == OwnSession::State::Ended;
     std::string message = result ? Trimmed(PQresultErrorMessage(result)) : ErrorMessage();
     if (state == "55P03") message += fmt::format(" (lock_timeout {} ms)", ToMilliseconds(LockTimeout()));
     if (state == "57014")
       message += fmt::format(" (statement_timeout {} ms)", ToMilliseconds(StatementTimeout()));
-    if (isTimedOut_)
-      message = fmt::format("it did not answer within {} ms{}{}", ToMilliseconds(wait_),
-                            isCutShort_ ? " of the arrival of the earliest request that it held up" : "",
-                            isSessionEnded_ ? ", and its session was ended" : "");
+    // As when the database was made by another role, which a start's tables need.
+    if (state == "42501")
+      message += fmt::format(
+          ". The role {0} may not make or change the accounts' tables in the database {1}: "
+          "make it the owner (ALTER DATABASE {1} OWNER TO {0}, and of schema public too "
+          "where it is not), or name another database with --database",
+          PQuser(connection_), PQdb(connection_));
+    if (isPastBound)
+      message = fmt::format(
+          "it did not answer within {} ms{}{}", ToMilliseconds(wait_),
+          session_.IsCutShort() ? " of the arrival of the earliest request that it held up" : "",
+          isEnded                                          ? ", and its session was ended"
+          : session_.state() == OwnSession::State::Unended ? ", and its session could not be ended"
+                                                           : "");
     // Within a pipeline the statement that waited is the one that the server was at, which may come after
     // the first left unanswered.
-    if (isTimedOut_ && !waitedSql_.empty()) sql = waitedSql_;
-    const std::string told = fmt::format("{} ({}){}", message, sql.substr(0, 80), HeldBy());
-    if (isLost && !(isTimedOut_ && isSessionEnded_)) {
-      if (isTimedOut_) lostReason_ = told;
+    if (isPastBound && !session_.WaitedSql().empty()) sql = session_.WaitedSql();
+    const std::string told = fmt::format("{} ({}){}", message, sql.substr(0, 80), session_.HeldBy());
+    if (isLost && !isEnded) {
+      if (isPastBound) lostReason_ = told;
       TellLost();
-    } else if (isTimedOut_ || isEndedAtBound) {
-      waitWarnings_[isTimedOut_ ? 0 : state == "55P03" ? 1 : 2].Say("A statement waited too long: " + told);
+    } else if (isPastBound || isEndedAtBound) {
+      waitWarnings_[isPastBound ? 0 : state == "55P03" ? 1 : 2].Say("A statement waited too long: " + told);
+    } else if (isReadOnly) {
+      readOnlyWarning_.Say(
+          "The PostgreSQL database takes no writes, as a standby does, and the requests that write are "
+          "answered "
+          "busy: " +
+          told);
+    } else if (isExhausted) {
+      exhaustedWarning_.Say(
+          "The PostgreSQL database is short of what its transactions need, such as room on its disk, and the "
+          "requests that need it are answered busy: " +
+          told);
     }
-    throw DatabaseError(kind, told, isTimedOut_);
+    throw DatabaseError(kind, told, isPastBound);
   }
 
   void Hook(bool isCommitSent) {
@@ -707,122 +577,8 @@ class PostgresEngine final : public Engine {
   PGconn* connection() { return connection_; }
 
  private:
-  // Each exchange with the server is waited for up to the bound, from when it is sent.
-  void StartExchange() {
-    const Clock::time_point now = Clock::now();
-    deadline_ = now + wait_;
-    isCutShort_ = endBy_ && *endBy_ < deadline_;
-    if (isCutShort_) deadline_ = *endBy_;
-    waitedSql_.clear();
-    blockersLookAt_ = now + LockTimeout() * 3 / 4;
-    isTimedOut_ = false;
-    isInterrupted_ = false;
-    isSessionEnded_ = false;
-    blockers_.reset();
-    asking_.reset();
-  }
-
-  // Waits for this session's answer, up to the exchange's deadline. A wait for a lock that goes on asks, on
-  // a connection of its own, who holds it, for the log. Past the deadline the statement is cancelled and the
-  // answer to that waited for a while; past that too, the session is ended from that other connection. The
-  // connection is then dropped here, and false.
-  bool AwaitOwn() {
-    for (;;) {
-      const bool isLookDue = !blockers_ && blockersLookAt_ < deadline_;
-      const Waited waited = AwaitUntil(connection_, isLookDue ? blockersLookAt_ : deadline_, &whileWaiting_);
-      if (waited == Waited::Ready) return true;
-      if (waited == Waited::TimedOut && isLookDue) {
-        LookForBlockers();
-        continue;
-      }
-      if (waited == Waited::TimedOut && !isInterrupted_) {
-        isInterrupted_ = true;
-        isTimedOut_ = true;
-        if (Cancel()) {
-          deadline_ = Clock::now() + kCancelWait;
-          continue;
-        }
-      } else if (waited == Waited::TimedOut) {
-        EndSession();
-      }
-      // What libpq read before it is still given, but the connection is not used again.
-      Drop(connection_);
-      isDropped_ = true;
-      return false;
-    }
-  }
-
-  // A connection of its own that asks after this one's session, had once for each exchange that needs it;
-  // null when the database cannot be reached by the deadline.
-  PGconn* Asking(Clock::time_point until) {
-    if (asking_ && PQstatus(asking_.get()) == CONNECTION_OK) return asking_.get();
-    asking_.reset();
-    Connecting connecting(connectionString_, until);
-    if (connecting.Go(until) != Connecting::State::Ready) return nullptr;
-    asking_.reset(connecting.Take());
-    PQsetnonblocking(asking_.get(), 1);
-    return asking_.get();
-  }
-
-  std::vector<std::string> ThisSession() const { return {std::to_string(backendPid_), backendStart_}; }
-
-  void LookForBlockers() {
-    const Clock::time_point until = std::min(Clock::now() + kAskWait, deadline_);
-    PGconn* asking = Asking(until);
-    const auto found =
-        asking
-            ? Ask(asking,
-                  fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', ') {}", kThisSession).c_str(),
-                  ThisSession(), until)
-            : std::nullopt;
-    blockers_ = found && !found->empty() ? found->at(0) : "";
-  }
-
-  // Asks the server to cancel the session's statement, and learns who held it up; false when it cannot be
-  // asked.
-  bool Cancel() {
-    const Clock::time_point until = Clock::now() + kAskWait;
-    PGconn* asking = Asking(until);
-    if (!asking) return false;
-    const auto cancelled = Ask(
-        asking,
-        fmt::format("SELECT array_to_string(pg_blocking_pids(pid), ', '), query, pg_cancel_backend(pid) {}",
-                    kThisSession)
-            .c_str(),
-        ThisSession(), until);
-    if (!cancelled) return false;
-    if (cancelled->empty()) return isSessionEnded_ = true;
-    if (!cancelled->at(0).empty()) blockers_ = cancelled->at(0);
-    waitedSql_ = cancelled->at(1);
-    return cancelled->at(2) == "t";
-  }
-
-  // Ends the session, and waits until it has ended, so that nothing it was sent runs after it.
-  void EndSession() {
-    const Clock::time_point until = Clock::now() + kAskWait + kEndWait;
-    PGconn* asking = Asking(until);
-    const std::string end = fmt::format("SELECT pg_terminate_backend(pid) {}", kThisSession);
-    const std::string isThere = fmt::format("SELECT 1 {}", kThisSession);
-    isSessionEnded_ = false;
-    if (!asking || !Ask(asking, end.c_str(), ThisSession(), until)) return;
-    // It ends once it has seen the signal, and is gone from the list of sessions once it has.
-    for (;;) {
-      const auto found = Ask(asking, isThere.c_str(), ThisSession(), until);
-      if (!found) return;
-      if (found->empty()) {
-        isSessionEnded_ = true;
-        return;
-      }
-      if (Clock::now() + kOutcomeInterval >= until) return;
-      std::this_thread::sleep_for(kOutcomeInterval);
-    }
-  }
-
-  std::string HeldBy() const {
-    return blockers_ && !blockers_->empty()
-               ? fmt::format("; the lock was held by the session of process {}", *blockers_)
-               : "";
-  }
+  void StartExchange() { session_.StartExchange(endBy_); }
+  bool AwaitOwn() { return session_.Await(connection_, &whileWaiting_); }
 
   // The server's own bounds on a wait for a lock and on a statement, below the wait for its answer.
   Clock::duration LockTimeout() const { return wait_ / 4; }
@@ -880,10 +636,20 @@ class PostgresEngine final : public Engine {
   }
 
   // Messages of the server go to the log rather than to the standard error.
+  // What it warns of is a warning here too, such as a commit whose wait for a synchronous standby was ended
+  // at the bound, and so done on this database alone.
   void RouteNotices() {
-    PQsetNoticeProcessor(
-        connection_, [](void*, const char* message) { LogInfo("PostgreSQL: {}", Trimmed(message)); },
-        nullptr);
+    PQsetNoticeReceiver(
+        connection_,
+        [](void* engine, const PGresult* notice) {
+          const std::string message = Trimmed(PQresultErrorMessage(notice));
+          const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+          if (severity && std::strcmp(severity, "WARNING") == 0)
+            static_cast<PostgresEngine*>(engine)->databaseWarning_.Say("PostgreSQL: " + message);
+          else
+            LogInfo("PostgreSQL: {}", message);
+        },
+        this);
   }
 
   void TellLost() {
@@ -900,20 +666,19 @@ class PostgresEngine final : public Engine {
   // a statement held up, such as by another's lock, fails as that statement's rather than as a connection
   // given up; and a session whose client has gone ends its work.
   void Prime() {
-    isTimedOut_ = false;
+    session_.Had(connection_);
     lostReason_.clear();
     PQsetnonblocking(connection_, 1);
     RouteNotices();
-    backendPid_ = PQbackendPID(connection_);
     std::string settings =
         fmt::format("SET client_min_messages = warning; SET lock_timeout = {}; SET statement_timeout = {}; ",
                     std::max<int64_t>(ToMilliseconds(LockTimeout()), 1),
                     std::max<int64_t>(ToMilliseconds(StatementTimeout()), 1));
     if (PQserverVersion(connection_) >= 140000)
       settings += fmt::format("SET client_connection_check_interval = {}; ", kClientCheckInterval.count());
-    settings += kSessionStart;
+    settings += OwnSession::kStartQuery;
     const Result started = Check(Run(settings), settings);
-    backendStart_ = PQntuples(started.get()) == 1 ? PQgetvalue(started.get(), 0, 0) : "";
+    session_.Began(PQntuples(started.get()) == 1 ? PQgetvalue(started.get(), 0, 0) : "");
   }
 
   static int64_t ToMilliseconds(Clock::duration duration) {
@@ -925,8 +690,7 @@ class PostgresEngine final : public Engine {
   PGconn* connection_ = nullptr;
   // A connection being had again after the last was lost.
   std::unique_ptr<Connecting> connecting_;
-  // Whether the last wait for the server passed its bound, and why the last attempt to connect failed.
-  bool isTimedOut_ = false;
+  // Why the last attempt to connect failed.
   std::string lostReason_;
   // Of the transaction that is open, once it has been read; and whether its commit has been sent.
   std::string transactionId_;
@@ -943,28 +707,17 @@ class PostgresEngine final : public Engine {
   std::optional<Clock::time_point> lostToldAt_;
   // Whether the transaction's id has been asked for.
   bool isIdRead_ = false;
-  // Whether the connection has been given up after a wait past its bound.
-  bool isDropped_ = false;
-  // The session on the server, as it was when it was had.
-  int backendPid_ = 0;
-  std::string backendStart_;
-  // Of the exchange under way: when its wait passes its bound, and when a wait for a lock asks who holds it.
-  Clock::time_point deadline_;
-  Clock::time_point blockersLookAt_;
-  // Whether its statement has been cancelled, and whether its session has been ended and is gone.
-  bool isInterrupted_ = false;
-  bool isSessionEnded_ = false;
-  // Those who held up its wait, once asked: process ids, or empty for none; and the statement that the
-  // session was at when it was cancelled.
-  std::optional<std::string> blockers_;
-  std::string waitedSql_;
-  // When the waits of the request under way end, before their own bound; and whether that of the exchange
-  // under way ends so.
+  // When the waits of the request under way end, before their own bound.
   std::optional<Clock::time_point> endBy_;
-  bool isCutShort_ = false;
+  // Its session on the database, in the exchange under way.
+  OwnSession session_{connectionString_, wait_, LockTimeout()};
   // Of the waits that passed the server's bound, ended at the lock's and at the statement's.
   RareWarning waitWarnings_[3];
-  std::unique_ptr<PGconn, void (*)(PGconn*)> asking_{nullptr, PQfinish};
+  // Of a database that takes no writes, one short of what its transactions need, and what PostgreSQL warns
+  // of, such as a commit that a synchronous standby did not confirm in time.
+  RareWarning readOnlyWarning_{kDatabaseStateInterval};
+  RareWarning exhaustedWarning_{kDatabaseStateInterval};
+  RareWarning databaseWarning_{kDatabaseStateInterval};
 };
 
 bool PostgresCursor::Step() {

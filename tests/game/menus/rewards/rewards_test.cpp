@@ -117,6 +117,31 @@ TEST_F(RewardsMenuTest, TheDaysFirstVisitOpensTheCalendarThenTheNewsThenTheSeaso
   EXPECT_EQ(Account().coins, coins + 100);
 }
 
+// The calendar of a new account opens by itself and its day's coins come up by themselves: a tap on the back
+// arrow at any frame from the calendar's opening until the coins' popup has appeared closes the calendar, and
+// the coins are counted all the same.
+TEST(CalendarTapTest, ATapOnTheBackArrowWhileTheDaysCoinsComeUpClosesTheCalendar) {
+  int moments = 0;
+  for (int frames = 0;; ++frames) {
+    World world;
+    Client& player = world.AddClient({.launch = false});
+    EnterMainMenu(player, "Ann", false);
+    Node& back = player.WaitFor("Calendar_View/BackRoot/Back");
+    world.RunUntil([&] { return !player.Shows("BackBlocker(ViewController)"); }, "the calendar open");
+    for (int frame = 0; frame < frames; ++frame) world.Step();
+    const Ref<Node> collect = player.Find("GiftReceivePopup/Display/Collect");
+    if (collect && player.TappablePoint(*collect)) break;
+    ++moments;
+    player.Tap(Canvas::LocalToScreen(back));
+    player.WaitUntilGone("Calendar_View");
+    CollectRewards(player);
+    const PlayerProfile& profile = GameSaveManager::instance->playerProfile;
+    EXPECT_EQ(profile.playerCoin, world.backend().AccountOf(GameSparksManager::instance->userId()).coins)
+        << frames;
+  }
+  EXPECT_GT(moments, 3);
+}
+
 // The server's day ends a minute after the world's clock starts: days begin at 12:01 UTC.
 TEST_F(RewardsMenuTest, TheNextServerDayOpensTheCalendarAgainAndPaysThatDay) {
   world.backend().Configure("/days/offsetMinutes", -(11 * 60 + 59));

@@ -9,6 +9,7 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/pointer.h"
 #include "engine/widgets/text.h"
 #include "game/data/profile/game_save_manager.h"
 #include "game/menus/main/main_scene_mgr.h"
@@ -246,20 +247,19 @@ void Calendar_View::SetupMonthlyReward(const RewardData& monthlyReward, int curr
   monthlyProgressLabel->SetText(fmt::format("{}/{}", currentCount, currentMax));
 }
 
+// The day's rewards count at once, and their popup comes by itself a moment later, over the calendar or over
+// the menu if the player has closed the calendar meanwhile: nothing covers the calendar while it waits.
 void Calendar_View::ShowTodayReward() {
-  if (data_->receivedRewardList.empty()) {
-    blocker->SetActive(false);
-    return;
-  }
-  blocker->SetActive(true);
-  ViewController::RunAfterSeconds(WhileAlive(this,
-                                             [this] {
-                                               ShowRewardBanner(data_->receivedRewardList, [this] {
-                                                 blocker->SetActive(false);
-                                                 ApplyToday();
-                                               });
-                                             }),
-                                  kBannerDelay);
+  blocker->SetActive(false);
+  if (data_->receivedRewardList.empty()) return;
+  ApplyToday();
+  ViewController::RunAfterSeconds(
+      [layer = ViewController::PopupLayerOr(node()), rewards = data_->receivedRewardList] {
+        Pointer::Get().WhenFree([layer, rewards] {
+          if (layer) ShowRewardBanner(layer, rewards);
+        });
+      },
+      kBannerDelay);
 }
 
 void Calendar_View::ApplyToday() {
@@ -279,9 +279,10 @@ void Calendar_View::ApplyToday() {
   }
 }
 
-void Calendar_View::ShowRewardBanner(const std::vector<RewardData>& rewardList, Action onComplete) {
-  if (onComplete) onComplete();
-  GiftReceivePopup::Create(node())->Setup(rewardList);
+void Calendar_View::ShowRewardBanner(Ref<Node> parent, const std::vector<RewardData>& rewardList) {
+  const Ref<GiftReceivePopup> popup = GiftReceivePopup::Create(std::move(parent));
+  popup->ComesUnasked();
+  popup->Setup(rewardList);
 }
 
 std::string Calendar_View::GetMonthText(int month) {

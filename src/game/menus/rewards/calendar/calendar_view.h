@@ -104,7 +104,8 @@ class Calendar_View : public View, public IBackButtonFunction {
                         int totalMax);
   void SetupMonthlyReward(const RewardData& monthlyReward, int currentCount, int currentMax);
   void ShowTodayReward();
-  void ShowRewardBanner(const std::vector<RewardData>& rewardList, Action onComplete);
+  // The popup of what the player has received, under `parent`, which comes by itself.
+  static void ShowRewardBanner(Ref<Node> parent, const std::vector<RewardData>& rewardList);
   static std::string GetMonthText(int month);
 
   const std::optional<CalendarData>& data() const { return data_; }

@@ -324,6 +324,8 @@ void ExpRewardBar::OnGetSeasonData(bool, JsonView data) {
   root->SetActive(data.Has("season"));
   if (!data.Has("season")) return;
   seasonData = ExpRewardSeasonData::FromJson(data["season"]);
+  for (const Ref<ExpReward>& step : std::exchange(rewardsObjects, {}))
+    if (step) step->node().Destroy();
   titleLabel->node().SetActive(!seasonData->name.empty());
   if (!seasonData->name.empty()) titleLabel->SetTerm(seasonData->name);
   timerLabel->node().SetActive(seasonData->expireTS > 0);
@@ -348,8 +350,17 @@ void ExpRewardBar::OnGetSeasonData(bool, JsonView data) {
   resetCostLabel->SetNumber(seasonData->resetCost);
   isCounting_ = true;
   shownSecond_ = -1;
-  StartRoutine(PlaceScroll());
+  // A new season may come while the deck picker hides the track.
+  if (node().activeInHierarchy()) {
+    StartRoutine(PlaceScroll());
+  } else {
+    isPlaceDue_ = true;
+  }
   if (std::exchange(isAddExpAsked_, false)) AddExpAfterBattle();
+}
+
+void ExpRewardBar::OnEnable() {
+  if (std::exchange(isPlaceDue_, false)) StartRoutine(PlaceScroll());
 }
 
 Routine ExpRewardBar::PlaceScroll() {
@@ -362,6 +373,14 @@ void ExpRewardBar::Reposition() {
   float sum = 0;
   for (size_t step = 1; step < rewardsObjects.size(); ++step) sum += rewardsObjects[step]->fill();
   scrollView->SetValue(sum / static_cast<float>(rewardsObjects.size() - 1));
+}
+
+// Until the new season comes, the experience of a battle waits for it.
+void ExpRewardBar::AskAgainIfOver() {
+  if (!seasonData || seasonData->expireTS <= 0 || Common::GetCurrentTimestamp() < seasonData->expireTS)
+    return;
+  seasonData.reset();
+  GameSparksManager::instance->GetExpRewardSeason({this, &ExpRewardBar::OnGetSeasonData});
 }
 
 // The season may come after the menu has asked: the experience then waits for it.

@@ -133,12 +133,15 @@ class ExpRewardBar : public Component {
   void Describe(Binder& binder) override;
 
   void AddExpAfterBattle();
+  // A season that has ended is asked for again, so that the track shows the one after it.
+  void AskAgainIfOver();
   void ShowResetDialog();
   const std::vector<Ref<ExpReward>>& steps() const { return rewardsObjects; }
   int shownExp() const { return exp; }
 
  private:
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnGetSeasonData(bool success, JsonView data);
   Routine AddExpAnimation(int value, float segmentSeconds);
@@ -162,6 +165,7 @@ class ExpRewardBar : public Component {
   int64_t shownSecond_ = -1;
   bool isCounting_ = false;
   bool isAddExpAsked_ = false;
+  bool isPlaceDue_ = false;
 };
 
 }  // namespace gemward
