@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -187,6 +188,22 @@ TEST_F(SocketsTest, ALinkSaysWhenAFrameOrItsEndHasCome) {
   EXPECT_EQ(link->Receive(), std::nullopt);
   host.reset();
   ASSERT_TRUE(awaitNotices(3));
+  EXPECT_EQ(link->state(), net::LinkState::Closed);
+}
+
+// A dial that fails ends the link as a close does, and says so too: its owner would otherwise wait for a link
+// that never comes. The port is held by a socket that is bound and does not listen, which refuses the dial.
+TEST_F(SocketsTest, ALinkWhoseDialFailsSaysThatItHasClosed) {
+  boost::asio::io_context context;
+  boost::asio::ip::tcp::socket taken(context);
+  taken.open(boost::asio::ip::tcp::v4());
+  taken.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+  net::SocketConnector connector(fmt::format("ws://127.0.0.1:{}", taken.local_endpoint().port()));
+  std::atomic<int> notices = 0;
+  const std::unique_ptr<net::Link> link = connector.Connect(net::Endpoint::Backend, "", [&] { ++notices; });
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (notices == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(notices, 1);
   EXPECT_EQ(link->state(), net::LinkState::Closed);
 }
 

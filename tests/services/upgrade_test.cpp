@@ -140,8 +140,8 @@ TEST(UpgradeTest, AStartServesEveryAccountOfTheLastReleaseAndSaysWhatItMigrated)
     // Killed once it has served for a while: its log is whole by then.
     const ProgramEnd start = RunServerProgram(accounts.StartArguments(), 4s);
     EXPECT_EQ(start.status, 128 + SIGKILL) << engine << start.errors;
-    EXPECT_THAT(start.errors, HasSubstr("The accounts were migrated from version 10 to 11 in ")) << engine;
-    EXPECT_EQ(accounts.SchemaVersion(), 11) << engine;
+    EXPECT_THAT(start.errors, HasSubstr("The accounts were migrated from version 10 to 12 in ")) << engine;
+    EXPECT_EQ(accounts.SchemaVersion(), 12) << engine;
 
     const ServerProcess server(folder.path() / "data", std::nullopt, accounts.Options());
     for (int index = 0; index < kFixturePlayers; ++index) {
@@ -170,13 +170,13 @@ TEST(UpgradeTest, AStartOnANewerSchemaNamesBothVersionsAndChangesNothing) {
     const TemporaryFolder folder;
     Accounts accounts(isPostgres, folder.path() / "data");
     accounts.LoadRelease();
-    accounts.SetSchemaVersion(12);
+    accounts.SetSchemaVersion(13);
     const ProgramEnd start = RunServerProgram(accounts.StartArguments());
     EXPECT_EQ(start.status, EXIT_FAILURE) << engine;
     EXPECT_THAT(start.errors,
-                HasSubstr("their schema is version 12, and this server knows versions up to 11"))
+                HasSubstr("their schema is version 13, and this server knows versions up to 12"))
         << engine << start.errors;
-    EXPECT_EQ(accounts.SchemaVersion(), 12) << engine;
+    EXPECT_EQ(accounts.SchemaVersion(), 13) << engine;
   }
 }
 
@@ -217,7 +217,7 @@ TEST(UpgradeTest, AStartMigratesAnOlderSchemaOfManyRowsUnderATinyWait) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     fmt::print("{}: {} accounts and {} matches migrated from schema 8 in {:.1f} s\n", engine, kAccounts,
                kAccounts * kMatchesEach, took.count());
-    EXPECT_EQ(accounts.SchemaVersion(), 11) << engine;
+    EXPECT_EQ(accounts.SchemaVersion(), 12) << engine;
     // Told of the season that each holds, as they were before the column.
     EXPECT_EQ(accounts.Column("SELECT COUNT(*) FROM accounts WHERE COALESCE(season_told, season) = season"),
               std::vector{std::to_string(kAccounts + kFixturePlayers)})
@@ -237,7 +237,7 @@ TEST(UpgradeTest, APlayerSignedUpByAnOlderServerAfterTheMigrationIsToldOfNoSeaso
   Accounts accounts(true, folder.path() / "data");
   accounts.LoadRelease();
   const ServerProcess server(folder.path() / "data", std::nullopt, accounts.Options());
-  ASSERT_EQ(accounts.SchemaVersion(), 11);
+  ASSERT_EQ(accounts.SchemaVersion(), 12);
   // One signed up by this server, in the season that now runs.
   Player ours(server.url(), protocol::NewSecret());
   const std::string ourId = ours.SignIn();

@@ -99,10 +99,13 @@ struct LinkCall : Call {
     }
     if (onArrival) onArrival();
   }
+  // A dial that failed closes the link as any close does, and its owner hears of it in the same way.
   void Refuse(const std::exception_ptr& failure) {
-    const std::lock_guard lock(mutex);
-    isUntrusted = IsUntrusted(failure);
-    state = LinkState::Closed;
+    {
+      const std::lock_guard lock(mutex);
+      isUntrusted = IsUntrusted(failure);
+    }
+    SetState(LinkState::Closed);
   }
 
   std::function<void()> onArrival;

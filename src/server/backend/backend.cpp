@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr net::Duration kBudgetPruneInterval = std::chrono::minutes(1);
 constexpr size_t kMaxPushIdBytes = 1024;
+constexpr size_t kMaxRequestIdBytes = 64;
 // Requests that may wait: for one account, and on the whole server.
 constexpr size_t kMaxWaitingForAnAccount = 64;
 constexpr size_t kMaxWaiting = 8192;
@@ -135,6 +136,7 @@ Backend::Backend(ServiceHost& host, const Settings& settings, BackendOptions opt
       rewards_(*database_),
       shop_(*database_),
       budgets_(*database_),
+      requests_(*database_),
       signUps_{"sign-ups of an address", settings.bounds.signUpsPerAddress, settings.bounds.signUpsPeriod},
       ids_(options_.idSeed.value_or(std::random_device()())),
       serverName_(protocol::NewSecret().substr(0, 16)),
@@ -404,6 +406,7 @@ void Backend::AnswerWaiting(net::Time now) {
           // What the request's stores held back goes now, as the request's own: with the statement that
           // follows, where the engine can, and a failure found there is sorted out by running each alone.
           database_->WriteHeld();
+          if (outcome) KeepReply(request, *outcome);
           if (!owner.empty()) ranThrough.push_back(owner);
           if (outcome) AnnouncePushes(request);
           isSavepointClean = false;
@@ -583,10 +586,15 @@ void Backend::Tick(net::Time now) {
   if (now >= nextBudgetPrune_) {
     nextBudgetPrune_ = now + kBudgetPruneInterval;
     try {
-      database_->InTransaction([&] { budgets_.Prune(now); }, kTransactionTries);
+      database_->InTransaction(
+          [&] {
+            budgets_.Prune(now);
+            requests_.Prune(Seconds(now));
+          },
+          kTransactionTries);
     } catch (const DatabaseError& failure) {
       if (failure.kind() == DatabaseError::Kind::Other)
-        LogWarning("The spent budgets cannot be pruned: {}", failure.what());
+        LogWarning("The spent budgets and the old requests cannot be pruned: {}", failure.what());
     }
   }
   if (now < nextBanLook_) return;
@@ -649,13 +657,18 @@ void Backend::AnnounceFriendMatch(const std::string& userId) {
 Backend::Outcome Backend::AnswerAfter(const Request& request, std::function<void()> work, Step step) {
   slowWork_.emplace_back(std::move(work),
                          [this, connection = request.connection, id = request.id, cause = request.cause,
-                          step = std::move(step)](net::Time now) mutable {
+                          keptAs = request.keptAs, digest = request.digest, keptFor = request.keptFor,
+                          isSentAgain = request.isSentAgain, step = std::move(step)](net::Time now) mutable {
                            // Its slow work was no wait for the database: the bound runs again from now.
                            continued_.push_back({{.connection = connection,
                                                   .id = id,
                                                   .now = now,
                                                   .deadline = database_->AnswerDeadline(),
-                                                  .cause = std::move(cause)},
+                                                  .cause = std::move(cause),
+                                                  .keptAs = keptAs,
+                                                  .digest = digest,
+                                                  .keptFor = keptFor,
+                                                  .isSentAgain = isSentAgain},
                                                  std::move(step)});
                            ScheduleAnswer();
                          });
@@ -685,6 +698,7 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   const EventEntry* entry = FindEvent(key);
   const Account before = SignedIn(request, entry && entry->admitsBanned);
   if (!entry) throw Refusal("unknown event");
+  if (Outcome kept = Recall(request, body, before.id)) return kept;
 
   Account account = before;
   EventContext context{
@@ -698,6 +712,38 @@ Backend::Outcome Backend::RunEvent(Request& request, JsonView body) {
   request.push = std::move(context.push);
   request.pushesToOthers = std::move(context.pushesToOthers);
   return reply;
+}
+
+Backend::Outcome Backend::Recall(Request& request, JsonView body, int account) {
+  const Attributes fields(body);
+  if (!fields.Has("requestId")) return std::nullopt;
+  std::string id = fields.Text("requestId", kMaxRequestIdBytes);
+  if (id.empty()) Attributes::Refuse("requestId");
+  // Of the event and its attributes as they came, which the game sends again as they were.
+  std::string digest =
+      protocol::Digest(fmt::format("{}\n{}", fields.TextView("key"), ToText(body["attributes"].json())));
+  if (const std::optional<RequestStore::Kept> kept = requests_.Find(account, id)) {
+    if (kept->digest != digest) Attributes::Refuse("requestId");
+    // A try before this one has claimed the id and has yet to be answered.
+    if (kept->reply.empty()) throw Refusal("busy");
+    std::optional<Json> reply = ParseJson(kept->reply);
+    if (!reply || !reply->is_object()) throw std::runtime_error("A kept reply is damaged");
+    return std::move(reply->get_object());
+  }
+  request.isSentAgain = body["isSentAgain"].Bool();
+  if (request.isSentAgain) requests_.Claim(account, id, digest, Seconds(request.now));
+  request.keptAs = std::move(id);
+  request.digest = std::move(digest);
+  request.keptFor = account;
+  return std::nullopt;
+}
+
+void Backend::KeepReply(const Request& request, const JsonObject& reply) {
+  if (request.keptAs.empty() || !(request.isSentAgain || database_->HasWrittenInPart())) return;
+  // A friend match's pass lets whoever holds it in as the player: it is never stored.
+  JsonObject kept = reply;
+  kept.erase("roomPass");
+  requests_.Keep(request.keptFor, request.keptAs, request.digest, Seconds(request.now), ToText(kept));
 }
 
 Account Backend::SignedIn(const Request& request, bool admitBanned) {

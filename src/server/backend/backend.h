@@ -17,6 +17,7 @@
 #include "server/backend/store/friend_store.h"
 #include "server/backend/store/match_store.h"
 #include "server/backend/store/presence_store.h"
+#include "server/backend/store/request_store.h"
 #include "server/backend/store/reward_store.h"
 #include "server/backend/store/shop_store.h"
 #include "server/service.h"
@@ -88,6 +89,13 @@ class Backend final : public Service {
     std::optional<JsonObject> push;
     // Pushed to other accounts' connections then.
     std::vector<std::pair<int, JsonObject>> pushesToOthers;
+    // Where the player's game named the request by an id of its own, and its reply is to be kept under it
+    // for the same request sent again: the id, what the request asked for, whose it is, and whether this is
+    // a try after the first, which claims the id before it runs. See RequestStore.
+    std::string keptAs;
+    std::string digest;
+    int keptFor = 0;
+    bool isSentAgain = false;
   };
 
   // Empty when the reply is left to a later step.
@@ -154,6 +162,12 @@ class Backend final : public Service {
   Outcome AnswerAfter(const Request& request, std::function<void()> work, Step step);
   Outcome Dispatch(Request& request, const net::Message& message);
   Outcome RunEvent(Request& request, JsonView body);
+  // The reply that the account's request of this id had the first time, when it has been answered. Notes
+  // what a first answer is to be kept under, and claims the id for one sent again.
+  Outcome Recall(Request& request, JsonView body, int account);
+  // Within the request's transaction, once it has been answered: its reply, under its id, where it changed
+  // anything or claimed its id.
+  void KeepReply(const Request& request, const JsonObject& reply);
   Account SignedIn(const Request& request, bool admitBanned = false);
   // To the account's connections on this server; those on the others hear of it from the database.
   void Push(int account, const JsonObject& data);
@@ -213,6 +227,7 @@ class Backend final : public Service {
   RewardStore rewards_;
   ShopStore shop_;
   BudgetStore budgets_;
+  RequestStore requests_;
   BudgetStore::Budget signUps_;
   std::mt19937_64 ids_;
   // Of this server among those that share the database, for as long as it runs.

@@ -1,5 +1,7 @@
 #include "services/backend/backend_client.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "net/backend_protocol.h"
 
@@ -43,6 +45,7 @@ void BackendClient::Poll(net::Time now) {
     renewTicketAt_ = now + kTicketRenewal;
     Send(protocol::kRenewTicket, {}, nullptr);
   }
+  SendWhatIsDue(now);
   Expire(now);
 }
 
@@ -56,10 +59,45 @@ void BackendClient::Reset() {
 
 void BackendClient::Send(std::string_view op, JsonObject body, Callback callback) {
   const int64_t id = ++lastId_;
+  const bool isHeld = IsHeld();
   Request& request = requests_[id];
+  if (op == protocol::kEvent) {
+    body["requestId"] = protocol::NewSecret().substr(0, 32);
+    JsonObject again = body;
+    again["isSentAgain"] = true;
+    request.again = net::Message{std::string(op), id, std::move(again)};
+  }
   request.unsent = net::Message{std::string(op), id, std::move(body)};
   request.callback = std::move(callback);
-  if (available()) Transmit(request);
+  if (available() && !isHeld) Transmit(request);
+}
+
+bool BackendClient::IsHeld() const {
+  return std::ranges::any_of(requests_,
+                             [](const auto& entry) { return entry.second.isInDoubt || entry.second.unsent; });
+}
+
+void BackendClient::SendWhatIsDue(net::Time now) {
+  if (!available()) return;
+  bool isInDoubt = false;
+  for (auto& [id, request] : requests_) {
+    if (!request.isInDoubt) continue;
+    isInDoubt = true;
+    if (now < request.tryAgainAt) continue;
+    channel_->Send(*request.again);
+    request.isTriedAgain = true;
+    request.tryAgainAt = now + kRequestTimeout;
+  }
+  if (isInDoubt) return;
+  for (auto& [id, request] : requests_)
+    if (request.unsent) Transmit(request);
+}
+
+bool BackendClient::LeavesInDoubt(const Request& request, const BackendReply& reply) const {
+  if (!request.again || reply.success) return false;
+  const std::string error = JsonView(reply.data)["error"].String();
+  // A try after the first that found the first's commit still under way did nothing itself.
+  return error == protocol::kNotConfirmed || (request.isTriedAgain && error == "busy");
 }
 
 void BackendClient::Connect(net::Time now) {
@@ -78,6 +116,12 @@ void BackendClient::Handle(net::Message message, net::Time now) {
   // Also after the request has timed out: the server now takes this connection for that player.
   if (reply.success) KeepLogin(reply.data, now);
   if (state_ == State::Resuming && message.id == resumeId_) return FinishResume(reply, now);
+  const auto request = requests_.find(message.id);
+  if (request != requests_.end() && LeavesInDoubt(request->second, reply)) {
+    request->second.isInDoubt = true;
+    request->second.tryAgainAt = now + kSendAgainPause;
+    return;
+  }
   Complete(message.id, reply);
 }
 
@@ -101,8 +145,6 @@ void BackendClient::FinishResume(const BackendReply& reply, net::Time now) {
 
 void BackendClient::BecomeAvailable() {
   state_ = State::Available;
-  for (auto& [id, request] : requests_)
-    if (request.unsent) Transmit(request);
   if (onAvailable) onAvailable(true);
 }
 
@@ -112,9 +154,17 @@ void BackendClient::Drop(net::Time now) {
   channel_.reset();
   state_ = State::Disconnected;
   connectAt_ = now + kReconnectPause;
-  // No reply can come any more to what went over that connection.
-  for (auto& [id, request] : requests_)
-    if (!request.unsent) request.deadline = now;
+  // No reply can come any more to what went over that connection: an event is sent again on the next, and
+  // anything else has timed out.
+  for (auto& [id, request] : requests_) {
+    if (request.unsent) continue;
+    if (request.again) {
+      request.isInDoubt = true;
+      request.tryAgainAt = now;
+    } else {
+      request.deadline = now;
+    }
+  }
   if (wasAvailable && onAvailable) onAvailable(false);
   if (wasUntrusted && onUntrusted) onUntrusted();
 }
@@ -128,10 +178,21 @@ void BackendClient::Expire(net::Time now) {
   std::vector<std::pair<int64_t, bool>> expired;
   for (auto& [id, request] : requests_) {
     if (!request.deadline) request.deadline = now + kRequestTimeout;
-    if (now >= *request.deadline) expired.emplace_back(id, !request.unsent);
+    if (now < *request.deadline || (request.isInDoubt && !request.callback)) continue;
+    expired.emplace_back(id, !request.unsent);
   }
-  for (const auto& [id, wasSent] : expired)
-    Complete(id, {.data = JsonObject{{"error", protocol::kTimeout}}, .isUncertain = wasSent});
+  for (const auto& [id, wasSent] : expired) {
+    const BackendReply timedOut{.data = JsonObject{{"error", protocol::kTimeout}}, .isUncertain = wasSent};
+    Request& request = requests_.at(id);
+    // An event that went out is in doubt until an answer settles it, and is sent again until one does; its
+    // caller hears now.
+    if (wasSent && request.again) {
+      if (!std::exchange(request.isInDoubt, true)) request.tryAgainAt = now;
+      if (const Callback callback = std::exchange(request.callback, nullptr)) callback(timedOut);
+      continue;
+    }
+    Complete(id, timedOut);
+  }
 }
 
 void BackendClient::Complete(int64_t id, const BackendReply& reply) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/core/device.h"
 #include "engine/motion/animator.h"
 #include "engine/widgets/canvas.h"
@@ -160,14 +162,16 @@ TEST(PresetOpeningTest, PresetsComeBeforeTheDeckAndTheirSurplusGoesUnderIt) {
   EXPECT_EQ(match.champion(Side::Enemy).GetHp(), 12);
 }
 
+// The game's own tries are told apart by their ids: the client library goes on sending one whose outcome is
+// in doubt under its id, which is not a try of the game's.
 TEST(MatchStartTest, ABotMatchThatTheBackendNeverTakesIsCalledOff) {
   World world;
   Table table(world, DuelForm::AgainstBot);
   Client& client = table.ClientOf(Side::Mine);
-  int tries = 0;
+  std::set<std::string> tries;
   client.connection().Lose([&tries](net::Direction, net::Endpoint, const net::Message& message) {
-    const bool isUpdate = ToText(message.body).find("UpdatePlayerBeforeBattle") != std::string::npos;
-    tries += isUpdate;
+    const bool isUpdate = JsonView(message.body)["key"].String() == "UpdatePlayerBeforeBattle";
+    if (isUpdate) tries.insert(JsonView(message.body)["requestId"].String());
     return isUpdate;
   });
   const DeckInfo deck{.champId = "champ_0", .deckCardsId = Ids(20, "r_1")};
@@ -175,10 +179,10 @@ TEST(MatchStartTest, ABotMatchThatTheBackendNeverTakesIsCalledOff) {
   StoryGameLoader::LoadGameScene();
 
   client.WaitFor("@GameScene/GameCantStart_text");
-  const int triesUntilCalledOff = tries;
+  const size_t triesUntilCalledOff = tries.size();
   world.Run(30);
-  EXPECT_GE(tries, 1);
-  EXPECT_EQ(tries, triesUntilCalledOff);
+  EXPECT_GE(tries.size(), 1u);
+  EXPECT_EQ(tries.size(), triesUntilCalledOff);
   EXPECT_EQ(GameSceneMgr::instance->myGameState, GameSceneMgr::GameState::EndGame);
   EXPECT_FALSE(GameSceneMgr::instance->finalResult);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,7 +79,11 @@ class BackendBench : public ServiceHost {
   }
 
   Json Event(const Player& player, std::string_view key, JsonObject attributes = {}) {
-    return Ask(player, protocol::kEvent, JsonObject{{"key", key}, {"attributes", std::move(attributes)}});
+    JsonObject body{{"key", key}, {"attributes", std::move(attributes)}};
+    if (!requestId.empty()) body["requestId"] = requestId;
+    if (requestId.empty() && isNamingEvents) body["requestId"] = fmt::format("event-{}", ++eventsNamed_);
+    if (isSentAgain) body["isSentAgain"] = true;
+    return Ask(player, protocol::kEvent, std::move(body));
   }
 
   Json Record(const Player& player) { return Event(player, "GetPlayerInfo").at("player_Info"); }
@@ -131,6 +136,12 @@ class BackendBench : public ServiceHost {
     slow_.push_back(std::move(then));
   }
 
+  // What each event goes with while they are set, as the game's go with an id of their own, and with whether
+  // this is a try after the first.
+  std::string requestId;
+  bool isSentAgain = false;
+  // Whether each event is given an id of its own otherwise, numbered in the order sent.
+  bool isNamingEvents = false;
   net::Time now{std::chrono::seconds(kSmallContentStart)};
   std::map<ConnectionId, std::vector<Json>> pushes;
   std::vector<std::string> endedRoomAccess;
@@ -142,6 +153,7 @@ class BackendBench : public ServiceHost {
   static constexpr net::Duration kSearchWait = std::chrono::seconds(61);
 
   ConnectionId lastConnection_ = 0;
+  int eventsNamed_ = 0;
   std::vector<net::Message> replies_;
   std::vector<std::function<void(net::Time)>> slow_;
 };

@@ -15,8 +15,8 @@ namespace gemward::server {
 namespace {
 
 // Everything that the request may change, in an order that does not depend on how it was written; the
-// sign-in's own traces (its token, the moments of entering and leaving) are left out, since they differ
-// from run to run.
+// sign-in's own traces (its token, the moments of entering and leaving) and the digest of what the request
+// asked for are left out, since they differ from run to run.
 std::string Dump(Database& database) {
   std::string dump;
   for (const std::string& table : database.Tables()) {
@@ -30,6 +30,8 @@ std::string Dump(Database& database) {
         if (table == "accounts" && (name == "entered_token" || name == "entered_device" ||
                                     name == "last_seen" || name == "logout_time"))
           continue;
+        // Of what the request asked for, which may differ from run to run, as a receipt made anew does.
+        if (table == "requests" && name == "digest") continue;
         line += name + "=" + rows->Text(column) + " ";
       }
       lines.push_back(std::move(line));
@@ -50,6 +52,8 @@ Run RunRequest(const CrashCase& crash, const Path& folder, int killAtWrite) {
     CountDatabaseWrites();
     {
       BackendBench bench(folder, crash.options());
+      // As the game's, so that what is kept of the request is whole or absent with it.
+      bench.isNamingEvents = true;
       crash.request(bench, [killAtWrite] { KillAtWrite(killAtWrite); });
     }
     std::_Exit(testing::Test::HasFailure() ? 1 : 0);

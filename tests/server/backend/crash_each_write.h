@@ -18,11 +18,11 @@ struct CrashCase {
 };
 
 // Runs the request in a child process that is killed at its first write, then again at its second, and so
-// on until one run finishes untouched. A write is a row that a statement changes, a write to one of the
-// database's files, or a sync of one; on PostgreSQL, a statement that writes, and a commit sent but not yet
-// answered. After each kill a backend is started over the files it left, and it
-// must find them intact, its ledger agreeing with its balances, and everything as it was before the request
-// or as the untouched run left it. Returns how many kills were tried.
+// on until one run finishes untouched. Its events go with ids of their own, as the game's do. A write is a
+// row that a statement changes, a write to one of the database's files, or a sync of one; on PostgreSQL, a
+// statement that writes, and a commit sent but not yet answered. After each kill a backend is started over
+// the files it left, and it must find them intact, its ledger agreeing with its balances, and everything as
+// it was before the request or as the untouched run left it. Returns how many kills were tried.
 int CrashAtEachWrite(const CrashCase& crash);
 
 }  // namespace gemward::server

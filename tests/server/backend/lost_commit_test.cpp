@@ -124,11 +124,21 @@ TEST(LostCommitTest, EachMoneyRequestIsAnsweredByWhatTheDatabaseDid) {
       proxy.Arm(cut.cut);
       // Learning what became of the commit takes one connection.
       proxy.Refuse(cut.isReachable ? 0 : 1);
+      bench.requestId = protocol::NewSecret();
       const Json answer = request.send(bench, ann, prepared);
       EXPECT_EQ(proxy.cuts(), 1);
       EXPECT_EQ(ErrorOf(answer), cut.error);
       // Once whatever it did is stored, and never twice.
       EXPECT_EQ(BookedRequests(database, ann.id), booked + (cut.isStored ? 1 : 0));
+      // The game sends it again under its id until an answer settles it: that answer is the first one's
+      // where there was one, and whatever happened, the request was done once.
+      bench.isSentAgain = true;
+      const Json again = request.send(bench, ann, prepared);
+      EXPECT_EQ(ErrorOf(again), "");
+      if (cut.error[0] == 0) EXPECT_EQ(again, answer);
+      EXPECT_EQ(BookedRequests(database, ann.id), booked + 1);
+      bench.requestId.clear();
+      bench.isSentAgain = false;
       // The backend goes on by itself, and the account read again shows what was done.
       EXPECT_EQ(ErrorOf(bench.Event(ann, "GetPlayerInfo")), "");
     }

@@ -108,27 +108,30 @@ TEST_F(BackendClientTest, AResetSignsOutButTheGuestCanReturn) {
   EXPECT_EQ(client->userId(), userId);
 }
 
+// An event whose connection drops before its answer is sent again on the next, and answered within its time.
 TEST_F(BackendClientTest, EveryRequestIsAnsweredOnceWhateverTheNetworkDoes) {
-  const std::function<void()> faults[] = {
-      [&] {
-        connector.Lose(
-            [](auto, auto, const net::Message& message) { return message.op == protocol::kReply; });
-      },
-      [&] { connector.SetDelay(6s); },
-      [&] { connector.SetStalled(true); },
-      [&] { connector.DropAll(); },
-      [&] {
-        connector.SetRefused(true);
-        connector.DropAll();
-        Run();
-      },
+  const std::pair<std::function<void()>, const char*> faults[] = {
+      {[&] {
+         connector.Lose(
+             [](auto, auto, const net::Message& message) { return message.op == protocol::kReply; });
+       },
+       "timeout"},
+      {[&] { connector.SetDelay(6s); }, "timeout"},
+      {[&] { connector.SetStalled(true); }, "timeout"},
+      {[&] { connector.DropAll(); }, "ok"},
+      {[&] {
+         connector.SetRefused(true);
+         connector.DropAll();
+         Run();
+       },
+       "timeout"},
   };
   SignIn();
-  for (const auto& fault : faults) {
+  for (const auto& [fault, outcome] : faults) {
     fault();
     AskForRecord();
     Run(BackendClient::kRequestTimeout + 1s);
-    EXPECT_EQ(outcomes, Outcomes{"timeout"}) << &fault - faults;
+    EXPECT_EQ(outcomes, Outcomes{outcome}) << outcome;
 
     connector.Lose(nullptr);
     connector.SetDelay(0s);
@@ -137,8 +140,40 @@ TEST_F(BackendClientTest, EveryRequestIsAnsweredOnceWhateverTheNetworkDoes) {
     Run(30s);
     AskForRecord();
     Run();
-    EXPECT_EQ(std::exchange(outcomes, {}), (Outcomes{"timeout", "ok"})) << &fault - faults;
+    EXPECT_EQ(std::exchange(outcomes, {}), (Outcomes{outcome, "ok"})) << outcome;
   }
+}
+
+// An event whose outcome is in doubt is sent again under its id until an answer settles it, and nothing is
+// sent after it meanwhile. Here the server's answers to an event are lost for 16 s: the caller hears of a
+// time-out, and a read asked after it waits until a try gets through.
+TEST_F(BackendClientTest, AnEventInDoubtIsSentAgainUnderItsIdBeforeAnythingElse) {
+  SignIn();
+  std::vector<std::string> sent;
+  std::optional<int64_t> lost;
+  bool isLosing = true;
+  connector.Lose([&](net::Direction direction, auto, const net::Message& message) {
+    if (direction == net::Direction::ToServer) {
+      if (message.op != protocol::kEvent) return false;
+      sent.push_back(JsonView(message.body)["requestId"].String());
+      if (!lost) lost = message.id;
+      return false;
+    }
+    return isLosing && message.id == lost;
+  });
+  Send(protocol::kEvent, {{"key", "SET_LANGUAGE"}, {"attributes", JsonObject{{"langCode", "ja"}}}});
+  Run(BackendClient::kRequestTimeout + 1s);
+  EXPECT_EQ(std::exchange(outcomes, {}), Outcomes{"timeout"});
+  AskForRecord();
+  Run(5s);
+  EXPECT_TRUE(outcomes.empty());
+  isLosing = false;
+  Run(BackendClient::kRequestTimeout + 1s);
+  EXPECT_EQ(outcomes, Outcomes{"ok"});
+  // The first try, those after it under the same id, and only then the read.
+  ASSERT_GE(sent.size(), 4u);
+  EXPECT_TRUE(std::all_of(sent.begin(), sent.end() - 1, [&](const auto& id) { return id == sent[0]; }));
+  EXPECT_NE(sent.back(), sent[0]);
 }
 
 TEST_F(BackendClientTest, TheRoomTicketOutlastsALongEvening) {

@@ -140,11 +140,13 @@ void GameSparksManager::Request(std::string_view op, JsonObject body, DataDone d
           done(reply.success, isHidden ? JsonView() : JsonView(reply.data));
         };
         if (!self || !reply.isUncertain || !isRecordAffected) return finish(reply);
-        // It may have been done, whether the server could not confirm it or its answer never came: the
+        // It may have been done: its answer did not come in time, or the server could not confirm a request
+        // that the client does not send again (an event it sends again until an answer settles it). The
         // player's record is read again, so that what the screen offers next is what the server holds. The
         // server that could not confirm it answers at once, and the caller hears of the failure after the
-        // record; after a time-out the backend may not answer for a while yet, so the caller hears at once,
-        // and the record follows, ahead of the answers to anything asked after it.
+        // record; after a time-out the caller hears at once, and the record follows once the request has
+        // been settled, since the client sends nothing before that, ahead of the answers to anything asked
+        // after it.
         const bool isTimedOut = JsonView(reply.data)["error"].String() == protocol::kTimeout;
         if (isTimedOut) finish(reply);
         if (!self) return;

@@ -269,6 +269,15 @@ constexpr const char* kMigrations[] = {R"(
   -- season: told of every start up to the one that its rank score belongs to. So the column is added without
   -- rewriting a row, however many there are.
   ALTER TABLE accounts ADD COLUMN season_told INTEGER;
+)",
+                                       R"(
+  -- The requests that a player's game named by an id of its own, with their replies, so that one sent again
+  -- is answered as it was the first time; `at` in seconds since 1970, by which they are forgotten.
+  CREATE TABLE requests (
+    account INTEGER REFERENCES accounts ON DELETE CASCADE, id TEXT, digest TEXT NOT NULL, at INTEGER NOT NULL,
+    reply TEXT NOT NULL, PRIMARY KEY (account, id)
+  ) STRICT, WITHOUT ROWID;
+  CREATE INDEX requests_by_age ON requests (at);
 )"};
 
 std::string InWordsOf(const Dialect& dialect, std::string sql) {
@@ -475,6 +484,7 @@ void Database::InTransaction(const std::function<void()>& work, int tries) {
 }
 
 void Database::Begin() {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().Begin();
@@ -502,6 +512,7 @@ void Database::Rollback() noexcept {
 }
 
 void Database::RollbackTo(const std::string& name) {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().RollbackToSavepoint(name);
@@ -517,6 +528,7 @@ void Database::EndRequestBy(std::optional<std::chrono::steady_clock::time_point>
 }
 
 void Database::BeginWithSavepoint(const std::string& name) {
+  hasWrittenInPart_ = false;
   DropHeld();
   EndRequestBy(std::nullopt);
   engine().BeginWithSavepoint(name);
@@ -526,6 +538,7 @@ void Database::BeginWithSavepoint(const std::string& name) {
 void Database::Renew(const std::string& name) {
   WriteHeld();
   engine().RenewSavepoint(name);
+  hasWrittenInPart_ = false;
 }
 
 void Database::WriteHeld() {
@@ -538,6 +551,8 @@ void Database::DropHeld() noexcept {
 
 Database::Statement Database::Prepared(std::string_view sql) {
   Engine& connection = engine();
+  if (!hasWrittenInPart_)
+    hasWrittenInPart_ = sql.starts_with("INSERT") || sql.starts_with("UPDATE") || sql.starts_with("DELETE");
   const auto address = reinterpret_cast<uintptr_t>(sql.data());
   Recent& recent = recent_[(address ^ (address >> 6)) % recent_.size()];
   if (recent.text != sql.data() || !recent.entry || recent.entry->first != sql) {

@@ -274,6 +274,9 @@ class Database {
   void LetGo(HeldRows& rows) noexcept { std::erase(held_, &rows); }
   // Writes what is held now, as a request does once it is done, so that a failure there is the request's.
   void WriteHeld();
+  // Whether a statement that writes has been asked for since the transaction began or its savepoint was
+  // last set or rolled back to.
+  bool HasWrittenInPart() const { return hasWrittenInPart_; }
   // The most requests that go in one transaction.
   size_t RequestsPerTransaction() const { return engine_->dialect().requestsPerTransaction; }
 
@@ -338,6 +341,7 @@ class Database {
   std::array<Recent, 64> recent_{};
   std::vector<HeldRows*> held_;
   bool isInTransaction_ = false;
+  bool hasWrittenInPart_ = false;
 };
 
 std::unique_ptr<Engine> OpenSqlite(const Path& folder);
