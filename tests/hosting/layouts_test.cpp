@@ -161,11 +161,15 @@ class LayoutTest : public testing::TestWithParam<Layout> {
                                        {"10.0.0.11:7440", server},
                                        {"10.0.0.12:7440", other}});
     }
-    // Debian's nginx.conf, with the test's folders for its own and the balancer in the foreground.
-    const std::string debian = Replaced(ReadFile("/etc/nginx/nginx.conf").value_or(""),
-                                        {{"/etc/nginx/", (etc / "").string()},
-                                         {"/var/log/nginx/", (etc / "").string()},
-                                         {"/run/nginx.pid", (etc / "nginx.pid").string()}});
+    // Debian's nginx.conf, without the line that the page adds to it where the machine's nginx has it
+    // already, with the test's folders for its own and the balancer in the foreground.
+    std::string machines = ReadFile("/etc/nginx/nginx.conf").value_or("");
+    for (size_t at = machines.find(streamInclude + "\n"); at != std::string::npos;
+         at = machines.find(streamInclude + "\n"))
+      machines.erase(at, streamInclude.size() + 1);
+    const std::string debian = Replaced(machines, {{"/etc/nginx/", (etc / "").string()},
+                                                   {"/var/log/nginx/", (etc / "").string()},
+                                                   {"/run/nginx.pid", (etc / "nginx.pid").string()}});
     std::string main = "daemon off;\nmaster_process off;\n" + debian;
     if (!layout.endsTls) {
       // The page's block in a file of its own, which the line that the page adds to nginx.conf includes.
