@@ -78,6 +78,30 @@ class HeldPort {
   uint16_t port_ = 0;
 };
 
+// The package's own sections of an haproxy.cfg, its first global and defaults, without what an operator
+// has added after them, such as the page's block on a machine whose balancer is set up already: two
+// frontends of one name are a fatal error.
+std::string PackagesSections(const std::string& config) {
+  std::istringstream lines(config);
+  std::string kept;
+  bool hasGlobal = false;
+  bool hasDefaults = false;
+  for (std::string line; std::getline(lines, line);) {
+    const bool opens = !line.empty() && line.front() != ' ' && line.front() != '\t' && line.front() != '#';
+    if (opens) {
+      if (line.starts_with("global") && !hasGlobal) {
+        hasGlobal = true;
+      } else if (line.starts_with("defaults") && !hasDefaults) {
+        hasDefaults = true;
+      } else {
+        break;
+      }
+    }
+    kept += line + "\n";
+  }
+  return kept;
+}
+
 // The one block of the section that holds every word.
 std::string BlockWith(const std::vector<std::string>& blocks, const std::vector<std::string>& words) {
   std::vector<std::string> found;
@@ -118,9 +142,9 @@ class LayoutTest : public testing::TestWithParam<Layout> {
     const std::string players = fmt::format("127.0.0.1:{}", ports[0]);
     const std::string rooms = fmt::format("127.0.0.1:{}", ports[1]);
     if (layout.program == Balancer::Program::Haproxy) {
-      // Debian's haproxy.cfg, less what takes root, and sharing no port with another HAProxy; the page's
-      // block at its end.
-      const std::string debian = Replaced(ReadFile("/etc/haproxy/haproxy.cfg").value_or(""),
+      // Debian's haproxy.cfg, less what takes root and what was added to it, and sharing no port with another
+      // HAProxy; the page's block at its end.
+      const std::string debian = Replaced(PackagesSections(ReadFile("/etc/haproxy/haproxy.cfg").value_or("")),
                                           {{"\tdaemon\n", "\tnoreuseport\n"},
                                            {"\tchroot /var/lib/haproxy\n", ""},
                                            {"/run/haproxy/admin.sock", (etc / "admin.sock").string()},
@@ -137,11 +161,15 @@ class LayoutTest : public testing::TestWithParam<Layout> {
                                        {"10.0.0.11:7440", server},
                                        {"10.0.0.12:7440", other}});
     }
-    // Debian's nginx.conf, with the test's folders for its own and the balancer in the foreground.
-    const std::string debian = Replaced(ReadFile("/etc/nginx/nginx.conf").value_or(""),
-                                        {{"/etc/nginx/", (etc / "").string()},
-                                         {"/var/log/nginx/", (etc / "").string()},
-                                         {"/run/nginx.pid", (etc / "nginx.pid").string()}});
+    // Debian's nginx.conf, without the line that the page adds to it where the machine's nginx has it
+    // already, with the test's folders for its own and the balancer in the foreground.
+    std::string machines = ReadFile("/etc/nginx/nginx.conf").value_or("");
+    for (size_t at = machines.find(streamInclude + "\n"); at != std::string::npos;
+         at = machines.find(streamInclude + "\n"))
+      machines.erase(at, streamInclude.size() + 1);
+    const std::string debian = Replaced(machines, {{"/etc/nginx/", (etc / "").string()},
+                                                   {"/var/log/nginx/", (etc / "").string()},
+                                                   {"/run/nginx.pid", (etc / "nginx.pid").string()}});
     std::string main = "daemon off;\nmaster_process off;\n" + debian;
     if (!layout.endsTls) {
       // The page's block in a file of its own, which the line that the page adds to nginx.conf includes.
