@@ -64,6 +64,13 @@ bool IsRecovered(Client& client) {
          match->myGameState != GameSceneMgr::GameState::None;
 }
 
+// A game remembers its match for a rejoin once the first turn has begun; one killed before then is not
+// offered the match again, which a test of its own covers.
+bool KnowsItsRoom(Client& client) {
+  client.Use();
+  return !Preferences::Get().GetString(kLastRoomPreference).empty();
+}
+
 std::string EndingDialogOn(Client& client) {
   for (const char* term : kEndingDialogs) {
     if (client.Shows(fmt::format("@{}", term))) return term;
@@ -229,7 +236,9 @@ class FaultyMatch {
       return seat.isOut || seat.isGone || !seat.client->running() || HasEnded(*seat.client);
     });
     Kind kind = static_cast<Kind>(random_.Range(0, static_cast<int>(Kind::Count)));
-    if ((kind == Kind::Kill && (allowed != Allowed::Everything || anyHasEnded)) ||
+    const bool allKnowTheirRoom =
+        std::ranges::all_of(victims, [](ClientSeat* seat) { return KnowsItsRoom(*seat->client); });
+    if ((kind == Kind::Kill && (allowed != Allowed::Everything || anyHasEnded || !allKnowTheirRoom)) ||
         (kind == Kind::Drop && allowed == Allowed::OnlySpans)) {
       kind = random_.Range(0, 2) == 0 ? Kind::Delay : Kind::LostReplies;
     }
