@@ -49,6 +49,19 @@ void FindById(Client& client, int id) {
   client.world().Run(.5);
 }
 
+// From the player's friends view: finds the other by id, asks them from their card, and leaves the search.
+void AskFromTheCard(Client& client, int id, std::string_view name) {
+  FindById(client, id);
+  EXPECT_EQ(client.TextOf("PlayerDetailPopup/Name"), name);
+  client.Tap("PlayerDetailPopup/Left");
+  Confirm(client);
+  Acknowledge(client, "Friend/RequestSent_text");
+  client.WaitUntilGone("PlayerDetailPopup/Left");
+  client.world().Run(.3);
+  client.Back();
+  client.WaitUntilGone("SearchFriendPopup/IdField");
+}
+
 class FriendsTest : public testing::Test {
  protected:
   World world{{.lastingAccounts = true}};
@@ -63,15 +76,7 @@ class FriendsTest : public testing::Test {
   // Ann finds Bram by his id and asks him; he accepts on his tab of requests received.
   void BecomeFriends() {
     OpenFriends(ann);
-    FindById(ann, IdOf(bram));
-    EXPECT_EQ(ann.TextOf("PlayerDetailPopup/Name"), "Bram");
-    ann.Tap("PlayerDetailPopup/Left");
-    Confirm(ann);
-    Acknowledge(ann, "Friend/RequestSent_text");
-    ann.WaitUntilGone("PlayerDetailPopup/Left");
-    ann.world().Run(.3);
-    ann.Back();
-    ann.WaitUntilGone("SearchFriendPopup/IdField");
+    AskFromTheCard(ann, IdOf(bram), "Bram");
     ann.world().Run(1);
 
     OpenFriends(bram);
@@ -211,13 +216,7 @@ TEST_F(FriendsTest, TheOwnIdAStrangersIdAndAWithdrawnRequestAreHandledAsTheServe
 // request that has gone.
 TEST_F(FriendsTest, ARequestWithdrawnAsItIsAcceptedSaysThatThePlayersAreFriends) {
   OpenFriends(ann);
-  FindById(ann, IdOf(bram));
-  ann.Tap("PlayerDetailPopup/Left");
-  Confirm(ann);
-  Acknowledge(ann, "Friend/RequestSent_text");
-  ann.WaitUntilGone("PlayerDetailPopup/Left");
-  ann.Back();
-  ann.WaitUntilGone("SearchFriendPopup/IdField");
+  AskFromTheCard(ann, IdOf(bram), "Bram");
   ann.Tap("Tabs/RequestsTab");
   ann.Tap(ann.WaitFor("Requests/Viewport/Content/friend_cell/Delete"));
 
@@ -303,13 +302,7 @@ TEST_F(FriendsTest, AnAcceptedRequestLeavesTheOpenTabOfRequestsSent) {
   OpenFriends(ann);
   ann.Tap("Tabs/RequestsTab");
   ann.world().Run(1);
-  FindById(ann, IdOf(bram));
-  ann.Tap("PlayerDetailPopup/Left");
-  Confirm(ann);
-  Acknowledge(ann, "Friend/RequestSent_text");
-  ann.WaitUntilGone("PlayerDetailPopup/Left");
-  ann.Back();
-  ann.WaitUntilGone("SearchFriendPopup/IdField");
+  AskFromTheCard(ann, IdOf(bram), "Bram");
   ann.WaitFor("Requests/Viewport/Content/friend_cell");
 
   OpenFriends(bram);
